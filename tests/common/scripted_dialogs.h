@@ -1,0 +1,70 @@
+#pragma once
+// Dialogs answered from a script: each message box takes the next scripted
+// answer (OK, or the first button, when the script is empty) and is recorded.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ui/services.h"
+
+namespace kestro::test {
+
+class ScriptedDialogs : public ui::IDialogs {
+public:
+    std::vector<ui::MessageSpec> messages;   // every message box shown, in order
+    std::deque<ui::Answer> answers;          // answers to give, in order
+    std::deque<std::string> files;           // file choices to give ("" = cancel)
+    std::vector<int> helpTopics;
+    std::vector<ui::Screen*> modalScreens;   // screens shown modally, in order
+    // When false, answers are held back until Answer() is called, as when the
+    // operator leaves a box up while the timer keeps ticking.
+    bool answerAtOnce = true;
+
+    void Message(const ui::MessageSpec& spec, std::function<void(ui::Answer)> done) override
+    {
+        messages.push_back(spec);
+        pending_.push_back(std::move(done));
+        if (answerAtOnce) AnswerNext();
+    }
+    void ChooseFile(const ui::FileSpec&, std::function<void(std::string)> done) override
+    {
+        std::string f;
+        if (!files.empty()) { f = files.front(); files.pop_front(); }
+        if (done) done(f);
+    }
+    void ShowHelp(int topic) override { helpTopics.push_back(topic); }
+    void ShowModal(ui::Screen& screen, std::function<void(ui::ModalResult)> done) override
+    {
+        modalScreens.push_back(&screen);
+        modalDone_.push_back(std::move(done));
+        if (screen.OnShow) screen.OnShow();
+    }
+
+    // Answers the oldest open message box.
+    void AnswerNext()
+    {
+        if (pending_.empty()) return;
+        auto done = std::move(pending_.front());
+        pending_.pop_front();
+        ui::Answer a = ui::Answer::OK;
+        if (!answers.empty()) { a = answers.front(); answers.pop_front(); }
+        else if (!messages.empty() && messages.back().buttons == ui::Buttons::YesNo) a = ui::Answer::Yes;
+        if (done) done(a);
+    }
+    bool MessageOpen() const { return !pending_.empty(); }
+    // Ends the oldest modal screen with the given result.
+    void CloseModal(ui::ModalResult r)
+    {
+        if (modalDone_.empty()) return;
+        auto done = std::move(modalDone_.front());
+        modalDone_.erase(modalDone_.begin());
+        if (done) done(r);
+    }
+    std::string LastText() const { return messages.empty() ? std::string() : messages.back().text; }
+
+private:
+    std::deque<std::function<void(ui::Answer)>> pending_;
+    std::vector<std::function<void(ui::ModalResult)>> modalDone_;
+};
+
+} // namespace kestro::test

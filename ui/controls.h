@@ -1,0 +1,116 @@
+#pragma once
+// The state of a form's controls, as a screen's logic sees them. A screen class
+// holds one of these per control, named exactly as the form's control; the Qt
+// binder (ui/qt) builds a widget per control and keeps it in step. Nothing here
+// knows about widgets, so screens run and are tested without a display.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/colour.h"
+
+namespace kestro::ui {
+
+using Handler = std::function<void()>;
+
+enum class Kind { Label, Button, Edit, ComboBox, CheckBox, RadioGroup, Memo, Grid, GroupBox, Panel };
+
+struct Control {
+    explicit Control(Kind k) : kind(k) {}
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const Kind kind;
+    std::string Name;        // the form's control name; the widget's objectName
+    std::string Caption;     // labels, buttons, check boxes, groups, panels
+    std::string Hint;        // tool tip
+    Colour Color = Colours::Default;     // background
+    Colour FontColor = Colours::Default; // text
+    bool Visible = true;
+    bool Enabled = true;
+    bool Bold = false;
+
+    Handler OnClick, OnDblClick, OnEnter, OnExit, OnChange;
+};
+
+struct Label : Control { Label() : Control(Kind::Label) {} };
+struct Button : Control { Button() : Control(Kind::Button) {} };
+struct GroupBox : Control { GroupBox() : Control(Kind::GroupBox) {} };
+// A coloured area; the summary's unit and end icons are panels.
+struct Panel : Control { Panel() : Control(Kind::Panel) {} };
+
+struct Edit : Control {
+    Edit() : Control(Kind::Edit) {}
+    std::string Text;
+    bool ReadOnly = false;
+    int MaxLength = 0; // 0: no limit
+};
+
+struct CheckBox : Control {
+    CheckBox() : Control(Kind::CheckBox) {}
+    bool Checked = false;
+};
+
+// A drop-down list. Text() is the shown text: the chosen item, or what was
+// typed into an editable list.
+struct ComboBox : Control {
+    ComboBox() : Control(Kind::ComboBox) {}
+    std::vector<std::string> Items;
+    int ItemIndex = -1; // -1: nothing chosen
+    bool Editable = false;
+    std::string EditText;
+
+    std::string Text() const
+    {
+        if (ItemIndex >= 0 && ItemIndex < static_cast<int>(Items.size())) return Items[static_cast<std::size_t>(ItemIndex)];
+        return Editable ? EditText : std::string();
+    }
+    // Selects the item whose text matches exactly; -1 when none does. Returns the index.
+    int Select(const std::string& text)
+    {
+        ItemIndex = -1;
+        for (std::size_t i = 0; i < Items.size(); ++i)
+            if (Items[i] == text) { ItemIndex = static_cast<int>(i); break; }
+        if (Editable) EditText = text;
+        return ItemIndex;
+    }
+};
+
+struct RadioGroup : Control {
+    RadioGroup() : Control(Kind::RadioGroup) {}
+    std::vector<std::string> Items;
+    int ItemIndex = -1;
+};
+
+struct Memo : Control {
+    Memo() : Control(Kind::Memo) {}
+    std::vector<std::string> Lines;
+    bool ReadOnly = true;
+};
+
+// A string grid; Cells[col][row] as the forms address them.
+struct Grid : Control {
+    Grid() : Control(Kind::Grid) {}
+    int ColCount = 0, RowCount = 0;
+    int FixedRows = 1;
+    std::vector<std::vector<std::string>> Cells;
+
+    void Resize(int cols, int rows)
+    {
+        ColCount = cols; RowCount = rows;
+        Cells.assign(static_cast<std::size_t>(cols), std::vector<std::string>(static_cast<std::size_t>(rows)));
+    }
+    std::string& Cell(int col, int row) { return Cells.at(static_cast<std::size_t>(col)).at(static_cast<std::size_t>(row)); }
+};
+
+// A timer belongs to the logic too: the program runs it with a real timer,
+// tests call its handler (Timer1Timer, Timer2Timer) directly.
+struct Timer {
+    std::string Name;
+    bool Enabled = false;
+    int Interval = 50; // ms
+    Handler OnTimer;
+};
+
+} // namespace kestro::ui

@@ -1,0 +1,71 @@
+#pragma once
+// A screen is a form's logic: its controls, its timers, its handlers, and a
+// short layout telling the binder where each control stands.
+#include <string>
+#include <vector>
+
+#include "ui/controls.h"
+
+namespace kestro::ui {
+
+enum class ModalResult { None, OK, Cancel, Yes, No };
+
+// Where a control stands: in its parent group (empty = the form), in a grid cell.
+struct Place {
+    std::string control;
+    std::string parent;
+    int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+};
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    std::string Caption;              // the window title
+    int Width = 0, Height = 0;        // preferred size; 0 lets the layout decide
+    bool Maximised = false;
+
+    // Closing: the logic sets a result and asks its host to close it.
+    ModalResult Result = ModalResult::None;
+    bool CloseRequested = false;
+    void Close(ModalResult r = ModalResult::Cancel) { Result = r; CloseRequested = true; }
+
+    // Called when the form is shown (the form's activation handler).
+    Handler OnShow;
+
+    const std::vector<Control*>& Controls() const { return controls_; }
+    const std::vector<Timer*>& Timers() const { return timers_; }
+    Control* Find(const std::string& name) const
+    {
+        for (auto* c : controls_) if (c->Name == name) return c;
+        return nullptr;
+    }
+    virtual std::vector<Place> Layout() const = 0;
+
+protected:
+    Screen() = default;
+    template <class C> C& Add(C& c, const char* name)
+    {
+        c.Name = name;
+        controls_.push_back(&c);
+        return c;
+    }
+    Timer& AddTimer(Timer& t, const char* name)
+    {
+        t.Name = name;
+        timers_.push_back(&t);
+        return t;
+    }
+
+private:
+    std::vector<Control*> controls_;
+    std::vector<Timer*> timers_;
+};
+
+// Registers a member control under its own name: KCONTROL(BtnOK);
+#define KCONTROL(member) Add(member, #member)
+#define KTIMER(member) AddTimer(member, #member)
+
+} // namespace kestro::ui
