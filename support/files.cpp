@@ -1,0 +1,127 @@
+#include "support/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestro {
+
+namespace {
+
+std::string Reason(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "the disk is read-only";
+    case ENOSPC: return "the disk is full";
+    case ENOENT: return "the folder does not exist";
+    case EISDIR: return "a folder of that name is in the way";
+    case ENOTDIR: return "part of the path is not a folder";
+    default: return std::strerror(err);
+    }
+}
+
+bool WriteAll(int fd, const std::string& content)
+{
+    const char* p = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error)
+{
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "Cannot write \"" + path + "\": " + Reason(errno) + ". The previous file is unchanged.";
+        return false;
+    }
+    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) { ok = false; err = errno; }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) { ok = false; err = errno; }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        error = "Cannot write \"" + path + "\": " + Reason(err) + ". The previous file is unchanged.";
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool AppendToFile(const std::string& path, const std::string& content, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "Cannot write \"" + path + "\": " + Reason(errno) + ".";
+        return false;
+    }
+    bool ok = WriteAll(fd, content);
+    const int err = errno;
+    ::close(fd);
+    if (!ok) {
+        error = "Cannot write \"" + path + "\": " + Reason(err) + ".";
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& content, std::string& error)
+{
+    content.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "Cannot read \"" + path + "\": " + Reason(errno) + ".";
+        return false;
+    }
+    char buf[8192];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+    const bool bad = std::ferror(f);
+    std::fclose(f);
+    if (bad) {
+        error = "Cannot read \"" + path + "\".";
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t len = end - start;
+        if (len > 0 && text[start + len - 1] == '\r') --len;
+        lines.push_back(text.substr(start, len));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace kestro
