@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cstdio>
@@ -10,6 +11,15 @@
 namespace kestro {
 
 namespace {
+
+// The locale's long time format without its time-zone part: device times and
+// log stamps are local times, and a zone name after them only adds noise.
+QString LongTimeFormat()
+{
+    QString f = QLocale::system().timeFormat(QLocale::LongFormat);
+    f.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+    return f.trimmed().isEmpty() ? QStringLiteral("HH:mm:ss") : f.trimmed();
+}
 
 class SystemClock : public IClock {
 public:
@@ -22,14 +32,13 @@ public:
     }
     std::string LongTime(int hour, int minute, int second) const override
     {
-        return QLocale::system().toString(QTime(hour, minute, second), QLocale::LongFormat)
-            .toStdString();
+        return QLocale::system().toString(QTime(hour, minute, second), LongTimeFormat()).toStdString();
     }
     std::string DateTimeText(const DateTime& t) const override
     {
         const QLocale loc = QLocale::system();
         return (loc.toString(QDate(t.year, t.month, t.day), QLocale::ShortFormat) + " "
-                + loc.toString(QTime(t.hour, t.minute, t.second), QLocale::LongFormat))
+                + loc.toString(QTime(t.hour, t.minute, t.second), LongTimeFormat()))
             .toStdString();
     }
     DateTime AddDays(const DateTime& t, int days) const override

@@ -15,6 +15,7 @@ struct Place {
     std::string control;
     std::string parent;
     int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+    enum Align { Fill, Centre, Top } align = Fill; // Centre and Top keep the natural size
 };
 
 class Screen {
@@ -26,6 +27,8 @@ public:
     std::string Caption;              // the window title
     int Width = 0, Height = 0;        // preferred size; 0 lets the layout decide
     bool Maximised = false;
+    // The row and column of the form's grid that take up spare room (-1: none).
+    int StretchRow = -1, StretchCol = -1;
 
     // Closing: the logic sets a result and asks its host to close it.
     ModalResult Result = ModalResult::None;

@@ -1,0 +1,167 @@
+// The binder against real widgets on the offscreen platform: widgets named as
+// their controls, state pushed only where it changed, operator events reaching
+// the named handlers, and a tick never re-entered by a question it asks.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "ui/qt/binder.h"
+#include "ui/qt/screen_window.h"
+
+namespace kestro::ui::qt {
+namespace {
+
+class DemoScreen : public Screen {
+public:
+    DemoScreen()
+    {
+        Caption = "Demo";
+        KCONTROL(Box);
+        KCONTROL(Title);
+        KCONTROL(TFQ);
+        KCONTROL(Rate);
+        KCONTROL(Auto);
+        KCONTROL(BtnGo);
+        KCONTROL(Icon);
+        KTIMER(Timer2);
+        Box.Caption = "Group";
+        Title.Caption = "Frequency";
+        BtnGo.Caption = "&Go";
+        Rate.Items = {" Rate 1/2", " Rate 3/4", " Rate 7/8"};
+        BtnGo.OnClick = [this] { ++clicks; Title.Caption = "clicked"; };
+        TFQ.OnExit = [this] { exits.push_back(TFQ.Text); };
+        TFQ.OnChange = [this] { ++changes; };
+        Rate.OnChange = [this] { chosen = Rate.ItemIndex; };
+        Auto.OnClick = [this] { autoOn = Auto.Checked; };
+        Icon.OnDblClick = [this] { ++doubleClicks; };
+        Timer2.OnTimer = [this] { ++ticks; };
+    }
+    std::vector<Place> Layout() const override
+    {
+        return {{"Box", "", 0, 0}, {"Title", "Box", 0, 0}, {"TFQ", "Box", 0, 1},
+                {"Rate", "Box", 1, 0}, {"Auto", "Box", 1, 1}, {"BtnGo", "", 1, 0}};
+    }
+    GroupBox Box;
+    Label Title;
+    Edit TFQ;
+    ComboBox Rate;
+    CheckBox Auto;
+    Button BtnGo;
+    Panel Icon; // left out of the layout on purpose
+    Timer Timer2;
+    int clicks = 0, changes = 0, chosen = -2, doubleClicks = 0, ticks = 0;
+    bool autoOn = false;
+    std::vector<std::string> exits;
+};
+
+template <class W> W* Find(QWidget& root, const char* name)
+{
+    W* w = root.findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+TEST(Binder, BuildsNamedWidgetsInTheirGroupsAndPushesOnlyChanges)
+{
+    DemoScreen s;
+    ScreenWindow win(s);
+    win.show();
+    auto* title = Find<QLabel>(win, "Title");
+    auto* box = Find<QGroupBox>(win, "Box");
+    ASSERT_TRUE(title && box);
+    EXPECT_EQ(title->parentWidget(), box);
+    EXPECT_EQ(box->title(), "Group");
+    EXPECT_NE(Find<QLabel>(win, "Icon"), nullptr) << "a control missing from the layout still appears";
+
+    s.Title.Caption = "Tx Frequency";
+    s.Title.Color = Colours::Lime;
+    s.TFQ.Text = "5930.0000";
+    s.TFQ.ReadOnly = true;
+    s.Rate.ItemIndex = 1;
+    s.BtnGo.Visible = false;
+    win.binder().Push();
+    EXPECT_EQ(title->text(), "Tx Frequency");
+    EXPECT_EQ(title->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(Find<QLineEdit>(win, "TFQ")->text(), "5930.0000");
+    EXPECT_TRUE(Find<QLineEdit>(win, "TFQ")->isReadOnly());
+    EXPECT_EQ(Find<QComboBox>(win, "Rate")->currentText(), " Rate 3/4");
+    EXPECT_TRUE(Find<QPushButton>(win, "BtnGo")->isHidden());
+
+    // A widget the logic did not change is left alone, even if something else touched it.
+    title->setText("touched");
+    win.binder().Push();
+    EXPECT_EQ(title->text(), "touched");
+}
+
+TEST(Binder, OperatorEventsReachTheNamedHandlers)
+{
+    DemoScreen s;
+    ScreenWindow win(s);
+    win.show();
+    QApplication::setActiveWindow(&win);
+
+    QTest::mouseClick(Find<QPushButton>(win, "BtnGo"), Qt::LeftButton);
+    EXPECT_EQ(s.clicks, 1);
+    EXPECT_EQ(Find<QLabel>(win, "Title")->text(), "clicked") << "state pushed after the handler";
+
+    auto* tfq = Find<QLineEdit>(win, "TFQ");
+    tfq->setFocus();
+    QTest::keyClicks(tfq, "70.1");
+    EXPECT_EQ(s.TFQ.Text, "70.1");
+    EXPECT_EQ(s.changes, 4);
+    s.exits.clear();
+    QTest::keyClick(tfq, Qt::Key_Return); // Enter finishes the entry like leaving the box
+    QApplication::processEvents();
+    ASSERT_EQ(s.exits.size(), 1u);
+    EXPECT_EQ(s.exits[0], "70.1");
+    EXPECT_FALSE(tfq->hasFocus());
+
+    auto* rate = Find<QComboBox>(win, "Rate");
+    emit rate->activated(2);
+    EXPECT_EQ(s.chosen, 2);
+    EXPECT_EQ(s.Rate.Text(), " Rate 7/8");
+
+    Find<QCheckBox>(win, "Auto")->click();
+    EXPECT_TRUE(s.autoOn);
+    EXPECT_TRUE(s.Auto.Checked);
+
+    QTest::mouseDClick(Find<QLabel>(win, "Icon"), Qt::LeftButton);
+    EXPECT_EQ(s.doubleClicks, 1);
+}
+
+TEST(Binder, TimersFollowTheLogicAndCloseRequestsCloseTheWindow)
+{
+    DemoScreen s;
+    auto* win = new ScreenWindow(s);
+    ModalResult result = ModalResult::None;
+    bool closed = false;
+    win->onClosed = [&](ModalResult r) { result = r; closed = true; };
+    win->setAttribute(Qt::WA_DeleteOnClose);
+    win->Activate();
+
+    s.Timer2.Interval = 10;
+    s.Timer2.Enabled = true;
+    win->binder().Push();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.ticks >= 3; }, 2000));
+    EXPECT_GE(s.ticks, 3);
+
+    s.BtnGo.OnClick = [&s] { s.Timer2.Enabled = false; s.Close(ModalResult::OK); };
+    QTest::mouseClick(win->findChild<QPushButton*>("BtnGo"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 2000));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(result, ModalResult::OK);
+    const int ticks = s.ticks;
+    QTest::qWait(50);
+    EXPECT_EQ(s.ticks, ticks) << "a disabled timer does not tick";
+}
+
+} // namespace
+} // namespace kestro::ui::qt

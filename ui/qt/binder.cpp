@@ -1,0 +1,515 @@
+#include "ui/qt/binder.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kestro::ui::qt {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+std::string S(const QString& s) { return s.toLatin1().toStdString(); }
+
+std::vector<Binder*>& LiveBinders()
+{
+    static std::vector<Binder*> live;
+    return live;
+}
+
+bool IsLive(Binder* b)
+{
+    const auto& live = LiveBinders();
+    return std::find(live.begin(), live.end(), b) != live.end();
+}
+
+QColor ToQColor(Colour c, QPalette::ColorRole role, const QWidget* w)
+{
+    if (c.IsDefault()) return QApplication::palette(w).color(role);
+    if (c == Colours::BtnFace) return QApplication::palette(w).color(QPalette::Button);
+    if (c == Colours::WindowFace) return QApplication::palette(w).color(QPalette::Base);
+    return QColor(c.R(), c.G(), c.B());
+}
+
+struct Roles {
+    QPalette::ColorRole background, text;
+};
+
+Roles RolesFor(Kind k)
+{
+    switch (k) {
+    case Kind::Button: return {QPalette::Button, QPalette::ButtonText};
+    case Kind::Edit:
+    case Kind::ComboBox:
+    case Kind::Memo:
+    case Kind::Grid: return {QPalette::Base, QPalette::Text};
+    default: return {QPalette::Window, QPalette::WindowText};
+    }
+}
+
+} // namespace
+
+// Everything a widget shows, as last pushed.
+struct Binder::State {
+    std::string caption, hint, text;
+    Colour color, font;
+    bool visible = true, enabled = true, bold = false, readOnly = false, editable = false, checked = false;
+    int maxLength = 0, itemIndex = -1, cols = 0, rows = 0, fixedRows = 0;
+    std::string editText;
+    std::vector<std::string> items, lines;
+    std::vector<std::vector<std::string>> cells;
+
+    static State Of(const Control& c)
+    {
+        State s;
+        s.caption = c.Caption;
+        s.hint = c.Hint;
+        s.color = c.Color;
+        s.font = c.FontColor;
+        s.visible = c.Visible;
+        s.enabled = c.Enabled;
+        s.bold = c.Bold;
+        switch (c.kind) {
+        case Kind::Edit: {
+            const auto& e = static_cast<const Edit&>(c);
+            s.text = e.Text; s.readOnly = e.ReadOnly; s.maxLength = e.MaxLength;
+            break;
+        }
+        case Kind::ComboBox: {
+            const auto& b = static_cast<const ComboBox&>(c);
+            s.items = b.Items; s.itemIndex = b.ItemIndex; s.editable = b.Editable; s.editText = b.EditText;
+            break;
+        }
+        case Kind::RadioGroup: {
+            const auto& r = static_cast<const RadioGroup&>(c);
+            s.items = r.Items; s.itemIndex = r.ItemIndex;
+            break;
+        }
+        case Kind::CheckBox: s.checked = static_cast<const CheckBox&>(c).Checked; break;
+        case Kind::Memo: {
+            const auto& m = static_cast<const Memo&>(c);
+            s.lines = m.Lines; s.readOnly = m.ReadOnly;
+            break;
+        }
+        case Kind::Grid: {
+            const auto& g = static_cast<const Grid&>(c);
+            s.cols = g.ColCount; s.rows = g.RowCount; s.fixedRows = g.FixedRows; s.cells = g.Cells;
+            break;
+        }
+        default: break;
+        }
+        return s;
+    }
+};
+
+Binder::Binder(Screen& screen, QWidget* root) : QObject(root), screen_(screen)
+{
+    LiveBinders().push_back(this);
+    Build(root);
+    Push();
+}
+
+Binder::~Binder()
+{
+    auto& live = LiveBinders();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    for (auto& [t, q] : timers_) q->stop();
+}
+
+QWidget* Binder::widget(const std::string& name) const
+{
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : entries_[it->second].widget.data();
+}
+
+Binder::Entry* Binder::EntryFor(QObject* w)
+{
+    const auto it = byWidget_.find(w);
+    return it == byWidget_.end() ? nullptr : &entries_[it->second];
+}
+
+void Binder::Build(QWidget* root)
+{
+    auto* rootLayout = new QGridLayout(root);
+    rootLayout->setContentsMargins(8, 8, 8, 8);
+    rootLayout->setSpacing(6);
+
+    entries_.reserve(screen_.Controls().size());
+    for (Control* c : screen_.Controls()) {
+        Entry e;
+        e.control = c;
+        e.widget = Create(*c, root, e.childLayout);
+        e.widget->setObjectName(Q(c->Name));
+        byName_[c->Name] = entries_.size();
+        byWidget_[e.widget] = entries_.size();
+        entries_.push_back(std::move(e));
+    }
+
+    std::vector<bool> placed(entries_.size(), false);
+    for (const Place& p : screen_.Layout()) {
+        const auto it = byName_.find(p.control);
+        if (it == byName_.end()) {
+            qWarning("layout of %s names an unknown control %s", screen_.Caption.c_str(), p.control.c_str());
+            continue;
+        }
+        QGridLayout* into = rootLayout;
+        if (!p.parent.empty()) {
+            const auto pit = byName_.find(p.parent);
+            if (pit != byName_.end() && entries_[pit->second].childLayout) {
+                into = entries_[pit->second].childLayout;
+                entries_[it->second].widget->setParent(entries_[pit->second].widget);
+            } else {
+                qWarning("layout of %s: %s is not a group", screen_.Caption.c_str(), p.parent.c_str());
+            }
+        }
+        into->addWidget(entries_[it->second].widget, p.row, p.col, p.rowSpan, p.colSpan,
+                        p.align == Place::Centre ? Qt::Alignment(Qt::AlignCenter)
+                        : p.align == Place::Top ? Qt::Alignment(Qt::AlignTop | Qt::AlignHCenter)
+                                                : Qt::Alignment());
+        placed[it->second] = true;
+    }
+    // A control the layout forgot still appears, below everything else.
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (!placed[i]) rootLayout->addWidget(entries_[i].widget, rootLayout->rowCount(), 0, 1, -1);
+
+    if (screen_.StretchRow >= 0) rootLayout->setRowStretch(screen_.StretchRow, 1);
+    if (screen_.StretchCol >= 0) rootLayout->setColumnStretch(screen_.StretchCol, 1);
+    for (auto& e : entries_) Connect(e);
+
+    for (Timer* t : screen_.Timers()) {
+        auto* q = new QTimer(this);
+        q->setObjectName(Q(t->Name));
+        q->setTimerType(Qt::PreciseTimer);
+        connect(q, &QTimer::timeout, this, [this, t] {
+            if (t->Enabled && t->OnTimer) Run(t->OnTimer);
+        });
+        timers_.emplace_back(t, q);
+    }
+}
+
+QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
+{
+    switch (c.kind) {
+    case Kind::Label: {
+        auto* l = new QLabel(parent);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    }
+    case Kind::Button: return new QPushButton(parent);
+    case Kind::Edit: return new QLineEdit(parent);
+    case Kind::ComboBox: return new QComboBox(parent);
+    case Kind::CheckBox: return new QCheckBox(parent);
+    case Kind::RadioGroup: {
+        auto* g = new QGroupBox(parent);
+        new QVBoxLayout(g);
+        auto* group = new QButtonGroup(g);
+        group->setObjectName("buttons");
+        return g;
+    }
+    case Kind::Memo: {
+        auto* m = new QPlainTextEdit(parent);
+        m->setLineWrapMode(QPlainTextEdit::NoWrap);
+        QFont f("Monospace");
+        f.setStyleHint(QFont::TypeWriter);
+        m->setFont(f);
+        return m;
+    }
+    case Kind::Grid: {
+        auto* t = new QTableWidget(parent);
+        t->horizontalHeader()->hide();
+        t->verticalHeader()->hide();
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        return t;
+    }
+    case Kind::GroupBox: {
+        auto* g = new QGroupBox(parent);
+        childLayout = new QGridLayout(g);
+        childLayout->setSpacing(4);
+        return g;
+    }
+    case Kind::Panel: {
+        auto* p = new QLabel(parent);
+        p->setTextFormat(Qt::PlainText);
+        p->setAlignment(Qt::AlignCenter);
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Raised);
+        childLayout = new QGridLayout(p);
+        childLayout->setContentsMargins(2, 2, 2, 2);
+        return p;
+    }
+    }
+    return new QWidget(parent);
+}
+
+void Binder::Connect(Entry& e)
+{
+    Control* c = e.control;
+    QWidget* w = e.widget;
+    w->installEventFilter(this);
+    switch (c->kind) {
+    case Kind::Button:
+        connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, c] { Run(c->OnClick); });
+        break;
+    case Kind::CheckBox:
+        connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, c, &e](bool on) {
+            static_cast<CheckBox*>(c)->Checked = on;
+            if (e.shown) e.shown->checked = on;
+            Run(c->OnClick);
+        });
+        break;
+    case Kind::Edit: {
+        auto* le = static_cast<QLineEdit*>(w);
+        connect(le, &QLineEdit::textEdited, this, [this, c, &e](const QString& t) {
+            static_cast<Edit*>(c)->Text = S(t);
+            if (e.shown) e.shown->text = S(t);
+            Run(c->OnChange);
+        });
+        // Enter finishes an entry the way leaving the box does.
+        connect(le, &QLineEdit::returnPressed, this, [le] {
+            QApplication::postEvent(le, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        });
+        break;
+    }
+    case Kind::ComboBox: {
+        auto* cb = static_cast<QComboBox*>(w);
+        connect(cb, &QComboBox::activated, this, [this, c, &e](int index) {
+            if (pushing_) return;
+            auto* box = static_cast<ComboBox*>(c);
+            box->ItemIndex = index;
+            if (box->Editable) box->EditText = box->Text();
+            if (e.shown) { e.shown->itemIndex = index; e.shown->editText = box->EditText; }
+            Run(c->OnChange);
+        });
+        break;
+    }
+    case Kind::RadioGroup: {
+        auto* group = w->findChild<QButtonGroup*>("buttons");
+        connect(group, &QButtonGroup::idClicked, this, [this, c, &e](int id) {
+            static_cast<RadioGroup*>(c)->ItemIndex = id;
+            if (e.shown) e.shown->itemIndex = id;
+            Run(c->OnClick);
+        });
+        break;
+    }
+    case Kind::Memo: {
+        auto* m = static_cast<QPlainTextEdit*>(w);
+        connect(m, &QPlainTextEdit::textChanged, this, [this, c, m, &e] {
+            if (pushing_) return;
+            std::vector<std::string> lines;
+            for (const QString& l : m->toPlainText().split('\n')) lines.push_back(S(l));
+            static_cast<Memo*>(c)->Lines = lines;
+            if (e.shown) e.shown->lines = std::move(lines);
+            Run(c->OnChange);
+        });
+        break;
+    }
+    default: break;
+    }
+}
+
+bool Binder::eventFilter(QObject* watched, QEvent* event)
+{
+    Entry* e = EntryFor(watched);
+    if (!e || pushing_) return QObject::eventFilter(watched, event);
+    Control* c = e->control;
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Run(c->OnEnter);
+        break;
+    }
+    case QEvent::FocusOut: {
+        // Another window coming up (a message box, a menu) is not the operator leaving the box.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Run(c->OnExit);
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (c->kind != Kind::Button && c->kind != Kind::CheckBox && c->kind != Kind::RadioGroup
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && static_cast<QWidget*>(watched)->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            Run(c->OnClick);
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Run(c->OnDblClick);
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Binder::Run(const Handler& h)
+{
+    if (h) h();
+    PushAll();
+}
+
+void Binder::PushAll()
+{
+    const std::vector<Binder*> all = LiveBinders();
+    for (Binder* b : all) {
+        if (!IsLive(b)) continue;
+        b->Push();
+        if (b->afterEvent) b->afterEvent();
+    }
+}
+
+void Binder::Push()
+{
+    pushing_ = true;
+    for (auto& e : entries_) {
+        State now = State::Of(*e.control);
+        Apply(e, now);
+    }
+    for (auto& [t, q] : timers_) {
+        if (q->interval() != t->Interval) q->setInterval(t->Interval);
+        if (t->Enabled && !q->isActive()) q->start(t->Interval);
+        else if (!t->Enabled && q->isActive()) q->stop();
+    }
+    pushing_ = false;
+}
+
+void Binder::Apply(Entry& e, const State& now)
+{
+    QWidget* w = e.widget;
+    if (!w) return;
+    const bool all = !e.shown;
+    const State none;
+    const State& was = e.shown ? *e.shown : none;
+    const Kind k = e.control->kind;
+
+    if (all || was.caption != now.caption) {
+        const QString cap = Q(now.caption);
+        switch (k) {
+        case Kind::Label:
+        case Kind::Panel: static_cast<QLabel*>(w)->setText(cap); break;
+        case Kind::Button: static_cast<QPushButton*>(w)->setText(cap); break;
+        case Kind::CheckBox: static_cast<QCheckBox*>(w)->setText(cap); break;
+        case Kind::GroupBox:
+        case Kind::RadioGroup: static_cast<QGroupBox*>(w)->setTitle(cap); break;
+        default: break;
+        }
+    }
+    if (all || was.hint != now.hint) w->setToolTip(Q(now.hint));
+    if (all || was.color != now.color || was.font != now.font) {
+        const Roles r = RolesFor(k);
+        QPalette p = w->palette();
+        p.setColor(r.background, ToQColor(now.color, r.background, w));
+        p.setColor(r.text, ToQColor(now.font, r.text, w));
+        if (k == Kind::GroupBox || k == Kind::RadioGroup) p.setColor(QPalette::Base, ToQColor(now.color, QPalette::Base, w));
+        w->setPalette(p);
+        if (k == Kind::Label || k == Kind::Panel || k == Kind::CheckBox)
+            w->setAutoFillBackground(!now.color.IsDefault());
+    }
+    if (all || was.bold != now.bold) {
+        QFont f = w->font();
+        f.setBold(now.bold);
+        w->setFont(f);
+    }
+    if (all || was.enabled != now.enabled) w->setEnabled(now.enabled);
+
+    switch (k) {
+    case Kind::Edit: {
+        auto* le = static_cast<QLineEdit*>(w);
+        if (all || was.text != now.text) {
+            le->setText(Q(now.text));
+            le->setCursorPosition(0);
+        }
+        if (all || was.readOnly != now.readOnly) le->setReadOnly(now.readOnly);
+        if (all || was.maxLength != now.maxLength) le->setMaxLength(now.maxLength > 0 ? now.maxLength : 32767);
+        break;
+    }
+    case Kind::ComboBox: {
+        auto* cb = static_cast<QComboBox*>(w);
+        if (all || was.editable != now.editable) cb->setEditable(now.editable);
+        if (all || was.items != now.items) {
+            cb->clear();
+            for (const auto& i : now.items) cb->addItem(Q(i));
+            cb->setCurrentIndex(now.itemIndex);
+        }
+        if (all || was.itemIndex != now.itemIndex || was.items != now.items) cb->setCurrentIndex(now.itemIndex);
+        if (now.editable && (all || was.editText != now.editText)) cb->setEditText(Q(now.editText));
+        break;
+    }
+    case Kind::CheckBox:
+        if (all || was.checked != now.checked) static_cast<QCheckBox*>(w)->setChecked(now.checked);
+        break;
+    case Kind::RadioGroup: {
+        auto* group = w->findChild<QButtonGroup*>("buttons");
+        if (all || was.items != now.items) {
+            for (auto* b : group->buttons()) { group->removeButton(b); delete b; }
+            int id = 0;
+            for (const auto& i : now.items) {
+                auto* rb = new QRadioButton(Q(i), w);
+                group->addButton(rb, id++);
+                w->layout()->addWidget(rb);
+            }
+        }
+        if (all || was.itemIndex != now.itemIndex || was.items != now.items) {
+            if (auto* b = group->button(now.itemIndex)) b->setChecked(true);
+            else if (auto* checked = group->checkedButton()) {
+                group->setExclusive(false);
+                checked->setChecked(false);
+                group->setExclusive(true);
+            }
+        }
+        break;
+    }
+    case Kind::Memo: {
+        auto* m = static_cast<QPlainTextEdit*>(w);
+        if (all || was.lines != now.lines) {
+            QStringList l;
+            for (const auto& s : now.lines) l << Q(s);
+            m->setPlainText(l.join('\n'));
+            m->moveCursor(QTextCursor::End);
+        }
+        if (all || was.readOnly != now.readOnly) m->setReadOnly(now.readOnly);
+        break;
+    }
+    case Kind::Grid: {
+        auto* t = static_cast<QTableWidget*>(w);
+        if (all || was.cols != now.cols || was.rows != now.rows) {
+            t->setColumnCount(now.cols);
+            t->setRowCount(now.rows);
+        }
+        if (all || was.cells != now.cells || was.fixedRows != now.fixedRows) {
+            for (int col = 0; col < now.cols && col < static_cast<int>(now.cells.size()); ++col)
+                for (int row = 0; row < now.rows && row < static_cast<int>(now.cells[col].size()); ++row) {
+                    auto* item = t->item(row, col);
+                    if (!item) { item = new QTableWidgetItem; t->setItem(row, col, item); }
+                    item->setText(Q(now.cells[col][row]));
+                    QFont f = item->font();
+                    f.setBold(row < now.fixedRows);
+                    item->setFont(f);
+                }
+            t->resizeColumnsToContents();
+        }
+        break;
+    }
+    default: break;
+    }
+
+    if (all || was.visible != now.visible) w->setHidden(!now.visible);
+    if (e.shown) *e.shown = now;
+    else e.shown = std::make_unique<State>(now);
+}
+
+} // namespace kestro::ui::qt

@@ -1,0 +1,67 @@
+#pragma once
+// The generic binder: builds one widget per control of a screen (objectName =
+// control name), places it as the screen's Layout() says, pushes the controls'
+// state to the widgets after every event and tick (only what changed), and
+// forwards the operator's events to the screen's handlers.
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/screen.h"
+
+class QTimer;
+class QGridLayout;
+
+namespace kestro::ui::qt {
+
+class Binder : public QObject {
+    Q_OBJECT
+public:
+    // Builds the screen's widgets inside root (which gets a grid layout).
+    Binder(Screen& screen, QWidget* root);
+    ~Binder() override;
+
+    Screen& screen() const { return screen_; }
+    QWidget* widget(const std::string& name) const;
+
+    // Brings every widget and timer in line with the logic's state.
+    void Push();
+    // Pushes every live binder: a handler of one screen may change another.
+    static void PushAll();
+
+    // Called after every handler the binder runs (the window closes a screen that asked for it).
+    std::function<void()> afterEvent;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct State;
+    struct Entry {
+        Control* control = nullptr;
+        QPointer<QWidget> widget;
+        QGridLayout* childLayout = nullptr; // groups and panels hold other controls
+        std::unique_ptr<State> shown;       // what the widget shows now
+    };
+
+    void Build(QWidget* root);
+    QWidget* Create(Control& c, QWidget* parent, QGridLayout*& childLayout);
+    void Connect(Entry& e);
+    void Apply(Entry& e, const State& now);
+    void Run(const Handler& h);
+    Entry* EntryFor(QObject* w);
+
+    Screen& screen_;
+    std::vector<Entry> entries_;
+    std::map<std::string, std::size_t> byName_;
+    std::map<QObject*, std::size_t> byWidget_;
+    std::vector<std::pair<Timer*, QTimer*>> timers_;
+    bool pushing_ = false; // widget signals caused by Push are not operator events
+};
+
+} // namespace kestro::ui::qt

@@ -1,0 +1,31 @@
+#pragma once
+// Message boxes, file choice, help and modal screens for the real program.
+// Every box is window-modal and opened without a nested event loop: a timer
+// tick that asks a question returns at once and gets the answer later.
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/services.h"
+
+class QTextBrowser;
+
+namespace kestro::ui::qt {
+
+class QtDialogs : public IDialogs {
+public:
+    void Message(const MessageSpec& spec, std::function<void(Answer)> done) override;
+    void ChooseFile(const FileSpec& spec, std::function<void(std::string)> done) override;
+    void ShowHelp(int topic) override;
+    void ShowModal(Screen& screen, std::function<void(ModalResult)> done) override;
+
+    // The window boxes belong to; the active window when not set.
+    QPointer<QWidget> owner;
+    // The help file: HTML with anchors "topic1", "topic2", ...
+    std::string helpFile;
+
+private:
+    QWidget* Parent() const;
+    QPointer<QTextBrowser> help_;
+};
+
+} // namespace kestro::ui::qt

@@ -1,0 +1,69 @@
+#include "ui/qt/screen_window.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace kestro::ui::qt {
+
+ScreenWindow::ScreenWindow(Screen& screen, QWidget* parent)
+    : QWidget(parent, parent ? Qt::Dialog : Qt::Window), screen_(screen)
+{
+    setWindowTitle(QString::fromLatin1(screen.Caption.c_str()));
+    binder_ = new Binder(screen, this);
+    // Closing from inside a handler would pull the widgets from under it; close on the next turn.
+    binder_->afterEvent = [this] {
+        if (screen_.CloseRequested && !closing_) {
+            closing_ = true;
+            QTimer::singleShot(0, this, [this] { CloseIfRequested(); });
+        }
+        const QString title = QString::fromLatin1(screen_.Caption.c_str());
+        if (windowTitle() != title) setWindowTitle(title);
+    };
+    if (screen.Width > 0 && screen.Height > 0) resize(screen.Width, screen.Height);
+}
+
+void ScreenWindow::Activate()
+{
+    screen_.Result = ModalResult::None;
+    screen_.CloseRequested = false;
+    closing_ = false;
+    if (screen_.OnShow) screen_.OnShow();
+    Binder::PushAll();
+    if (screen_.Maximised) {
+        // Without a window manager (a bare X server) maximising does nothing: fill the screen ourselves.
+        if (QScreen* sc = QWidget::screen()) setGeometry(sc->availableGeometry());
+        showMaximized();
+    }
+    else show();
+    raise();
+    activateWindow();
+}
+
+void ScreenWindow::CloseIfRequested()
+{
+    close();
+}
+
+void ScreenWindow::closeEvent(QCloseEvent* event)
+{
+    if (!screen_.CloseRequested) {
+        if (canClose && !canClose()) {
+            event->ignore();
+            return;
+        }
+        screen_.Result = ModalResult::Cancel;
+        screen_.CloseRequested = true;
+    }
+    event->accept();
+    closing_ = false;
+    screen_.CloseRequested = false;
+    if (onClosed) {
+        auto done = onClosed;
+        const ModalResult r = screen_.Result;
+        // The window may be deleted on close: the call must not depend on it.
+        QTimer::singleShot(0, [done, r] { done(r); });
+    }
+}
+
+} // namespace kestro::ui::qt
