@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "serial/portname.h"
+#include "serial/tserial.h"
+#include "tests/common/temp_folder.h"
+
+namespace kestro::serial {
+namespace {
+
+// Sets or clears one variable for a test and puts the old value back.
+class EnvVar {
+public:
+    explicit EnvVar(const char* name) : name_(name)
+    {
+        if (const char* v = std::getenv(name)) old_ = v, had_ = true;
+        unsetenv(name);
+    }
+    ~EnvVar() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+    void Set(const char* value) { setenv(name_, value, 1); }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST(PortName, EnvironmentThenPortsFileThenOnBoardPort)
+{
+    test::TempFolder folder;
+    EnvVar com1("KESTRO_COM1"), com5("KESTRO_COM5"), com6("KESTRO_COM6");
+    EXPECT_EQ(ResolvePortDevice(5), "/dev/ttyS4");
+    EXPECT_EQ(ResolvePortDevice(1), "/dev/ttyS0");
+
+    folder.write("ports.txt", "# adapters\r\n5 = /dev/ttyUSB0\r\n6=/dev/ttyACM0\r\nbad line\r\n5=\r\n");
+    EXPECT_EQ(ResolvePortDevice(5), "/dev/ttyUSB0");
+    EXPECT_EQ(ResolvePortDevice(6), "/dev/ttyACM0");
+    EXPECT_EQ(ResolvePortDevice(1), "/dev/ttyS0");
+
+    com5.Set("/dev/pts/42");
+    EXPECT_EQ(ResolvePortDevice(5), "/dev/pts/42");
+}
+
+TEST(PortName, ComponentNamesAndResolvesItsPort)
+{
+    test::TempFolder folder;
+    EnvVar com7("KESTRO_COM7");
+    folder.write("ports.txt", "7=/dev/ttyUSB3\n");
+    TSerial s;
+    EXPECT_EQ(s.DeviceName(), "COM1");
+    s.SetPort(7);
+    EXPECT_EQ(s.DeviceName(), "COM7");
+    EXPECT_EQ(s.DevicePath(), "/dev/ttyUSB3");
+}
+
+} // namespace
+} // namespace kestro::serial
