@@ -30,6 +30,7 @@ struct Control {
     bool Visible = true;
     bool Enabled = true;
     bool Bold = false;
+    int MinWidth = 0, MinHeight = 0; // pixels; 0 lets the layout decide
 
     Handler OnClick, OnDblClick, OnEnter, OnExit, OnChange;
 };

@@ -16,6 +16,7 @@ struct Place {
     std::string parent;
     int row = 0, col = 0, rowSpan = 1, colSpan = 1;
     enum Align { Fill, Centre, Top } align = Fill; // Centre and Top keep the natural size
+    int rowStretch = 0, colStretch = 0; // share of spare room the row and column take in the parent
 };
 
 class Screen {
@@ -27,6 +28,8 @@ public:
     std::string Caption;              // the window title
     int Width = 0, Height = 0;        // preferred size; 0 lets the layout decide
     bool Maximised = false;
+    // The window's own visibility while it is open (the main window hides behind a detail screen).
+    bool FormVisible = true;
     // The row and column of the form's grid that take up spare room (-1: none).
     int StretchRow = -1, StretchCol = -1;
 

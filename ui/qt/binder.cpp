@@ -71,6 +71,7 @@ Roles RolesFor(Kind k)
 struct Binder::State {
     std::string caption, hint, text;
     Colour color, font;
+    int minWidth = 0, minHeight = 0;
     bool visible = true, enabled = true, bold = false, readOnly = false, editable = false, checked = false;
     int maxLength = 0, itemIndex = -1, cols = 0, rows = 0, fixedRows = 0;
     std::string editText;
@@ -87,6 +88,8 @@ struct Binder::State {
         s.visible = c.Visible;
         s.enabled = c.Enabled;
         s.bold = c.Bold;
+        s.minWidth = c.MinWidth;
+        s.minHeight = c.MinHeight;
         switch (c.kind) {
         case Kind::Edit: {
             const auto& e = static_cast<const Edit&>(c);
@@ -127,11 +130,14 @@ Binder::Binder(Screen& screen, QWidget* root) : QObject(root), screen_(screen)
     Push();
 }
 
-Binder::~Binder()
+Binder::~Binder() { Detach(); }
+
+void Binder::Detach()
 {
     auto& live = LiveBinders();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     for (auto& [t, q] : timers_) q->stop();
+    detached_ = true;
 }
 
 QWidget* Binder::widget(const std::string& name) const
@@ -184,11 +190,16 @@ void Binder::Build(QWidget* root)
                         p.align == Place::Centre ? Qt::Alignment(Qt::AlignCenter)
                         : p.align == Place::Top ? Qt::Alignment(Qt::AlignTop | Qt::AlignHCenter)
                                                 : Qt::Alignment());
+        if (p.rowStretch > 0) into->setRowStretch(p.row, p.rowStretch);
+        if (p.colStretch > 0) into->setColumnStretch(p.col, p.colStretch);
         placed[it->second] = true;
     }
     // A control the layout forgot still appears, below everything else.
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (!placed[i]) rootLayout->addWidget(entries_[i].widget, rootLayout->rowCount(), 0, 1, -1);
+        if (!placed[i]) {
+            qWarning("layout of %s leaves out %s", screen_.Caption.c_str(), entries_[i].control->Name.c_str());
+            rootLayout->addWidget(entries_[i].widget, rootLayout->rowCount(), 0, 1, -1);
+        }
 
     if (screen_.StretchRow >= 0) rootLayout->setRowStretch(screen_.StretchRow, 1);
     if (screen_.StretchCol >= 0) rootLayout->setColumnStretch(screen_.StretchCol, 1);
@@ -327,7 +338,7 @@ void Binder::Connect(Entry& e)
 
 bool Binder::eventFilter(QObject* watched, QEvent* event)
 {
-    Entry* e = EntryFor(watched);
+    Entry* e = detached_ ? nullptr : EntryFor(watched);
     if (!e || pushing_) return QObject::eventFilter(watched, event);
     Control* c = e->control;
     switch (event->type()) {
@@ -358,6 +369,7 @@ bool Binder::eventFilter(QObject* watched, QEvent* event)
 
 void Binder::Run(const Handler& h)
 {
+    if (detached_) return;
     if (h) h();
     PushAll();
 }
@@ -374,6 +386,7 @@ void Binder::PushAll()
 
 void Binder::Push()
 {
+    if (detached_) return;
     pushing_ = true;
     for (auto& e : entries_) {
         State now = State::Of(*e.control);
@@ -425,6 +438,8 @@ void Binder::Apply(Entry& e, const State& now)
         w->setFont(f);
     }
     if (all || was.enabled != now.enabled) w->setEnabled(now.enabled);
+    if (all || was.minWidth != now.minWidth || was.minHeight != now.minHeight)
+        w->setMinimumSize(now.minWidth, now.minHeight);
 
     switch (k) {
     case Kind::Edit: {

@@ -33,6 +33,8 @@ public:
     void Push();
     // Pushes every live binder: a handler of one screen may change another.
     static void PushAll();
+    // Stops pushing and forwarding events: the screen may go away before the widgets do.
+    void Detach();
 
     // Called after every handler the binder runs (the window closes a screen that asked for it).
     std::function<void()> afterEvent;
@@ -61,6 +63,7 @@ private:
     std::map<std::string, std::size_t> byName_;
     std::map<QObject*, std::size_t> byWidget_;
     std::vector<std::pair<Timer*, QTimer*>> timers_;
+    bool detached_ = false;
     bool pushing_ = false; // widget signals caused by Push are not operator events
 };
 

@@ -19,6 +19,7 @@ ScreenWindow::ScreenWindow(Screen& screen, QWidget* parent)
         }
         const QString title = QString::fromLatin1(screen_.Caption.c_str());
         if (windowTitle() != title) setWindowTitle(title);
+        if (isVisible() != screen_.FormVisible && !closing_) setVisible(screen_.FormVisible);
     };
     if (screen.Width > 0 && screen.Height > 0) resize(screen.Width, screen.Height);
 }
@@ -56,6 +57,7 @@ void ScreenWindow::closeEvent(QCloseEvent* event)
         screen_.CloseRequested = true;
     }
     event->accept();
+    binder_->Detach(); // the screen's owner may destroy it as soon as it hears of the close
     closing_ = false;
     screen_.CloseRequested = false;
     if (onClosed) {

@@ -1,0 +1,21 @@
+#pragma once
+// The notice shown while an automatic log runs. It only informs: it never
+// holds up the polling timer.
+#include "ui/screen.h"
+
+namespace kestro {
+
+class TALogging : public ui::Screen {
+public:
+    TALogging()
+    {
+        Caption = "Auto Logging";
+        KCONTROL(Label1);
+        Label1.Caption = "Buttons disabled while Logging";
+        Label1.Bold = true;
+    }
+    ui::Label Label1;
+    std::vector<ui::Place> Layout() const override { return {{"Label1", "", 0, 0}}; }
+};
+
+} // namespace kestro

@@ -1,0 +1,70 @@
+// Kestro: monitor and control of a satellite earth station over one serial line.
+#include <QApplication>
+#include <QFileInfo>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/alogging.h"
+#include "app/detail_screens.h"
+#include "app/topmodule.h"
+#include "serial/comms.h"
+#include "support/folder.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/screen_window.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: kestro [--help | --version]\n"
+    "\n"
+    "Kestro monitors and controls a satellite earth station over one serial line.\n"
+    "It takes no other options: the serial port is chosen in the program and\n"
+    "remembered in \"comms.txt\". Its files live in the program's folder, or in\n"
+    "the folder named by KESTRO_HOME. On Linux, port COMn is the device named by\n"
+    "KESTRO_COMn, else by a line \"n=/dev/...\" in \"ports.txt\", else /dev/ttyS(n-1).\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--version")) {
+            std::printf("kestro %s\n", KESTRO_VERSION);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "kestro: unknown option %s\n\n%s", argv[i], kUsage);
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setApplicationName("Kestro");
+    kestro::InitProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+
+    kestro::ui::qt::QtDialogs dialogs;
+    dialogs.helpFile = kestro::ProgramFile("Kestro35.HLP");
+    if (!QFileInfo::exists(QString::fromStdString(dialogs.helpFile)))
+        dialogs.helpFile = (QCoreApplication::applicationDirPath() + "/Kestro35.HLP").toStdString();
+
+    // The forms that live for the whole run.
+    kestro::TSerialComms comms(dialogs);
+    kestro::TTopModule top(comms, dialogs, QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
+    kestro::TALogging alogging;
+    kestro::TScrSaveSys saveSys(top.Table, top.Setup, dialogs);
+    saveSys.RecomputeSystemActive = [&top] { top.RecomputeSystemActive(); };
+    top.SaveDialog = &saveSys;
+    top.LoggingNotice = &alogging;
+    top.MakeDetailScreen = kestro::MakeDetailScreen(comms, dialogs);
+
+    kestro::ui::qt::ScreenWindow mainWindow(top);
+    dialogs.owner = &mainWindow;
+    mainWindow.onClosed = [](kestro::ui::ModalResult) { QApplication::quit(); };
+    mainWindow.Activate();
+    return app.exec();
+}

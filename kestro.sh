@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Kestro's one entry point: set up the machine, build, test, run the demo.
+#   ./kestro.sh setup            install what is missing (Debian packages)
+#   ./kestro.sh build [--sanitize]
+#   ./kestro.sh test  [--sanitize]   setup + build + run every test
+#   ./kestro.sh demo             setup + build + run the program against a simulated station
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cmd="${1:-help}"
+shift || true
+sanitize=0
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) sanitize=1 ;;
+    *) echo "kestro.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
+
+build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev)
+demo_packages=(xvfb xauth x11-utils imagemagick fonts-dejavu-core python3)
+
+missing_packages() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+
+install_packages() {
+  local missing
+  missing=$(missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  echo "Installing: $missing"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q >/dev/null
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -q --no-install-recommends $missing >/dev/null
+}
+
+build_dir() { if [ "$sanitize" = 1 ]; then echo "$root/build-asan"; else echo "$root/build"; fi; }
+
+do_build() {
+  local dir
+  dir=$(build_dir)
+  local flags=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  [ "$sanitize" = 1 ] && flags+=(-DKESTRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  cmake -S "$root" -B "$dir" "${flags[@]}" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+do_test() {
+  local dir
+  dir=$(build_dir)
+  export QT_QPA_PLATFORM=offscreen
+  if [ "$sanitize" = 1 ]; then
+    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  fi
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+}
+
+do_demo() {
+  install_packages "${demo_packages[@]}"
+  local bin="$root/build"
+  local demo="${KESTRO_DEMO_DIR:-$root/demo}"
+  mkdir -p "$demo"
+  # A realistic set-up and comms choice, unless the operator already has their own there.
+  if [ -d "$root/sim/demo" ]; then
+    for f in "$root"/sim/demo/*; do
+      [ -e "$demo/$(basename "$f")" ] || cp "$f" "$demo/"
+    done
+  fi
+  [ -e "$demo/comms.txt" ] || echo "1,9600" > "$demo/comms.txt"
+  cp "$bin/app/Kestro35.HLP" "$demo/" 2>/dev/null || true
+
+  local pids=()
+  cleanup() {
+    local p
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    rm -f "$demo/ttyCOM1"
+  }
+  trap cleanup EXIT INT TERM
+
+  rm -f "$demo/ttyCOM1"
+  if [ -x "$bin/sim/kestro-sim" ]; then
+    "$bin/sim/kestro-sim" --link "$demo/ttyCOM1" </dev/null >"$demo/sim.log" 2>&1 &
+  else
+    # No simulator yet: a pseudo-terminal that listens and answers nothing.
+    python3 -c '
+import os, pty, signal, sys, time
+m, s = pty.openpty()
+os.symlink(os.ttyname(s), sys.argv[1])
+signal.signal(signal.SIGTERM, lambda *a: sys.exit(0))
+while True:
+    try: os.read(m, 4096)
+    except OSError: time.sleep(0.1)
+' "$demo/ttyCOM1" &
+  fi
+  pids+=($!)
+  for _ in $(seq 50); do [ -e "$demo/ttyCOM1" ] && break; sleep 0.1; done
+  [ -e "$demo/ttyCOM1" ] || { echo "The simulated station did not start (see $demo/sim.log)." >&2; exit 1; }
+
+  export KESTRO_HOME="$demo"
+  export KESTRO_COM1="$demo/ttyCOM1"
+  echo "Demo folder: $demo (COM1 is the simulated station at $(readlink "$demo/ttyCOM1"))"
+
+  if [ -n "${DISPLAY:-}" ]; then
+    "$bin/app/kestro"
+    return
+  fi
+
+  # No display: run under a virtual one, take a picture, and stop.
+  local display=":${KESTRO_DEMO_DISPLAY:-97}"
+  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  export DISPLAY="$display"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  "$bin/app/kestro" &
+  local app=$!
+  pids+=($app)
+  sleep "${KESTRO_DEMO_SECONDS:-4}"
+  local shot="$demo/kestro-demo.png"
+  import -window root "$shot"
+  echo "No display here: the program ran under Xvfb. Screenshot: $shot"
+}
+
+case "$cmd" in
+  setup) install_packages "${build_packages[@]}" ;;
+  build) install_packages "${build_packages[@]}"; do_build ;;
+  test) install_packages "${build_packages[@]}"; do_build; do_test ;;
+  demo) install_packages "${build_packages[@]}"; sanitize=0; do_build; do_demo ;;
+  *) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; [ "$cmd" = help ] || exit 2 ;;
+esac

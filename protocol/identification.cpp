@@ -1,0 +1,59 @@
+#include "protocol/identification.h"
+
+#include "support/support6.h"
+#include "support/text.h"
+
+namespace kestro {
+
+namespace {
+
+struct IdentityCode {
+    int code;
+    DetailKind kind;
+};
+
+constexpr IdentityCode kModemCodes[] = {
+    {410, DetailKind::Modem410},  {5120, DetailKind::Modem410},
+    {450, DetailKind::Modem450},  {1450, DetailKind::Modem450}, {2450, DetailKind::Modem450},
+    {3450, DetailKind::Modem450}, {4450, DetailKind::Modem450}, {5450, DetailKind::Modem450},
+    {6450, DetailKind::Modem450}, {7450, DetailKind::Modem450},
+    {710, DetailKind::Modem710},  {1710, DetailKind::Modem710}, {2710, DetailKind::Modem710},
+};
+
+} // namespace
+
+std::string IdentityText(const std::string& eidAnswer) { return Range(eidAnswer, 2, 11); }
+
+DetailKind ModemKindFor(const std::string& eidAnswer)
+{
+    const std::string digits = Mid(IdentityText(eidAnswer), 1, 4);
+    if (digits.empty()) return DetailKind::None;
+    int err = 0;
+    const int code = TextToWhole(digits, err);
+    if (err != 0) return DetailKind::None;
+    for (const auto& c : kModemCodes)
+        if (c.code == code) return c.kind;
+    return DetailKind::None;
+}
+
+DetailKind TransceiverKindFor(const std::string& retAnswer)
+{
+    if (Range(retAnswer, 3, 5) == "ZEL") return DetailKind::Zel;
+    if (Range(retAnswer, 2, 5) == "ORNA") return DetailKind::Orna;
+    return DetailKind::None;
+}
+
+const char* DetailKindName(DetailKind kind)
+{
+    switch (kind) {
+    case DetailKind::Modem410: return "410";
+    case DetailKind::Modem450: return "450";
+    case DetailKind::Modem710: return "710";
+    case DetailKind::Zel: return "ZEL";
+    case DetailKind::Orna: return "ORNA";
+    case DetailKind::None: break;
+    }
+    return "unknown";
+}
+
+} // namespace kestro
