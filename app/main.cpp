@@ -54,7 +54,7 @@ int main(int argc, char** argv)
 
     // The forms that live for the whole run.
     kestro::TSerialComms comms(dialogs);
-    kestro::TTopModule top(comms, dialogs, QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
+    kestro::TTopModule top(comms, comms, dialogs, QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
     kestro::TALogging alogging;
     kestro::TScrSaveSys saveSys(top.Table, top.Setup, dialogs);
     saveSys.RecomputeSystemActive = [&top] { top.RecomputeSystemActive(); };

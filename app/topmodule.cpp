@@ -12,8 +12,8 @@ std::string Numbered(const char* prefix, int n, const char* suffix = "")
 }
 } // namespace
 
-TTopModule::TTopModule(TSerialComms& comms, ui::IDialogs& dialogs, const std::string& executableName)
-    : LinkEdit(Table), SwitchConfig(Table), Engine(comms, Table), comms_(comms), dialogs_(dialogs)
+TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, const std::string& executableName)
+    : LinkEdit(Table), SwitchConfig(Table), Engine(link, Table), comms_(comms), link_(link), dialogs_(dialogs)
 {
     Caption = "Kestro - Earth Station Monitor and Control";
     executableName_ = executableName;
@@ -156,6 +156,7 @@ TTopModule::TTopModule(TSerialComms& comms, ui::IDialogs& dialogs, const std::st
     LblLocalEnd.Caption = "Local end";
     LblDistantEnd.Caption = "Distant end";
     LblLocalEnd.Bold = LblDistantEnd.Bold = true;
+    LblIDL.Bold = LblID.Bold = true;
     LblUnitM1.Caption = "Modem 1";
     LblUnitM2.Caption = "Modem 2";
     LblUnitT1.Caption = "Transceiver 1";
@@ -163,8 +164,8 @@ TTopModule::TTopModule(TSerialComms& comms, ui::IDialogs& dialogs, const std::st
     for (bool distant : {false, true})
         for (Unit u : AllUnits) {
             UnitLabelOf(distant, u).Bold = true;
-            UnitLabelOf(distant, u).MinWidth = 150;
-            UnitLabelOf(distant, u).MinHeight = 34;
+            UnitLabelOf(distant, u).MinWidth = 200;
+            UnitLabelOf(distant, u).MinHeight = 52;
             UnitLabelOf(distant, u).OnDblClick = [this, distant, u] { UnitDblClick(distant, u); };
             MarkerOf(distant, u).Caption = "\xBB"; // the "»" of the online marker
             MarkerOf(distant, u).Visible = false;
@@ -316,6 +317,7 @@ std::vector<ui::Place> TTopModule::Layout() const
         {"LblLinkInfo", "OneLink", 7, 0, 1, 7},
         {"LblLinkLog", "OneLink", 8, 0, 1, 7},
         {"BtnEnterLedit", "OneLink", 9, 2}, {"BtnCloseLink", "OneLink", 9, 5}, {"BtnHelp2", "OneLink", 9, 6},
+        {"", "OneLink", 10, 7, 1, 1, ui::Place::Fill, 1, 1},
 
         {"FrameBox", "", 0, 1, 2, 1, ui::Place::Top},
         {"BtnIOparam", "FrameBox", 0, 0},
@@ -424,7 +426,7 @@ void TTopModule::BtnQuitClick()
                       ui::Buttons::YesNo, ui::Icon::Warning},
                      [this](ui::Answer a) {
                          if (a != ui::Answer::Yes) return;
-                         if (comms_.CaptureOn()) comms_.ToggleCaptureFile("CaptureM.txt");
+                         if (link_.CaptureOn()) link_.ToggleCaptureFile("CaptureM.txt");
                          Timer1.Enabled = false;
                          Close(ui::ModalResult::OK);
                      });
@@ -432,13 +434,13 @@ void TTopModule::BtnQuitClick()
 
 void TTopModule::RefreshCaptureCaption()
 {
-    BtnCaptureFile.Caption = CaptureButtonCaption(comms_.CaptureOn());
-    Label18.Caption = CaptureLabelCaption(comms_.CaptureOn());
+    BtnCaptureFile.Caption = CaptureButtonCaption(link_.CaptureOn());
+    Label18.Caption = CaptureLabelCaption(link_.CaptureOn());
 }
 
 void TTopModule::BtnCaptureFileClick()
 {
-    comms_.ToggleCaptureFile("CaptureM.txt");
+    link_.ToggleCaptureFile("CaptureM.txt");
     RefreshCaptureCaption();
 }
 

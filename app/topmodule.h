@@ -46,7 +46,9 @@ using DetailFactory = std::function<std::unique_ptr<ui::Screen>(const DetailRequ
 
 class TTopModule : public ui::Screen {
 public:
-    TTopModule(TSerialComms& comms, ui::IDialogs& dialogs, const std::string& executableName);
+    // The comms dialog owns the port; the link carries the traffic (the comms dialog
+    // itself in the program).
+    TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, const std::string& executableName);
     ~TTopModule() override;
 
     // The station as the operator describes it, and the automatic-log settings.
@@ -200,6 +202,7 @@ private:
     std::string Stamp() const;
 
     TSerialComms& comms_;
+    ILink& link_;
     ui::IDialogs& dialogs_;
     bool systemActive_ = false;
     std::unique_ptr<ui::Screen> detail_;

@@ -54,7 +54,7 @@ void TTopModule::AppendLog(const std::string& text)
 {
     std::string error;
     if (AppendToFile(LogPath(), text + "\n", error)) return;
-    if (comms_.CaptureOn()) comms_.WriteCapture(error, "[ALog]");
+    if (link_.CaptureOn()) link_.WriteCapture(error, "[ALog]");
     if (!logWriteReported) {
         logWriteReported = true;
         dialogs_.Message({"Link Log", error, ui::Buttons::OK, ui::Icon::Error});
@@ -76,7 +76,7 @@ bool TTopModule::OpenLinkLog(const std::string& address, int logUnit, bool& crea
         return true;
     }
     if (ReadOnly(path)) {
-        if (comms_.CaptureOn()) comms_.WriteCapture("file is ReadOnly: " + path, "[ALog]");
+        if (link_.CaptureOn()) link_.WriteCapture("file is ReadOnly: " + path, "[ALog]");
         if (!MakeWritable(path)) return false;
     }
     return true;
@@ -109,7 +109,7 @@ void TTopModule::AutoLogStep()
 {
     switch (Step) {
     case 200:
-        if (comms_.CaptureOn()) comms_.WriteCapture(" start at " + Stamp(), "[ALog]");
+        if (link_.CaptureOn()) link_.WriteCapture(" start at " + Stamp(), "[ALog]");
         logLink_ = -1;
         Step = 202;
         break;
@@ -121,8 +121,8 @@ void TTopModule::AutoLogStep()
         Step = logLink_ > 39 ? 1000 : 205;
         break;
     case 205: {
-        if (comms_.CaptureOn())
-            comms_.WriteCapture(" Link " + std::to_string(logLink_) + ", modem " + std::to_string(logUnit_), "[ALog]");
+        if (link_.CaptureOn())
+            link_.WriteCapture(" Link " + std::to_string(logLink_) + ", modem " + std::to_string(logUnit_), "[ALog]");
         const int rec = logUnit_ <= 2 ? logLink_ : logLink_ + 1;
         const Unit u = logUnit_ % 2 == 1 ? Unit::Modem1 : Unit::Modem2;
         if (Table[rec].Enabled(u)) {

@@ -141,7 +141,7 @@ void TTopModule::IdentStep()
     case 401: {
         const std::string r = Engine.ReadReply("FLT");
         if (r == CountedOut) break;
-        if (comms_.CaptureOn()) comms_.WriteCapture(r, "[resp]");
+        if (link_.CaptureOn()) link_.WriteCapture(r, "[resp]");
         const int rec = Engine.CurrentDevice;
         const bool logged = IsLinkRecord(rec) && Table[DistantRecord(LinkOfRecord(rec))].EndText == "Log";
         if (At(r, 6) == '1' && logged) {

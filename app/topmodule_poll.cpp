@@ -175,7 +175,7 @@ void TTopModule::ShowOneLinkTexts()
 
 void TTopModule::Timer1Timer()
 {
-    if (comms_.CaptureOn()) comms_.WriteCapture(std::to_string(Step), "[Pno]");
+    if (link_.CaptureOn()) link_.WriteCapture(std::to_string(Step), "[Pno]");
     if (Engine.WaitingCountdown != 0) {
         Label69.Caption = std::to_string(Engine.WaitingCountdown) + " msec";
         Engine.WaitingCountdown -= Timer1.Interval;
@@ -204,7 +204,7 @@ void TTopModule::ApplyPending()
     Engine.CurrentDevice = RequestedDevice;
     StateName = PendingState;
     PendingState.clear();
-    if (comms_.CaptureOn()) comms_.WriteCapture(StateName, "[New]");
+    if (link_.CaptureOn()) link_.WriteCapture(StateName, "[New]");
     KeyPressedBox.Visible = false;
     Step = 0;
 }
@@ -422,11 +422,11 @@ void TTopModule::PollStep()
 {
     const DateTime now = Clock().Now();
     Label106.Caption = "Time: " + Clock().LongTime(now.hour, now.minute, now.second);
-    if (comms_.CaptureOn()) comms_.WriteCapture(std::to_string(Step), "[pn ]");
+    if (link_.CaptureOn()) link_.WriteCapture(std::to_string(Step), "[pn ]");
 
     if (Step % 2 == 1 && Step < 100 && Engine.MessageDelay > 54) {
         Engine.MessageDelay -= Timer1.Interval;
-        if (comms_.CaptureOn()) comms_.WriteCapture(std::to_string(Engine.MessageDelay), "[Del]");
+        if (link_.CaptureOn()) link_.WriteCapture(std::to_string(Engine.MessageDelay), "[Del]");
         return;
     }
 

@@ -1,0 +1,208 @@
+// The summary's polling cycle: what is asked of whom, in which order, how fast,
+// and how the answers colour the units and the ends.
+#include "tests/app/main_window_fixture.h"
+
+namespace kestro {
+namespace {
+
+using test::MainWindowTest;
+
+TEST(FaultWords, ResultsFromEveryKindOfReply)
+{
+    struct Case { std::string reply; int modem; bool change; int transceiver; int sw; };
+    const Case cases[] = {
+        {CountedOut, 0, false, 0, 0},
+        {NoComms, 4, false, 4, 4},
+        {NotPermitted, 5, false, 5, 5},
+        {InvalidArgs, 5, false, 5, 5},
+        {"=000000", 1, false, 1, 3},        // 710: characters 2-5 are the faults
+        {"=000100", 3, false, 1, 3},
+        {"=000001", 1, true, 1, 3},         // seventh character: configuration changed
+        {"=00000", 1, false, 1, 3},         // other modems: characters 2-4, change at 6
+        {"=00101", 3, true, 1, 3},
+        {"=000", 1, false, 1, 3},
+        {"=00", 3, false, 1, 3},            // cut short: not "no fault"
+        {"=0000000000000", 1, false, 1, 1}, // the switch's fourteen characters
+        {"=0000000000010", 1, false, 1, 3},
+        {"=1", 3, false, 3, 3},
+        {"=X", 3, false, 6, 3},             // a transceiver status that is not a digit
+        {"=", 3, false, 6, 3},
+    };
+    for (const auto& c : cases) {
+        bool changed = false;
+        EXPECT_EQ(ModemFaultResult(c.reply, changed), c.modem) << c.reply;
+        EXPECT_EQ(changed, c.change) << c.reply;
+        EXPECT_EQ(TransceiverStatusResult(c.reply), c.transceiver) << c.reply;
+        EXPECT_EQ(SwitchFaultResult(c.reply), c.sw) << c.reply;
+    }
+}
+
+TEST_F(MainWindowTest, WithNoActiveRecordNothingIsSent)
+{
+    Start();
+    Tick(40);
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_EQ(top->Engine.CurrentDevice, 0);
+}
+
+TEST_F(MainWindowTest, WholeSummaryAsksFaultsOnlyInRecordOrder)
+{
+    top->Table[1].Modem1Addr = "0001";
+    top->Table[1].Modem2Addr = "0002";
+    top->Table[1].Trans1Addr = "0003";
+    top->Table[1].Trans2Addr = "0004";
+    top->Table[2].Modem1Addr = "0005";
+    top->Table[41].Modem1Addr = "1000";
+    Modem("0001", "=000000");
+    Modem("0002", "=000000");
+    Transceiver("0003", "=0");
+    Transceiver("0004", "=0");
+    Modem("0005", "=00000");
+    units["1000"]["FLT"] = "=0000000000000";
+    Start();
+    TickUntilSent(7);
+    EXPECT_EQ(link.sent, (std::vector<std::string>{"<0001/FLT?", "<0002/FLT?", "<0003/SFS?", "<0004/SFS?",
+                                                   "<0005/FLT?", "<1000/FLT?", "<0001/FLT?"}));
+    for (Unit u : AllUnits) EXPECT_EQ(top->Table[1].ColourOf(u), Colours::Lime);
+    EXPECT_EQ(top->Table[1].EndColour, Colours::Lime);
+    EXPECT_EQ(top->Table[41].EndColour, Colours::Lime);
+}
+
+TEST_F(MainWindowTest, OneLinkAsksWhichUnitOfAPairIsOnlineUnlessItIsSilent)
+{
+    auto& local = top->Table[1];
+    local.Modem1Addr = "0001";
+    local.Modem2Addr = "0002";
+    local.Trans1Addr = "0003";
+    local.Trans2Addr = "0004";
+    Modem("0001", "=000000");
+    Modem("0002", "=000000");
+    units["0002"]["RED"] = "=1";
+    Transceiver("0003", "=0");
+    units["0003"]["ONL"] = "=1";
+    Transceiver("0004", "=0");
+    Start("SUMSTATUS1", 1);
+    TickUntilSent(8);
+    EXPECT_EQ(link.sent, (std::vector<std::string>{"<0001/FLT?", "<0001/RED?", "<0002/FLT?", "<0002/RED?",
+                                                   "<0003/SFS?", "<0003/ONL?", "<0004/SFS?", "<0004/ONL?"}));
+    units.erase("0001");
+    link.sent.clear();
+    Tick(3);
+    EXPECT_FALSE(top->LblONLm1L.Visible);
+    EXPECT_TRUE(top->LblONLm2L.Visible);
+    EXPECT_TRUE(top->LblONLt1L.Visible);
+    EXPECT_TRUE(top->LblOnlineKey.Visible);
+    EXPECT_EQ(top->OneLink.Caption, "Link 1");
+    EXPECT_EQ(top->Lblmod1L.Caption, " 0001");
+
+    // Modem 1 now silent: its "RED?" is skipped after the time-out.
+    TickUntilSent(3, 400);
+    EXPECT_EQ(link.sent, (std::vector<std::string>{"<0001/FLT?", "<0002/FLT?", "<0002/RED?"}));
+    EXPECT_EQ(local.ColourOf(Unit::Modem1), Colours::Blue);
+}
+
+TEST_F(MainWindowTest, DelayGateWaitsTicksForTheRecordsDelay)
+{
+    struct Case { const char* delay; int ticksBetween; };
+    const Case cases[] = {{"50", 0}, {"100", 1}, {"200", 3}};
+    for (const auto& c : cases) {
+        SetUp();
+        top->Table[1].Modem1Addr = "0001";
+        top->Table[1].Modem2Addr = "0002";
+        top->Table[1].DelayMs = c.delay;
+        Modem("0001", "=000000");
+        Modem("0002", "=000000");
+        Start();
+        TickUntilSent(1);
+        int ticks = 0;
+        Tick(); // reads the reply
+        while (link.sent.size() < 2 && ticks < 20) {
+            Tick();
+            ++ticks;
+        }
+        // One tick sends; the ones before it waited.
+        EXPECT_EQ(ticks - 1, c.ticksBetween) << "delay " << c.delay;
+        link.sent.clear();
+    }
+}
+
+TEST_F(MainWindowTest, UnitAndEndColoursFollowTheResults)
+{
+    struct Case { const char* m1; const char* sfs; Colour unit1; Colour trans; Colour end; };
+    const Case cases[] = {
+        {"=00000", "=0", Colours::Lime, Colours::Lime, Colours::Lime},
+        {"=01000", "=0", Colours::Red, Colours::Lime, Colours::Red},
+        {nullptr, "=0", Colours::Blue, Colours::Lime, Colours::Blue},      // silent
+        {"*", "=0", Colours::Fuchsia, Colours::Lime, Colours::Fuchsia},   // refused
+        {"=00000", "=Q", Colours::Lime, Colours::Purple, Colours::Purple},
+        {"=01000", nullptr, Colours::Red, Colours::Blue, Colours::Blue},  // a fault and a time-out: blue
+        {nullptr, "=Q", Colours::Blue, Colours::Purple, Colours::Purple}, // later rules win
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        top->Table[1].Modem1Addr = "0001";
+        top->Table[1].Trans1Addr = "0003";
+        if (c.m1) units["0001"]["FLT"] = c.m1;
+        if (c.sfs) units["0003"]["SFS"] = c.sfs;
+        Start();
+        TickUntilSent(3, 400);
+        EXPECT_EQ(top->Table[1].ColourOf(Unit::Modem1), c.unit1) << (c.m1 ? c.m1 : "silent");
+        EXPECT_EQ(top->Table[1].ColourOf(Unit::Trans1), c.trans) << (c.sfs ? c.sfs : "silent");
+        EXPECT_EQ(top->Table[1].EndColour, c.end) << (c.m1 ? c.m1 : "silent") << " " << (c.sfs ? c.sfs : "silent");
+        EXPECT_EQ(top->Local[0].Color, c.end);
+    }
+}
+
+TEST_F(MainWindowTest, APendingStateWaitsForTheReplyInFlight)
+{
+    top->Table[1].Modem1Addr = "0001";
+    top->Table[1].TimeoutSec = "2";
+    Start();
+    Tick(2); // enter the summary, send "FLT?" to a silent unit
+    ASSERT_TRUE(top->Engine.Busy);
+    top->LocalDblClick(1);
+    Tick();
+    EXPECT_TRUE(top->KeyPressedBox.Visible);
+    EXPECT_EQ(top->KeyPressedBox.Caption, "Waiting for response, please wait...");
+    EXPECT_NE(top->Label69.Caption.find(" msec"), std::string::npos);
+    EXPECT_EQ(top->StateName, "SUMSTATUSA");
+    Tick(45); // past the time-out
+    EXPECT_EQ(top->StateName, "SUMSTATUS1");
+    EXPECT_FALSE(top->KeyPressedBox.Visible);
+    EXPECT_TRUE(top->OneLink.Visible);
+    EXPECT_FALSE(top->SummaryBox.Visible);
+}
+
+TEST_F(MainWindowTest, AnUnconfiguredLinkOpensStraightIntoEditing)
+{
+    top->Table[1].Modem1Addr = "0001";
+    Modem("0001", "=00000");
+    Start();
+    Tick(3);
+    top->LocalDblClick(5); // link 3, nothing configured
+    TickUntilSent(100, 10);
+    EXPECT_EQ(top->StateName, "Edit");
+    EXPECT_TRUE(top->LinkEdit.GroupLinkEdit.Visible);
+    EXPECT_FALSE(top->Timer1.Enabled) << "polling stops while editing";
+}
+
+TEST_F(MainWindowTest, PrintingRestartsTheRoundAndPrintsEveryUnitOnce)
+{
+    top->Table[1].Modem1Addr = "0001";
+    top->Table[3].Modem1Addr = "0002";
+    Modem("0001", "=00000");
+    Modem("0002", "=10000");
+    Start();
+    TickUntilSent(3);
+    top->BtnTogPrintClick();
+    EXPECT_EQ(top->Label17.Caption, "Print Enabled");
+    TickUntilSent(8);
+    const std::string printed = folder.read("PrintLog.txt");
+    EXPECT_NE(printed.find(" No faults"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" unit fault"), std::string::npos) << printed;
+    top->BtnTogPrintClick();
+    EXPECT_EQ(top->BtnTogPrint.Caption, "Enable &Print");
+}
+
+} // namespace
+} // namespace kestro
