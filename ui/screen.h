@@ -11,6 +11,7 @@ namespace kestro::ui {
 enum class ModalResult { None, OK, Cancel, Yes, No };
 
 // Where a control stands: in its parent group (empty = the form), in a grid cell.
+// A place without a control is a spacer that takes the spare room it is given.
 struct Place {
     std::string control;
     std::string parent;

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -171,6 +172,15 @@ void Binder::Build(QWidget* root)
 
     std::vector<bool> placed(entries_.size(), false);
     for (const Place& p : screen_.Layout()) {
+        if (p.control.empty()) { // a spacer that takes up spare room
+            QGridLayout* into = rootLayout;
+            const auto pit = byName_.find(p.parent);
+            if (pit != byName_.end() && entries_[pit->second].childLayout) into = entries_[pit->second].childLayout;
+            into->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), p.row, p.col);
+            if (p.rowStretch > 0) into->setRowStretch(p.row, p.rowStretch);
+            if (p.colStretch > 0) into->setColumnStretch(p.col, p.colStretch);
+            continue;
+        }
         const auto it = byName_.find(p.control);
         if (it == byName_.end()) {
             qWarning("layout of %s names an unknown control %s", screen_.Caption.c_str(), p.control.c_str());
