@@ -18,7 +18,7 @@ for arg in "$@"; do
 done
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev)
-demo_packages=(xvfb xauth x11-utils imagemagick fonts-dejavu-core python3)
+demo_packages=(xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core)
 
 missing_packages() {
   local p
@@ -81,25 +81,15 @@ do_demo() {
     local p
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -f "$demo/ttyCOM1"
+    rm -f "$demo/ttyCOM1" "$demo/sim-control"
   }
   trap cleanup EXIT INT TERM
 
-  rm -f "$demo/ttyCOM1"
-  if [ -x "$bin/sim/kestro-sim" ]; then
-    "$bin/sim/kestro-sim" --link "$demo/ttyCOM1" </dev/null >"$demo/sim.log" 2>&1 &
-  else
-    # No simulator yet: a pseudo-terminal that listens and answers nothing.
-    python3 -c '
-import os, pty, signal, sys, time
-m, s = pty.openpty()
-os.symlink(os.ttyname(s), sys.argv[1])
-signal.signal(signal.SIGTERM, lambda *a: sys.exit(0))
-while True:
-    try: os.read(m, 4096)
-    except OSError: time.sleep(0.1)
-' "$demo/ttyCOM1" &
-  fi
+  rm -f "$demo/ttyCOM1" "$demo/sim-control"
+  # The simulated station; faults can be raised while the program watches:
+  #   echo "fault 1100 rx 1" > demo/sim-control      echo "clear 1100" > demo/sim-control
+  "$bin/sim/kestro-sim" --link "$demo/ttyCOM1" --control-fifo "$demo/sim-control" --exit-with-parent \
+    </dev/null >"$demo/sim.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do [ -e "$demo/ttyCOM1" ] && break; sleep 0.1; done
   [ -e "$demo/ttyCOM1" ] || { echo "The simulated station did not start (see $demo/sim.log)." >&2; exit 1; }
@@ -107,6 +97,7 @@ while True:
   export KESTRO_HOME="$demo"
   export KESTRO_COM1="$demo/ttyCOM1"
   echo "Demo folder: $demo (COM1 is the simulated station at $(readlink "$demo/ttyCOM1"))"
+  echo "Raise a fault while it runs:  echo \"fault 1100 rx 1\" > $demo/sim-control   (\"clear 1100\" to clear it)"
 
   if [ -n "${DISPLAY:-}" ]; then
     "$bin/app/kestro"
@@ -122,7 +113,17 @@ while True:
   "$bin/app/kestro" &
   local app=$!
   pids+=($app)
-  sleep "${KESTRO_DEMO_SECONDS:-4}"
+  # Open the port from the start box ("&Proceed"), let the station be polled, raise a fault.
+  local win=""
+  for _ in $(seq 50); do
+    win=$(xdotool search --name "Kestro" 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+    sleep 0.2
+  done
+  sleep 1
+  xdotool windowfocus --sync "$win" key alt+p 2>/dev/null || true
+  sleep "${KESTRO_DEMO_SECONDS:-8}"
+  timeout 2 sh -c "echo 'fault 1300 unit 2' > '$demo/sim-control'" || true
+  sleep 4
   local shot="$demo/kestro-demo.png"
   import -window root "$shot"
   echo "No display here: the program ran under Xvfb. Screenshot: $shot"

@@ -40,6 +40,7 @@ protected:
     RespondingLink link;
     TSerialComms comms{dialogs};
     std::unique_ptr<TTopModule> top;
+    TALogging notice;
     std::vector<DetailRequest> opened;
     // Fault words by address; an address missing here is silent.
     std::map<std::string, std::map<std::string, std::string>> units;
@@ -64,6 +65,9 @@ protected:
             opened.push_back(r);
             return std::make_unique<EmptyScreen>();
         };
+        top->LoggingNotice = &notice;
+        notice.CloseRequested = false;
+        dialogs.modalScreens.clear();
         top->FormActivate();
     }
 

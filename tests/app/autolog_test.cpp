@@ -1,0 +1,98 @@
+// The automatic log and the configuration-change entry, down to the link log's lines.
+#include "tests/app/main_window_fixture.h"
+
+#include <sys/stat.h>
+
+namespace kestro {
+namespace {
+
+class AutoLogTest : public test::MainWindowTest {
+protected:
+    int rneRounds = 0;
+    const std::string mgc = "=" + std::string(27, 'A') + std::string(55, 'B'); // 83 characters
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        top->Table[1].Modem1Addr = "0001";
+        top->Table[1].EndId = "LAGOS-1";
+        top->Table[2].EndText = "Log";
+        top->Setup.AutoLog.On = true;
+        top->Setup.AutoLog.IntervalIndex = 0; // 10 minutes
+        top->Setup.AutoLog.OffsetIndex = 0;
+        Modem("0001", "=000000");
+        units["0001"]["CID"] = "=QRV-710 SN 0042";
+        units["0001"]["MGC"] = mgc;
+        link.answer = [this, old = link.answer](const std::string& address, const std::string& command) -> std::string {
+            if (address == "0001" && command == "RNE?")
+                return rneRounds++ == 0 ? "=5F12050301140322,C12050301141000,I42050301150000,000000000000000,000000000000000"
+                                        : "*";
+            return old(address, command);
+        };
+        clock.now = {2026, 12, 12, 12, 9, 59, 0};
+        Start();
+    }
+};
+
+TEST_F(AutoLogTest, LogsAtTheFixedMinuteIntoTheModemsLinkLog)
+{
+    for (int i = 0; i < 200 && !(top->LoggingInProgress == false && folder.exists("0001.txt") && top->Step < 200); ++i) Tick();
+    ASSERT_TRUE(folder.exists("0001.txt"));
+    EXPECT_EQ(folder.read("0001.txt"),
+              "Link ID : LAGOS-1   Local Modem 1\n"
+              " Auto Log at 12/12/2026 12:10:00\n"
+              "CID : QRV-710 SN 0042\n"
+              "Glbl: " + std::string(27, 'A') + "\n"
+              "Glbl: " + std::string(51, 'B') + "\n"
+              "Unit: OK\n"
+              "TX  : Tx traffic OK\n"
+              "RX  : Rx traffic OK\n"
+              "ONet: OK\n"
+              "LogE: 05 Mar 2001  14:03:22  Unit fault, PSU fault, 12V\n"
+              "LogE: 05 Mar 2001  14:10:00  Unit clear, PSU fault, 12V\n"
+              "LogE: 05 Mar 2001  15:00:00  Log cleared\n");
+    ASSERT_EQ(dialogs.modalScreens.size(), 1u) << "the logging notice was shown";
+    EXPECT_TRUE(dialogs.modalScreens[0]->CloseRequested) << "and closed when the log ended";
+
+    // Never twice in one minute; again at the next ten minutes, without a second header.
+    const std::string once = folder.read("0001.txt");
+    while (clock.now.minute == 10) Tick();
+    EXPECT_EQ(folder.read("0001.txt"), once);
+    rneRounds = 1;
+    for (int i = 0; i < 20000 && clock.now.minute < 21; ++i) Tick();
+    const std::string twice = folder.read("0001.txt");
+    EXPECT_NE(twice.find(" Auto Log at 12/12/2026 12:20:00\n"), std::string::npos);
+    EXPECT_EQ(twice.find("Link ID", 1), std::string::npos);
+    EXPECT_EQ(twice.find("Stat:"), std::string::npos) << "this unit refuses RNS?: no statistics lines";
+}
+
+TEST_F(AutoLogTest, AConfigurationChangeOnALoggedLinkIsEntered)
+{
+    top->Setup.AutoLog.On = false;
+    clock.now = {2026, 12, 12, 12, 10, 0, 0};
+    units["0001"]["FLT"] = "=000001";
+    TickUntilSent(3);
+    EXPECT_EQ(link.sent[1], "<0001/MGC?");
+    Tick(2);
+    const std::string log = folder.read("0001.txt");
+    EXPECT_EQ(log, "Link ID : LAGOS-1   Local Modem 1\n"
+                   " Change of configuration  12/12/2026 12:10:00\n"
+                   "Glbl: " + std::string(27, 'A') + "\n"
+                   "Glbl: " + std::string(55, 'B') + "\n");
+}
+
+TEST_F(AutoLogTest, AReadOnlyLinkLogThatStaysReadOnlyIsSkipped)
+{
+    folder.write("0001.txt", "kept\n");
+    ::chmod(folder.file("0001.txt").c_str(), 0444);
+    for (int i = 0; i < 200 && top->Step < 200; ++i) Tick();
+    for (int i = 0; i < 400 && top->LoggingInProgress; ++i) Tick();
+    // As root the attribute can be cleared, so the log goes on: it is made writable again.
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.file("0001.txt").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0200, 0u);
+    EXPECT_EQ(folder.read("0001.txt").rfind("kept\n", 0), 0u);
+}
+
+} // namespace
+} // namespace kestro
