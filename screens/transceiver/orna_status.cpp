@@ -1,0 +1,352 @@
+// The ORNA screen's read sequence: what each reply shows. Positions count from
+// 1 on the reply, position 1 being "=".
+#include "screens/transceiver/orna.h"
+#include "screens/transceiver/orna_tables.h"
+#include "support/support6.h"
+
+namespace kestro {
+
+namespace {
+
+double Real(const std::string& text)
+{
+    int errorPos = 0;
+    return TextToReal(text, errorPos);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Selects the item a digit names; no item for anything else.
+void SelectDigit(ui::ComboBox& list, char digit)
+{
+    const int index = IsDigit(digit) ? digit - '0' : -1;
+    list.ItemIndex = index < static_cast<int>(list.Items.size()) ? index : -1;
+}
+
+void SelectIndex(ui::ComboBox& list, int index)
+{
+    list.ItemIndex = index >= 0 && index < static_cast<int>(list.Items.size()) ? index : -1;
+}
+
+void NotAvailable(std::initializer_list<ui::Panel*> fields)
+{
+    for (auto* f : fields) {
+        f->Caption = "NA";
+        f->Color = Colours::Gray;
+    }
+}
+
+// The slope adjust d.d at `pos` as an index 0..10 (0.0 -> 0 ... 1.0 -> 10).
+int SlopeIndex(const std::string& r, int pos)
+{
+    const char a = At(r, pos), b = At(r, pos + 2);
+    return IsDigit(a) && IsDigit(b) ? (a - '0') * 10 + (b - '0') : -1;
+}
+
+// "-1.25" -> item 5: the digits of the value in hundredths over 25.
+int GainOffsetIndex(const std::string& r)
+{
+    const std::string digits = Mid(r, 3, 1) + Range(r, 5, 6);
+    for (const char c : digits)
+        if (!IsDigit(c)) return -1;
+    if (digits.size() != 3) return -1;
+    const int hundredths = TextToInteger(digits);
+    return hundredths % 25 == 0 ? hundredths / 25 : -1;
+}
+
+} // namespace
+
+Go TDetailOrna::OnRET(const std::string& r)
+{
+    retText_ = Range(r, 2, 21);
+    StaRET.Caption = RET.Caption = retText_;
+    StaRET.Color = RET.Color = Colours::White;
+    Caption = "Detail of ORNA   " + Role() + ", Link: " + Site().linkId;
+    return Go::Default();
+}
+
+Go TDetailOrna::OnCID(const std::string& r)
+{
+    StaCID.Caption = Range(r, 2, 25);
+    CID.Text = StaCID.Caption;
+    return Go::Default();
+}
+
+Go TDetailOrna::OnRSN(const std::string& r)
+{
+    // Built from the identity text, so that reading again does not add a second number.
+    StaRET.Caption = retText_ + "  s/n " + Range(r, 2, 11);
+    RET.Caption = StaRET.Caption;
+    return Go::Default();
+}
+
+Go TDetailOrna::OnUSM(const std::string& r)
+{
+    SelectDigit(USM, At(r, 2));
+    UpSlopeKnown = true;
+    StaUSM.Caption = USM.Text() + " ";
+    return Go::Default();
+}
+
+Go TDetailOrna::OnDSM(const std::string& r)
+{
+    SelectDigit(DSM, At(r, 2));
+    DownSlopeKnown = true;
+    StaDSM.Caption = DSM.Text() + " ";
+    return Go::Default();
+}
+
+Go TDetailOrna::OnCUS(const std::string& r)
+{
+    int errorPos = 0;
+    const int ref = TextToWhole(Range(r, 3, 5), errorPos);
+    REF.Text = " " + std::to_string(ref);
+    StaREF.Caption = std::to_string(ref);
+    StaUSA.Caption = Range(r, 6, 8);
+    StaUSA.Color = Colours::White;
+    SelectIndex(USA, SlopeIndex(r, 6));
+    StaDSA.Caption = Range(r, 9, 11);
+    StaDSA.Color = Colours::White;
+    SelectIndex(DSA, SlopeIndex(r, 9));
+    return Go::Default();
+}
+
+Go TDetailOrna::OnCLS(const std::string& r)
+{
+    StaLCS.Color = StateDigitColour(Mid(r, 2, 1));
+    SelectDigit(LCS, At(r, 2));
+    const std::string window = Range(r, 3, 4);
+    if (window == "99") {
+        StaLCW.Caption = "Disabled";
+        LCW.ItemIndex = 7;
+    } else {
+        StaLCW.Caption = window + " %";
+        const bool digits = IsDigit(At(window, 1)) && IsDigit(At(window, 2));
+        const int percent = TextToInteger(window);
+        SelectIndex(LCW, digits && percent >= 20 && percent % 5 == 0 ? (percent - 20) / 5 : -1);
+        if (LCW.ItemIndex == 7) LCW.ItemIndex = -1; // only "99" means disabled
+    }
+    StaLCW.Color = Colours::White;
+    StaLFL.Color = StateDigitColour(Mid(r, 5, 1));
+    SelectDigit(LFL, At(r, 5));
+    LNAconfGrp.Visible = LNAstaGrp.Visible = true;
+    return Go::Default();
+}
+
+Go TDetailOrna::NoCLS(const std::string&)
+{
+    LNAconfGrp.Visible = LNAstaGrp.Visible = false;
+    return Go::Default();
+}
+
+Go TDetailOrna::OnCCS(const std::string& r)
+{
+    const bool up = At(r, 2) != 'X';
+    const bool down = At(r, 8) != 'X';
+    if (up) {
+        StaUFQ.Caption = Range(r, 2, 7) + " MHz";
+        UFQ.Text = RealToField(6, 1, Real(Range(r, 2, 7)));
+        StaUAT.Caption = Range(r, 14, 18) + " dB";
+        UAT.Text = RealToField(3, 2, Real(Range(r, 14, 18)));
+        StaUFQ.Color = StaUAT.Color = Colours::White;
+        UpConfBox.Visible = true;
+    } else {
+        UpConfBox.Visible = false;
+        NotAvailable({&StaUFQ, &StaUAT, &StaUSM, &StaUSA, &StaUGO});
+        UpSlopeKnown = false;
+    }
+    if (down) {
+        StaDFQ.Caption = Range(r, 8, 13) + " MHz";
+        DFQ.Text = RealToField(6, 1, Real(Range(r, 8, 13)));
+        StaDAT.Caption = Range(r, 19, 23) + " dB";
+        DAT.Text = RealToField(3, 2, Real(Range(r, 19, 23)));
+        StaDFQ.Color = StaDAT.Color = Colours::White;
+    } else {
+        NotAvailable({&StaDFQ, &StaDAT, &StaDSM, &StaDSA, &StaDGO});
+        DownSlopeKnown = false;
+    }
+    DnConfBox.Visible = UtilLNAbox.Visible = LNAstaGrp.Visible = down;
+
+    OnLine = At(r, 24) == '1';
+    StaONL.Caption = OnLine ? "On Line" : "Off Line";
+    StaONL.Color = WarnDigitColour(r, 24);
+    for (const auto& s : OrnaTables::OnOffStates()) {
+        (this->*s.cell).Color = StateDigitColour(Mid(r, s.position, 1));
+        const bool fitted = s.needs == OrnaTables::Converter::None || (s.needs == OrnaTables::Converter::Up && up)
+            || (s.needs == OrnaTables::Converter::Down && down);
+        if (s.list && fitted) SelectDigit(this->*s.list, At(r, s.position));
+    }
+    StaRedMo.Visible = RedunBox.Visible = Pair && OnLine;
+    RedSwBox.Visible = Pair;
+    if (ReRead) {
+        // A full re-read ends here.
+        ReRead = false;
+        Instruction.Caption.clear();
+    }
+    return Go::Default();
+}
+
+Go TDetailOrna::OnCAS(const std::string& r)
+{
+    for (const auto& a : OrnaTables::Alarms()) (this->*a.cell).Color = AlarmDigitColour(r, a.position);
+    return Go::Default();
+}
+
+Go TDetailOrna::OnSFS(const std::string& r)
+{
+    StaSFS.Color = At(r, 2) == '0' ? Colours::Lime : Colours::Red;
+    return Go::Default();
+}
+
+Go TDetailOrna::OnTNA(const std::string& r)
+{
+    UnreadEvents = TextToInteger(Range(r, 2, 3));
+    StaTNA.Caption = std::to_string(UnreadEvents);
+    StaTNA.Color = UnreadEvents > 85 ? Colours::Yellow : Colours::White;
+    NlogLines.Caption = "Number of unread Log events: " + std::to_string(UnreadEvents);
+    return AfterTNA(r);
+}
+
+Go TDetailOrna::AfterTNA(const std::string&)
+{
+    return Go::To(Pair && OnLine ? 31 : 41);
+}
+
+Go TDetailOrna::OnRRS(const std::string& r)
+{
+    const auto switchState = [&r](const char* tag, ui::Panel& cell) {
+        const long at = Pos(tag, r);
+        cell.Color = at > 0 && Mid(r, at + 6, 2) == "OK" ? Colours::Lime : Colours::Red;
+    };
+    const auto supply = [&r](const char* tag, long skip, long length, ui::Panel& field) {
+        const long at = Pos(tag, r);
+        field.Caption = at > 0 ? RealToField(4, 1, Real(Mid(r, at + skip, length))) + " V" : "NA";
+    };
+    switchState("TX", StaTXsw);
+    switchState("RX", StaRXsw);
+    supply("5V", 3, 3, Mp5Vr);
+    supply("12V", 4, 4, M12Vr);
+    return Go::Default();
+}
+
+Go TDetailOrna::OnRAM(const std::string& r)
+{
+    Automatic = At(r, 2) != '0';
+    StaRedMo.Caption = Automatic ? "Automatic mode" : "Manual mode";
+    StaRedMo.Color = Colours::White;
+    return Go::Default();
+}
+
+Go TDetailOrna::OnCMS(const std::string& r)
+{
+    using T = OrnaTables::Telemetry;
+    for (const auto& m : OrnaTables::Measures()) {
+        const std::string field = Mid(r, m.position, 5);
+        ui::Panel& label = this->*m.label;
+        const bool na = At(field, 1) == 'X';
+        switch (m.kind) {
+        case T::Power:
+            if (At(field, 5) == '+') label.Caption = ">" + Mid(field, 1, 4) + " dB";
+            else if (At(field, 5) == '-') label.Caption = "<" + Mid(field, 1, 4) + " dB";
+            else if (na) label.Caption = "NA";
+            else label.Caption = (At(field, 1) == '0' ? Mid(field, 2, 4) : field) + " dB";
+            label.Color = label.Caption == "NA" ? Colours::Gray : Colours::White;
+            break;
+        case T::Temperature:
+            label.Caption = na ? "NA" : RealToField(5, 1, Real(field)) + " " + m.unit + " ";
+            label.Color = na ? Colours::Gray : StaTwarn.Color;
+            break;
+        case T::Measured:
+            label.Caption = na ? "NA" : RealToField(5, 1, Real(field)) + " " + m.unit + " ";
+            label.Color = (this->*m.colourFrom).Color;
+            break;
+        }
+    }
+    return AfterCMS(r);
+}
+
+Go TDetailOrna::AfterCMS(const std::string&)
+{
+    // Until the ranges have been read, every pass tries them again.
+    return Go::To(UpHigh != 0 ? 23 : 45);
+}
+
+Go TDetailOrna::OnUGO(const std::string& r)
+{
+    StaUGO.Caption = Range(r, 2, 6);
+    StaUGO.Color = Colours::White;
+    SelectIndex(UGO, GainOffsetIndex(r));
+    return Go::Default();
+}
+
+Go TDetailOrna::OnDGO(const std::string& r)
+{
+    StaDGO.Caption = Range(r, 2, 6);
+    StaDGO.Color = Colours::White;
+    SelectIndex(DGO, GainOffsetIndex(r));
+    return Go::Default();
+}
+
+Go TDetailOrna::OnXRF(const std::string& r)
+{
+    SelectDigit(XRF, At(r, 2));
+    return Go::Default();
+}
+
+Go TDetailOrna::OnUIF(const std::string& r)
+{
+    // A first digit other than 0 or 1 is not part of the frequency.
+    std::string s = r;
+    if (At(r, 2) != '0' && At(r, 2) != '1' && At(r, 2) != '\0')
+        s = Mid(r, 1, 1) + "0" + Mid(r, 3, static_cast<long>(r.size()));
+    UpLow = TextToInteger(Range(s, 2, 6));
+    UpHigh = UpLow + TextToInteger(Range(s, 8, 11));
+    UpAttMax = TextToInteger(Range(s, 40, 41));
+    return Go::Default();
+}
+
+Go TDetailOrna::OnDIF(const std::string& r)
+{
+    DownLow = TextToInteger(Range(r, 2, 6));
+    DownHigh = DownLow + TextToInteger(Range(r, 8, 11));
+    DownAttMax = TextToInteger(Range(r, 40, 41));
+    return Go::Default();
+}
+
+void TDetailOrna::ShowMuteMode(bool enabled)
+{
+    MUT.Visible = LblMUT.Visible = StaMUT.Visible = true;
+    MUT.Enabled = enabled;
+    StaMUT.Caption = "Mute Mode is:" + MUT.Text();
+}
+
+void TDetailOrna::HideMuteMode()
+{
+    MUT.Visible = LblMUT.Visible = StaMUT.Visible = false;
+}
+
+Go TDetailOrna::OnMUT(const std::string& r)
+{
+    const char value = At(r, 2);
+    // A distant unit left muted after a frequency change could never be heard
+    // again: it is always set to unmute.
+    if (DistantEnd && value == '1') return Go::Direct(67);
+    SelectDigit(MUT, value);
+    ShowMuteMode(true);
+    return Go::Default();
+}
+
+Go TDetailOrna::OnMUT0(const std::string&)
+{
+    MUT.ItemIndex = 0;
+    ShowMuteMode(false);
+    return Go::Default();
+}
+
+Go TDetailOrna::NoMUT(const std::string&)
+{
+    HideMuteMode();
+    return Go::Default();
+}
+
+} // namespace kestro

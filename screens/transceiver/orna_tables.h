@@ -1,0 +1,108 @@
+#pragma once
+// The ORNA screen's tables: reply layouts, configuration fields, status
+// indicators and the form's captions. Internal to screens/transceiver.
+#include <span>
+
+#include "screens/transceiver/orna.h"
+
+namespace kestro {
+
+struct OrnaTables {
+    using S = TDetailOrna;
+
+    // Any control of the screen as a plain control, for tables of mixed kinds.
+    template <auto Member> static ui::Control& Get(S& s) { return s.*Member; }
+
+    // ---- Steps ------------------------------------------------------------------------------
+    static std::span<const ActionStep<S>> Actions();
+    static std::span<const CommandStep<S>> ReadSequence();
+    static std::span<const CommandStep<S>> UtilitySteps();
+    static std::span<const CommandStep<S>> LogSteps();
+
+    // ---- Status indicators -------------------------------------------------------------------
+    // One character per alarm of "CAS?".
+    struct Alarm {
+        ui::Panel S::*cell;
+        const char* name;
+        const char* caption;
+        int position;
+    };
+    static std::span<const Alarm> Alarms();
+
+    // On/off states of "CCS?" positions 25 to 32.
+    enum class Converter { None, Up, Down };
+    struct OnOff {
+        int position;
+        ui::Panel S::*cell;
+        ui::ComboBox S::*list; // nullptr: no configuration list
+        Converter needs;       // the list is set only when this converter is fitted
+    };
+    static std::span<const OnOff> OnOffStates();
+
+    // Maintenance telemetry of "CMS?", five characters per value.
+    enum class Telemetry { Measured, Temperature, Power };
+    struct Measure {
+        ui::Panel S::*label;
+        const char* name;
+        const char* caption;
+        int position;
+        Telemetry kind;
+        const char* unit;
+        ui::Panel S::*colourFrom; // the alarm indicator whose colour a measured value takes
+    };
+    static std::span<const Measure> Measures();
+
+    // ---- Configuration ------------------------------------------------------------------------
+    enum class Rule { UpFreq, DownFreq, UpAtten, DownAtten, Ref, Cid };
+    struct EditField {
+        ui::Edit S::*box;
+        const char* mnemonic;
+        Rule rule;
+        int width, decimals;
+        const char* confirm; // after "Change "; nullptr: sent at once
+        const char* unit;    // after the value in the question and the status field
+        int reread;
+        ui::Panel S::*status;
+    };
+    static std::span<const EditField> EditFields();
+
+    enum class Value { Index, Window, Chars2to4, Chars2to6 };
+    enum class Show { Nothing, ItemBlank, Chars2to4, StateColour, MuteText };
+    struct ListField {
+        ui::ComboBox S::*list;
+        int tag; // 0: the list saves no index when entered
+        const char* mnemonic;
+        Value value;
+        const char* confirm; // after "Change "; nullptr: sent at once
+        bool warn;
+        int reread;
+        Show show;
+        ui::Panel S::*status;
+    };
+    static std::span<const ListField> ListFields();
+
+    enum class Enable { PairOnly, UpSlope, DownSlope, UpManual, DownManual, Unlocked, NotBusy, NotBusyLocal, Local };
+    struct EnableRule {
+        ui::Control& (*control)(S&);
+        Enable rule;
+    };
+    static std::span<const EnableRule> EnableRules();
+    // Caption labels greyed with the control beside them.
+    struct CaptionOf {
+        ui::Label S::*label;
+        ui::Control& (*control)(S&);
+    };
+    static std::span<const CaptionOf> CaptionsOf();
+
+    // ---- Form ----------------------------------------------------------------------------------
+    // Caption labels that carry no behaviour, created from this table.
+    struct Caption {
+        const char* name;
+        const char* text;
+        const char* parent;
+        int row, col, colSpan;
+    };
+    static std::span<const Caption> Captions();
+};
+
+} // namespace kestro

@@ -1,0 +1,369 @@
+// The ORNA screen's Utilities view (unit clock, 1:1 switchover, redundancy
+// controller mode, LNA calibration) and Log view (events to a file).
+#include <cstdio>
+
+#include "screens/transceiver/orna.h"
+#include "screens/transceiver/orna_entry.h"
+#include "support/clock.h"
+#include "support/files.h"
+#include "support/folder.h"
+#include "support/support6.h"
+
+namespace kestro {
+
+namespace {
+
+void Note(ui::Label& label, const std::string& text, Colour colour)
+{
+    label.Caption = text;
+    label.FontColor = colour;
+}
+
+std::string TwoDigits(int n)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
+    return buf;
+}
+
+} // namespace
+
+// ---- Utilities ----------------------------------------------------------------------------------------
+
+void TDetailOrna::ClearUtilityNotes()
+{
+    for (auto* l : {&Label80, &Label89, &Label64, &Label30, &Label22, &Label54}) l->Caption.clear();
+}
+
+void TDetailOrna::ApplyOnLineRules()
+{
+    // Switching and the redundancy box are controlled from the on-line unit only.
+    BtnForceSwitch.Enabled = BtnAutoManual.Enabled = OnLine;
+    Label63.Visible = Label57.Visible = OnLine;
+    Label61.Visible = Label20.Visible = !OnLine;
+}
+
+void TDetailOrna::UpdateClockLabels()
+{
+    const DateTime now = Clock().Now();
+    const OffsetClock c = ComputeOffsetClock(now.hour, now.minute, now.second,
+                                             TextToInteger(OffsetListBox.Text()), OffsetPart.ItemIndex);
+    OffsetTime = c.hhmmss;
+    DayOffset = c.dayOffset;
+    Label78.Visible = Label79.Visible = c.offset;
+    BtnSetTimeDate.Caption = c.offset ? "Set &Offset Time + Date" : "Set &Time and Date";
+    if (c.offset) Label79.Caption = TimeText(c.hhmmss) + " " + DayText(c.dayOffset);
+    Label71.Caption = TimeText(TwoDigits(now.hour) + TwoDigits(now.minute) + TwoDigits(now.second)) + " " + DayText(0);
+}
+
+void TDetailOrna::Step500()
+{
+    Instruction.Caption.clear();
+    ShowView(false, false, true, false);
+    EnableViewButtons(true, true, false, true);
+    ApplyOnLineRules();
+    NextStep(501);
+}
+
+Go TDetailOrna::OnDAY(const std::string& r)
+{
+    UnitDate = DateTextMDY(Mid(r, 2, 6));
+    return Go::Default();
+}
+
+Go TDetailOrna::NoDAY(const std::string& r)
+{
+    UnitDate.clear();
+    Note(Label89, "Date:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+Go TDetailOrna::OnTIM(const std::string& r)
+{
+    // A good read clears the failures an earlier read left; the results of the
+    // operator's own actions stay until the next action.
+    for (auto* l : {&Label89, &Label80, &Label64, &Label30, &Label22})
+        if (l->FontColor == Colours::Red) l->Caption.clear();
+    Label66.Caption = TimeText(Mid(r, 2, 6)) + " " + UnitDate;
+    return Go::To(Pair ? 511 : 501);
+}
+
+Go TDetailOrna::NoTIM(const std::string& r)
+{
+    Label78.Visible = false;
+    Label66.Caption = UnitDate;
+    Note(Label80, "Time:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+Go TDetailOrna::OnONL(const std::string& r)
+{
+    OnLine = At(r, 2) == '1';
+    ApplyOnLineRules();
+    return Go::To(OnLine ? 515 : 501);
+}
+
+Go TDetailOrna::NoONL(const std::string& r)
+{
+    Note(Label64, "Online prob:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+Go TDetailOrna::OnRAMutil(const std::string& r)
+{
+    Automatic = At(r, 2) == '1';
+    BtnAutoManual.Caption = Automatic ? "Change to Manual mode" : "Change to Auto mode";
+    StaRedMo.Caption = Automatic ? "Automatic mode" : "Manual mode";
+    Label57.Caption = std::string("The redundancy controller is in ") + (Automatic ? "Automatic" : "Manual") + " mode";
+    return Go::Default();
+}
+
+Go TDetailOrna::NoRAMutil(const std::string& r)
+{
+    Note(Label30, "Red Auto/Man prob:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+bool TDetailOrna::BeforeSetDate()
+{
+    Label66.Caption = "Setting time, date...";
+    return true;
+}
+
+std::string TDetailOrna::MakeSetDate()
+{
+    const DateTime d = Clock().AddDays(Clock().Now(), DayOffset);
+    return "DAY=" + TwoDigits(d.month) + TwoDigits(d.day) + TwoDigits(d.year % 100);
+}
+
+Go TDetailOrna::OnSetDate(const std::string&)
+{
+    Note(Label89, "Date set OK", Colours::Blue);
+    return Go::Default();
+}
+
+Go TDetailOrna::NoSetDate(const std::string& r)
+{
+    Note(Label89, "Date:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+bool TDetailOrna::BeforeSetTime()
+{
+    Note(Label80, "Setting time...", Colours::Blue);
+    return true;
+}
+
+std::string TDetailOrna::MakeSetTime() { return "TIM=" + OffsetTime; }
+
+Go TDetailOrna::OnSetTime(const std::string&)
+{
+    Note(Label80, "Time set OK", Colours::Blue);
+    return Go::Default();
+}
+
+Go TDetailOrna::NoSetTime(const std::string& r)
+{
+    Note(Label80, "Time:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+Go TDetailOrna::OnRTG(const std::string&)
+{
+    Note(Label64, "Switchover acknowledged", Colours::Blue);
+    return Go::Default();
+}
+
+Go TDetailOrna::NoRTG(const std::string& r)
+{
+    Note(Label64, "Switchover prob:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+std::string TDetailOrna::MakeRAM() { return Automatic ? "RAM=0" : "RAM=1"; }
+
+Go TDetailOrna::OnRAMset(const std::string&)
+{
+    Note(Label30, "Redundancy mode change accepted", Colours::Blue);
+    return Go::Default();
+}
+
+Go TDetailOrna::NoRAMset(const std::string& r)
+{
+    Note(Label30, "Red change prob:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+Go TDetailOrna::OnCAL(const std::string&)
+{
+    Note(Label22, "Calibration point set", Colours::Blue);
+    return Go::Default();
+}
+
+Go TDetailOrna::NoCAL(const std::string& r)
+{
+    Note(Label22, "Cal prob: " + Range(r, 2, 31), Colours::Red);
+    return Go::Default();
+}
+
+void TDetailOrna::BtnSetTimeDateClick()
+{
+    ClearUtilityNotes();
+    Note(Label89, "Setting date...", Colours::Blue);
+    RequestStep(531);
+}
+
+void TDetailOrna::BtnForceSwitchClick()
+{
+    ClearUtilityNotes();
+    Note(Label64, "Switching...", Colours::Blue);
+    RequestStep(561);
+}
+
+void TDetailOrna::BtnAutoManualClick()
+{
+    ClearUtilityNotes();
+    Note(Label30, "Switching...", Colours::Blue);
+    RequestStep(571);
+}
+
+void TDetailOrna::BtnCalLNAClick()
+{
+    ClearUtilityNotes();
+    Note(Label22, "Calibrating LNA current...", Colours::Blue);
+    RequestStep(581);
+}
+
+// ---- Log ------------------------------------------------------------------------------------------------
+
+void TDetailOrna::Step600()
+{
+    ShowView(false, false, false, true);
+    EnableViewButtons(true, true, true, false);
+    Instruction.Caption.clear();
+    MemoLog.Lines.clear();
+    MemoLog.Visible = false;
+    BoxExistDataFile.Visible = BoxNewDataFile.Visible = LoadDataBox.Visible = false;
+    BtnChooseFilename.Visible = true;
+    Note(Label19, "Choose a data file name so that transceiver event data can be retained", Colours::Blue);
+    Label3.Caption.clear();
+    NextStep(601);
+}
+
+Go TDetailOrna::OnTNAlog(const std::string& r)
+{
+    UnreadEvents = TextToInteger(Range(r, 2, 3));
+    Note(NlogLines, "Number of unread stored events: " + std::to_string(UnreadEvents), Colours::Black);
+    Label54.Caption.clear();
+    return Go::Default();
+}
+
+Go TDetailOrna::NoTNAlog(const std::string& r)
+{
+    Note(NlogLines, Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+Go TDetailOrna::OnLNA(const std::string& r)
+{
+    // Five records of 27 characters after position 2, each followed by a separator.
+    const std::string records = Mid(r, 3, static_cast<long>(r.size()));
+    for (int i = 0; i < 5; ++i) {
+        const std::string line = orna::LogRecordLine(Address(), Mid(records, i * 28 + 1, 27));
+        if (!line.empty()) MemoLog.Lines.push_back(line);
+    }
+    return Go::Default();
+}
+
+bool TDetailOrna::StoreEventFile()
+{
+    MemoLog.Visible = true;
+    std::string error;
+    if (StoreLines(DataFileName(), MemoLog.Lines, WriteMode == 1, error)) return true;
+    // The unit keeps its events: they exist nowhere else.
+    Note(Label3, "Event data could not be stored; the unit's log was not cleared", Colours::Red);
+    Note(Label19, error, Colours::Red);
+    ui::MessageSpec spec;
+    spec.title = "Error";
+    spec.text = error;
+    spec.icon = ui::Icon::Error;
+    dialogs_.Message(spec);
+    EnableViewButtons(true, true, true, false);
+    NextStep(605);
+    return false;
+}
+
+Go TDetailOrna::OnCAA(const std::string&)
+{
+    Note(Label3, "Reading log completed", Colours::Blue);
+    return AfterCAA();
+}
+
+Go TDetailOrna::NoCAA(const std::string& r)
+{
+    Note(Label3, "Clearing log:" + Range(r, 2, 22), Colours::Red);
+    return AfterCAA();
+}
+
+Go TDetailOrna::AfterCAA()
+{
+    Label19.Caption = "Event data stored in " + DataFileName();
+    BtnChooseFilename.Visible = false;
+    NlogLines.Caption.clear();
+    NextStep(605);
+    EnableViewButtons(true, true, true, false);
+    return Go::Stay();
+}
+
+void TDetailOrna::ShowFileBoxes()
+{
+    if (DataFileName().empty()) return;
+    const bool exists = FileExists(DataFileName());
+    BoxExistDataFile.Visible = exists;
+    BoxNewDataFile.Visible = !exists;
+}
+
+void TDetailOrna::BtnChooseFilenameClick()
+{
+    ui::FileSpec spec;
+    spec.title = "Choose the event data file";
+    spec.filter = "Text Files (*.txt)";
+    spec.defaultExtension = "txt";
+    spec.folder = ProgramFolder();
+    dialogs_.ChooseFile(spec, [this, alive = Alive()](std::string path) {
+        const auto on = alive.lock();
+        if (!on || !*on) return;
+        if (!path.empty()) {
+            DataFileName() = path;
+            Note(Label19, "Going to store event data to: " + path, Colours::Blue);
+        }
+        ShowFileBoxes();
+    });
+}
+
+void TDetailOrna::BtnNewDataFileClick()
+{
+    WriteMode = 2;
+    BoxNewDataFile.Visible = BoxExistDataFile.Visible = false;
+    LoadDataBox.Visible = true;
+}
+
+void TDetailOrna::BtnExistDataFileClick() { BtnNewDataFileClick(); }
+
+void TDetailOrna::BtnAppendDataFileClick()
+{
+    WriteMode = 1;
+    BoxNewDataFile.Visible = BoxExistDataFile.Visible = false;
+    LoadDataBox.Visible = true;
+}
+
+void TDetailOrna::BtnReadUnitLogClick()
+{
+    EnableViewButtons(false, false, false, false);
+    LoadDataBox.Visible = false;
+    MemoLog.Visible = true;
+    Note(Label3, "Reading...", Colours::Blue);
+    StartStep(603);
+}
+
+} // namespace kestro

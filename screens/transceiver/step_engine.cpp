@@ -1,0 +1,399 @@
+#include "screens/transceiver/step_engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "support/files.h"
+#include "support/support6.h"
+
+namespace kestro {
+
+namespace {
+constexpr const char* TimedOutNotice = "Communications were timed out, check system";
+constexpr std::size_t MaxQuestionLength = 79;
+} // namespace
+
+StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std::string address, UnitSite site,
+                       int helpTopic)
+    : link_(link), dialogs_(dialogs), role_(std::move(role)), address_(std::move(address)), site_(std::move(site))
+{
+    KCONTROL(Instruction);
+    KCONTROL(Label54);
+    KCONTROL(KeyPressedBox);
+    KCONTROL(Label68);
+    KCONTROL(Label69);
+    KCONTROL(BtnStatus);
+    KCONTROL(BtnConfig);
+    KCONTROL(BtnCaptureFile);
+    KCONTROL(Label18);
+    KCONTROL(BtnHelp);
+    KCONTROL(BtnCloseDetail);
+    KTIMER(Timer2);
+    KTIMER(TimerModalBox);
+
+    BtnStatus.Caption = "Read &Status";
+    BtnConfig.Caption = "Con&figuration";
+    BtnCloseDetail.Caption = "&Close";
+    BtnHelp.Caption = "&Help";
+    BtnCaptureFile.Caption = CaptureButtonCaption(false);
+    Label18.Caption = CaptureLabelCaption(false);
+    Label68.Caption = "Waiting for response, please wait...";
+    KeyPressedBox.Visible = false;
+    Instruction.FontColor = Colours::Blue;
+
+    Timer2.Interval = 50;
+    Timer2.Enabled = false;
+    Timer2.OnTimer = [this] { Timer2Timer(); };
+    TimerModalBox.Interval = 100;
+    TimerModalBox.Enabled = false;
+    TimerModalBox.OnTimer = [this] { TimerModalBoxTimer(); };
+
+    BtnCloseDetail.OnClick = [this] { BtnCloseDetailClick(); };
+    BtnHelp.OnClick = [this, helpTopic] { dialogs_.ShowHelp(helpTopic); };
+    BtnCaptureFile.OnClick = [this] { BtnCaptureFileClick(); };
+}
+
+StepScreen::~StepScreen()
+{
+    *alive_ = false;
+}
+
+void StepScreen::SetViews(ui::Control* status, ui::Control* configuration, ui::Control* utilities,
+                          ui::Control* log, ui::Button* utilitiesButton, ui::Button* logButton)
+{
+    views_[0] = {status, &BtnStatus};
+    views_[1] = {configuration, &BtnConfig};
+    views_[2] = {utilities, utilitiesButton};
+    views_[3] = {log, logButton};
+}
+
+// ---- Sending and receiving ---------------------------------------------------------------
+
+void StepScreen::SendCommand(const std::string& command)
+{
+    LastMnemonic = Mid(command, 1, 3);
+    LastReply.clear();
+    FramedCommand = "<" + address_ + "/" + command;
+    Busy = true;
+    link_.SendString(FramedCommand);
+    ++Step;
+    WaitingMs = std::max(0, TextToInteger(site_.timeoutSec)) * 1000;
+}
+
+std::string StepScreen::ReadReply(const std::string& mnemonic)
+{
+    const int wanted = TextToInteger(address_);
+    // The link keeps only the last message and nothing changes it during this
+    // call, so one look is as good as many.
+    const std::string& message = link_.RxText();
+    const bool match = !message.empty() && TextToInteger(Range(message, 2, 5)) == wanted
+        && Range(message, 7, 9) == mnemonic;
+    if (match) {
+        std::string result = Mid(message, 10, static_cast<long>(message.size()) - 11);
+        DelayMs = std::max(50, TextToInteger(site_.delayMs));
+        if (At(result, 1) == '*') result = replies::NotPermitted;
+        else if (At(result, 1) == '?') result = replies::InvalidArgs;
+        Busy = false;
+        return result;
+    }
+    if (WaitingMs <= 0) {
+        Busy = false;
+        if (link_.CaptureOn())
+            link_.WriteCapture(" at " + std::to_string(TextToInteger(site_.timeoutSec)) + " sec", "[timed out]");
+        return replies::NoComms;
+    }
+    return replies::CountedOut;
+}
+
+void StepScreen::NextStep(int n)
+{
+    if (StepRequest != 0) {
+        Step = StepRequest;
+        StepRequest = 0;
+    } else {
+        Step = n;
+    }
+}
+
+void StepScreen::NextReadStep(int n)
+{
+    if (ConfigVisible() && !ReRead) NextStep(steps::ConfigIdle);
+    else NextStep(n);
+}
+
+void StepScreen::Follow(Go go)
+{
+    switch (go.how) {
+    case Go::How::Step: NextStep(go.step); break;
+    case Go::How::Read: NextReadStep(go.step); break;
+    case Go::How::Direct: Step = go.step; break;
+    case Go::How::Default:
+    case Go::How::Stay: break;
+    }
+}
+
+void StepScreen::StartStep(int step)
+{
+    if (Busy || StepRequest != 0) StepRequest = step;
+    else Step = step;
+}
+
+// ---- The tick ------------------------------------------------------------------------------
+
+void StepScreen::TakeRequest()
+{
+    if (PendingState.empty() && StepRequest == 0) {
+        KeyPressedBox.Visible = false;
+        return;
+    }
+    if (Busy) {
+        // A request never interrupts a command in flight.
+        KeyPressedBox.Visible = true;
+        if (WaitingMs != 0) Label69.Caption = std::to_string(WaitingMs) + " msec";
+        return;
+    }
+    // Taken up once: the request is cleared here, so its first step runs once.
+    if (StepRequest != 0) {
+        Step = StepRequest;
+        StepRequest = 0;
+    }
+    if (!PendingState.empty()) {
+        StateName = PendingState;
+        PendingState.clear();
+        Step = 0;
+        if (link_.CaptureOn()) link_.WriteCapture(StateName, "[New]");
+    }
+    KeyPressedBox.Visible = false;
+    DelayMs = 0;
+}
+
+void StepScreen::Timer2Timer()
+{
+    if (inTick_) return;
+    inTick_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inTick_};
+
+    if (StepRequest != 0) KeyPressedBox.Visible = true;
+    if (WaitingMs != 0) Label69.Caption = std::to_string(WaitingMs) + " msec";
+    // A counter that reaches or passes zero has run out, whatever the delay or
+    // time-out the device record holds.
+    if (DelayMs > 0) {
+        DelayMs = std::max(0, DelayMs - Timer2.Interval);
+    } else {
+        DelayMs = 0;
+        WaitingMs = std::max(0, WaitingMs - Timer2.Interval);
+    }
+    if (DelayMs != 0) return;
+    TakeRequest();
+    if (StateName == "STATUS1") {
+        StepMachine();
+    } else if (StateName == "EXITMODAL") {
+        Timer2.Enabled = false;
+        TimerModalBox.Enabled = false;
+        Close(ui::ModalResult::OK);
+    }
+}
+
+// ---- Views and notices --------------------------------------------------------------------
+
+void StepScreen::ShowView(bool status, bool configuration, bool utilities, bool log)
+{
+    const bool show[4] = {status, configuration, utilities, log};
+    for (int i = 0; i < 4; ++i)
+        if (views_[i].box) views_[i].box->Visible = show[i];
+}
+
+void StepScreen::EnableViewButtons(bool status, bool configuration, bool utilities, bool log)
+{
+    const bool enable[4] = {status, configuration, utilities, log};
+    for (int i = 0; i < 4; ++i)
+        if (views_[i].button) views_[i].button->Enabled = enable[i];
+    Label54.Caption.clear();
+}
+
+void StepScreen::ShowTimeoutNotice()
+{
+    if (At(LastReply, 1) == 'T') {
+        Label54.Caption = TimedOutNotice;
+        Label54.FontColor = Colours::Red;
+    } else {
+        Label54.Caption.clear();
+        Label54.FontColor = Colours::Black;
+    }
+}
+
+// ---- Buttons ---------------------------------------------------------------------------------
+
+void StepScreen::BtnCloseDetailClick()
+{
+    ClearStatus();
+    PendingState = "EXITMODAL";
+}
+
+void StepScreen::BtnCaptureFileClick()
+{
+    link_.ToggleCaptureFile("CaptureM.txt");
+    BtnCaptureFile.Caption = CaptureButtonCaption(link_.CaptureOn());
+    Label18.Caption = CaptureLabelCaption(link_.CaptureOn());
+}
+
+void StepScreen::FormClose()
+{
+    Timer2.Enabled = false;
+    TimerModalBox.Enabled = false;
+    Result = ui::ModalResult::OK;
+}
+
+// ---- The edit exchange -----------------------------------------------------------------------
+
+void StepScreen::EnterEdit(const ui::Edit& box, const std::string& prompt)
+{
+    SavedText = box.Text;
+    Instruction.Caption = prompt;
+}
+
+void StepScreen::EnterList(const ui::ComboBox& list, bool tagged)
+{
+    SavedText.clear();
+    if (tagged) SavedIndex = list.ItemIndex;
+    Instruction.Caption = "Choose from the selection provided";
+}
+
+void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn)
+{
+    PendingCommand = command;
+    ReReadStep = reReadStep;
+    if (confirm.empty()) StartStep(steps::EditSend);
+    else ConfirmChange(confirm, warn);
+}
+
+void StepScreen::ConfirmChange(const std::string& text, bool warn)
+{
+    ConfirmText = "Change " + text;
+    if (warn) ConfirmText += ". Comms may be affected.";
+    ConfirmPending = true;
+    TimerModalBox.Enabled = true;
+}
+
+void StepScreen::TimerModalBoxTimer()
+{
+    if (!ConfirmPending || questionUp_) return;
+    TimerModalBox.Enabled = false;
+    AskConfirmation();
+}
+
+void StepScreen::AskConfirmation()
+{
+    questionUp_ = true;
+    ui::MessageSpec spec;
+    spec.title = "Confirm";
+    spec.text = ConfirmText.substr(0, MaxQuestionLength);
+    spec.buttons = ui::Buttons::YesNo;
+    spec.icon = ui::Icon::Warning;
+    // The step timer keeps running while the question is up; the answer comes
+    // back later through the callback.
+    dialogs_.Message(spec, [this, alive = Alive()](ui::Answer a) {
+        if (auto on = alive.lock(); on && *on) ConfirmAnswered(a);
+    });
+}
+
+void StepScreen::ConfirmAnswered(ui::Answer a)
+{
+    questionUp_ = false;
+    ConfirmPending = false;
+    if (a == ui::Answer::Yes) {
+        if (Busy || StepRequest != 0) {
+            StepRequest = steps::EditSend;
+        } else {
+            SendCommand(PendingCommand);
+            Step = steps::EditReply;
+        }
+        SetEditEnables(true);
+        Instruction.Caption = sentInstruction_;
+        return;
+    }
+    StartStep(ReReadStep);
+    Instruction.Caption = "Edit of parameter has been replaced with previous value";
+    LastMnemonic = Mid(PendingCommand, 1, 3);
+    SetEditEnables(false);
+    RestoreSaved(LastMnemonic);
+}
+
+bool StepScreen::RunEditExchange()
+{
+    if (Step == steps::EditSend) {
+        if (PendingCommand.empty()) Step = steps::ConfigIdle;
+        else SendCommand(PendingCommand);
+        return true;
+    }
+    if (Step != steps::EditReply) return false;
+    const std::string reply = ReadReply(LastMnemonic);
+    if (reply == replies::CountedOut) return true;
+    LastReply = reply;
+    ShowTimeoutNotice();
+    if (!IsAnswer(reply)) {
+        // The unit did not take it: show what it really has.
+        Instruction.Caption = "Command was not accepted; parameter re-read from unit...";
+        Step = ReReadStep;
+        InstructionCountdown = 42;
+    } else {
+        EditAccepted();
+    }
+    return true;
+}
+
+// ---- Layout ------------------------------------------------------------------------------------
+
+int StepScreen::FrameColumns() const
+{
+    return 6 + (views_[2].button ? 1 : 0) + (views_[3].button ? 1 : 0);
+}
+
+std::vector<ui::Place> StepScreen::FrameLayout(int row) const
+{
+    const int columns = FrameColumns();
+    std::vector<ui::Place> p;
+    p.push_back({"Instruction", "", row, 0, 1, columns});
+    p.push_back({"Label54", "", row + 1, 0, 1, columns - 1});
+    p.push_back({"KeyPressedBox", "", row + 1, columns - 1, 1, 1});
+    p.push_back({"Label68", "KeyPressedBox", 0, 0});
+    p.push_back({"Label69", "KeyPressedBox", 0, 1});
+    std::vector<std::string> buttons = {"BtnStatus", "BtnConfig"};
+    if (views_[2].button) buttons.push_back(views_[2].button->Name);
+    if (views_[3].button) buttons.push_back(views_[3].button->Name);
+    buttons.insert(buttons.end(), {"BtnCaptureFile", "Label18", "BtnHelp", "BtnCloseDetail"});
+    int col = 0;
+    for (const auto& b : buttons) p.push_back({b, "", row + 2, col++});
+    return p;
+}
+
+// ---- Shared pieces -------------------------------------------------------------------------------
+
+OffsetClock ComputeOffsetClock(int hour, int minute, int second, int hourOffset, int partIndex)
+{
+    if (partIndex < 0 || partIndex > 6) partIndex = 3;
+    OffsetClock c;
+    c.offset = hourOffset != 0 || partIndex != 3;
+    if (c.offset) {
+        hour += hourOffset;
+        minute += (3 - partIndex) * 15;
+        c.dayOffset = NormaliseOffsetTime(hour, minute);
+    }
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d%02d%02d", hour, minute, second);
+    c.hhmmss = buf;
+    return c;
+}
+
+bool StoreLines(const std::string& path, const std::vector<std::string>& lines, bool append, std::string& error)
+{
+    std::string content;
+    for (const auto& l : lines) content += l + "\n";
+    if (append) return content.empty() || AppendToFile(path, content, error);
+    return WriteFileAtomically(path, content, error);
+}
+
+} // namespace kestro

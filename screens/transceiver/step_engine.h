@@ -1,0 +1,264 @@
+#pragma once
+// The frame and the step engine shared by the detail screens that run on their
+// own 50 ms step timer (the ORNA and ZEL transceivers, the redundancy switch).
+//
+// A screen derived from StepScreen gets the button row, the instruction and
+// note lines, the waiting box, the capture and help buttons, the step timer
+// with its request handling, the send and reply logic, the one-parameter edit
+// exchange (confirmation from a timer, steps 103 and 104) and a runner for
+// tables of command steps. It supplies its own views, its tables and the
+// handlers of its replies.
+//
+// Shape of a tick (Timer2Timer): lower the delay or the waiting countdown; when
+// the delay has run out, take up a posted request or state name (never while a
+// reply is awaited), then run StepMachine, which performs exactly one step: a
+// send step sends one command and moves to its reply step; a reply step looks
+// at the link once per tick until the reply or the time-out comes, acts on it
+// and chooses the next step.
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "serial/link.h"
+#include "support/text.h"
+#include "ui/screen.h"
+#include "ui/services.h"
+
+namespace kestro {
+
+// What a detail screen needs from the device record of its link end.
+struct UnitSite {
+    std::string linkId;           // shown in the caption
+    std::string delayMs = "50";   // pause after each reply (text as the record keeps it)
+    std::string timeoutSec = "2"; // how long a reply is awaited
+    bool distantEnd = false;      // the record is a link's distant end
+    bool pair = false;            // both transceiver address fields are filled: a 1:1 pair
+};
+
+namespace replies {
+inline constexpr const char* CountedOut = "counted out";
+inline constexpr const char* NoComms = "TNo comms";
+inline constexpr const char* NotPermitted = "*Not permitted";
+inline constexpr const char* InvalidArgs = "?Invalid args";
+} // namespace replies
+
+inline bool IsAnswer(const std::string& reply) { return At(reply, 1) == '='; }
+
+// Step numbers every step screen shares.
+namespace steps {
+inline constexpr int EditSend = 103;   // sends the pending command
+inline constexpr int EditReply = 104;  // its reply
+inline constexpr int ConfigIdle = 451; // ends a single read in the Configuration view
+} // namespace steps
+
+// Where a step goes next.
+struct Go {
+    enum class How { Default, Step, Read, Direct, Stay };
+    How how = How::Default;
+    int step = 0;
+
+    static constexpr Go Default() { return {}; }
+    static constexpr Go To(int n) { return {How::Step, n}; }     // NextStep(n)
+    static constexpr Go Read(int n) { return {How::Read, n}; }   // NextReadStep(n)
+    static constexpr Go Direct(int n) { return {How::Direct, n}; } // step counter := n
+    static constexpr Go Stay() { return {How::Stay, 0}; }       // the handler chose already
+};
+
+// One command of a read sequence: the send step `step` and its reply step
+// `step + 1`. Handlers may return a Go that replaces the row's own.
+template <class D> struct CommandStep {
+    int step = 0;
+    const char* command = nullptr;       // nullptr: built by `make` at the send step
+    Go answer = Go::Default();           // after a reply beginning with "="
+    Go other = Go::Default();            // after a refusal or a time-out
+    Go (D::*onAnswer)(const std::string& reply) = nullptr;
+    Go (D::*onOther)(const std::string& reply) = nullptr;
+    std::string (D::*make)() = nullptr;
+    bool (D::*before)() = nullptr;       // runs at the send step; false: nothing is sent
+};
+
+// A step without a command.
+template <class D> struct ActionStep {
+    int step = 0;
+    void (D::*run)() = nullptr;
+};
+
+class StepScreen : public ui::Screen {
+public:
+    ~StepScreen() override;
+
+    // ---- The frame ----------------------------------------------------------------
+    ui::Button BtnStatus, BtnConfig, BtnCloseDetail, BtnHelp, BtnCaptureFile;
+    ui::Label Label18;      // capture state
+    ui::Label Instruction;  // blue instruction line
+    ui::Label Label54;      // note line (time-outs in red, entry notes)
+    ui::GroupBox KeyPressedBox;
+    ui::Label Label68, Label69; // "Waiting for response, please wait..." and the countdown
+    ui::Timer Timer2, TimerModalBox;
+
+    // ---- Engine state --------------------------------------------------------------
+    int Step = 0;           // the step the next tick performs
+    int StepRequest = 0;    // posted by a button, 0 = none
+    std::string LastMnemonic, FramedCommand, LastReply;
+    bool Busy = false;      // a reply is awaited
+    int WaitingMs = 0;      // until the reply is given up
+    int DelayMs = 0;        // pause after a reply before the next step
+    std::string StateName, PendingState;
+    bool ReRead = false;    // a full re-read of the configuration is in progress
+    int InstructionCountdown = 0;
+
+    // ---- Edit state ----------------------------------------------------------------
+    std::string SavedText;
+    int SavedIndex = -1;
+    std::string PendingCommand;
+    int ReReadStep = 0;
+    std::string ConfirmText;
+    bool ConfirmPending = false;
+
+    // ---- Operations ----------------------------------------------------------------
+    void SendCommand(const std::string& command);
+    std::string ReadReply(const std::string& mnemonic);
+    void NextStep(int n);
+    void NextReadStep(int n);
+    void TakeRequest();
+    void ShowView(bool status, bool configuration, bool utilities, bool log);
+    void EnableViewButtons(bool status, bool configuration, bool utilities, bool log);
+    void ShowTimeoutNotice();
+    void Timer2Timer();
+    void TimerModalBoxTimer();
+    // Arms the confirmation question; it is asked from TimerModalBox's tick.
+    void ConfirmChange(const std::string& text, bool warn);
+
+    // Performs the step of the step counter (one per tick).
+    virtual void StepMachine() = 0;
+    virtual void ClearStatus() = 0;
+    virtual void SetEditEnables(bool busy) = 0;
+
+    // Buttons post a step; the next tick with no reply awaited takes it up.
+    void RequestStep(int step) { StepRequest = step; }
+    // A step started by an edit or an answered question: at once when no reply
+    // is awaited, else posted so that the reply in flight is not abandoned.
+    void StartStep(int step);
+
+    void BtnCloseDetailClick();
+    void BtnHelpClick();
+    void BtnCaptureFileClick();
+    void FormClose(); // the window closes: timers off, result OK
+
+    const std::string& Address() const { return address_; }
+    const std::string& Role() const { return role_; }
+    const UnitSite& Site() const { return site_; }
+    bool ConfigVisible() const { return views_[1].box && views_[1].box->Visible; }
+
+protected:
+    StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std::string address, UnitSite site,
+               int helpTopic);
+
+    // The view boxes and their buttons, in the order status, configuration,
+    // utilities, log; nullptr where the screen has no such view.
+    void SetViews(ui::Control* status, ui::Control* configuration, ui::Control* utilities, ui::Control* log,
+                  ui::Button* utilitiesButton, ui::Button* logButton);
+
+    // Runs the row whose send or reply step is the step counter; false when no row has it.
+    template <class D> bool RunCommandStep(D& self, std::span<const CommandStep<D>> rows);
+    template <class D> bool RunActionStep(D& self, std::span<const ActionStep<D>> rows);
+    void Follow(Go go);
+
+    // Steps 103 and 104; false for any other step.
+    bool RunEditExchange();
+    // What follows an accepted edit (the screens differ).
+    virtual void EditAccepted() = 0;
+    // A declined change: the control named by the mnemonic gets back its saved state.
+    virtual void RestoreSaved(const std::string& mnemonic) = 0;
+
+    // Entering and leaving controls.
+    void EnterEdit(const ui::Edit& box, const std::string& prompt);
+    void EnterList(const ui::ComboBox& list, bool tagged);
+    // A finished edit: remember the command and its re-read step, then ask first
+    // (a non-empty confirmation text) or send at once.
+    void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
+
+    // The button row and the lines above it, placed from `row` of the form's grid;
+    // they take FrameColumns() columns, which the view boxes above should span.
+    std::vector<ui::Place> FrameLayout(int row) const;
+    int FrameColumns() const;
+
+    ILink& link_;
+    ui::IDialogs& dialogs_;
+    std::string sentInstruction_ = "Re-configuration sent, please wait...";
+
+private:
+    struct View {
+        ui::Control* box = nullptr;
+        ui::Button* button = nullptr;
+    };
+    void AskConfirmation();
+    void ConfirmAnswered(ui::Answer a);
+
+    std::string role_, address_;
+    UnitSite site_;
+    View views_[4];
+    bool inTick_ = false;
+    bool questionUp_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+protected:
+    // For callbacks of dialogs: false once the screen is gone.
+    std::weak_ptr<bool> Alive() const { return alive_; }
+};
+
+template <class D> bool StepScreen::RunCommandStep(D& self, std::span<const CommandStep<D>> rows)
+{
+    for (const auto& row : rows) {
+        if (Step == row.step) {
+            if (row.before && !(self.*row.before)()) return true;
+            SendCommand(row.make ? (self.*row.make)() : std::string(row.command));
+            return true;
+        }
+        if (Step == row.step + 1) {
+            const std::string mnemonic = row.command ? Mid(row.command, 1, 3) : LastMnemonic;
+            const std::string reply = ReadReply(mnemonic);
+            if (reply == replies::CountedOut) return true;
+            LastReply = reply;
+            const bool answered = IsAnswer(reply);
+            Go go = answered ? row.answer : row.other;
+            const auto handler = answered ? row.onAnswer : row.onOther;
+            if (handler) {
+                const Go chosen = (self.*handler)(reply);
+                if (chosen.how != Go::How::Default) go = chosen;
+            }
+            ShowTimeoutNotice();
+            Follow(go);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class D> bool StepScreen::RunActionStep(D& self, std::span<const ActionStep<D>> rows)
+{
+    for (const auto& row : rows)
+        if (Step == row.step) {
+            (self.*row.run)();
+            return true;
+        }
+    return false;
+}
+
+// ---- Pieces the Utilities and Log views of these screens share ----------------------
+
+// The computer's time moved by the operator's hour offset and quarter-hour part.
+struct OffsetClock {
+    bool offset = false;  // either part is not zero
+    int dayOffset = 0;    // -1, 0 or +1
+    std::string hhmmss;   // the offset time (the computer's own when there is no offset)
+};
+// hourOffset: -23..23; partIndex: item of "+3/4" "+1/2" "+1/4" " 0" "-1/4" "-1/2" "-3/4".
+OffsetClock ComputeOffsetClock(int hour, int minute, int second, int hourOffset, int partIndex);
+
+// Stores lines to the operator's data file: appended in one write (append), or
+// replacing the file through a temporary file (otherwise). False with error.
+bool StoreLines(const std::string& path, const std::vector<std::string>& lines, bool append, std::string& error);
+
+} // namespace kestro
