@@ -65,7 +65,7 @@ do_test() {
 do_demo() {
   install_packages "${demo_packages[@]}"
   local bin="$root/build"
-  local demo="${KESTRO_DEMO_DIR:-$root/demo}"
+  demo="${KESTRO_DEMO_DIR:-$root/demo}"
   mkdir -p "$demo"
   # A realistic set-up and comms choice, unless the operator already has their own there.
   if [ -d "$root/sim/demo" ]; then
@@ -76,11 +76,12 @@ do_demo() {
   [ -e "$demo/comms.txt" ] || echo "1,9600" > "$demo/comms.txt"
   cp "$bin/app/Kestro35.HLP" "$demo/" 2>/dev/null || true
 
-  local pids=()
+  # Everything started here is stopped when the script ends, however it ends.
+  demo_pids=()
   cleanup() {
     local p
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    for p in "${demo_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${demo_pids[@]}"; do wait "$p" 2>/dev/null || true; done
     rm -f "$demo/ttyCOM1" "$demo/sim-control"
   }
   trap cleanup EXIT INT TERM
@@ -90,7 +91,7 @@ do_demo() {
   #   echo "fault 1100 rx 1" > demo/sim-control      echo "clear 1100" > demo/sim-control
   "$bin/sim/kestro-sim" --link "$demo/ttyCOM1" --control-fifo "$demo/sim-control" --exit-with-parent \
     </dev/null >"$demo/sim.log" 2>&1 &
-  pids+=($!)
+  demo_pids+=($!)
   for _ in $(seq 50); do [ -e "$demo/ttyCOM1" ] && break; sleep 0.1; done
   [ -e "$demo/ttyCOM1" ] || { echo "The simulated station did not start (see $demo/sim.log)." >&2; exit 1; }
 
@@ -107,23 +108,23 @@ do_demo() {
   # No display: run under a virtual one, take a picture, and stop.
   local display=":${KESTRO_DEMO_DISPLAY:-97}"
   Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
+  demo_pids+=($!)
   export DISPLAY="$display"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   "$bin/app/kestro" &
   local app=$!
-  pids+=($app)
+  demo_pids+=($app)
   # Open the port from the start box ("&Proceed"), let the station be polled, raise a fault.
   local win=""
   for _ in $(seq 50); do
-    win=$(xdotool search --name "Kestro" 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+    win=$(timeout 2 xdotool search --onlyvisible --name "Kestro" 2>/dev/null | head -n 1) && [ -n "$win" ] && break
     sleep 0.2
   done
   sleep 1
-  xdotool windowfocus --sync "$win" key alt+p 2>/dev/null || true
-  sleep "${KESTRO_DEMO_SECONDS:-8}"
+  timeout 5 xdotool windowfocus "$win" key --window "$win" alt+p 2>/dev/null || true
+  sleep "${KESTRO_DEMO_SECONDS:-15}"
   timeout 2 sh -c "echo 'fault 1300 unit 2' > '$demo/sim-control'" || true
-  sleep 4
+  sleep 15
   local shot="$demo/kestro-demo.png"
   import -window root "$shot"
   echo "No display here: the program ran under Xvfb. Screenshot: $shot"

@@ -1,13 +1,30 @@
 #include "app/detail_screens.h"
 
+#include "screens/transceiver/orna.h"
+
 namespace kestro {
 
 DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
 {
     return [&link, &dialogs](const DetailRequest& req) -> std::unique_ptr<ui::Screen> {
-        (void)link;
-        (void)dialogs;
+        UnitSite site;
+        site.linkId = req.linkId;
+        site.delayMs = req.delayMs;
+        site.timeoutSec = req.timeoutSec;
+        site.distantEnd = req.distantEnd;
+        site.pair = req.pair;
         switch (req.kind) {
+        case DetailKind::Orna: {
+            auto screen = std::make_unique<TDetailOrna>(link, dialogs, req.unitName, req.address, site);
+            // Closing from the title bar goes through the screen's own close, which waits
+            // for a reply in flight before it lets the window go.
+            auto* s = screen.get();
+            screen->OnCloseQuery = [s] {
+                s->BtnCloseDetailClick();
+                return false;
+            };
+            return screen;
+        }
         default: return nullptr;
         }
     };

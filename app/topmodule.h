@@ -41,6 +41,11 @@ struct DetailRequest {
     std::string address;
     std::string identity;
     bool pair = false;
+    // Where the unit stands: its end's ID, timing and position.
+    std::string linkId;
+    std::string delayMs = "50";
+    std::string timeoutSec = "2";
+    bool distantEnd = false;
 };
 using DetailFactory = std::function<std::unique_ptr<ui::Screen>(const DetailRequest&)>;
 

@@ -75,7 +75,12 @@ void TTopModule::IdentStep()
             req.unitName = UnitName;
             req.address = Engine.CurrentAddress;
             req.identity = modem ? IdentityText(r) : std::string();
-            req.pair = PairFlag;
+            const DeviceRecord& rec = Table[Engine.CurrentDevice];
+            req.pair = modem ? PairFlag : rec.Enabled(Unit::Trans1) && rec.Enabled(Unit::Trans2);
+            req.linkId = rec.EndId;
+            req.delayMs = rec.DelayMs;
+            req.timeoutSec = rec.TimeoutSec;
+            req.distantEnd = CurrentIsDistant();
             if (req.kind == DetailKind::None) {
                 Step = 99;
                 dialogs_.Message({"Problem - Model unknown", "Contact factory", ui::Buttons::OK, ui::Icon::Warning});

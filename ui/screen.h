@@ -41,6 +41,9 @@ public:
 
     // Called when the form is shown (the form's activation handler).
     Handler OnShow;
+    // Asked when the operator closes the window from its title bar; false keeps it
+    // open (a screen that must finish a command first closes itself later).
+    std::function<bool()> OnCloseQuery;
 
     const std::vector<Control*>& Controls() const { return controls_; }
     const std::vector<Timer*>& Timers() const { return timers_; }

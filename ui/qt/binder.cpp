@@ -435,9 +435,13 @@ void Binder::Apply(Entry& e, const State& now)
     if (all || was.color != now.color || was.font != now.font) {
         const Roles r = RolesFor(k);
         QPalette p = w->palette();
-        p.setColor(r.background, ToQColor(now.color, r.background, w));
-        p.setColor(r.text, ToQColor(now.font, r.text, w));
-        if (k == Kind::GroupBox || k == Kind::RadioGroup) p.setColor(QPalette::Base, ToQColor(now.color, QPalette::Base, w));
+        // The disabled group keeps the style's colours, so a disabled control still looks disabled.
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(group, r.background, ToQColor(now.color, r.background, w));
+            p.setColor(group, r.text, ToQColor(now.font, r.text, w));
+            if (k == Kind::GroupBox || k == Kind::RadioGroup)
+                p.setColor(group, QPalette::Base, ToQColor(now.color, QPalette::Base, w));
+        }
         w->setPalette(p);
         if (k == Kind::Label || k == Kind::Panel || k == Kind::CheckBox)
             w->setAutoFillBackground(!now.color.IsDefault());

@@ -49,7 +49,7 @@ void ScreenWindow::CloseIfRequested()
 void ScreenWindow::closeEvent(QCloseEvent* event)
 {
     if (!screen_.CloseRequested) {
-        if (canClose && !canClose()) {
+        if ((canClose && !canClose()) || (!canClose && screen_.OnCloseQuery && !screen_.OnCloseQuery())) {
             event->ignore();
             return;
         }

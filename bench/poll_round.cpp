@@ -1,0 +1,207 @@
+// One whole polling round of a full station (44 records, 164 units) on the
+// simulator at 9600 baud, delay 50 ms: wall time, ticks, the program's CPU time
+// and peak memory, against the tick-bound ideal and the wire-time limit.
+//
+//   build/bench/poll_round [rounds]
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+
+#include "app/topmodule.h"
+#include "serial/comms.h"
+#include "support/folder.h"
+
+using namespace kestro;
+
+namespace {
+
+class NoDialogs : public ui::IDialogs {
+public:
+    void Message(const ui::MessageSpec& spec, std::function<void(ui::Answer)> done) override
+    {
+        std::fprintf(stderr, "message: %s: %s\n", spec.title.c_str(), spec.text.c_str());
+        if (done) done(ui::Answer::OK);
+    }
+    void ChooseFile(const ui::FileSpec&, std::function<void(std::string)> done) override { if (done) done({}); }
+    void ShowHelp(int) override {}
+    void ShowModal(ui::Screen&, std::function<void(ui::ModalResult)> done) override { if (done) done(ui::ModalResult::Cancel); }
+};
+
+// Counts the characters that cross the wire.
+class CountingLink : public ILink {
+public:
+    explicit CountingLink(ILink& inner) : inner_(inner) {}
+    void SendString(const std::string& c) override { sent += c.size() + 1; seen_.clear(); inner_.SendString(c); }
+    const std::string& RxText() const override
+    {
+        const std::string& rx = inner_.RxText();
+        if (!rx.empty() && rx != seen_) { received += rx.size(); seen_ = rx; }
+        return rx;
+    }
+    bool CaptureOn() const override { return inner_.CaptureOn(); }
+    void WriteCapture(const std::string& t, const std::string& g) override { inner_.WriteCapture(t, g); }
+    void ToggleCaptureFile(const std::string& f) override { inner_.ToggleCaptureFile(f); }
+    long sent = 0;
+    mutable long received = 0;
+
+private:
+    ILink& inner_;
+    mutable std::string seen_;
+};
+
+std::string Addr(int n) { char b[8]; std::snprintf(b, sizeof b, "%04d", n); return b; }
+
+double CpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    QTemporaryDir dir;
+    SetProgramFolder(dir.path().toStdString());
+
+    // The station: 20 links with two modems and two transceivers at each end,
+    // two switches and their redundant modems.
+    DeviceTable table;
+    std::string units, links;
+    auto unit = [&](const std::string& a, const char* model) {
+        if (!units.empty()) units += ",\n";
+        units += "{\"address\": \"" + a + "\", \"model\": \"" + model + "\"}";
+    };
+    for (int link = 1; link <= LinkCount; ++link) {
+        const int base = 5000 + link * 10;
+        for (int end = 0; end < 2; ++end) {
+            DeviceRecord& rec = table[end ? DistantRecord(link) : LocalRecord(link)];
+            const int b = base + end * 4;
+            rec.Modem1Addr = Addr(b);
+            rec.Modem2Addr = Addr(b + 1);
+            rec.Trans1Addr = Addr(b + 2);
+            rec.Trans2Addr = Addr(b + 3);
+            rec.EndId = "LINK" + std::to_string(link) + (end ? "-D" : "-L");
+            rec.DelayMs = "50";
+            unit(Addr(b), "710");
+            unit(Addr(b + 1), "710");
+            unit(Addr(b + 2), "ORNA");
+            unit(Addr(b + 3), "ORNA");
+        }
+        if (!links.empty()) links += ",\n";
+        links += "{\"local\": {\"modems\": [\"" + Addr(base) + "\", \"" + Addr(base + 1) + "\"], \"transceivers\": [\""
+                 + Addr(base + 2) + "\", \"" + Addr(base + 3) + "\"]}, \"distant\": {\"modems\": [\"" + Addr(base + 4)
+                 + "\", \"" + Addr(base + 5) + "\"], \"transceivers\": [\"" + Addr(base + 6) + "\", \"" + Addr(base + 7)
+                 + "\"]}}";
+    }
+    for (int sw = 1; sw <= 2; ++sw) {
+        const int a = sw == 1 ? 1000 : 3000;
+        table[SwitchRecord(sw)].Modem1Addr = Addr(a);
+        table[RedundantRecord(sw)].Modem1Addr = Addr(a + 1100);
+        unit(Addr(a), "switch");
+        unit(Addr(a + 1100), "710");
+    }
+    const QString stationFile = dir.filePath("station.json");
+    QFile f(stationFile);
+    f.open(QIODevice::WriteOnly);
+    f.write(("{\"name\": \"full station\", \"links\": [\n" + links + "\n], \"units\": [\n" + units + "\n]}\n").c_str());
+    f.close();
+
+    // The simulator runs as its own process, so the CPU time measured is the program's alone.
+    const QString tty = dir.filePath("ttySIM");
+    QProcess sim;
+    sim.start(KESTRO_SIM_PATH, {"--station", stationFile, "--link", tty, "--baud", "9600", "--exit-with-parent"});
+    for (int i = 0; i < 100 && !QFile::exists(tty); ++i) QThread::msleep(50);
+    if (!QFile::exists(tty)) {
+        sim.waitForFinished(1000);
+        std::fprintf(stderr, "the simulator did not start: %s\n", sim.readAllStandardError().constData());
+        return 1;
+    }
+    setenv("KESTRO_COM1", tty.toLocal8Bit().constData(), 1);
+
+    NoDialogs dialogs;
+    TSerialComms comms(dialogs);
+    CountingLink link(comms);
+    comms.Serial1.SetBaudrate(9600);
+    comms.Serial1.SetPort(1);
+    comms.Serial1.SetActive(true);
+    if (!comms.Serial1.Active()) {
+        std::fprintf(stderr, "the port did not open\n");
+        return 1;
+    }
+    TTopModule top(comms, link, dialogs, "poll_round");
+    top.Table = table;
+    top.RecomputeSystemActive();
+    top.PendingState = "SUMSTATUSA";
+
+    int units164 = 0;
+    for (int n = 1; n <= RecordCount; ++n)
+        for (Unit u : AllUnits) units164 += table[n].Enabled(u) ? 1 : 0;
+
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(50);
+    long ticks = 0, roundTicks = 0;
+    int done = 0, last = 0;
+    QElapsedTimer wall;
+    double cpuStart = 0, totalWall = 0, totalCpu = 0;
+    long sentStart = 0, recvStart = 0, totalChars = 0;
+    bool running = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        top.Timer1Timer();
+        ++ticks;
+        const int cur = top.Engine.CurrentDevice;
+        if (cur == 1 && last != 1) { // a round begins at record 1
+            if (running) {
+                const double w = wall.elapsed() / 1000.0;
+                const double cpu = CpuSeconds() - cpuStart;
+                const long chars = link.sent - sentStart + link.received - recvStart;
+                std::printf("round %d: %.3f s wall, %ld ticks, %.3f s CPU (%.2f %% of one core), %ld characters\n",
+                            done + 1, w, ticks - roundTicks, cpu, 100.0 * cpu / w, chars);
+                totalWall += w;
+                totalCpu += cpu;
+                totalChars += chars;
+                if (++done == rounds) {
+                    QCoreApplication::quit();
+                    return;
+                }
+            }
+            running = true;
+            wall.start();
+            cpuStart = CpuSeconds();
+            roundTicks = ticks;
+            sentStart = link.sent;
+            recvStart = link.received;
+        }
+        last = cur;
+    });
+    timer.start();
+    app.exec();
+
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    const double round = totalWall / rounds;
+    const double ideal = units164 * 2 * 0.050;
+    const double wire = (totalChars / rounds) * 10.0 / 9600.0;
+    std::printf("\nunits polled per round:        %d\n", units164);
+    std::printf("round time (mean):             %.3f s\n", round);
+    std::printf("tick-bound ideal (2 x 50 ms):  %.3f s   ratio %.3f\n", ideal, round / ideal);
+    std::printf("wire-time limit (10 bits/ch):  %.3f s   ratio %.3f\n", wire, round / wire);
+    std::printf("CPU while polling:             %.2f %% of one core\n", 100.0 * totalCpu / totalWall);
+    std::printf("peak resident memory:          %.1f MB\n", u.ru_maxrss / 1024.0);
+    comms.Serial1.SetActive(false);
+    sim.terminate();
+    sim.waitForFinished(2000);
+    return 0;
+}
