@@ -68,6 +68,8 @@ TLinkEdit::TLinkEdit(DeviceTable& table) : table_(table)
     LinkIDL.OnExit = [this] { LinkIDLExit(); };
     LinkID.OnExit = [this] { LinkIDExit(); };
     LkInfo.OnExit = [this] { LkInfoExit(); };
+    LkInfo.MinWidth = 560; // contacts and telephone numbers: room to read them
+    for (ui::Edit* e : {&LinkIDL, &LinkID}) e->MinWidth = 200;
     TdelayL.OnExit = [this] { TdelayLExit(); };
     Tdelay.OnExit = [this] { TdelayExit(); };
     TimOutL.OnExit = [this] { TimOutLExit(); };
@@ -431,6 +433,7 @@ std::vector<ui::Place> TLinkEdit::Layout() const
         {"LblLerr", g, 14, 0, 1, 3},
         {"BtnExitLedit", g, 15, 1},
         {"BtnCloseLedit", g, 15, 2},
+        {"", g, 16, 3, 1, 1, ui::Place::Fill, 1, 1}, // keeps the form together at the top left
     };
 }
 

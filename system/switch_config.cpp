@@ -51,7 +51,13 @@ TSwitchConfig::TSwitchConfig(DeviceTable& table) : table_(table)
     KCONTROL(PanM8);
     KCONTROL(PanM9);
     KCONTROL(PanM10);
-    for (int k = 1; k <= LinksPerSwitch; ++k) PanM(k).OnClick = [this, k] { PanMClick(k); };
+    for (int k = 1; k <= LinksPerSwitch; ++k) {
+        PanM(k).OnClick = [this, k] { PanMClick(k); };
+        PanM(k).MinWidth = 64;
+        PanM(k).MinHeight = 36;
+    }
+    RedMod.MinWidth = 64;
+    RedMod.MinHeight = 36;
     KCONTROL(LblRedMod).Caption = "Redundant";
     KCONTROL(RedMod).OnClick = [this] { RedModClick(); };
     KCONTROL(BtnExitSwEdit).Caption = "&Exit Edit";
@@ -230,6 +236,7 @@ std::vector<ui::Place> TSwitchConfig::Layout() const
     places.push_back({"LblRedMod", d, 0, LinksPerSwitch});
     places.push_back({"RedMod", d, 1, LinksPerSwitch});
     places.push_back({"BtnExitSwEdit", g, 6, 0});
+    places.push_back({"", g, 7, 2, 1, 1, ui::Place::Fill, 1, 1}); // keeps the form together at the top left
     return places;
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,7 +80,7 @@ TEST(Binder, BuildsNamedWidgetsInTheirGroupsAndPushesOnlyChanges)
     ASSERT_TRUE(title && box);
     EXPECT_EQ(title->parentWidget(), box);
     EXPECT_EQ(box->title(), "Group");
-    EXPECT_NE(Find<QLabel>(win, "Icon"), nullptr) << "a control missing from the layout still appears";
+    EXPECT_NE(Find<QFrame>(win, "Icon"), nullptr) << "a control missing from the layout still appears";
 
     s.Title.Caption = "Tx Frequency";
     s.Title.Color = Colours::Lime;
@@ -133,7 +134,7 @@ TEST(Binder, OperatorEventsReachTheNamedHandlers)
     EXPECT_TRUE(s.autoOn);
     EXPECT_TRUE(s.Auto.Checked);
 
-    QTest::mouseDClick(Find<QLabel>(win, "Icon"), Qt::LeftButton);
+    QTest::mouseDClick(Find<QFrame>(win, "Icon"), Qt::LeftButton);
     EXPECT_EQ(s.doubleClicks, 1);
 }
 

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
+#include <QResizeEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -65,6 +67,46 @@ Roles RolesFor(Kind k)
     default: return {QPalette::Window, QPalette::WindowText};
     }
 }
+
+// A panel: a raised, coloured area with a centred caption that may also hold
+// other controls. The caption is drawn over the whole area, behind the children.
+class PanelFrame : public QFrame {
+public:
+    explicit PanelFrame(QWidget* parent) : QFrame(parent), caption_(new QLabel(this))
+    {
+        setFrameShape(QFrame::Panel);
+        setFrameShadow(QFrame::Raised);
+        caption_->setTextFormat(Qt::PlainText);
+        caption_->setAlignment(Qt::AlignCenter);
+        caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        grid_ = new QGridLayout(this);
+        grid_->setContentsMargins(2, 2, 2, 2);
+    }
+    QGridLayout* grid() const { return grid_; }
+    void setCaption(const QString& text)
+    {
+        caption_->setText(text);
+        updateGeometry();
+    }
+    void setCaptionFont(const QFont& f) { caption_->setFont(f); }
+    QSize sizeHint() const override { return grid_->sizeHint().expandedTo(caption_->sizeHint() + QSize(8, 6)); }
+    QSize minimumSizeHint() const override
+    {
+        return grid_->minimumSize().expandedTo(caption_->minimumSizeHint() + QSize(8, 6));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QFrame::resizeEvent(e);
+        caption_->setGeometry(contentsRect());
+        caption_->lower();
+    }
+
+private:
+    QLabel* caption_;
+    QGridLayout* grid_;
+};
 
 } // namespace
 
@@ -267,13 +309,8 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
         return g;
     }
     case Kind::Panel: {
-        auto* p = new QLabel(parent);
-        p->setTextFormat(Qt::PlainText);
-        p->setAlignment(Qt::AlignCenter);
-        p->setFrameShape(QFrame::Panel);
-        p->setFrameShadow(QFrame::Raised);
-        childLayout = new QGridLayout(p);
-        childLayout->setContentsMargins(2, 2, 2, 2);
+        auto* p = new PanelFrame(parent);
+        childLayout = p->grid();
         return p;
     }
     }
@@ -422,8 +459,8 @@ void Binder::Apply(Entry& e, const State& now)
     if (all || was.caption != now.caption) {
         const QString cap = Q(now.caption);
         switch (k) {
-        case Kind::Label:
-        case Kind::Panel: static_cast<QLabel*>(w)->setText(cap); break;
+        case Kind::Label: static_cast<QLabel*>(w)->setText(cap); break;
+        case Kind::Panel: static_cast<PanelFrame*>(w)->setCaption(cap); break;
         case Kind::Button: static_cast<QPushButton*>(w)->setText(cap); break;
         case Kind::CheckBox: static_cast<QCheckBox*>(w)->setText(cap); break;
         case Kind::GroupBox:
@@ -450,6 +487,7 @@ void Binder::Apply(Entry& e, const State& now)
         QFont f = w->font();
         f.setBold(now.bold);
         w->setFont(f);
+        if (k == Kind::Panel) static_cast<PanelFrame*>(w)->setCaptionFont(f);
     }
     if (all || was.enabled != now.enabled) w->setEnabled(now.enabled);
     if (all || was.minWidth != now.minWidth || was.minHeight != now.minHeight)
