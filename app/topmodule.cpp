@@ -68,7 +68,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
         LinkNo[i].Caption = std::to_string(n);
         BtnEditMod[i].Caption = "Edit";
         Local[i].Bold = Distant[i].Bold = true;
-        Local[i].MinWidth = Distant[i].MinWidth = 120;
+        Local[i].MinWidth = Distant[i].MinWidth = 100;
         Local[i].MinHeight = Distant[i].MinHeight = 26;
         Local[i].OnDblClick = [this, local] { LocalDblClick(local); };
         Distant[i].OnDblClick = [this, local] { LocalDblClick(local); };
@@ -171,6 +171,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
             MarkerOf(distant, u).Visible = false;
             MarkerOf(distant, u).Bold = true;
             CaptionOf(distant, u).Bold = true;
+            CaptionOf(distant, u).MinWidth = MarkerOf(distant, u).MinWidth = 24;
         }
     LblOnlineKey.Caption = "\xBB  indicates the Online unit of a 1:1 pair";
     LblOnlineKey.Visible = false;
@@ -196,6 +197,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     LblCommunicating.FontColor = Colours::Blue;
     ALtimes.Caption = "Auto Log";
     ALtimes.Visible = false;
+    Label107.WordWrap = true;
 
     // The frame and the status line
     KCONTROL(FrameBox);

@@ -35,7 +35,10 @@ struct Control {
     Handler OnClick, OnDblClick, OnEnter, OnExit, OnChange;
 };
 
-struct Label : Control { Label() : Control(Kind::Label) {} };
+struct Label : Control {
+    Label() : Control(Kind::Label) {}
+    bool WordWrap = false; // long texts break into lines instead of widening the form
+};
 struct Button : Control { Button() : Control(Kind::Button) {} };
 struct GroupBox : Control { GroupBox() : Control(Kind::GroupBox) {} };
 // A coloured area; the summary's unit and end icons are panels.

@@ -494,6 +494,9 @@ void Binder::Apply(Entry& e, const State& now)
         w->setMinimumSize(now.minWidth, now.minHeight);
 
     switch (k) {
+    case Kind::Label:
+        if (all) static_cast<QLabel*>(w)->setWordWrap(static_cast<const Label*>(e.control)->WordWrap);
+        break;
     case Kind::Edit: {
         auto* le = static_cast<QLineEdit*>(w);
         if (all || was.text != now.text) {
