@@ -69,6 +69,9 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
         BtnEditMod[i].Caption = "Edit";
         Local[i].Bold = Distant[i].Bold = true;
         Local[i].MinWidth = Distant[i].MinWidth = 100;
+        // Room for the poll mark always, so the icons do not move as it goes round.
+        LocLbl[i].MinWidth = DistLbl[i].MinWidth = 16;
+        LocLbl[i].Bold = DistLbl[i].Bold = true;
         Local[i].MinHeight = Distant[i].MinHeight = 26;
         Local[i].OnDblClick = [this, local] { LocalDblClick(local); };
         Distant[i].OnDblClick = [this, local] { LocalDblClick(local); };
@@ -96,6 +99,10 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     SwitchBox1.Caption = SwitchBox2.Caption = "1:N Switch";
     RedBox1.Caption = RedBox2.Caption = "Redundant Modem";
     for (ui::Button* b : {&BtnEditSw1, &BtnEditSw2, &BtnEditRed1, &BtnEditRed2}) b->Caption = "Edit";
+    for (ui::Label* l : {&Switch1Lbl, &Switch2Lbl, &Modem42Lbl, &Modem44Lbl}) {
+        l->MinWidth = 16;
+        l->Bold = true;
+    }
     for (ui::Panel* p : {&Switch1, &Switch2, &Modem42, &Modem44}) {
         p->Bold = true;
         p->MinWidth = 120;
