@@ -74,7 +74,10 @@ TEST_F(LinkEdit, EnterShowsTheLinkAndStopsPolling)
     EXPECT_TRUE(ed.BtnExitLedit.Enabled);
     EXPECT_EQ(ed.BtnExitLedit.Caption, "E&xit Edit Mode");
     EXPECT_EQ(ed.BtnCloseLedit.Caption, "&Close");
-    for (const auto& p : ed.Layout()) EXPECT_NE(ed.Find(p.control), nullptr) << p.control;
+    for (const auto& p : ed.Layout())
+        if (!p.control.empty()) { // empty: a spacer
+            EXPECT_NE(ed.Find(p.control), nullptr) << p.control;
+        }
 
     EXPECT_FALSE(ed.Enter(6));  // a distant record
     EXPECT_FALSE(ed.Enter(41)); // a switch

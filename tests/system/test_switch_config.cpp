@@ -54,7 +54,10 @@ TEST_F(SwitchConfig, EnterShowsTheSwitchRecord)
     EXPECT_EQ(sc.SwitchAddrList.Text(), " Disable");
     EXPECT_FALSE(sc.SwitchDetails.Visible);
     EXPECT_EQ(sc.BtnExitSwEdit.Caption, "&Exit Edit");
-    for (const auto& p : sc.Layout()) EXPECT_NE(sc.Find(p.control), nullptr) << p.control;
+    for (const auto& p : sc.Layout())
+        if (!p.control.empty()) { // empty: a spacer
+            EXPECT_NE(sc.Find(p.control), nullptr) << p.control;
+        }
 
     const std::pair<const char*, const char*> stored[] = {{"0000", " 0000  RS-232"}, {"5000", " 5000"}, {"7000", " 7000"}};
     for (const auto& [addr, item] : stored) {
