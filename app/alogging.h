@@ -13,6 +13,8 @@ public:
         KCONTROL(Label1);
         Label1.Caption = "Buttons disabled while Logging";
         Label1.Bold = true;
+        // The log ends by itself; the notice goes when it does.
+        OnCloseQuery = [this] { return CloseRequested; };
     }
     ui::Label Label1;
     std::vector<ui::Place> Layout() const override { return {{"Label1", "", 0, 0}}; }

@@ -38,11 +38,14 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
-        std::fprintf(stderr, "kestro: unknown option %s\n\n%s", argv[i], kUsage);
-        return 2;
     }
 
+    // Qt takes its own options (-platform, -style ...); anything left is not ours either.
     QApplication app(argc, argv);
+    if (argc > 1) {
+        std::fprintf(stderr, "kestro: unknown option %s\n\n%s", argv[1], kUsage);
+        return 2;
+    }
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setApplicationName("Kestro");
     kestro::InitProgramFolder(QCoreApplication::applicationDirPath().toStdString());

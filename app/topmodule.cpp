@@ -274,6 +274,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     BtnSaveSystemSetup.OnClick = [this] { BtnSaveSystemSetupClick(); };
     Timer1.OnTimer = [this] { Timer1Timer(); };
     Engine.EnableTimer = [this] { Timer1.Enabled = true; };
+    comms_.OnCaptureStopped = [this] { RefreshCaptureCaption(); };
     comms_.OnPortLost = [this] { LblPortState.Caption = "Port lost: choose <Comms> to open it again"; };
 }
 
@@ -467,10 +468,11 @@ void TTopModule::BtnHelpClick() { dialogs_.ShowHelp(HelpTopic); }
 void TTopModule::BtnSaveSystemSetupClick()
 {
     if (!SaveDialog) return;
+    const int topic = HelpTopic;
     HelpTopic = 2;
     SaveDialog->SelectCurrentFile();
-    dialogs_.ShowModal(*SaveDialog, [this](ui::ModalResult) {
-        HelpTopic = 1;
+    dialogs_.ShowModal(*SaveDialog, [this, topic](ui::ModalResult) {
+        HelpTopic = topic;
         RecomputeSystemActive();
         RedrawSummary();
     });

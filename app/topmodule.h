@@ -162,6 +162,7 @@ public:
 private:
     // Polling cycle (topmodule_poll.cpp)
     void ApplyPending();
+    void EnableFrameForEditing(bool enable);
     void EnterState();
     void EnterSummary();
     void EnterOneLink();

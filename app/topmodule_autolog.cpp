@@ -39,7 +39,12 @@ bool MakeWritable(const std::string& path)
     return ::chmod(path.c_str(), st.st_mode | S_IWUSR) == 0 && !ReadOnly(path);
 }
 
-std::string FaultCode(const std::string& reply, long pos) { return std::string(1, At(reply, pos)); }
+// One fault character as the decoders take it; empty when the answer is too short.
+std::string FaultCode(const std::string& reply, long pos)
+{
+    const char c = At(reply, pos);
+    return c ? std::string(1, c) : std::string();
+}
 
 int logRounds = 0;
 bool logWriteReported = false;
@@ -76,7 +81,7 @@ bool TTopModule::OpenLinkLog(const std::string& address, int logUnit, bool& crea
         return true;
     }
     if (ReadOnly(path)) {
-        if (link_.CaptureOn()) link_.WriteCapture("file is ReadOnly: " + path, "[ALog]");
+        if (link_.CaptureOn()) link_.WriteCapture("file is ReadOnly: " + logAddress_ + ".txt", "[ALog]");
         if (!MakeWritable(path)) return false;
     }
     return true;
@@ -84,7 +89,8 @@ bool TTopModule::OpenLinkLog(const std::string& address, int logUnit, bool& crea
 
 void TTopModule::TestAutoLogTrigger()
 {
-    if (LoggingInProgress || !Setup.AutoLog.On || Engine.Busy) return;
+    // Not over an operator's request, nor over a configuration-change entry in progress.
+    if (LoggingInProgress || !Setup.AutoLog.On || Engine.Busy || !PendingState.empty() || Step >= 200) return;
     const DateTime now = Clock().Now();
     const long long seconds = SecondsOf(now);
     if (LastAutoLog >= 0 && seconds - LastAutoLog <= 60) return;
@@ -255,6 +261,8 @@ void TTopModule::AutoLogStep()
     }
     case 1000:
         Step = 1;
+        // The end that was being polled when the log began is polled afresh.
+        for (int n = 1; n <= RecordCount; ++n) Table[n].PollMark = " ";
         if (LoggingNotice) LoggingNotice->Close(ui::ModalResult::OK);
         LoggingInProgress = false;
         break;

@@ -117,8 +117,6 @@ void TTopModule::IdentStep()
         if (r == CountedOut) break;
         if (At(r, 1) == '=') {
             CommBox.Visible = false;
-            LblCommunicating.Caption = "Communicating...";
-            CommBox.Visible = true;
             Step = 1;
         } else if (TxoAttempts > 2) {
             Step = 99;

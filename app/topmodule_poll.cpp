@@ -195,8 +195,8 @@ void TTopModule::ApplyPending()
         KeyPressedBox.Visible = false;
         return;
     }
-    if (Engine.Busy) {
-        // A change of view never abandons a command in flight.
+    if (Engine.Busy || LoggingInProgress) {
+        // A change of view never abandons a command in flight, nor an automatic log under way.
         KeyPressedBox.Visible = true;
         return;
     }
@@ -217,6 +217,7 @@ void TTopModule::EnterState()
         EnterOneLink();
     } else if (StateName == "Edit") {
         Step = 99; // idle until the editor hands back
+        EnableFrameForEditing(false);
         SummaryBox.Visible = false;
         OneLink.Visible = false;
         if (!LinkEdit.Enter(LinkRecord)) {
@@ -225,6 +226,7 @@ void TTopModule::EnterState()
         }
     } else if (StateName == "ConfSw") {
         Step = 99;
+        EnableFrameForEditing(false);
         OneLink.Visible = false;
         if (!SwitchConfig.Enter(SwitchNumber)) {
             PendingState = "SUMSTATUSA";
@@ -235,8 +237,17 @@ void TTopModule::EnterState()
     }
 }
 
+// While an editor is open the comms dialog and the set-up dialog stay shut: both
+// could pull the table or the port from under the edit.
+void TTopModule::EnableFrameForEditing(bool enable)
+{
+    BtnIOparam.Enabled = enable;
+    BtnSaveSystemSetup.Enabled = enable;
+}
+
 void TTopModule::EnterSummary()
 {
+    EnableFrameForEditing(true);
     OneLink.Visible = false;
     LinkEdit.GroupLinkEdit.Visible = false;
     SummaryBox.Visible = true;
@@ -249,6 +260,7 @@ void TTopModule::EnterSummary()
 
 void TTopModule::EnterOneLink()
 {
+    EnableFrameForEditing(true);
     Engine.CurrentDevice = RequestedDevice;
     LinkRecord = RequestedDevice;
     if (!IsLocalRecord(LinkRecord)) { // only links have a One Link view
@@ -325,7 +337,7 @@ void TTopModule::RedundantDblClick(int sw)
 {
     const int rec = RedundantRecord(sw);
     if (!Table[rec].Enabled(Unit::Modem1)) return;
-    Step = 0;
+    // The state is entered afresh when the pending state is taken up, once the line is idle.
     UnitName = sw == 1 ? "Redundant Modem, Switch 1" : "Redundant Modem, Switch 2";
     RequestedDevice = LinkRecord = rec;
     PendingState = "DetMod";
@@ -555,7 +567,7 @@ void TTopModule::PollStep()
 void TTopModule::AfterStep()
 {
     LblOnlineKey.Visible = AnyOnline();
-    if (RestartRequest && !Engine.Busy) {
+    if (RestartRequest && !Engine.Busy && Step < 200) {
         RestartRequest = false;
         if (IsValidRecord(Engine.CurrentDevice)) Table[Engine.CurrentDevice].PollMark = " ";
         if (StateName == "SUMSTATUSA") Engine.CurrentDevice = 0; // a new round from record 1

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "support/clock.h"
 #include "support/files.h"
@@ -139,6 +140,7 @@ void TSerialComms::WriteCapture(const std::string& text, const std::string& tag)
         dialogs_.Message({"Capture File", "Writing the capture file \"" + captureName_ + "\" failed (" + reason
                                                 + "). Capture has been turned off.",
                           ui::Buttons::OK, ui::Icon::Error});
+        if (OnCaptureStopped) OnCaptureStopped();
     }
 }
 
@@ -165,10 +167,17 @@ void TSerialComms::ToggleCaptureFile(const std::string& fileName)
                           ui::Buttons::OK, ui::Icon::Error});
         return;
     }
-    captureOn_ = true;
     const std::string start = "[start]\n";
-    std::fwrite(start.data(), 1, start.size(), capture_);
-    std::fflush(capture_);
+    if (std::fwrite(start.data(), 1, start.size(), capture_) != start.size() || std::fflush(capture_) != 0) {
+        const std::string reason = std::strerror(errno);
+        std::fclose(capture_);
+        capture_ = nullptr;
+        dialogs_.Message({"Capture File", "The capture file \"" + captureName_ + "\" cannot be written ("
+                                              + reason + "). Capture stays off.",
+                          ui::Buttons::OK, ui::Icon::Error});
+        return;
+    }
+    captureOn_ = true;
 }
 
 // ---- comms.txt --------------------------------------------------------------------
@@ -176,12 +185,18 @@ void TSerialComms::ToggleCaptureFile(const std::string& fileName)
 void TSerialComms::LoadCommsFile()
 {
     std::string content, error;
-    if (ReadFile(ProgramFile(kCommsFile), content, error)) {
+    const std::string path = ProgramFile(kCommsFile);
+    if (ReadFile(path, content, error)) {
         for (const std::string& line : SplitLines(content)) {
             CommPortBox.Select(Mid(line, 1, 1));
             BaudRateBox.Select(Mid(line, 3, 5));
         }
     } else {
+        // A file that is there but cannot be read is worth a word; a missing one is not.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0)
+            dialogs_.Message({"Comms Settings", error + " Port 1 and 9600 baud are chosen instead.", ui::Buttons::OK,
+                              ui::Icon::Warning});
         CommPortBox.Select("1");
         BaudRateBox.Select("9600");
     }

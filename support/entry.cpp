@@ -210,6 +210,8 @@ std::string FixedText(double value, int width, int decimals)
     } else {
         s = ToChars(value, decimals);
     }
+    // A negative value that rounds to zero is zero: "-0.0000" would become a malformed command value.
+    if (!s.empty() && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
     return s;
 }

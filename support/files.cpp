@@ -1,6 +1,8 @@
 #include "support/files.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +22,7 @@ std::string Reason(int err)
     case ENOSPC: return "the disk is full";
     case ENOENT: return "the folder does not exist";
     case EISDIR: return "a folder of that name is in the way";
+    case EEXIST: return "a folder left over from an earlier save is in the way";
     case ENOTDIR: return "part of the path is not a folder";
     default: return std::strerror(err);
     }
@@ -45,20 +48,47 @@ bool WriteAll(int fd, const std::string& content)
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error)
 {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A link stays a link: the file it points at is the one replaced.
+    std::string target = path;
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        char real[PATH_MAX];
+        if (::realpath(path.c_str(), real)) target = real;
+    }
+    // A file the operator protected is not replaced behind their back.
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        error = "Cannot write \"" + path + "\": the file is read-only. The previous file is unchanged.";
+        return false;
+    }
+    const mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
+
+    const std::string temp = target + ".tmp";
+    struct stat tst {};
+    if (::lstat(temp.c_str(), &tst) == 0 && !S_ISDIR(tst.st_mode)) ::unlink(temp.c_str()); // left by an earlier failure
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         error = "Cannot write \"" + path + "\": " + Reason(errno) + ". The previous file is unchanged.";
         return false;
     }
+    ::fchmod(fd, mode);
     bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) { ok = false; err = errno; }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) { ok = false; err = errno; }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) { ok = false; err = errno; }
     if (!ok) {
         ::unlink(temp.c_str());
         error = "Cannot write \"" + path + "\": " + Reason(err) + ". The previous file is unchanged.";
         return false;
+    }
+    // The rename itself reaches the disk only with its folder.
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
     }
     error.clear();
     return true;

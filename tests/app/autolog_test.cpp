@@ -94,5 +94,31 @@ TEST_F(AutoLogTest, AReadOnlyLinkLogThatStaysReadOnlyIsSkipped)
     EXPECT_EQ(folder.read("0001.txt").rfind("kept\n", 0), 0u);
 }
 
+class AutoLogGateTest : public AutoLogTest {};
+
+TEST_F(AutoLogGateTest, AnOperatorRequestWaitsUntilTheLogHasEnded)
+{
+    for (int i = 0; i < 200 && top->Step < 200; ++i) Tick();
+    ASSERT_TRUE(top->LoggingInProgress);
+    top->LocalDblClick(1);
+    Tick(2);
+    EXPECT_EQ(top->StateName, "SUMSTATUSA") << "the log is not abandoned";
+    EXPECT_TRUE(top->KeyPressedBox.Visible);
+    for (int i = 0; i < 400 && top->LoggingInProgress; ++i) Tick();
+    EXPECT_FALSE(top->LoggingInProgress);
+    EXPECT_TRUE(notice.CloseRequested);
+    Tick(2);
+    EXPECT_EQ(top->StateName, "SUMSTATUS1");
+}
+
+TEST_F(AutoLogGateTest, TheNoticeCannotBeClosedWhileTheLogRuns)
+{
+    for (int i = 0; i < 200 && top->Step < 200; ++i) Tick();
+    ASSERT_TRUE(notice.OnCloseQuery);
+    EXPECT_FALSE(notice.OnCloseQuery());
+}
+
+
 } // namespace
 } // namespace kestro
+

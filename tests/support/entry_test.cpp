@@ -250,3 +250,19 @@ TEST(EntryRoundTrip, TypedFrequencyBecomesCommandValue)
 
 } // namespace
 } // namespace kestro
+
+namespace kestro {
+namespace {
+
+TEST(RealToFieldZero, NegativeValuesThatRoundToZeroLoseTheirSign)
+{
+    EXPECT_EQ(RealToField(8, 4, -0.0), " 0.0000");
+    EXPECT_EQ(RealToField(8, 4, -0.00001), " 0.0000");
+    std::string cmd = "unchanged";
+    RealToCommandText(" 0.0000", 8, 4, cmd);
+    EXPECT_EQ(cmd, "000.0000");
+    EXPECT_EQ(RealToField(8, 4, -0.125), " -0.1250");
+}
+
+} // namespace
+} // namespace kestro
