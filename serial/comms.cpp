@@ -44,6 +44,8 @@ std::string RenderCaptureText(const std::string& text)
 TSerialComms::TSerialComms(ui::IDialogs& dialogs) : dialogs_(dialogs)
 {
     Caption = "Specify the Communications Settings";
+    Width = 480;
+    Height = 230;
     KCONTROL(Label1);
     KCONTROL(Label5);
     KCONTROL(CommPortBox);

@@ -36,7 +36,15 @@ void ScreenWindow::Activate()
         if (QScreen* sc = QWidget::screen()) setGeometry(sc->availableGeometry());
         showMaximized();
     }
-    else show();
+    else {
+        // Over the middle of the window it belongs to, whatever the window manager does (or if there is none).
+        if (QWidget* p = parentWidget()) {
+            adjustSize();
+            const QRect pr = p->window()->frameGeometry();
+            move(pr.center() - rect().center());
+        }
+        show();
+    }
     raise();
     activateWindow();
 }
