@@ -25,9 +25,9 @@ namespace {
 
 class NoDialogs : public ui::IDialogs {
 public:
-    void Message(const ui::MessageSpec& spec, std::function<void(ui::Answer)> done) override
+    void Message(const ui::MessageSpec& box, std::function<void(ui::Answer)> done) override
     {
-        std::fprintf(stderr, "message: %s: %s\n", spec.title.c_str(), spec.text.c_str());
+        std::fprintf(stderr, "message: %s: %s\n", box.title.c_str(), box.text.c_str());
         if (done) done(ui::Answer::OK);
     }
     void ChooseFile(const ui::FileSpec&, std::function<void(std::string)> done) override { if (done) done({}); }

@@ -670,12 +670,12 @@ void TSerial::ReportError(int code)
 void TSerial::ShowError(const std::string& text)
 {
     if (!dialogs_) return;
-    ui::MessageSpec spec;
-    spec.title = "Error";
-    spec.text = text;
-    spec.buttons = ui::Buttons::OK;
-    spec.icon = ui::Icon::Error;
-    dialogs_->Message(spec);
+    ui::MessageSpec box;
+    box.title = "Error";
+    box.text = text;
+    box.buttons = ui::Buttons::OK;
+    box.icon = ui::Icon::Error;
+    dialogs_->Message(box);
 }
 
 } // namespace kestro::serial

@@ -25,7 +25,7 @@ inline constexpr std::size_t AddrSpecLen = 2;
 enum class Unit { Modem1 = 0, Modem2 = 1, Trans1 = 2, Trans2 = 3 };
 inline constexpr std::array<Unit, 4> AllUnits{Unit::Modem1, Unit::Modem2, Unit::Trans1, Unit::Trans2};
 
-// The addressing specification stored in a local record: "52" is the new one,
+// The addressing scheme stored in a local record: "52" is the new one,
 // anything else the original.
 inline constexpr const char* NewAddrSpec = "52";
 inline constexpr const char* OriginalAddrSpec = "50";

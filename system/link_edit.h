@@ -27,7 +27,7 @@ public:
 
     ui::GroupBox GroupLinkEdit;     // "Link Edit Mode"
     ui::Label LblEditTitle;         // "Link N, Edit Mode"
-    ui::Label LblAddrSpec;          // which addressing specification the link uses
+    ui::Label LblAddrSpec;          // which addressing scheme the link uses
     ui::Button BtnAddrScheme;
     ui::Label LblLocalHead, LblDistantHead;
     ui::Label LblRowMod1, LblRowMod2, LblRowRFT1, LblRowRFT2, LblRowLinkId, LblRowDelay, LblRowTimeout, LblRowLkInfo;
@@ -79,7 +79,7 @@ private:
         ui::Edit TLinkEdit::*box;
         bool distant;
         Unit unit;
-        int offset; // from the local Modem 1 under the new addressing specification
+        int offset; // from the local Modem 1 under the new addressing scheme
     };
     static const std::array<AddrBox, 8> AddrBoxes;
 

@@ -31,9 +31,9 @@ struct FileSpec {
 class IDialogs {
 public:
     virtual ~IDialogs() = default;
-    virtual void Message(const MessageSpec& spec, std::function<void(Answer)> done = {}) = 0;
+    virtual void Message(const MessageSpec& box, std::function<void(Answer)> done = {}) = 0;
     // done receives the chosen path, or an empty text when the operator cancelled.
-    virtual void ChooseFile(const FileSpec& spec, std::function<void(std::string)> done) = 0;
+    virtual void ChooseFile(const FileSpec& choice, std::function<void(std::string)> done) = 0;
     virtual void ShowHelp(int topic) = 0;
     // Shows another screen modally over the caller; done runs when it closes.
     virtual void ShowModal(Screen& screen, std::function<void(ModalResult)> done = {}) = 0;

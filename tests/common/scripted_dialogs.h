@@ -20,9 +20,9 @@ public:
     // operator leaves a box up while the timer keeps ticking.
     bool answerAtOnce = true;
 
-    void Message(const ui::MessageSpec& spec, std::function<void(ui::Answer)> done) override
+    void Message(const ui::MessageSpec& box, std::function<void(ui::Answer)> done) override
     {
-        messages.push_back(spec);
+        messages.push_back(box);
         pending_.push_back(std::move(done));
         if (answerAtOnce) AnswerNext();
     }

@@ -272,7 +272,7 @@ TEST_F(LinkEdit, SwitchOnLocksModem1ToTheSwitchAddress)
     Click(ed.AddrMod1L);
     EXPECT_TRUE(table[5].Modem1Addr.empty());
 
-    // Under the new specification the switch screen alone sets Modem 1.
+    // Under the new addressing scheme the switch screen alone sets Modem 1.
     Click(ed.BtnAddrScheme);
     EXPECT_TRUE(ed.AddrMod1L.ReadOnly);
     EXPECT_EQ(ed.LblHelp1.Caption, "Switch System - activate Local modem1 via Switch Edit Screen");

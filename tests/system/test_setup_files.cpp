@@ -142,7 +142,7 @@ TEST(SetupFiles, SettingsLineAndNormalisation)
     lines[6] = "54"; // record 1's delay
     lines[9 + 6] = "54";
     lines[9 + 7] = "";  // record 2's time-out
-    lines[9 + 8] = "";  // record 2's addressing specification
+    lines[9 + 8] = "";  // record 2's addressing scheme
     lines.push_back("1,3,5");
     folder.write("SysSetup.txt", Lines(lines));
 

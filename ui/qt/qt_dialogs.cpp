@@ -18,20 +18,20 @@ QWidget* QtDialogs::Parent() const
     return owner;
 }
 
-void QtDialogs::Message(const MessageSpec& spec, std::function<void(Answer)> done)
+void QtDialogs::Message(const MessageSpec& message, std::function<void(Answer)> done)
 {
     auto* box = new QMessageBox(Parent());
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QString::fromLatin1(spec.title.c_str()));
-    box->setText(QString::fromLatin1(spec.text.c_str()));
-    switch (spec.icon) {
+    box->setWindowTitle(QString::fromLatin1(message.title.c_str()));
+    box->setText(QString::fromLatin1(message.text.c_str()));
+    switch (message.icon) {
     case Icon::Information: box->setIcon(QMessageBox::Information); break;
     case Icon::Warning: box->setIcon(QMessageBox::Warning); break;
     case Icon::Error: box->setIcon(QMessageBox::Critical); break;
     case Icon::Question: box->setIcon(QMessageBox::Question); break;
     case Icon::None: break;
     }
-    switch (spec.buttons) {
+    switch (message.buttons) {
     case Buttons::OK: box->setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OKCancel: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case Buttons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
@@ -51,13 +51,13 @@ void QtDialogs::Message(const MessageSpec& spec, std::function<void(Answer)> don
     box->open();
 }
 
-void QtDialogs::ChooseFile(const FileSpec& spec, std::function<void(std::string)> done)
+void QtDialogs::ChooseFile(const FileSpec& choice, std::function<void(std::string)> done)
 {
-    auto* dlg = new QFileDialog(Parent(), QString::fromLatin1(spec.title.c_str()),
-                                QString::fromLatin1(spec.folder.c_str()),
-                                QString::fromLatin1(spec.filter.c_str()));
+    auto* dlg = new QFileDialog(Parent(), QString::fromLatin1(choice.title.c_str()),
+                                QString::fromLatin1(choice.folder.c_str()),
+                                QString::fromLatin1(choice.filter.c_str()));
     dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->setDefaultSuffix(QString::fromLatin1(spec.defaultExtension.c_str()));
+    dlg->setDefaultSuffix(QString::fromLatin1(choice.defaultExtension.c_str()));
     dlg->setFileMode(QFileDialog::AnyFile);
     dlg->setOption(QFileDialog::DontConfirmOverwrite); // the screens ask their own questions
     dlg->setWindowModality(Qt::WindowModal);

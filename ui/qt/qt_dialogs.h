@@ -13,8 +13,8 @@ namespace kestro::ui::qt {
 
 class QtDialogs : public IDialogs {
 public:
-    void Message(const MessageSpec& spec, std::function<void(Answer)> done) override;
-    void ChooseFile(const FileSpec& spec, std::function<void(std::string)> done) override;
+    void Message(const MessageSpec& box, std::function<void(Answer)> done) override;
+    void ChooseFile(const FileSpec& choice, std::function<void(std::string)> done) override;
     void ShowHelp(int topic) override;
     void ShowModal(Screen& screen, std::function<void(ModalResult)> done) override;
 
