@@ -164,6 +164,40 @@ struct Binder::State {
         }
         return s;
     }
+
+    // Whether the control still shows exactly this; compares without copying, so
+    // the push after every tick costs next to nothing when little has changed.
+    bool Matches(const Control& c) const
+    {
+        if (caption != c.Caption || hint != c.Hint || !(color == c.Color) || !(font == c.FontColor)
+            || visible != c.Visible || enabled != c.Enabled || bold != c.Bold || minWidth != c.MinWidth
+            || minHeight != c.MinHeight)
+            return false;
+        switch (c.kind) {
+        case Kind::Edit: {
+            const auto& e = static_cast<const Edit&>(c);
+            return text == e.Text && readOnly == e.ReadOnly && maxLength == e.MaxLength;
+        }
+        case Kind::ComboBox: {
+            const auto& b = static_cast<const ComboBox&>(c);
+            return items == b.Items && itemIndex == b.ItemIndex && editable == b.Editable && editText == b.EditText;
+        }
+        case Kind::RadioGroup: {
+            const auto& r = static_cast<const RadioGroup&>(c);
+            return items == r.Items && itemIndex == r.ItemIndex;
+        }
+        case Kind::CheckBox: return checked == static_cast<const CheckBox&>(c).Checked;
+        case Kind::Memo: {
+            const auto& m = static_cast<const Memo&>(c);
+            return lines == m.Lines && readOnly == m.ReadOnly;
+        }
+        case Kind::Grid: {
+            const auto& g = static_cast<const Grid&>(c);
+            return cols == g.ColCount && rows == g.RowCount && fixedRows == g.FixedRows && cells == g.Cells;
+        }
+        default: return true;
+        }
+    }
 };
 
 Binder::Binder(Screen& screen, QWidget* root) : QObject(root), screen_(screen)
@@ -436,8 +470,8 @@ void Binder::Push()
     if (detached_) return;
     pushing_ = true;
     for (auto& e : entries_) {
-        State now = State::Of(*e.control);
-        Apply(e, now);
+        if (e.shown && e.shown->Matches(*e.control)) continue;
+        Apply(e, State::Of(*e.control));
     }
     for (auto& [t, q] : timers_) {
         if (q->interval() != t->Interval) q->setInterval(t->Interval);
