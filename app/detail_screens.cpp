@@ -1,6 +1,8 @@
 #include "app/detail_screens.h"
 
+#include "screens/switch/uswitchd.h"
 #include "screens/transceiver/orna.h"
+#include "screens/transceiver/zel.h"
 
 namespace kestro {
 
@@ -18,6 +20,24 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
             auto screen = std::make_unique<TDetailOrna>(link, dialogs, req.unitName, req.address, site);
             // Closing from the title bar goes through the screen's own close, which waits
             // for a reply in flight before it lets the window go.
+            auto* s = screen.get();
+            screen->OnCloseQuery = [s] {
+                s->BtnCloseDetailClick();
+                return false;
+            };
+            return screen;
+        }
+        case DetailKind::Zel: {
+            auto screen = std::make_unique<TDetailZel>(link, dialogs, req.unitName, req.address, site);
+            auto* s = screen.get();
+            screen->OnCloseQuery = [s] {
+                s->BtnCloseDetailClick();
+                return false;
+            };
+            return screen;
+        }
+        case DetailKind::Switch: {
+            auto screen = std::make_unique<TDetailSwitch>(link, dialogs, req.unitName, req.address, site);
             auto* s = screen.get();
             screen->OnCloseQuery = [s] {
                 s->BtnCloseDetailClick();

@@ -480,16 +480,33 @@ void TTopModule::BtnSaveSystemSetupClick()
 
 void TTopModule::SwitchDblClick(int sw)
 {
-    const std::string address = Table[SwitchRecord(sw)].Modem1Addr;
+    const DeviceRecord& rec = Table[SwitchRecord(sw)];
+    const std::string address = rec.Modem1Addr;
     if (address.empty()) return;
     DetailRequest req;
-    req.kind = DetailKind::None;
+    req.kind = DetailKind::Switch;
     req.unitName = "switch " + std::to_string(sw);
     req.address = address;
-    // The switch screen is not part of this version.
-    dialogs_.Message({"Switch " + std::to_string(sw),
-                      "This version of Kestro has no detail screen for the 1:N switch.",
-                      ui::Buttons::OK, ui::Icon::Information});
+    req.linkId = rec.EndId;
+    req.delayMs = rec.DelayMs;
+    req.timeoutSec = rec.TimeoutSec;
+    std::unique_ptr<ui::Screen> screen = MakeDetailScreen ? MakeDetailScreen(req) : nullptr;
+    if (!screen) {
+        dialogs_.Message({"Switch " + std::to_string(sw),
+                          "This version of Kestro has no detail screen for the 1:N switch.", ui::Buttons::OK,
+                          ui::Icon::Information});
+        return;
+    }
+    Timer1.Enabled = false;
+    FormVisible = false;
+    detail_ = std::move(screen);
+    dialogs_.ShowModal(*detail_, [this](ui::ModalResult) {
+        detail_.reset();
+        FormVisible = true;
+        PendingState = "SUMSTATUSA";
+        RefreshCaptureCaption();
+        Timer1.Enabled = true;
+    });
 }
 
 } // namespace kestro

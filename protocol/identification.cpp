@@ -51,6 +51,7 @@ const char* DetailKindName(DetailKind kind)
     case DetailKind::Modem710: return "710";
     case DetailKind::Zel: return "ZEL";
     case DetailKind::Orna: return "ORNA";
+    case DetailKind::Switch: return "1:N switch";
     case DetailKind::None: break;
     }
     return "unknown";

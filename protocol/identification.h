@@ -5,7 +5,7 @@
 
 namespace kestro {
 
-enum class DetailKind { None, Modem410, Modem450, Modem710, Zel, Orna };
+enum class DetailKind { None, Modem410, Modem450, Modem710, Zel, Orna, Switch };
 
 // The unit names a double click chooses.
 inline constexpr const char* const ModemUnitNames[] = {"Modem 1, Local end", "Modem 2, Local end",

@@ -512,7 +512,9 @@ Reply Station::Impl::Exchange(const std::string& line)
     const std::string mnemonic = Range(line, 7, 9);
     const char op = At(line, 10);
     Answer a;
-    const bool wellFormed = (op == '?' && line.size() == 10) || op == '=';
+    // The switch's memory query carries the location: "CST?3".
+    const bool locationQuery = op == '?' && u.family == detail::Family::Switch && mnemonic == "CST";
+    const bool wellFormed = (op == '?' && (line.size() == 10 || locationQuery)) || op == '=';
     if (!wellFormed) {
         a = Answer::Bad();
     } else if (auto r = u.inject.refuse.find(mnemonic); r != u.inject.refuse.end()) {

@@ -524,6 +524,7 @@ Answer SwitchExecute(Unit& u, const std::string& m, bool query, const std::strin
 {
     Answer out;
     if (ClockCommand(u, m, query, value, out)) return out;
+    if (SwitchCommand(u, m, query, value, out)) return out;
     if (query) {
         if (m == "EID") return Answer::Ok(u.identity);
         if (m == "FLT") return Answer::Ok(u.fault);
@@ -804,23 +805,6 @@ Answer OrnaExecute(Unit& u, const std::string& m, bool query, const std::string&
     return Answer::Ok(value);
 }
 
-Answer ZelExecute(Unit& u, const std::string& m, bool query, const std::string& value)
-{
-    if (query) {
-        if (m == "RET") return Answer::Ok(u.identity);
-        if (m == "CID") return Answer::Ok(PadRight(u.cid, 24).substr(0, 24));
-        if (m == "SFS") return Answer::Ok(std::string(1, u.orna.sfs));
-        if (m == "ONL") return Answer::Ok(u.online ? "1" : "0");
-        return Answer::Bad();
-    }
-    if (m == "CID") {
-        if (value.size() > 24) return Answer::Bad();
-        u.cid = PadRight(value, 24);
-        return Answer::Ok(value);
-    }
-    return Answer::Bad();
-}
-
 struct ModelName {
     const char* name;
     Family family;
@@ -892,6 +876,7 @@ bool MakeUnit(const std::string& model, int address, Unit& u)
         u.identity = found->identity;
         u.fault = std::string(13, '0');
         for (const auto& v : kSwitchValues) u.values[v.mnemonic] = v.value;
+        SwitchDefaults(u);
         break;
     case Family::Orna:
     case Family::Zel:

@@ -54,6 +54,20 @@ struct OrnaState {
     bool calibrated = false;
 };
 
+// The ZEL Ku-band transceiver's settings and readings. Which converters are
+// fitted, the summary fault digit and the serial number live in OrnaState.
+struct ZelState {
+    std::string ufq = "14250.0", dfq = "11700.0"; // MHz, seven characters
+    std::string uat = "10.0", dat = "05.0";       // dB, four characters
+    char umu = '1', agc = '1', amp = '1', kfe = '1', lcs = '1', lfl = '1', lok = '0';
+    int ref = 128;
+    int upLow = 14000, upSpan = 500, downLow = 10950, downSpan = 1750;
+    int upAttMax = 20, downAttMax = 20;
+    bool externalRef = false, oscWarm = true;
+    bool factory = false;
+    bool calibrated = false;
+};
+
 struct Unit {
     int address = 0;
     std::string model;      // as written in the station file ("710", "450T", "ORNA" ...)
@@ -80,6 +94,7 @@ struct Unit {
     std::map<std::string, std::string> values; // plain queries: mnemonic -> value
     // Transceivers.
     OrnaState orna;
+    ZelState zel;
 
     bool ReceiveOnly() const;      // a 450R: no transmitter
     bool CarrierOn() const;        // a modem whose transmit carrier is on
@@ -106,6 +121,14 @@ bool MakeUnit(const std::string& model, int address, Unit& unit);
 
 // Executes one command ("?" query or "=" setting) at the unit.
 Answer Execute(Unit& unit, const std::string& mnemonic, bool query, const std::string& value, Context& ctx);
+
+// The ZEL's vocabulary (zel_unit.cpp).
+Answer ZelExecute(Unit& unit, const std::string& mnemonic, bool query, const std::string& value);
+
+// The redundancy switch's settings, memories and activation (switch_unit.cpp):
+// its factory values, and one command; false when the command is not one of these.
+void SwitchDefaults(Unit& unit);
+bool SwitchCommand(Unit& unit, const std::string& mnemonic, bool query, const std::string& value, Answer& out);
 
 // Applies a setting as the station file's initial configuration: the same checks
 // as on the wire, but no configuration-changed flag and no log entry.

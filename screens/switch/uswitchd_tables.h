@@ -1,0 +1,60 @@
+#pragma once
+// The switch screen's tables: its steps, the interface colours, the supply
+// alarms, the configuration fields and the form's captions. Internal to
+// screens/switch.
+#include <span>
+
+#include "screens/switch/uswitchd.h"
+
+namespace kestro {
+
+struct SwitchTables {
+    using S = TDetailSwitch;
+
+    static std::span<const ActionStep<S>> Actions();
+    static std::span<const CommandStep<S>> ReadSequence();
+    static std::span<const CommandStep<S>> UtilitySteps();
+    static std::span<const CommandStep<S>> LogSteps();
+
+    // What an interface code of "AMQ?" shows.
+    struct Interface {
+        Colour installed, valid, active;
+        const char* act; // the Act button's caption
+        bool enabled;
+    };
+    // The row for a code; codes outside the table show as unexpected.
+    static const Interface& InterfaceFor(int code);
+
+    // A "1" at `position` of "FLT?" turns the named supply red with `text`.
+    struct SupplyAlarm {
+        int position;
+        bool psuA;
+        const char* text;
+    };
+    static std::span<const SupplyAlarm> SupplyAlarms();
+
+    // Configuration lists and check-box groups, and what they send.
+    struct ListField {
+        ui::ComboBox S::*list;
+        const char* mnemonic;
+        int reread;
+    };
+    static std::span<const ListField> ListFields();
+    struct MaskGroup {
+        ui::CheckBox S::*first; // adds 1
+        ui::CheckBox S::*second; // adds 2
+        const char* mnemonic;
+        int reread;
+    };
+    static std::span<const MaskGroup> MaskGroups();
+
+    struct Caption {
+        const char* name;
+        const char* text;
+        const char* parent;
+        int row, col, colSpan;
+    };
+    static std::span<const Caption> Captions();
+};
+
+} // namespace kestro

@@ -1,0 +1,425 @@
+// The switch screen's Utilities view (unit clock, configuration memories) and
+// Log view (events to a file).
+#include <cstdio>
+
+#include "screens/switch/uswitchd.h"
+#include "support/clock.h"
+#include "support/files.h"
+#include "support/folder.h"
+#include "support/support6.h"
+
+namespace kestro {
+
+namespace {
+
+void Note(ui::Label& label, const std::string& text, Colour colour)
+{
+    label.Caption = text;
+    label.FontColor = colour;
+}
+
+std::string TwoDigits(int n)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
+    return buf;
+}
+
+// Where an event came from, by the second character of its record.
+std::string EventSource(char c)
+{
+    if (c == '0') return "Switch";
+    if (c == 'R') return "R. Modem";
+    if (c >= '1' && c <= '9') return "Modem " + std::string(1, c);
+    if (c == 'A') return "Modem 10";
+    return {};
+}
+
+} // namespace
+
+// ---- Utilities ----------------------------------------------------------------------------------------
+
+void TDetailSwitch::ClearUtilityNotes()
+{
+    for (auto* l : {&Label80, &Label89, &Label54}) l->Caption.clear();
+}
+
+void TDetailSwitch::HideMemoryDialogue()
+{
+    BtnCancelLoad.Visible = BtnProceedLoad.Visible = false;
+    MemPreview.Visible = false;
+}
+
+void TDetailSwitch::UpdateClockLabels()
+{
+    const DateTime now = Clock().Now();
+    const OffsetClock c = ComputeOffsetClock(now.hour, now.minute, now.second,
+                                             TextToInteger(OffsetListBox.Text()), OffsetPart.ItemIndex);
+    OffsetTime = c.hhmmss;
+    DayOffset = c.dayOffset;
+    Label78.Visible = Label79.Visible = c.offset;
+    BtnSetTimeDate.Caption = c.offset ? "Set &Offset Time + Date" : "Set &Time and Date";
+    if (c.offset) Label79.Caption = TimeText(c.hhmmss) + " " + DayText(c.dayOffset);
+    Label71.Caption = TimeText(TwoDigits(now.hour) + TwoDigits(now.minute) + TwoDigits(now.second)) + " " + DayText(0);
+}
+
+void TDetailSwitch::Step500()
+{
+    Instruction.Caption.clear();
+    ShowView(false, false, true, false);
+    EnableViewButtons(true, true, false, true);
+    BtnLoadMem.Enabled = true;
+    BtnStoreMem.Enabled = BtnSetTimeDate.Enabled = Remote;
+    NextStep(501);
+}
+
+Go TDetailSwitch::OnDAY(const std::string& r)
+{
+    UnitDate = DateText(Mid(r, 2, 6));
+    return Go::Default();
+}
+
+Go TDetailSwitch::NoDAY(const std::string& r)
+{
+    UnitDate.clear();
+    Note(Label89, "Date:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+Go TDetailSwitch::OnTIM(const std::string& r)
+{
+    for (auto* l : {&Label89, &Label80})
+        if (l->FontColor == Colours::Red) l->Caption.clear();
+    Label66.Caption = TimeText(Mid(r, 2, 6)) + " " + UnitDate;
+    return Go::Default();
+}
+
+Go TDetailSwitch::NoTIM(const std::string& r)
+{
+    Label78.Visible = false;
+    Label66.Caption = UnitDate;
+    Note(Label80, "Time:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+bool TDetailSwitch::BeforeSetDate()
+{
+    Label66.Caption = "Setting time, date...";
+    return true;
+}
+
+std::string TDetailSwitch::MakeSetDate()
+{
+    // The switch keeps its date day first.
+    const DateTime d = Clock().AddDays(Clock().Now(), DayOffset);
+    return "DAY=" + TwoDigits(d.day) + TwoDigits(d.month) + TwoDigits(d.year % 100);
+}
+
+Go TDetailSwitch::OnSetDate(const std::string&)
+{
+    Note(Label89, "Date set OK", Colours::Blue);
+    return Go::Default();
+}
+
+Go TDetailSwitch::NoSetDate(const std::string& r)
+{
+    Note(Label89, "Date:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+bool TDetailSwitch::BeforeSetTime()
+{
+    Note(Label80, "Setting time...", Colours::Blue);
+    return true;
+}
+
+std::string TDetailSwitch::MakeSetTime() { return "TIM=" + OffsetTime; }
+
+Go TDetailSwitch::OnSetTime(const std::string&)
+{
+    Note(Label80, "Time set OK", Colours::Blue);
+    return Go::Default();
+}
+
+Go TDetailSwitch::NoSetTime(const std::string& r)
+{
+    Note(Label80, "Time:" + Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+void TDetailSwitch::BtnSetTimeDateClick()
+{
+    if (!Remote) return;
+    ClearUtilityNotes();
+    Note(Label89, "Setting date...", Colours::Blue);
+    RequestStep(531);
+}
+
+// ---- Configuration memories ---------------------------------------------------------------------------
+
+std::string TDetailSwitch::Location() const { return Range(MemConfigListBox.Text(), 2, 2); }
+
+void TDetailSwitch::BtnLoadMemClick()
+{
+    if (MemConfigListBox.ItemIndex < 0) return;
+    StoreMemory = false;
+    HideMemoryDialogue();
+    Note(Label90, "Reading location...", Colours::Blue);
+    RequestStep(MemReadStep);
+}
+
+void TDetailSwitch::BtnStoreMemClick()
+{
+    if (MemConfigListBox.ItemIndex < 0 || !Remote) return;
+    StoreMemory = true;
+    HideMemoryDialogue();
+    Note(Label90, "Reading location...", Colours::Blue);
+    RequestStep(MemReadStep);
+}
+
+void TDetailSwitch::BtnProceedLoadClick()
+{
+    BtnCancelLoad.Visible = BtnProceedLoad.Visible = false;
+    if (!Remote) return;
+    if (StoreMemory) Note(Label90, "Storing...", Colours::Blue);
+    RequestStep(StoreMemory ? MemStoreStep : MemLoadStep);
+}
+
+void TDetailSwitch::BtnCancelLoadClick()
+{
+    HideMemoryDialogue();
+    Label90.Caption.clear();
+}
+
+std::string TDetailSwitch::MakeMemRead() { return "CST?" + Location(); }
+
+Go TDetailSwitch::OnMemRead(const std::string& r)
+{
+    // "=" mode, ten active digits, bridge/backup digit, traffic modem, back-up and restore hold-offs.
+    const std::string loc = Location();
+    auto& lines = MemPreview.Lines;
+    lines.clear();
+    lines.push_back("Content of Config Store #" + loc);
+    lines.push_back(std::string("Operating mode : ") + (At(r, 2) == '1' ? "Automatic" : "Manual") + " Operation");
+    std::string active;
+    for (int i = 1; i <= 10; ++i)
+        if (At(r, 2 + i) == '1') active += (active.empty() ? "M" : ", M") + std::to_string(i);
+    lines.push_back("Active modems : " + (active.empty() ? std::string("none") : active));
+    int err = 0;
+    const int tm = TextToWhole(Range(r, 14, 15), err);
+    lines.push_back(std::string("Redundant modem : ") + (At(r, 13) == '1' ? "Backing up" : "Bridging")
+                    + " traffic modem " + std::to_string(tm));
+    lines.push_back("Back-up Holdoff Time : " + std::to_string(TextToWhole(Range(r, 16, 17), err)) + " sec");
+    lines.push_back("Restore Holdoff Time : " + std::to_string(TextToWhole(Range(r, 18, 19), err)) + " sec");
+    MemPreview.Visible = true;
+    if (!Remote) {
+        Note(Label90, "Contents of location " + loc + " shown. Note: Local mode.", Colours::Blue);
+        return Go::Default();
+    }
+    if (StoreMemory) {
+        Note(Label90, "Warning! Location " + loc + " contains data. Overwrite?", Colours::Red);
+        BtnProceedLoad.Caption = "Over&Write";
+    } else {
+        Note(Label90, "Config present in memory location " + loc + ". Confirm load.", Colours::Blue);
+        BtnProceedLoad.Caption = "Confir&m";
+    }
+    BtnProceedLoad.Visible = BtnCancelLoad.Visible = true;
+    return Go::Default();
+}
+
+Go TDetailSwitch::NoMemRead(const std::string& r)
+{
+    const std::string loc = Location();
+    if (r != replies::NotPermitted) {
+        Note(Label90, "Location " + loc + ":" + Range(r, 2, 22), Colours::Red);
+        return Go::Default();
+    }
+    // "*": nothing is stored there.
+    if (!StoreMemory) {
+        Note(Label90, "No config is stored in memory " + loc, Colours::Blue);
+        return Go::Default();
+    }
+    if (!Remote) return Go::Default();
+    Note(Label90, "Storing...", Colours::Blue);
+    return Go::To(MemStoreStep);
+}
+
+std::string TDetailSwitch::MakeMemLoad() { return "CLD=" + Location(); }
+
+Go TDetailSwitch::OnMemLoad(const std::string&)
+{
+    Note(Label90, "Modem re-configured using memory location " + Location(), Colours::Blue);
+    // Give the switch time to apply the stored configuration before it is asked anything.
+    DelayMs = 1500;
+    configStale_ = true;
+    return Go::Default();
+}
+
+Go TDetailSwitch::NoMemLoad(const std::string&)
+{
+    Note(Label90, "Problem with memory load.", Colours::Red);
+    return Go::Default();
+}
+
+std::string TDetailSwitch::MakeMemStore() { return "CST=" + Location(); }
+
+Go TDetailSwitch::OnMemStore(const std::string&)
+{
+    Note(Label90, "Current config now stored in memory " + Location(), Colours::Blue);
+    return Go::Default();
+}
+
+Go TDetailSwitch::NoMemStore(const std::string&)
+{
+    Note(Label90, "Problem with memory store", Colours::Red);
+    return Go::Default();
+}
+
+void TDetailSwitch::Step567()
+{
+    PauseSteps = 30;
+    Step = MemPauseStep + 1;
+}
+
+void TDetailSwitch::Step568()
+{
+    if (--PauseSteps > 0) return;
+    Label90.Caption.clear();
+    NextStep(501);
+}
+
+// ---- Log ------------------------------------------------------------------------------------------------
+
+std::string TDetailSwitch::EventLine(const std::string& address, const std::string& record)
+{
+    if (record.empty() || At(record, 1) == '0') return {};
+    const char kind = At(record, 1);
+    const std::string source = EventSource(At(record, 2));
+    std::string what;
+    if (kind == 'F' && !source.empty()) what = source + " fault " + Range(record, 3, 3);
+    else if (kind == 'C' && !source.empty()) what = source + " fault cleared " + Range(record, 3, 3);
+    else what = "unexpected: " + Range(record, 1, 3);
+    return address + "  " + DateText(Range(record, 4, 9)) + "  " + TimeText(Range(record, 10, 15)) + "  " + what;
+}
+
+void TDetailSwitch::Step600()
+{
+    ShowView(false, false, false, true);
+    EnableViewButtons(true, true, true, false);
+    Instruction.Caption.clear();
+    MemoLog.Lines.clear();
+    MemoLog.Visible = false;
+    BoxExistDataFile.Visible = BoxNewDataFile.Visible = LoadDataBox.Visible = false;
+    // The switch hands out its events only to a remote operator.
+    BtnChooseFilename.Visible = Remote;
+    Note(Label19,
+         Remote ? "Choose a data file name so that Switch event data can be retained"
+                : "Unit must be in remote mode to download log",
+         Remote ? Colours::Blue : Colours::Red);
+    Label3.Caption.clear();
+    NextStep(601);
+}
+
+Go TDetailSwitch::OnNUElog(const std::string& r)
+{
+    int err = 0;
+    UnreadEvents = TextToWhole(Range(r, 2, 3), err);
+    Note(NlogLines, "Number of unread Log events: " + std::to_string(UnreadEvents), Colours::Black);
+    Label54.Caption.clear();
+    return Go::Default();
+}
+
+Go TDetailSwitch::NoNUElog(const std::string& r)
+{
+    Note(NlogLines, Range(r, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+Go TDetailSwitch::OnRNE(const std::string& r)
+{
+    // Five records of 15 characters after the count digit, each followed by a separator.
+    const std::string records = Mid(r, 3, static_cast<long>(r.size()));
+    for (int i = 0; i < 5; ++i) {
+        const std::string line = EventLine(Address(), Mid(records, i * 16 + 1, 15));
+        if (!line.empty()) MemoLog.Lines.push_back(line);
+    }
+    return Go::Default();
+}
+
+void TDetailSwitch::Step611()
+{
+    MemoLog.Visible = true;
+    std::string error;
+    if (StoreLines(DataFileName(), MemoLog.Lines, WriteMode == 1, error)) {
+        Note(Label3, "Reading log completed", Colours::Blue);
+        Label19.Caption = "Event data stored in " + DataFileName();
+        Label19.FontColor = Colours::Blue;
+    } else {
+        // The events read are gone from the unit: keep them in sight.
+        Note(Label3, "Event data could not be stored; the events are shown below", Colours::Red);
+        Note(Label19, error, Colours::Red);
+        ui::MessageSpec spec;
+        spec.title = "Error";
+        spec.text = error;
+        spec.icon = ui::Icon::Error;
+        dialogs_.Message(spec);
+    }
+    BtnChooseFilename.Visible = false;
+    NlogLines.Caption.clear();
+    EnableViewButtons(true, true, true, false);
+    NextStep(605);
+}
+
+void TDetailSwitch::ShowFileBoxes()
+{
+    if (DataFileName().empty()) return;
+    const bool exists = FileExists(DataFileName());
+    BoxExistDataFile.Visible = exists;
+    BoxNewDataFile.Visible = !exists;
+}
+
+void TDetailSwitch::BtnChooseFilenameClick()
+{
+    if (!Remote) return;
+    ui::FileSpec spec;
+    spec.title = "Choose the event data file";
+    spec.filter = "Text Files (*.txt)";
+    spec.defaultExtension = "txt";
+    spec.folder = ProgramFolder();
+    dialogs_.ChooseFile(spec, [this, alive = Alive()](std::string path) {
+        const auto on = alive.lock();
+        if (!on || !*on) return;
+        if (!path.empty()) {
+            DataFileName() = path;
+            Note(Label19, "Going to store event data to: " + path, Colours::Blue);
+        }
+        ShowFileBoxes();
+    });
+}
+
+void TDetailSwitch::BtnNewDataFileClick()
+{
+    WriteMode = 2;
+    BoxNewDataFile.Visible = BoxExistDataFile.Visible = false;
+    LoadDataBox.Visible = true;
+}
+
+void TDetailSwitch::BtnExistDataFileClick() { BtnNewDataFileClick(); }
+
+void TDetailSwitch::BtnAppendDataFileClick()
+{
+    WriteMode = 1;
+    BoxNewDataFile.Visible = BoxExistDataFile.Visible = false;
+    LoadDataBox.Visible = true;
+}
+
+void TDetailSwitch::BtnReadUnitLogClick()
+{
+    EnableViewButtons(false, false, false, false);
+    LoadDataBox.Visible = false;
+    MemoLog.Visible = true;
+    Note(Label3, "Reading...", Colours::Blue);
+    StartStep(603);
+}
+
+} // namespace kestro
