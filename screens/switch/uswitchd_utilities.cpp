@@ -358,11 +358,11 @@ void TDetailSwitch::Step611()
         // The events read are gone from the unit: keep them in sight.
         Note(Label3, "Event data could not be stored; the events are shown below", Colours::Red);
         Note(Label19, error, Colours::Red);
-        ui::MessageSpec spec;
-        spec.title = "Error";
-        spec.text = error;
-        spec.icon = ui::Icon::Error;
-        dialogs_.Message(spec);
+        ui::MessageSpec request;
+        request.title = "Error";
+        request.text = error;
+        request.icon = ui::Icon::Error;
+        dialogs_.Message(request);
     }
     BtnChooseFilename.Visible = false;
     NlogLines.Caption.clear();
@@ -381,12 +381,12 @@ void TDetailSwitch::ShowFileBoxes()
 void TDetailSwitch::BtnChooseFilenameClick()
 {
     if (!Remote) return;
-    ui::FileSpec spec;
-    spec.title = "Choose the event data file";
-    spec.filter = "Text Files (*.txt)";
-    spec.defaultExtension = "txt";
-    spec.folder = ProgramFolder();
-    dialogs_.ChooseFile(spec, [this, alive = Alive()](std::string path) {
+    ui::FileSpec request;
+    request.title = "Choose the event data file";
+    request.filter = "Text Files (*.txt)";
+    request.defaultExtension = "txt";
+    request.folder = ProgramFolder();
+    dialogs_.ChooseFile(request, [this, alive = Alive()](std::string path) {
         const auto on = alive.lock();
         if (!on || !*on) return;
         if (!path.empty()) {

@@ -283,11 +283,11 @@ bool TDetailOrna::StoreEventFile()
     // The unit keeps its events: they exist nowhere else.
     Note(Label3, "Event data could not be stored; the unit's log was not cleared", Colours::Red);
     Note(Label19, error, Colours::Red);
-    ui::MessageSpec spec;
-    spec.title = "Error";
-    spec.text = error;
-    spec.icon = ui::Icon::Error;
-    dialogs_.Message(spec);
+    ui::MessageSpec request;
+    request.title = "Error";
+    request.text = error;
+    request.icon = ui::Icon::Error;
+    dialogs_.Message(request);
     EnableViewButtons(true, true, true, false);
     NextStep(605);
     return false;
@@ -325,12 +325,12 @@ void TDetailOrna::ShowFileBoxes()
 
 void TDetailOrna::BtnChooseFilenameClick()
 {
-    ui::FileSpec spec;
-    spec.title = "Choose the event data file";
-    spec.filter = "Text Files (*.txt)";
-    spec.defaultExtension = "txt";
-    spec.folder = ProgramFolder();
-    dialogs_.ChooseFile(spec, [this, alive = Alive()](std::string path) {
+    ui::FileSpec request;
+    request.title = "Choose the event data file";
+    request.filter = "Text Files (*.txt)";
+    request.defaultExtension = "txt";
+    request.folder = ProgramFolder();
+    dialogs_.ChooseFile(request, [this, alive = Alive()](std::string path) {
         const auto on = alive.lock();
         if (!on || !*on) return;
         if (!path.empty()) {

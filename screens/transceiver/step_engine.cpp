@@ -288,14 +288,14 @@ void StepScreen::TimerModalBoxTimer()
 void StepScreen::AskConfirmation()
 {
     questionUp_ = true;
-    ui::MessageSpec spec;
-    spec.title = "Confirm";
-    spec.text = ConfirmText.substr(0, MaxQuestionLength);
-    spec.buttons = ui::Buttons::YesNo;
-    spec.icon = ui::Icon::Warning;
+    ui::MessageSpec request;
+    request.title = "Confirm";
+    request.text = ConfirmText.substr(0, MaxQuestionLength);
+    request.buttons = ui::Buttons::YesNo;
+    request.icon = ui::Icon::Warning;
     // The step timer keeps running while the question is up; the answer comes
     // back later through the callback.
-    dialogs_.Message(spec, [this, alive = Alive()](ui::Answer a) {
+    dialogs_.Message(request, [this, alive = Alive()](ui::Answer a) {
         if (auto on = alive.lock(); on && *on) ConfirmAnswered(a);
     });
 }
