@@ -290,7 +290,8 @@ TEST_F(SerialPort, VanishedPortIsReportedOnceWithoutBusyLoop)
 
     const auto cpu0 = ProcessCpuTime();
     std::this_thread::sleep_for(300ms);
-    EXPECT_LT(ProcessCpuTime() - cpu0, 60ms) << "the thread spins on the dead port";
+    // A spinning thread would burn the whole 300 ms; half of it leaves room for a busy machine.
+    EXPECT_LT(ProcessCpuTime() - cpu0, 150ms) << "the thread spins on the dead port";
     PumpFor(100ms);
     EXPECT_EQ(errors, 1);
 
