@@ -43,7 +43,7 @@ std::string& TDetailSwitch::DataFileName()
 
 TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::string& role,
                              const std::string& address, UnitSite site)
-    : StepScreen(link, dialogs, role, address, std::move(site), 7)
+    : EventLogScreen(link, dialogs, role, address, std::move(site), 7)
 {
     Caption = "Detail of a Vantrel Redundancy Switch";
     Maximised = true;
@@ -88,11 +88,8 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     KCONTROL(Label90); KCONTROL(BtnProceedLoad); KCONTROL(BtnCancelLoad); KCONTROL(MemPreview);
 
     // Log
-    KCONTROL(NlogLines); KCONTROL(Label19); KCONTROL(BtnChooseFilename);
-    KCONTROL(BoxNewDataFile); KCONTROL(LblNewDataFile); KCONTROL(BtnNewDataFile);
-    KCONTROL(BoxExistDataFile); KCONTROL(LblExistDataFile); KCONTROL(BtnExistDataFile); KCONTROL(BtnAppendDataFile);
-    KCONTROL(LoadDataBox); KCONTROL(LblLoadData); KCONTROL(BtnReadUnitLog);
-    KCONTROL(Label3); KCONTROL(MemoLog);
+    KCONTROL(NlogLines);
+    AddLogControls();
 
     for (const auto& c : SwitchTables::Captions()) {
         auto& l = captions_.emplace_back();
@@ -194,11 +191,6 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     BtnStoreMem.OnClick = [this] { BtnStoreMemClick(); };
     BtnProceedLoad.OnClick = [this] { BtnProceedLoadClick(); };
     BtnCancelLoad.OnClick = [this] { BtnCancelLoadClick(); };
-    BtnChooseFilename.OnClick = [this] { BtnChooseFilenameClick(); };
-    BtnNewDataFile.OnClick = [this] { BtnNewDataFileClick(); };
-    BtnExistDataFile.OnClick = [this] { BtnExistDataFileClick(); };
-    BtnAppendDataFile.OnClick = [this] { BtnAppendDataFileClick(); };
-    BtnReadUnitLog.OnClick = [this] { BtnReadUnitLogClick(); };
     WireConfiguration();
 }
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "screens/transceiver/step_engine.h"
+#include "screens/transceiver/event_log_screen.h"
 
 namespace kestro {
 
-class TDetailSwitch : public StepScreen {
+class TDetailSwitch : public EventLogScreen {
 public:
     // role: e.g. "switch 1"; address: four digits, e.g. "1000".
     TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
@@ -53,10 +53,7 @@ public:
     ui::Memo MemPreview;
 
     // ---- Log ----------------------------------------------------------------------------
-    ui::Button BtnChooseFilename, BtnNewDataFile, BtnExistDataFile, BtnAppendDataFile, BtnReadUnitLog;
-    ui::GroupBox BoxNewDataFile, BoxExistDataFile, LoadDataBox;
-    ui::Label LblNewDataFile, LblExistDataFile, LblLoadData, NlogLines, Label19, Label3;
-    ui::Memo MemoLog;
+    ui::Label NlogLines;
 
     // ---- Handlers -----------------------------------------------------------------------
     void FormActivate();
@@ -76,11 +73,6 @@ public:
     void BtnStoreMemClick();
     void BtnProceedLoadClick();
     void BtnCancelLoadClick();
-    void BtnChooseFilenameClick();
-    void BtnNewDataFileClick();
-    void BtnExistDataFileClick();
-    void BtnAppendDataFileClick();
-    void BtnReadUnitLogClick();
     void EditExit(ui::Edit& box);
     void ListChange(ui::ComboBox& list);
     void MaskClick(ui::CheckBox& box);
@@ -94,7 +86,6 @@ public:
     int DayOffset = 0;
     std::string OffsetTime;
     std::string UnitDate;
-    int WriteMode = 2; // 1 append, 2 overwrite or new
     static std::string& DataFileName();
 
     std::vector<ui::Place> Layout() const override;
@@ -165,7 +156,8 @@ private:
     Go OnNUElog(const std::string& r);
     Go NoNUElog(const std::string& r);
     Go OnRNE(const std::string& r);
-    void ShowFileBoxes();
+    std::string& EventFileName() override { return DataFileName(); }
+    bool LogFileChoiceAllowed() const override { return Remote; }
 
     void WireConfiguration();
     void ShowMask(char digit, ui::CheckBox& first, ui::CheckBox& second, ui::Panel& firstLabel,

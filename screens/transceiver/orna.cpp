@@ -49,7 +49,7 @@ std::string& TDetailOrna::DataFileName()
 
 TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
                          UnitSite site)
-    : StepScreen(link, dialogs, role, address, std::move(site), 6)
+    : EventLogScreen(link, dialogs, role, address, std::move(site), 6)
 {
     Caption = "Detail of one Transceiver";
     Maximised = true;
@@ -104,11 +104,8 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     KCONTROL(BtnCalLNA); KCONTROL(Label22);
 
     // Log
-    KCONTROL(NlogLines); KCONTROL(Label19); KCONTROL(BtnChooseFilename);
-    KCONTROL(BoxNewDataFile); KCONTROL(LblNewDataFile); KCONTROL(BtnNewDataFile);
-    KCONTROL(BoxExistDataFile); KCONTROL(LblExistDataFile); KCONTROL(BtnExistDataFile); KCONTROL(BtnAppendDataFile);
-    KCONTROL(LoadDataBox); KCONTROL(LblLoadData); KCONTROL(BtnReadUnitLog);
-    KCONTROL(Label3); KCONTROL(MemoLog);
+    KCONTROL(NlogLines);
+    AddLogControls();
 
     for (const auto& c : OrnaTables::Captions()) {
         auto& l = captions_.emplace_back();
@@ -232,11 +229,6 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     BtnCalLNA.OnClick = [this] { BtnCalLNAClick(); };
     OffsetListBox.OnChange = [this] { ClearUtilityNotes(); };
     OffsetPart.OnChange = [this] { ClearUtilityNotes(); };
-    BtnChooseFilename.OnClick = [this] { BtnChooseFilenameClick(); };
-    BtnNewDataFile.OnClick = [this] { BtnNewDataFileClick(); };
-    BtnExistDataFile.OnClick = [this] { BtnExistDataFileClick(); };
-    BtnAppendDataFile.OnClick = [this] { BtnAppendDataFileClick(); };
-    BtnReadUnitLog.OnClick = [this] { BtnReadUnitLogClick(); };
     WireConfiguration();
 }
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "screens/transceiver/step_engine.h"
+#include "screens/transceiver/event_log_screen.h"
 
 namespace kestro {
 
-class TDetailOrna : public StepScreen {
+class TDetailOrna : public EventLogScreen {
 public:
     // role: e.g. "Transceiver 2, Distant"; address: four digits, e.g. "0007".
     TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
@@ -63,12 +63,6 @@ public:
     ui::Button BtnSetTimeDate, BtnForceSwitch, BtnAutoManual, BtnCalLNA;
     ui::Label Label89, Label80, Label63, Label61, Label57, Label20, Label64, Label30, Label22;
 
-    // ---- Log ----------------------------------------------------------------------------------------
-    ui::Button BtnChooseFilename, BtnNewDataFile, BtnExistDataFile, BtnAppendDataFile, BtnReadUnitLog;
-    ui::GroupBox BoxNewDataFile, BoxExistDataFile, LoadDataBox;
-    ui::Label LblNewDataFile, LblExistDataFile, LblLoadData, Label19, Label3;
-    ui::Memo MemoLog;
-
     // ---- Handlers -----------------------------------------------------------------------------------
     void FormActivate();
     void StepMachine() override;
@@ -87,11 +81,6 @@ public:
     void BtnForceSwitchClick();
     void BtnAutoManualClick();
     void BtnCalLNAClick();
-    void BtnChooseFilenameClick();
-    void BtnNewDataFileClick();
-    void BtnExistDataFileClick();
-    void BtnAppendDataFileClick();
-    void BtnReadUnitLogClick();
     // Leaving an edit box, changing a list.
     void EditExit(ui::Edit& box);
     void ListChange(ui::ComboBox& list);
@@ -104,7 +93,6 @@ public:
     int DayOffset = 0;
     std::string OffsetTime;  // HHMMSS of the computer's clock with the offset
     std::string UnitDate;    // from the last "DAY?"
-    int WriteMode = 2;       // 1 append, 2 overwrite or new
     // The data file, kept from one opening of the screen to the next.
     static std::string& DataFileName();
 
@@ -188,7 +176,7 @@ private:
     Go OnCAA(const std::string& r);
     Go NoCAA(const std::string& r);
     Go AfterCAA();
-    void ShowFileBoxes();
+    std::string& EventFileName() override { return DataFileName(); }
 
     void WireConfiguration();
     void ShowMuteMode(bool enabled);
