@@ -47,6 +47,11 @@ do_build() {
   dir=$(build_dir)
   local flags=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
   [ "$sanitize" = 1 ] && flags+=(-DKESTRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  # Rebuilds in several checkouts of the project share one compiler cache when there is one.
+  if command -v ccache >/dev/null; then
+    flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
+  fi
   cmake -S "$root" -B "$dir" "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
