@@ -15,6 +15,9 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         site.timeoutSec = req.timeoutSec;
         site.distantEnd = req.distantEnd;
         site.pair = req.pair;
+        site.identity = req.identity;
+        site.deviceNumber = req.deviceNumber;
+        site.configChanged = req.configChanged;
         switch (req.kind) {
         case DetailKind::Orna: {
             auto screen = std::make_unique<TDetailOrna>(link, dialogs, req.unitName, req.address, site);

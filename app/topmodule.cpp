@@ -478,7 +478,25 @@ void TTopModule::BtnSaveSystemSetupClick()
     });
 }
 
+bool TTopModule::LineBusy() const
+{
+    return Engine.Busy || LoggingInProgress || link_.CommandOutstanding();
+}
+
 void TTopModule::SwitchDblClick(int sw)
+{
+    if (Table[SwitchRecord(sw)].Modem1Addr.empty()) return;
+    // The switch screen takes the line over: it opens only once the command in
+    // flight has had its answer, so the polled unit's reply is never lost.
+    if (LineBusy()) {
+        PendingSwitch = sw;
+        KeyPressedBox.Visible = true;
+        return;
+    }
+    OpenSwitch(sw);
+}
+
+void TTopModule::OpenSwitch(int sw)
 {
     const DeviceRecord& rec = Table[SwitchRecord(sw)];
     const std::string address = rec.Modem1Addr;

@@ -46,6 +46,9 @@ struct DetailRequest {
     std::string delayMs = "50";
     std::string timeoutSec = "2";
     bool distantEnd = false;
+    int deviceNumber = 0; // the unit's device record
+    // A screen that changed the unit's configuration says so here.
+    std::function<void()> configChanged;
 };
 using DetailFactory = std::function<std::unique_ptr<ui::Screen>(const DetailRequest&)>;
 
@@ -122,6 +125,9 @@ public:
     void UnitDblClick(bool distant, Unit unit);
     void RedundantDblClick(int sw);
     void SwitchDblClick(int sw);
+    // A switch screen asked for while the line was busy (0: none); opened by the
+    // first tick that finds the line free.
+    int PendingSwitch = 0;
     void Timer1Timer();
 
     // ---- State ---------------------------------------------------------------------------
@@ -162,6 +168,8 @@ public:
 private:
     // Polling cycle (topmodule_poll.cpp)
     void ApplyPending();
+    bool LineBusy() const;
+    void OpenSwitch(int sw);
     void EnableFrameForEditing(bool enable);
     void EnterState();
     void EnterSummary();

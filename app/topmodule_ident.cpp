@@ -81,6 +81,8 @@ void TTopModule::IdentStep()
             req.delayMs = rec.DelayMs;
             req.timeoutSec = rec.TimeoutSec;
             req.distantEnd = CurrentIsDistant();
+            req.deviceNumber = Engine.CurrentDevice;
+            req.configChanged = [this] { DetailConfigChanged = true; };
             if (req.kind == DetailKind::None) {
                 Step = 99;
                 dialogs_.Message({"Problem - Model unknown", "Contact factory", ui::Buttons::OK, ui::Icon::Warning});

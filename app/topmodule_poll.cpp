@@ -181,6 +181,17 @@ void TTopModule::Timer1Timer()
         Engine.WaitingCountdown -= Timer1.Interval;
         if (Engine.WaitingCountdown < 0) Engine.WaitingCountdown = 0;
     }
+    if (PendingSwitch != 0) {
+        if (LineBusy()) {
+            KeyPressedBox.Visible = true;
+        } else {
+            const int sw = PendingSwitch;
+            PendingSwitch = 0;
+            KeyPressedBox.Visible = false;
+            OpenSwitch(sw);
+            return;
+        }
+    }
     ApplyPending();
     if (Step != 0) {
         if (StateName == "SUMSTATUSA" || StateName == "SUMSTATUS1") PollStep();

@@ -21,9 +21,9 @@ int TransactionEngine::RecordTimeout() const
 void TransactionEngine::SendCommand(const std::string& command, int& step)
 {
     MessageDelay = RecordDelay();
-    LastCommand = "<" + CurrentAddress + "/" + command;
+    exchange_.Send(CurrentAddress, command);
+    LastCommand = exchange_.LastFramed();
     Busy = true;
-    link_.SendString(LastCommand);
     ++step;
     LastReply.clear();
     SendTime = Clock().Now().TimeOfDay();
@@ -34,17 +34,10 @@ void TransactionEngine::SendCommand(const std::string& command, int& step)
 
 std::string TransactionEngine::ReadReply(const std::string& mnemonic)
 {
-    const int wanted = TextToInteger(CurrentAddress);
     LastReply = link_.RxText();
-    // The link keeps only the latest message, so one look is as good as many.
-    const bool match = !LastReply.empty() && TextToInteger(Range(LastReply, 2, 5)) == wanted
-                       && Range(LastReply, 7, 9) == mnemonic;
-    if (match) {
-        std::string result = Mid(LastReply, 10, static_cast<long>(LastReply.size()) - 11);
-        if (At(result, 1) == '*') result = NotPermitted;
-        else if (At(result, 1) == '?') result = InvalidArgs;
+    if (auto result = exchange_.Match(CurrentAddress, mnemonic)) {
         Busy = false;
-        return result;
+        return *result;
     }
 
     double elapsed = Clock().Now().TimeOfDay() - SendTime;
@@ -54,8 +47,7 @@ std::string TransactionEngine::ReadReply(const std::string& mnemonic)
     const int timeout = RecordTimeout();
     if (elapsedMs > timeout * 1000LL) {
         Busy = false;
-        if (link_.CaptureOn()) link_.WriteCapture("Timed out at " + std::to_string(timeout) + " sec", "[tim]");
-        return NoComms;
+        return exchange_.TimedOut(timeout, TimeoutCapture::Polling);
     }
     return CountedOut;
 }

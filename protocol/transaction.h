@@ -7,20 +7,20 @@
 #include <functional>
 #include <string>
 
+#include "protocol/exchange.h"
 #include "serial/link.h"
 #include "system/device_table.h"
 
 namespace kestro {
 
-// The results a reply can give besides an answer text (which begins with "=").
-inline constexpr const char* CountedOut = "counted out";
-inline constexpr const char* NoComms = "TNo comms";
-inline constexpr const char* NotPermitted = "*Not permitted";
-inline constexpr const char* InvalidArgs = "?Invalid args";
+using replies::CountedOut;
+using replies::InvalidArgs;
+using replies::NoComms;
+using replies::NotPermitted;
 
 class TransactionEngine {
 public:
-    TransactionEngine(ILink& link, const DeviceTable& table) : link_(link), table_(table) {}
+    TransactionEngine(ILink& link, const DeviceTable& table) : link_(link), exchange_(link), table_(table) {}
 
     int CurrentDevice = 0;       // record whose delay and time-out apply
     std::string CurrentAddress;  // four digits, set by the caller before each send
@@ -45,6 +45,7 @@ private:
     int RecordTimeout() const;
 
     ILink& link_;
+    Exchange exchange_;
     const DeviceTable& table_;
 };
 

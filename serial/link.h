@@ -17,6 +17,15 @@ public:
     // Writes one capture line; callers call it only while capture is on.
     virtual void WriteCapture(const std::string& text, const std::string& tag) = 0;
     virtual void ToggleCaptureFile(const std::string& fileName) = 0;
+
+    // The program never has two commands on the line: the exchange that sends
+    // raises this and the reply or the time-out that ends it lowers it, so any
+    // screen can tell whether the line is free, whoever sent.
+    bool CommandOutstanding() const { return outstanding_; }
+    void SetCommandOutstanding(bool on) { outstanding_ = on; }
+
+private:
+    bool outstanding_ = false;
 };
 
 // The captions a capture button and its label show.

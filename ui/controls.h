@@ -13,7 +13,7 @@ namespace kestro::ui {
 
 using Handler = std::function<void()>;
 
-enum class Kind { Label, Button, Edit, ComboBox, CheckBox, RadioGroup, Memo, Grid, GroupBox, Panel };
+enum class Kind { Label, Button, Edit, SpinEdit, ComboBox, CheckBox, RadioGroup, Memo, Grid, GroupBox, Panel };
 
 struct Control {
     explicit Control(Kind k) : kind(k) {}
@@ -49,6 +49,17 @@ struct Edit : Control {
     std::string Text;
     bool ReadOnly = false;
     int MaxLength = 0; // 0: no limit
+
+protected:
+    explicit Edit(Kind k) : Control(k) {}
+};
+
+// A number box with up and down arrows that step by Increment between
+// MinValue and MaxValue. Its value travels as Text, like an edit box's, so
+// the screens read and check it the same way.
+struct SpinEdit : Edit {
+    SpinEdit() : Edit(Kind::SpinEdit) {}
+    int MinValue = 0, MaxValue = 0, Increment = 1;
 };
 
 struct CheckBox : Control {
@@ -99,6 +110,8 @@ struct Grid : Control {
     int ColCount = 0, RowCount = 0;
     int FixedRows = 1;
     std::vector<std::vector<std::string>> Cells;
+    // The selected cell (-1: none); a click on a cell selects it and runs OnClick.
+    int Col = -1, Row = -1;
 
     void Resize(int cols, int rows)
     {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/transceiver/event_log_screen.h"
+#include "screens/common/event_log_screen.h"
 
 namespace kestro {
 

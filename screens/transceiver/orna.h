@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/transceiver/event_log_screen.h"
+#include "screens/common/event_log_screen.h"
 
 namespace kestro {
 

@@ -1,5 +1,6 @@
 // The ORNA screen's Configuration view: one parameter at a time, most changes
 // confirmed first, each read back from the unit when it is refused or declined.
+#include "screens/common/entry.h"
 #include "screens/transceiver/orna.h"
 #include "screens/transceiver/orna_entry.h"
 #include "screens/transceiver/orna_tables.h"
@@ -130,7 +131,7 @@ void TDetailOrna::EditExit(ui::Edit& box)
         case T::Rule::UpAtten: e = orna::AttenuationEntry(box.Text, UpAttMax); break;
         case T::Rule::DownAtten: e = orna::AttenuationEntry(box.Text, DownAttMax); break;
         case T::Rule::Ref: e = orna::RefEntry(box.Text); break;
-        case T::Rule::Cid: e.field = orna::CidEntry(box.Text); break;
+        case T::Rule::Cid: e.field = CircuitIdEntry(box.Text, 24); break;
         }
         if (f.rule != T::Rule::Cid) {
             Label54.Caption = e.note;

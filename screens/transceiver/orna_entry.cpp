@@ -1,5 +1,7 @@
 #include "screens/transceiver/orna_entry.h"
 
+#include "screens/common/entry.h"
+
 #include <algorithm>
 
 #include "support/support6.h"
@@ -72,30 +74,8 @@ EntryResult AttenuationEntry(const std::string& typed, int max)
 
 EntryResult RefEntry(const std::string& typed)
 {
-    EntryResult r;
-    int errorPos = 0;
-    int value = TextToWhole(typed, errorPos);
-    if (value < 0) {
-        value = 0;
-        r.note = "Note: have corrected Ref value to lowest permitted value";
-    } else if (value > 255) {
-        value = 255;
-        r.note = "Note: have corrected Ref value to top permitted value";
-    }
-    r.field = " " + std::to_string(value);
-    return r;
-}
-
-std::string CidEntry(const std::string& typed)
-{
-    std::string text;
-    for (const char ch : typed) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c > 0x7E || c == '<' || c == '>') continue;
-        text += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    }
-    text.resize(24, ' ');
-    return text;
+    const WholeResult w = WholeEntry(typed, 0, 255, "Ref");
+    return {" " + w.field, w.note};
 }
 
 std::string LogRecordLine(const std::string& address, const std::string& record)

@@ -18,10 +18,6 @@ EntryResult FrequencyEntry(const std::string& typed, int low, int high);
 EntryResult AttenuationEntry(const std::string& typed, int max);
 // The reference oscillator adjust, 0..255.
 EntryResult RefEntry(const std::string& typed);
-// The circuit identifier as the unit stores it: 24 characters, capitals. Control
-// characters, characters outside ASCII and the wire's frame characters "<" ">"
-// are dropped: they would break the command on the line.
-std::string CidEntry(const std::string& typed);
 
 // One line of the event file for a 27-character "LNA?" record, empty for an
 // unused record (first character "0") or a missing one.

@@ -9,21 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "screens/transceiver/step_engine.h"
+#include "screens/common/step_engine.h"
 
 namespace kestro {
 
 namespace zel {
-
-struct EntryResult {
-    std::string field; // what the edit box shows, e.g. " 14250.0"
-    std::string note;  // for the note line; empty when nothing was changed
-    int value = 0;     // the whole number taken
-};
-
-// Whole MHz or dB between low and high; any fraction is dropped. A value out of
-// range is moved to the nearest limit with a note. `unit` is "freq" or "atten".
-EntryResult WholeEntry(const std::string& typed, int low, int high, const char* unit);
 
 // The HPA type named by "RET?" position 2.
 std::string HpaType(char digit);

@@ -1,6 +1,7 @@
 // The ZEL screen's Configuration view: one parameter at a time, most changes
 // confirmed first, each read back from the unit when it is refused or declined.
 // The lock mode keeps the converters' and the unit's settings out of reach.
+#include "screens/common/entry.h"
 #include "screens/transceiver/orna_entry.h"
 #include "screens/transceiver/zel.h"
 #include "screens/transceiver/zel_tables.h"
@@ -10,29 +11,7 @@ namespace kestro {
 
 using T = ZelTables;
 
-namespace zel {
 
-EntryResult WholeEntry(const std::string& typed, int low, int high, const char* unit)
-{
-    EntryResult r;
-    int errorPos = 0;
-    int value = TextToWhole(typed, errorPos);
-    // A high limit of 0 means the unit never told its range: nothing to correct
-    // against but the bottom of the scale.
-    const bool known = high > 0;
-    if ((known && low > value) || value < 0) {
-        value = known ? low : 0;
-        r.note = std::string("Note: have corrected ") + unit + " value to lowest permitted value";
-    } else if (known && value > high) {
-        value = high;
-        r.note = std::string("Note: have corrected ") + unit + " value to top permitted value";
-    }
-    r.value = value;
-    r.field = std::to_string(value);
-    return r;
-}
-
-} // namespace zel
 
 std::span<const T::EditField> ZelTables::EditFields()
 {
@@ -110,7 +89,7 @@ void TDetailZel::EditExit(ui::Edit& box)
         if (&(this->*f.box) != &box) continue;
         std::string value, shown, note;
         if (f.rule == T::Rule::Cid) {
-            value = orna::CidEntry(box.Text);
+            value = CircuitIdEntry(box.Text, 24);
             box.Text = StaCID.Caption = value;
             ArmEdit("CID=" + value, f.reread, "", false);
             return;
@@ -125,7 +104,7 @@ void TDetailZel::EditExit(ui::Edit& box)
             const bool freq = f.rule == T::Rule::UpFreq || f.rule == T::Rule::DownFreq;
             const int low = freq ? (up ? UpLow : DownLow) : 0;
             const int high = freq ? (up ? UpHigh : DownHigh) : (up ? UpAttMax : DownAttMax);
-            const auto e = zel::WholeEntry(box.Text, low, high, freq ? "freq" : "atten");
+            const auto e = WholeEntry(box.Text, low, high, freq ? "freq" : "atten");
             note = e.note;
             RealToCommandText(e.field, f.width, f.decimals, value);
             box.Text = " " + value;

@@ -48,6 +48,30 @@ TEST_F(SwitchDetailTest, ADoubleClickOpensTheSwitchScreenModally)
     EXPECT_EQ(top->StateName, "SUMSTATUSA");
 }
 
+TEST_F(SwitchDetailTest, TheScreenWaitsForTheCommandInFlight)
+{
+    // The polled switch answers late: its reply must still reach the summary.
+    units["1000"]["FLT"] = "";
+    Tick(2);
+    ASSERT_TRUE(top->Engine.Busy);
+    ASSERT_TRUE(link.CommandOutstanding());
+    top->Switch1.OnDblClick();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(top->KeyPressedBox.Visible);
+    Tick();
+    EXPECT_TRUE(opened.empty()) << "opened while the switch's reply was still awaited";
+
+    link.Reply("1000", "FLT=0000000000000");
+    Tick();
+    EXPECT_FALSE(link.CommandOutstanding());
+    EXPECT_EQ(top->Switch1.Color, Colours::Lime) << "the late answer was lost";
+    EXPECT_TRUE(opened.empty());
+    Tick();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].kind, DetailKind::Switch);
+    EXPECT_FALSE(top->Timer1.Enabled);
+}
+
 TEST_F(SwitchDetailTest, ASwitchWithoutAnAddressIgnoresTheDoubleClick)
 {
     const std::size_t sent = link.sent.size();

@@ -1,5 +1,6 @@
 // The ORNA screen's Configuration view: the entry rules, confirmation from the
 // timer, declined and refused changes, the re-read, and the enables.
+#include "screens/common/entry.h"
 #include "screens/transceiver/orna_entry.h"
 #include "tests/screens/orna_fixture.h"
 
@@ -280,8 +281,8 @@ TEST(OrnaEntry, FrequencyAttenuationAndReference)
     }
     EXPECT_EQ(orna::RefEntry("12.9").field, " 12");
     EXPECT_EQ(orna::RefEntry("x").field, " 0");
-    EXPECT_EQ(orna::CidEntry("a<b>\r\n\x01z\xE9"), "ABZ" + std::string(21, ' ')) << "nothing that breaks a frame";
-    EXPECT_EQ(orna::CidEntry(std::string(30, 'q')), std::string(24, 'Q'));
+    EXPECT_EQ(CircuitIdEntry("a<b>\r\n\x01z\xE9", 24), "ABZ" + std::string(21, ' ')) << "nothing that breaks a frame";
+    EXPECT_EQ(CircuitIdEntry(std::string(30, 'q'), 24), std::string(24, 'Q'));
 }
 
 TEST(OrnaEntry, EventRecordLines)

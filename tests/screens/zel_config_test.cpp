@@ -1,6 +1,7 @@
 // The ZEL screen's Configuration view: whole-number entry against the unit's
 // limits, the confirmations, declined and refused changes, the lock mode and
 // the LNA calibration.
+#include "screens/common/entry.h"
 #include "support/support6.h"
 #include "tests/screens/zel_fixture.h"
 
@@ -225,11 +226,11 @@ TEST_F(ZelConfig, LnaCalibration)
 TEST(ZelEntry, UnknownLimitsTakeTheValueAsTyped)
 {
     // A unit that never gave its range: nothing to move the value to but zero.
-    EXPECT_EQ(zel::WholeEntry("14250.9", 0, 0, "freq").field, "14250");
-    EXPECT_EQ(zel::WholeEntry("14250.9", 0, 0, "freq").note, "");
-    EXPECT_EQ(zel::WholeEntry("-5", 0, 0, "atten").field, "0");
-    EXPECT_EQ(zel::WholeEntry("-5", 0, 0, "atten").note, "Note: have corrected atten value to lowest permitted value");
-    EXPECT_EQ(zel::WholeEntry("abc", 14000, 14500, "freq").field, "14000");
+    EXPECT_EQ(WholeEntry("14250.9", 0, 0, "freq").field, "14250");
+    EXPECT_EQ(WholeEntry("14250.9", 0, 0, "freq").note, "");
+    EXPECT_EQ(WholeEntry("-5", 0, 0, "atten").field, "0");
+    EXPECT_EQ(WholeEntry("-5", 0, 0, "atten").note, "Note: have corrected atten value to lowest permitted value");
+    EXPECT_EQ(WholeEntry("abc", 14000, 14500, "freq").field, "14000");
 }
 
 } // namespace

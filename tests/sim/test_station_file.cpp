@@ -90,7 +90,8 @@ TEST(StationFile, LinksPairUnitsAndRouteTheDistantEnd)
 // The demo folder's files, beside the sources.
 std::filesystem::path SourceRoot()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    // Set by the build: a compiler cache may hand the compiler relative file names.
+    return std::filesystem::path(KESTRO_SOURCE_DIR);
 }
 
 TEST(DemoStation, TheBuiltInStationIsTheDemoStationFile)

@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -61,6 +62,7 @@ Roles RolesFor(Kind k)
     switch (k) {
     case Kind::Button: return {QPalette::Button, QPalette::ButtonText};
     case Kind::Edit:
+    case Kind::SpinEdit:
     case Kind::ComboBox:
     case Kind::Memo:
     case Kind::Grid: return {QPalette::Base, QPalette::Text};
@@ -116,7 +118,8 @@ struct Binder::State {
     Colour color, font;
     int minWidth = 0, minHeight = 0;
     bool visible = true, enabled = true, bold = false, readOnly = false, editable = false, checked = false;
-    int maxLength = 0, itemIndex = -1, cols = 0, rows = 0, fixedRows = 0;
+    int maxLength = 0, itemIndex = -1, cols = 0, rows = 0, fixedRows = 0, col = -1, row = -1;
+    int minValue = 0, maxValue = 0, increment = 1;
     std::string editText;
     std::vector<std::string> items, lines;
     std::vector<std::vector<std::string>> cells;
@@ -139,6 +142,12 @@ struct Binder::State {
             s.text = e.Text; s.readOnly = e.ReadOnly; s.maxLength = e.MaxLength;
             break;
         }
+        case Kind::SpinEdit: {
+            const auto& e = static_cast<const SpinEdit&>(c);
+            s.text = e.Text; s.readOnly = e.ReadOnly;
+            s.minValue = e.MinValue; s.maxValue = e.MaxValue; s.increment = e.Increment;
+            break;
+        }
         case Kind::ComboBox: {
             const auto& b = static_cast<const ComboBox&>(c);
             s.items = b.Items; s.itemIndex = b.ItemIndex; s.editable = b.Editable; s.editText = b.EditText;
@@ -158,6 +167,7 @@ struct Binder::State {
         case Kind::Grid: {
             const auto& g = static_cast<const Grid&>(c);
             s.cols = g.ColCount; s.rows = g.RowCount; s.fixedRows = g.FixedRows; s.cells = g.Cells;
+            s.col = g.Col; s.row = g.Row;
             break;
         }
         default: break;
@@ -178,6 +188,11 @@ struct Binder::State {
             const auto& e = static_cast<const Edit&>(c);
             return text == e.Text && readOnly == e.ReadOnly && maxLength == e.MaxLength;
         }
+        case Kind::SpinEdit: {
+            const auto& e = static_cast<const SpinEdit&>(c);
+            return text == e.Text && readOnly == e.ReadOnly && minValue == e.MinValue && maxValue == e.MaxValue
+                && increment == e.Increment;
+        }
         case Kind::ComboBox: {
             const auto& b = static_cast<const ComboBox&>(c);
             return items == b.Items && itemIndex == b.ItemIndex && editable == b.Editable && editText == b.EditText;
@@ -193,7 +208,8 @@ struct Binder::State {
         }
         case Kind::Grid: {
             const auto& g = static_cast<const Grid&>(c);
-            return cols == g.ColCount && rows == g.RowCount && fixedRows == g.FixedRows && cells == g.Cells;
+            return cols == g.ColCount && rows == g.RowCount && fixedRows == g.FixedRows && cells == g.Cells
+                && col == g.Col && row == g.Row;
         }
         default: return true;
         }
@@ -312,6 +328,11 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
     }
     case Kind::Button: return new QPushButton(parent);
     case Kind::Edit: return new QLineEdit(parent);
+    case Kind::SpinEdit: {
+        auto* sb = new QSpinBox(parent);
+        sb->setKeyboardTracking(false);
+        return sb;
+    }
     case Kind::ComboBox: return new QComboBox(parent);
     case Kind::CheckBox: return new QCheckBox(parent);
     case Kind::RadioGroup: {
@@ -377,6 +398,27 @@ void Binder::Connect(Entry& e)
         // Enter finishes an entry the way leaving the box does.
         connect(le, &QLineEdit::returnPressed, this, [le] {
             QApplication::postEvent(le, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        });
+        break;
+    }
+    case Kind::SpinEdit: {
+        auto* sb = static_cast<QSpinBox*>(w);
+        connect(sb, &QSpinBox::valueChanged, this, [this, c, &e](int v) {
+            if (pushing_) return;
+            static_cast<SpinEdit*>(c)->Text = std::to_string(v);
+            if (e.shown) e.shown->text = std::to_string(v);
+            Run(c->OnChange);
+        });
+        break;
+    }
+    case Kind::Grid: {
+        auto* t = static_cast<QTableWidget*>(w);
+        connect(t, &QTableWidget::cellClicked, this, [this, c, &e](int row, int col) {
+            auto* g = static_cast<Grid*>(c);
+            g->Col = col;
+            g->Row = row;
+            if (e.shown) { e.shown->col = col; e.shown->row = row; }
+            Run(c->OnClick);
         });
         break;
     }
@@ -541,6 +583,20 @@ void Binder::Apply(Entry& e, const State& now)
         if (all || was.maxLength != now.maxLength) le->setMaxLength(now.maxLength > 0 ? now.maxLength : 32767);
         break;
     }
+    case Kind::SpinEdit: {
+        auto* sb = static_cast<QSpinBox*>(w);
+        if (all || was.minValue != now.minValue || was.maxValue != now.maxValue)
+            sb->setRange(now.minValue, std::max(now.minValue, now.maxValue));
+        if (all || was.increment != now.increment) sb->setSingleStep(std::max(1, now.increment));
+        if (all || was.text != now.text) {
+            bool ok = false;
+            const int v = QString::fromStdString(now.text).trimmed().toInt(&ok);
+            if (ok) sb->setValue(v);
+            else sb->clear();
+        }
+        if (all || was.readOnly != now.readOnly) sb->setReadOnly(now.readOnly);
+        break;
+    }
     case Kind::ComboBox: {
         auto* cb = static_cast<QComboBox*>(w);
         if (all || was.editable != now.editable) cb->setEditable(now.editable);
@@ -605,6 +661,10 @@ void Binder::Apply(Entry& e, const State& now)
                     item->setFont(f);
                 }
             t->resizeColumnsToContents();
+        }
+        if (all || was.col != now.col || was.row != now.row) {
+            if (now.col >= 0 && now.row >= 0) t->setCurrentCell(now.row, now.col);
+            else t->clearSelection();
         }
         break;
     }

@@ -15,35 +15,36 @@
 // send step sends one command and moves to its reply step; a reply step looks
 // at the link once per tick until the reply or the time-out comes, acts on it
 // and chooses the next step.
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "protocol/exchange.h"
 #include "serial/link.h"
+#include "support/colour.h"
 #include "support/text.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 
 namespace kestro {
 
-// What a detail screen needs from the device record of its link end.
+// What a detail screen is told of the unit it opens on, by identification or by
+// the main window's double click.
 struct UnitSite {
     std::string linkId;           // shown in the caption
     std::string delayMs = "50";   // pause after each reply (text as the record keeps it)
     std::string timeoutSec = "2"; // how long a reply is awaited
     bool distantEnd = false;      // the record is a link's distant end
-    bool pair = false;            // both transceiver address fields are filled: a 1:1 pair
+    bool pair = false;            // a 1:1 pair: both unit address fields of the role are filled
+    std::string identity;         // the "EID?" text after "=" (modems), empty otherwise
+    int deviceNumber = 0;         // the device record (1..44); 0 when not known
+    // Tells the main window that the unit's configuration was changed from the
+    // screen, so it logs the change when the screen closes.
+    std::function<void()> configChanged;
 };
-
-namespace replies {
-inline constexpr const char* CountedOut = "counted out";
-inline constexpr const char* NoComms = "TNo comms";
-inline constexpr const char* NotPermitted = "*Not permitted";
-inline constexpr const char* InvalidArgs = "?Invalid args";
-} // namespace replies
-
-inline bool IsAnswer(const std::string& reply) { return At(reply, 1) == '='; }
 
 // Step numbers every step screen shares.
 namespace steps {
@@ -84,6 +85,50 @@ template <class D> struct ActionStep {
     void (D::*run)() = nullptr;
 };
 
+// How the engine talks and notes, where the screens' families differ.
+struct EngineOptions {
+    // The message line after a time-out.
+    std::string timeoutNotice = "Communications were timed out, check system";
+    // Capture every change of the step counter as "[num]".
+    bool captureSteps = false;
+    // Mnemonics whose reply is awaited at least this long, whatever the record
+    // says (a test mode takes the unit a while to answer).
+    std::vector<std::pair<std::string, int>> minimumReplySeconds;
+    // The message line is cleared by every matched reply.
+    bool clearNoteOnReply = false;
+};
+
+// The edit exchange: a changed setting is (confirmed,) sent, and its answer
+// read; a refusal is noted and the setting read back from the unit.
+struct EditOptions {
+    int sendStep = steps::EditSend;
+    int replyStep = steps::EditReply;
+    int idleStep = steps::ConfigIdle;
+    // The note after a refusal or a time-out, and where it goes (the instruction
+    // line by default, else the message line, in `refusedColour`).
+    std::string refusedText = "Command was not accepted; parameter re-read from unit...";
+    std::string timedOutText;     // empty: the refusal text serves for time-outs too
+    bool refusalOnMessageLine = false;
+    Colour refusedColour = Colours::Red;
+    // Ticks of pause between a refusal and the re-read, counted by the steps
+    // pauseStep .. pauseStep + pauseTicks - 1; 0: the re-read follows at once.
+    int pauseStep = 0;
+    int pauseTicks = 0;
+    // The confirmation question: cut to 79 characters, or shown whole; asked from
+    // the 100 ms TimerModalBox, or at once.
+    bool cutQuestion = true;
+    bool askAtOnce = false;
+    // Only a distant unit's changes are confirmed (a modem reached through the
+    // satellite link could be cut off by its own change); otherwise every change
+    // whose row has a confirmation text is.
+    bool confirmDistantOnly = false;
+    // Yes locks the panel (SetEditEnables(true)) while the change is in flight.
+    bool lockOnYes = true;
+    std::string sentInstruction = "Re-configuration sent, please wait...";
+};
+
+class UnitClock;
+
 class StepScreen : public ui::Screen {
 public:
     ~StepScreen() override;
@@ -94,7 +139,7 @@ public:
     ui::Label Instruction;  // blue instruction line
     ui::Label Label54;      // note line (time-outs in red, entry notes)
     ui::GroupBox KeyPressedBox;
-    ui::Label Label68, Label69; // "Waiting for response, please wait..." and the countdown
+    ui::Label Label68, Label69; // "Waiting for response, please wait..." and the waiting countdown
     ui::Timer Timer2, TimerModalBox;
 
     // ---- Engine state --------------------------------------------------------------
@@ -107,6 +152,8 @@ public:
     std::string StateName, PendingState;
     bool ReRead = false;    // a full re-read of the configuration is in progress
     int InstructionCountdown = 0;
+    // Lime after an answer, red after a refusal, blue after a time-out.
+    Colour StatusColour = Colours::Default;
 
     // ---- Edit state ----------------------------------------------------------------
     std::string SavedText;
@@ -127,19 +174,32 @@ public:
     void ShowTimeoutNotice();
     void Timer2Timer();
     void TimerModalBoxTimer();
-    // Arms the confirmation question; it is asked from TimerModalBox's tick.
+    // Arms the confirmation question ("Change " + text [+ ". Comms may be affected."]);
+    // it is asked from TimerModalBox's tick, or at once when the screen asks so.
     void ConfirmChange(const std::string& text, bool warn);
+    // The message line and its colour.
+    void SetMessageLine(const std::string& text, Colour colour);
 
-    // Performs the step of the step counter (one per tick).
-    virtual void StepMachine() = 0;
+    // Performs the step of the step counter (one per tick) in the mode "STATUS1"
+    // of a screen that registers no modes of its own.
+    virtual void StepMachine() {}
     virtual void ClearStatus() = 0;
     virtual void SetEditEnables(bool busy) = 0;
 
     // Buttons post a step; the next tick with no reply awaited takes it up.
     void RequestStep(int step) { StepRequest = step; }
+    // Buttons post a mode; it starts at its entry routine (step 0) once no reply is awaited.
+    void RequestMode(const std::string& mode) { PendingState = mode; }
     // A step started by an edit or an answered question: at once when no reply
     // is awaited, else posted so that the reply in flight is not abandoned.
     void StartStep(int step);
+
+    // Entering and leaving controls.
+    void EnterEdit(const ui::Edit& box, const std::string& prompt);
+    void EnterList(const ui::ComboBox& list, bool tagged);
+    // A finished edit: remember the command and its re-read step, then ask first
+    // (a non-empty confirmation text) or send at once.
+    void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
 
     void BtnCloseDetailClick();
     void BtnHelpClick();
@@ -151,6 +211,10 @@ public:
     const UnitSite& Site() const { return site_; }
     bool ConfigVisible() const { return views_[1].box && views_[1].box->Visible; }
 
+    // For the main window: the unit's configuration was changed from here.
+    void MarkConfigChanged();
+    bool ConfigChanged() const { return configChanged_; }
+
 protected:
     StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std::string address, UnitSite site,
                int helpTopic);
@@ -160,33 +224,65 @@ protected:
     void SetViews(ui::Control* status, ui::Control* configuration, ui::Control* utilities, ui::Control* log,
                   ui::Button* utilitiesButton, ui::Button* logButton);
 
+    // ---- Modes -----------------------------------------------------------------------
+    // A mode runs `entry` at step 0 (nullptr: `steps` runs then too) and `steps`
+    // for every other step. Registering a name again replaces it. "STATUS1"
+    // runs StepMachine and "EXITMODAL" closes the screen unless the screen says otherwise.
+    struct ModeSpec {
+        std::function<void()> entry;
+        std::function<void()> steps;
+        bool noReplyDelay = false; // no pause after a reply in this mode
+    };
+    void AddMode(const std::string& name, ModeSpec mode);
+    // Called when a requested mode is taken up, before its entry routine.
+    virtual void ModeChanged(const std::string& /*mode*/) {}
+    // The current mode runs its step routine on the next tick (its entry already ran).
+    void EnterMode(const std::string& mode, int step);
+
     // Runs the row whose send or reply step is the step counter; false when no row has it.
     template <class D> bool RunCommandStep(D& self, std::span<const CommandStep<D>> rows);
     template <class D> bool RunActionStep(D& self, std::span<const ActionStep<D>> rows);
     void Follow(Go go);
 
-    // Steps 103 and 104; false for any other step.
+    // The edit exchange's steps (send, reply, pause); false for any other step.
     bool RunEditExchange();
     // What follows an accepted edit (the screens differ).
     virtual void EditAccepted() = 0;
     // A declined change: the control named by the mnemonic gets back its saved state.
     virtual void RestoreSaved(const std::string& mnemonic) = 0;
+    // The step that reads back the setting of a refused command (by its mnemonic);
+    // by default the step armed with the change.
+    virtual int ReReadStepFor(const std::string& /*mnemonic*/) const { return ReReadStep; }
 
-    // Entering and leaving controls.
-    void EnterEdit(const ui::Edit& box, const std::string& prompt);
-    void EnterList(const ui::ComboBox& list, bool tagged);
-    // A finished edit: remember the command and its re-read step, then ask first
-    // (a non-empty confirmation text) or send at once.
-    void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
 
     // The button row and the lines above it, placed from `row` of the form's grid;
     // they take FrameColumns() columns, which the view boxes above should span.
     std::vector<ui::Place> FrameLayout(int row) const;
     int FrameColumns() const;
 
+    // The unit clock of the Utilities view, for screens that have one; the
+    // clock steps below delegate to it.
+    void SetUnitClock(UnitClock* clock) { clock_ = clock; }
+    Go ClockOnDAY(const std::string& r);
+    Go ClockNoDAY(const std::string& r);
+    Go ClockOnTIM(const std::string& r);
+    Go ClockNoTIM(const std::string& r);
+    bool ClockBeforeSetDate();
+    std::string ClockMakeSetDate();
+    Go ClockOnSetDate(const std::string& r);
+    Go ClockNoSetDate(const std::string& r);
+    bool ClockBeforeSetTime();
+    std::string ClockMakeSetTime();
+    Go ClockOnSetTime(const std::string& r);
+    Go ClockNoSetTime(const std::string& r);
+
     ILink& link_;
     ui::IDialogs& dialogs_;
-    std::string sentInstruction_ = "Re-configuration sent, please wait...";
+    UnitClock* clock_ = nullptr;
+    EngineOptions engine_;
+    EditOptions edit_;
+    // Kept for the screens that set it directly; the same as edit_.sentInstruction.
+    std::string& sentInstruction_ = edit_.sentInstruction;
 
 private:
     struct View {
@@ -195,12 +291,18 @@ private:
     };
     void AskConfirmation();
     void ConfirmAnswered(ui::Answer a);
+    void RunMode();
+    int ReplyTimeoutMs(const std::string& mnemonic) const;
 
     std::string role_, address_;
     UnitSite site_;
+    Exchange exchange_;
     View views_[4];
+    std::vector<std::pair<std::string, ModeSpec>> modes_;
     bool inTick_ = false;
     bool questionUp_ = false;
+    bool configChanged_ = false;
+    int lastCapturedStep_ = -1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
 protected:

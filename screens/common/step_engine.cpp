@@ -1,22 +1,30 @@
-#include "screens/transceiver/step_engine.h"
+#include "screens/common/step_engine.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "screens/common/unit_clock.h"
 #include "support/files.h"
 #include "support/support6.h"
 
 namespace kestro {
 
 namespace {
-constexpr const char* TimedOutNotice = "Communications were timed out, check system";
 constexpr std::size_t MaxQuestionLength = 79;
 } // namespace
 
 StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std::string address, UnitSite site,
                        int helpTopic)
-    : link_(link), dialogs_(dialogs), role_(std::move(role)), address_(std::move(address)), site_(std::move(site))
+    : link_(link), dialogs_(dialogs), role_(std::move(role)), address_(std::move(address)), site_(std::move(site)),
+      exchange_(link)
 {
+    AddMode("STATUS1", {nullptr, [this] { StepMachine(); }});
+    const auto exit = [this] {
+        Timer2.Enabled = false;
+        TimerModalBox.Enabled = false;
+        Close(ui::ModalResult::OK);
+    };
+    AddMode("EXITMODAL", {exit, exit});
     KCONTROL(Instruction);
     KCONTROL(Label54);
     KCONTROL(KeyPressedBox);
@@ -56,6 +64,37 @@ StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std
 StepScreen::~StepScreen()
 {
     *alive_ = false;
+    // A screen never leaves with a command in flight (closing waits for it), but
+    // should it go anyway, the line is not left marked busy for ever.
+    exchange_.Abandon();
+}
+
+void StepScreen::AddMode(const std::string& name, ModeSpec mode)
+{
+    for (auto& m : modes_)
+        if (m.first == name) {
+            m.second = std::move(mode);
+            return;
+        }
+    modes_.emplace_back(name, std::move(mode));
+}
+
+void StepScreen::EnterMode(const std::string& mode, int step)
+{
+    StateName = mode;
+    Step = step;
+}
+
+void StepScreen::MarkConfigChanged()
+{
+    configChanged_ = true;
+    if (site_.configChanged) site_.configChanged();
+}
+
+void StepScreen::SetMessageLine(const std::string& text, Colour colour)
+{
+    Label54.Caption = text;
+    Label54.FontColor = colour;
 }
 
 void StepScreen::SetViews(ui::Control* status, ui::Control* configuration, ui::Control* utilities,
@@ -69,38 +108,41 @@ void StepScreen::SetViews(ui::Control* status, ui::Control* configuration, ui::C
 
 // ---- Sending and receiving ---------------------------------------------------------------
 
+int StepScreen::ReplyTimeoutMs(const std::string& mnemonic) const
+{
+    int seconds = std::max(0, TextToInteger(site_.timeoutSec));
+    for (const auto& [m, least] : engine_.minimumReplySeconds)
+        if (m == mnemonic) seconds = std::max(seconds, least);
+    return seconds * 1000;
+}
+
 void StepScreen::SendCommand(const std::string& command)
 {
     LastMnemonic = Mid(command, 1, 3);
     LastReply.clear();
-    FramedCommand = "<" + address_ + "/" + command;
+    exchange_.Send(address_, command);
+    FramedCommand = exchange_.LastFramed();
     Busy = true;
-    link_.SendString(FramedCommand);
     ++Step;
-    WaitingMs = std::max(0, TextToInteger(site_.timeoutSec)) * 1000;
+    WaitingMs = ReplyTimeoutMs(LastMnemonic);
 }
 
 std::string StepScreen::ReadReply(const std::string& mnemonic)
 {
-    const int wanted = TextToInteger(address_);
-    // The link keeps only the last message and nothing changes it during this
-    // call, so one look is as good as many.
-    const std::string& message = link_.RxText();
-    const bool match = !message.empty() && TextToInteger(Range(message, 2, 5)) == wanted
-        && Range(message, 7, 9) == mnemonic;
-    if (match) {
-        std::string result = Mid(message, 10, static_cast<long>(message.size()) - 11);
-        DelayMs = std::max(50, TextToInteger(site_.delayMs));
-        if (At(result, 1) == '*') result = replies::NotPermitted;
-        else if (At(result, 1) == '?') result = replies::InvalidArgs;
+    if (auto result = exchange_.Match(address_, mnemonic)) {
+        bool pause = true;
+        for (const auto& m : modes_)
+            if (m.first == StateName && m.second.noReplyDelay) pause = false;
+        if (pause) DelayMs = std::max(50, TextToInteger(site_.delayMs));
+        StatusColour = IsAnswer(*result) ? Colours::Lime : Colours::Red;
+        if (engine_.clearNoteOnReply) Label54.Caption.clear();
         Busy = false;
-        return result;
+        return *result;
     }
     if (WaitingMs <= 0) {
         Busy = false;
-        if (link_.CaptureOn())
-            link_.WriteCapture(" at " + std::to_string(TextToInteger(site_.timeoutSec)) + " sec", "[timed out]");
-        return replies::NoComms;
+        StatusColour = Colours::Blue;
+        return exchange_.TimedOut(TextToInteger(site_.timeoutSec), TimeoutCapture::Detail);
     }
     return replies::CountedOut;
 }
@@ -161,6 +203,7 @@ void StepScreen::TakeRequest()
         StateName = PendingState;
         PendingState.clear();
         Step = 0;
+        ModeChanged(StateName);
         if (link_.CaptureOn()) link_.WriteCapture(StateName, "[New]");
     }
     KeyPressedBox.Visible = false;
@@ -186,14 +229,22 @@ void StepScreen::Timer2Timer()
         DelayMs = 0;
         WaitingMs = std::max(0, WaitingMs - Timer2.Interval);
     }
+    if (engine_.captureSteps && Step != lastCapturedStep_) {
+        lastCapturedStep_ = Step;
+        if (link_.CaptureOn()) link_.WriteCapture(std::to_string(Step), "[num]");
+    }
     if (DelayMs != 0) return;
     TakeRequest();
-    if (StateName == "STATUS1") {
-        StepMachine();
-    } else if (StateName == "EXITMODAL") {
-        Timer2.Enabled = false;
-        TimerModalBox.Enabled = false;
-        Close(ui::ModalResult::OK);
+    RunMode();
+}
+
+void StepScreen::RunMode()
+{
+    for (const auto& [name, mode] : modes_) {
+        if (name != StateName) continue;
+        if (Step == 0 && mode.entry) mode.entry();
+        else if (mode.steps) mode.steps();
+        return;
     }
 }
 
@@ -217,7 +268,7 @@ void StepScreen::EnableViewButtons(bool status, bool configuration, bool utiliti
 void StepScreen::ShowTimeoutNotice()
 {
     if (At(LastReply, 1) == 'T') {
-        Label54.Caption = TimedOutNotice;
+        Label54.Caption = engine_.timeoutNotice;
         Label54.FontColor = Colours::Red;
     } else {
         Label54.Caption.clear();
@@ -266,7 +317,7 @@ void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::
 {
     PendingCommand = command;
     ReReadStep = reReadStep;
-    if (confirm.empty()) StartStep(steps::EditSend);
+    if (confirm.empty() || (edit_.confirmDistantOnly && !site_.distantEnd)) StartStep(edit_.sendStep);
     else ConfirmChange(confirm, warn);
 }
 
@@ -275,6 +326,10 @@ void StepScreen::ConfirmChange(const std::string& text, bool warn)
     ConfirmText = "Change " + text;
     if (warn) ConfirmText += ". Comms may be affected.";
     ConfirmPending = true;
+    if (edit_.askAtOnce) {
+        AskConfirmation();
+        return;
+    }
     TimerModalBox.Enabled = true;
 }
 
@@ -290,7 +345,7 @@ void StepScreen::AskConfirmation()
     questionUp_ = true;
     ui::MessageSpec request;
     request.title = "Confirm";
-    request.text = ConfirmText.substr(0, MaxQuestionLength);
+    request.text = edit_.cutQuestion ? ConfirmText.substr(0, MaxQuestionLength) : ConfirmText;
     request.buttons = ui::Buttons::YesNo;
     request.icon = ui::Icon::Warning;
     // The step timer keeps running while the question is up; the answer comes
@@ -305,14 +360,15 @@ void StepScreen::ConfirmAnswered(ui::Answer a)
     questionUp_ = false;
     ConfirmPending = false;
     if (a == ui::Answer::Yes) {
+        // Never two commands on the line: with a reply still awaited the send waits its turn.
         if (Busy || StepRequest != 0) {
-            StepRequest = steps::EditSend;
+            StepRequest = edit_.sendStep;
         } else {
             SendCommand(PendingCommand);
-            Step = steps::EditReply;
+            Step = edit_.replyStep;
         }
-        SetEditEnables(true);
-        Instruction.Caption = sentInstruction_;
+        if (edit_.lockOnYes) SetEditEnables(true);
+        Instruction.Caption = edit_.sentInstruction;
         return;
     }
     StartStep(ReReadStep);
@@ -324,21 +380,33 @@ void StepScreen::ConfirmAnswered(ui::Answer a)
 
 bool StepScreen::RunEditExchange()
 {
-    if (Step == steps::EditSend) {
-        if (PendingCommand.empty()) Step = steps::ConfigIdle;
+    if (Step == edit_.sendStep) {
+        if (PendingCommand.empty()) Step = edit_.idleStep;
         else SendCommand(PendingCommand);
         return true;
     }
-    if (Step != steps::EditReply) return false;
+    if (edit_.pauseTicks > 0 && Step >= edit_.pauseStep && Step < edit_.pauseStep + edit_.pauseTicks) {
+        // One step per tick, then the setting is read back from the unit.
+        if (++Step == edit_.pauseStep + edit_.pauseTicks) Step = ReReadStepFor(Mid(PendingCommand, 1, 3));
+        return true;
+    }
+    if (Step != edit_.replyStep) return false;
     const std::string reply = ReadReply(LastMnemonic);
     if (reply == replies::CountedOut) return true;
     LastReply = reply;
     ShowTimeoutNotice();
     if (!IsAnswer(reply)) {
         // The unit did not take it: show what it really has.
-        Instruction.Caption = "Command was not accepted; parameter re-read from unit...";
-        Step = ReReadStep;
-        InstructionCountdown = 42;
+        const bool timedOut = At(reply, 1) == 'T';
+        const std::string& note = timedOut && !edit_.timedOutText.empty() ? edit_.timedOutText : edit_.refusedText;
+        if (edit_.refusalOnMessageLine) {
+            SetMessageLine(note, edit_.refusedColour);
+        } else {
+            Instruction.Caption = note;
+            InstructionCountdown = 42;
+        }
+        if (edit_.pauseTicks > 0) Step = edit_.pauseStep;
+        else Step = ReReadStepFor(LastMnemonic);
     } else {
         EditAccepted();
     }
@@ -369,6 +437,21 @@ std::vector<ui::Place> StepScreen::FrameLayout(int row) const
     for (const auto& b : buttons) p.push_back({b, "", row + 2, col++});
     return p;
 }
+
+// ---- The unit clock's steps ------------------------------------------------------------------------
+
+Go StepScreen::ClockOnDAY(const std::string& r) { return clock_->OnDay(r); }
+Go StepScreen::ClockNoDAY(const std::string& r) { return clock_->NoDay(r); }
+Go StepScreen::ClockOnTIM(const std::string& r) { return clock_->OnTime(r); }
+Go StepScreen::ClockNoTIM(const std::string& r) { return clock_->NoTime(r); }
+bool StepScreen::ClockBeforeSetDate() { return clock_->BeforeSetDate(); }
+std::string StepScreen::ClockMakeSetDate() { return clock_->SetDateCommand(); }
+Go StepScreen::ClockOnSetDate(const std::string& r) { return clock_->DateSet(r); }
+Go StepScreen::ClockNoSetDate(const std::string& r) { return clock_->DateSet(r); }
+bool StepScreen::ClockBeforeSetTime() { return clock_->BeforeSetTime(); }
+std::string StepScreen::ClockMakeSetTime() { return clock_->SetTimeCommand(); }
+Go StepScreen::ClockOnSetTime(const std::string& r) { return clock_->TimeSet(r); }
+Go StepScreen::ClockNoSetTime(const std::string& r) { return clock_->TimeSet(r); }
 
 // ---- Shared pieces -------------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "screens/transceiver/event_log_screen.h"
+#include "screens/common/event_log_screen.h"
 
 #include "support/files.h"
 #include "support/folder.h"

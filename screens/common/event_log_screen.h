@@ -5,7 +5,7 @@
 // stored, is the screen's own.
 #include <string>
 
-#include "screens/transceiver/step_engine.h"
+#include "screens/common/step_engine.h"
 
 namespace kestro {
 

@@ -1,0 +1,250 @@
+#pragma once
+// Settings as rows. One row says everything about one setting a detail screen
+// edits: its mnemonic, where it stands in the configuration reply, its kind
+// (a number with its range and formats, a list whose items carry their wire
+// values, or text), the control that edits it and the status field that shows
+// it, its prompt and confirmation, and the step that reads it back. The engine
+// fills, prompts, checks, formats, sends, restores on No and greys out from the
+// rows; a screen writes code only for what no row can say.
+#include <cstdio>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "screens/common/step_engine.h"
+#include "support/support6.h"
+
+namespace kestro {
+
+// An item of a drop-down: what the operator reads, and what the unit is sent
+// and reports for it.
+struct ListItem {
+    const char* text;
+    const char* wire;
+};
+
+enum class ParamKind { Number, Whole, List, Text };
+
+// A typed number outside the range: refused with the row's error message, or
+// moved onto the nearest end of the range with a note saying so.
+enum class OutOfRange { Refuse, Correct };
+
+// What the screen makes of an entry.
+struct Entry {
+    bool ok = true;     // false: refused, nothing is sent
+    std::string field;  // what the box shows afterwards
+    std::string value;  // what follows "=" in the command
+    std::string note;   // for the message line (a correction, or the refusal)
+};
+
+struct Limits {
+    double min = 0, max = 0;
+};
+
+template <class D> struct ParamRow {
+    const char* mnemonic = nullptr; // the command is mnemonic + "=" + value
+    ParamKind kind = ParamKind::Number;
+    ui::Edit D::*edit = nullptr;       // numbers and text
+    ui::ComboBox D::*list = nullptr;   // lists
+    int position = 0, width = 0;       // in the configuration reply, from 1; 0: not there
+    // Numbers.
+    double min = 0, max = 0;
+    int decimals = 0;
+    int fieldWidth = 0;   // what the box shows: RealToField(fieldWidth, decimals)
+    int commandWidth = 0; // what is sent: RealToCommandText(commandWidth, decimals)
+    double step = 0;      // not 0: a value must be a whole multiple of it
+    OutOfRange outOfRange = OutOfRange::Refuse;
+    const char* what = "";   // the value's name in correction notes ("freq", "atten")
+    const char* error = nullptr; // the refusal note
+    // Lists (empty: the wire value is the item's index).
+    std::span<const ListItem> items = {};
+    // Both.
+    ui::Panel D::*status = nullptr; // a status field that shows the value afterwards
+    const char* prompt = nullptr;   // on entering; "{min}" and "{max}" stand for the limits
+    const char* confirm = nullptr;  // "Change " + confirm + value shown + unit; nullptr: sent at once
+    const char* unit = "";          // after the value in the question and the status field
+    bool warn = true;               // the question adds ". Comms may be affected."
+    int reread = 0;                 // the step that reads the setting back
+    bool (D::*enabled)() const = nullptr; // nullptr: enabled whenever the panel is
+    Limits (D::*limits)() const = nullptr; // the range as the unit reported it
+    // What no column can say: a screen's own reading of the typed text.
+    Entry (D::*entry)(const ParamRow& row, const std::string& typed) const = nullptr;
+};
+
+// The shortest decimal text of a limit: 2.4, 20, 0.1.
+std::string ShortDecimal(double value);
+
+// The engine's reading of a typed number against a row's range.
+Entry NumberEntry(const std::string& typed, bool whole, double min, double max, int decimals, int fieldWidth,
+                  int commandWidth, double step, OutOfRange outOfRange, const std::string& what,
+                  const char* error);
+
+// The operations on a screen's table of rows. D is the screen (derived from StepScreen).
+template <class D> class ParamTable {
+public:
+    using Row = ParamRow<D>;
+
+    explicit ParamTable(std::span<const Row> rows) : rows_(rows) {}
+    std::span<const Row> Rows() const { return rows_; }
+
+    const Row* Find(const std::string& mnemonic) const
+    {
+        for (const auto& r : rows_)
+            if (mnemonic == r.mnemonic) return &r;
+        return nullptr;
+    }
+
+    Limits LimitsOf(const D& self, const Row& r) const
+    {
+        return r.limits ? (self.*r.limits)() : Limits{r.min, r.max};
+    }
+
+    std::string PromptOf(const D& self, const Row& r) const
+    {
+        if (r.kind == ParamKind::List) return "Choose from the selection provided";
+        std::string p = r.prompt ? r.prompt : "";
+        const Limits l = LimitsOf(self, r);
+        Replace(p, "{min}", ShortDecimal(l.min));
+        Replace(p, "{max}", ShortDecimal(l.max));
+        return p;
+    }
+
+    // Connects every row's control to the engine's handlers.
+    void Wire(D& self) const
+    {
+        for (const auto& r : rows_) {
+            const Row* row = &r;
+            if (r.edit) {
+                ui::Edit& box = self.*r.edit;
+                box.OnEnter = [&self, this, row, &box] { self.EnterEdit(box, PromptOf(self, *row)); };
+                box.OnExit = [&self, this, row] { Exit(self, *row); };
+            }
+            if (r.list) {
+                ui::ComboBox& list = self.*r.list;
+                list.OnEnter = [&self, &list] { self.EnterList(list, true); };
+                list.OnChange = [&self, this, row] { Change(self, *row); };
+            }
+        }
+    }
+
+    // The typed text of a row's box, as the engine reads it.
+    Entry Read(const D& self, const Row& r, const std::string& typed) const
+    {
+        if (r.entry) return (self.*r.entry)(r, typed);
+        if (r.kind == ParamKind::Text) return {true, typed, typed, {}};
+        const Limits l = LimitsOf(self, r);
+        return NumberEntry(typed, r.kind == ParamKind::Whole, l.min, l.max, r.decimals, r.fieldWidth, r.commandWidth,
+                           r.step, r.outOfRange, r.what, r.error);
+    }
+
+    // Leaving a box: nothing when unchanged; a refused entry is noted in red and
+    // nothing is sent; otherwise the box shows the value and the change is armed.
+    void Exit(D& self, const Row& r) const
+    {
+        ui::Edit& box = self.*r.edit;
+        if (box.Text == self.SavedText) return;
+        const Entry e = Read(self, r, box.Text);
+        if (!e.ok) {
+            self.SetMessageLine(e.note, Colours::Red);
+            return;
+        }
+        if (r.kind != ParamKind::Text) self.SetMessageLine(e.note, Colours::Black);
+        box.Text = e.field;
+        if (r.status) (self.*r.status).Caption = e.field + r.unit;
+        const std::string confirm = r.confirm ? r.confirm + e.field + r.unit : std::string();
+        self.ArmEdit(std::string(r.mnemonic) + "=" + e.value, r.reread, confirm, r.warn);
+    }
+
+    // Changing a list: the chosen item's wire value is sent.
+    void Change(D& self, const Row& r) const
+    {
+        const ui::ComboBox& list = self.*r.list;
+        if (list.ItemIndex < 0) return;
+        const std::string item = list.Text();
+        if (r.status) (self.*r.status).Caption = item;
+        const std::string confirm = r.confirm ? r.confirm + item : std::string();
+        self.ArmEdit(std::string(r.mnemonic) + "=" + WireOf(r, list.ItemIndex), r.reread, confirm, r.warn);
+    }
+
+    // The wire value of a list's item.
+    static std::string WireOf(const Row& r, int index)
+    {
+        if (r.items.empty()) return std::to_string(index);
+        if (index < 0 || index >= static_cast<int>(r.items.size())) return {};
+        return r.items[static_cast<std::size_t>(index)].wire;
+    }
+
+    // The item whose wire value is `wire`; -1 when none is.
+    static int IndexOf(const Row& r, const std::string& wire)
+    {
+        if (r.items.empty()) {
+            int errorPos = 0;
+            const int n = TextToWhole(wire, errorPos);
+            return wire.empty() || errorPos != 0 ? -1 : n;
+        }
+        for (std::size_t i = 0; i < r.items.size(); ++i)
+            if (wire == r.items[i].wire) return static_cast<int>(i);
+        return -1;
+    }
+
+    // Fills every row that has a place in the configuration reply: a list selects
+    // the item of the wire value there (none when it knows no such item), a box
+    // shows the number in its field form, or the text as it stands.
+    void Fill(D& self, const std::string& configuration) const
+    {
+        for (const auto& r : rows_) {
+            if (r.position <= 0) continue;
+            const std::string text = Range(configuration, r.position, r.position + r.width - 1);
+            if (r.list) {
+                ui::ComboBox& list = self.*r.list;
+                const int n = IndexOf(r, text);
+                list.ItemIndex = n < static_cast<int>(list.Items.size()) ? n : -1;
+            } else if (r.edit) {
+                (self.*r.edit).Text = r.kind == ParamKind::Text ? text : FieldOf(r, text);
+            }
+        }
+    }
+
+    static std::string FieldOf(const Row& r, const std::string& text)
+    {
+        int errorPos = 0;
+        const double v = TextToReal(text, errorPos);
+        if (errorPos != 0) return text;
+        return RealToField(r.fieldWidth, r.kind == ParamKind::Whole ? 0 : r.decimals, v);
+    }
+
+    // A declined change: the row of the mnemonic gets its saved state back.
+    bool Restore(D& self, const std::string& mnemonic) const
+    {
+        const Row* r = Find(mnemonic);
+        if (!r) return false;
+        if (r->edit) (self.*r->edit).Text = self.SavedText;
+        if (r->list) (self.*r->list).ItemIndex = self.SavedIndex;
+        return true;
+    }
+
+    // Enables each row's control: never while `locked`, else by its rule. Lists
+    // grey their text with it.
+    void Enable(D& self, bool locked) const
+    {
+        for (const auto& r : rows_) {
+            const bool on = !locked && (!r.enabled || (self.*r.enabled)());
+            if (r.edit) (self.*r.edit).ReadOnly = !on;
+            if (r.list) {
+                (self.*r.list).Enabled = on;
+                (self.*r.list).FontColor = DisabledTextColour(!on);
+            }
+        }
+    }
+
+private:
+    static void Replace(std::string& text, const std::string& key, const std::string& by)
+    {
+        for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + by.size()))
+            text.replace(at, key.size(), by);
+    }
+
+    std::span<const Row> rows_;
+};
+
+} // namespace kestro

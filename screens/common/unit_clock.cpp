@@ -1,0 +1,109 @@
+#include "screens/common/unit_clock.h"
+
+#include <cstdio>
+
+#include "support/clock.h"
+#include "support/support6.h"
+
+namespace kestro {
+
+namespace {
+
+std::string TwoDigits(int n)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
+    return buf;
+}
+
+} // namespace
+
+void UnitClock::Note(ui::Label& label, const std::string& text, Colour colour, bool fromRead)
+{
+    label.Caption = text;
+    label.FontColor = colour;
+    (&label == &c_.dateNote ? dateNoteFromRead_ : timeNoteFromRead_) = fromRead;
+}
+
+void UnitClock::Refresh()
+{
+    const DateTime now = Clock().Now();
+    const OffsetClock o =
+        ComputeOffsetClock(now.hour, now.minute, now.second, TextToInteger(c_.hours.Text()), c_.part.ItemIndex);
+    OffsetTime = o.hhmmss;
+    DayOffset = o.dayOffset;
+    c_.offsetCaption.Visible = c_.offsetTime.Visible = o.offset;
+    c_.set.Caption = o.offset ? "Set &Offset Time + Date" : "Set &Time and Date";
+    if (o.offset) c_.offsetTime.Caption = TimeText(o.hhmmss) + " " + DayText(o.dayOffset);
+    c_.computer.Caption =
+        TimeText(TwoDigits(now.hour) + TwoDigits(now.minute) + TwoDigits(now.second)) + " " + DayText(0);
+}
+
+Go UnitClock::OnDay(const std::string& reply)
+{
+    UnitDate = order_ == DateOrder::MonthDayYear ? DateTextMDY(Mid(reply, 2, 6)) : DateText(Mid(reply, 2, 6));
+    return Go::Default();
+}
+
+Go UnitClock::NoDay(const std::string& reply)
+{
+    UnitDate.clear();
+    Note(c_.dateNote, "Date:" + Range(reply, 2, 22), Colours::Red, true);
+    return Go::Default();
+}
+
+Go UnitClock::OnTime(const std::string& reply)
+{
+    if (dateNoteFromRead_) Note(c_.dateNote, "", Colours::Blue, false);
+    if (timeNoteFromRead_) Note(c_.timeNote, "", Colours::Blue, false);
+    c_.unit.Caption = TimeText(Mid(reply, 2, 6)) + " " + UnitDate;
+    return Go::Default();
+}
+
+Go UnitClock::NoTime(const std::string& reply)
+{
+    c_.offsetCaption.Visible = false;
+    c_.unit.Caption = UnitDate;
+    Note(c_.timeNote, "Time:" + Range(reply, 2, 22), Colours::Red, true);
+    return Go::Default();
+}
+
+void UnitClock::StartSetting()
+{
+    Note(c_.dateNote, "Setting date...", Colours::Blue, false);
+}
+
+bool UnitClock::BeforeSetDate()
+{
+    c_.unit.Caption = "Setting time, date...";
+    return true;
+}
+
+std::string UnitClock::SetDateCommand() const
+{
+    const DateTime d = Clock().AddDays(Clock().Now(), DayOffset);
+    const std::string day = TwoDigits(d.day), month = TwoDigits(d.month);
+    return "DAY=" + (order_ == DateOrder::MonthDayYear ? month + day : day + month) + TwoDigits(d.year % 100);
+}
+
+Go UnitClock::DateSet(const std::string& reply)
+{
+    if (IsAnswer(reply)) Note(c_.dateNote, "Date set OK", Colours::Blue, false);
+    else Note(c_.dateNote, "Date:" + Range(reply, 2, 22), Colours::Red, false);
+    return Go::Default();
+}
+
+bool UnitClock::BeforeSetTime()
+{
+    Note(c_.timeNote, "Setting time...", Colours::Blue, false);
+    return true;
+}
+
+Go UnitClock::TimeSet(const std::string& reply)
+{
+    if (IsAnswer(reply)) Note(c_.timeNote, "Time set OK", Colours::Blue, false);
+    else Note(c_.timeNote, "Time:" + Range(reply, 2, 22), Colours::Red, false);
+    return Go::Default();
+}
+
+} // namespace kestro
