@@ -31,6 +31,14 @@
 
 namespace kestro {
 
+// A note line of a view: its text and the colour that tells progress (blue),
+// trouble (red) or plain information apart.
+inline void Note(ui::Label& label, const std::string& text, Colour colour)
+{
+    label.Caption = text;
+    label.FontColor = colour;
+}
+
 // What a detail screen is told of the unit it opens on, by identification or by
 // the main window's double click.
 struct UnitSite {

@@ -45,6 +45,7 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
                              const std::string& address, UnitSite site)
     : EventLogScreen(link, dialogs, role, address, std::move(site), 7)
 {
+    SetUnitClock(&UnitClk);
     Caption = "Detail of a Vantrel Redundancy Switch";
     Maximised = true;
     StretchRow = 0;
@@ -577,10 +578,10 @@ std::span<const CommandStep<TDetailSwitch>> SwitchTables::ReadSequence()
 std::span<const CommandStep<TDetailSwitch>> SwitchTables::UtilitySteps()
 {
     static const CommandStep<S> rows[] = {
-        {501, "DAY?", Go::To(503), Go::To(501), &S::OnDAY, &S::NoDAY},
-        {503, "TIM?", Go::To(501), Go::To(501), &S::OnTIM, &S::NoTIM},
-        {531, nullptr, Go::To(533), Go::To(533), &S::OnSetDate, &S::NoSetDate, &S::MakeSetDate, &S::BeforeSetDate},
-        {533, nullptr, Go::To(501), Go::To(501), &S::OnSetTime, &S::NoSetTime, &S::MakeSetTime, &S::BeforeSetTime},
+        {501, "DAY?", Go::To(503), Go::To(501), &S::ClockOnDAY, &S::ClockNoDAY},
+        {503, "TIM?", Go::To(501), Go::To(501), &S::ClockOnTIM, &S::ClockNoTIM},
+        {531, nullptr, Go::To(533), Go::To(533), &S::ClockOnSetDate, &S::ClockNoSetDate, &S::ClockMakeSetDate, &S::ClockBeforeSetDate},
+        {533, nullptr, Go::To(501), Go::To(501), &S::ClockOnSetTime, &S::ClockNoSetTime, &S::ClockMakeSetTime, &S::ClockBeforeSetTime},
         {S::MemReadStep, nullptr, Go::To(501), Go::To(501), &S::OnMemRead, &S::NoMemRead, &S::MakeMemRead},
         {S::MemLoadStep, nullptr, Go::To(S::MemPauseStep), Go::To(S::MemPauseStep), &S::OnMemLoad, &S::NoMemLoad,
          &S::MakeMemLoad},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "screens/common/event_log_screen.h"
+#include "screens/common/unit_clock.h"
 
 namespace kestro {
 
@@ -47,6 +48,9 @@ public:
     ui::ComboBox OffsetListBox, OffsetPart;
     ui::Button BtnSetTimeDate;
     ui::Label Label89, Label80;
+    // The unit's clock, its offsets and its setting; the switch keeps its date day first.
+    UnitClock UnitClk{{Label66, Label71, Label78, Label79, Label89, Label80, OffsetListBox, OffsetPart, BtnSetTimeDate},
+                      DateOrder::DayMonthYear};
     ui::Label LblMem, Label90;
     ui::ComboBox MemConfigListBox;
     ui::Button BtnLoadMem, BtnStoreMem, BtnProceedLoad, BtnCancelLoad;
@@ -83,9 +87,6 @@ public:
     bool StoreMemory = false; // the memory dialogue stores (else it loads)
     int PauseSteps = 0;
     int UnreadEvents = 0;
-    int DayOffset = 0;
-    std::string OffsetTime;
-    std::string UnitDate;
     static std::string& DataFileName();
 
     std::vector<ui::Place> Layout() const override;
@@ -131,18 +132,6 @@ private:
     Go OnNUE(const std::string& r);
     Go OnLRS(const std::string& r);
 
-    Go OnDAY(const std::string& r);
-    Go NoDAY(const std::string& r);
-    Go OnTIM(const std::string& r);
-    Go NoTIM(const std::string& r);
-    bool BeforeSetDate();
-    std::string MakeSetDate();
-    Go OnSetDate(const std::string& r);
-    Go NoSetDate(const std::string& r);
-    bool BeforeSetTime();
-    std::string MakeSetTime();
-    Go OnSetTime(const std::string& r);
-    Go NoSetTime(const std::string& r);
     std::string MakeMemRead();
     Go OnMemRead(const std::string& r);
     Go NoMemRead(const std::string& r);

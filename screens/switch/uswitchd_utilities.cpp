@@ -12,19 +12,6 @@ namespace kestro {
 
 namespace {
 
-void Note(ui::Label& label, const std::string& text, Colour colour)
-{
-    label.Caption = text;
-    label.FontColor = colour;
-}
-
-std::string TwoDigits(int n)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
-    return buf;
-}
-
 // Where an event came from, by the second character of its record.
 std::string EventSource(char c)
 {
@@ -50,18 +37,7 @@ void TDetailSwitch::HideMemoryDialogue()
     MemPreview.Visible = false;
 }
 
-void TDetailSwitch::UpdateClockLabels()
-{
-    const DateTime now = Clock().Now();
-    const OffsetClock c = ComputeOffsetClock(now.hour, now.minute, now.second,
-                                             TextToInteger(OffsetListBox.Text()), OffsetPart.ItemIndex);
-    OffsetTime = c.hhmmss;
-    DayOffset = c.dayOffset;
-    Label78.Visible = Label79.Visible = c.offset;
-    BtnSetTimeDate.Caption = c.offset ? "Set &Offset Time + Date" : "Set &Time and Date";
-    if (c.offset) Label79.Caption = TimeText(c.hhmmss) + " " + DayText(c.dayOffset);
-    Label71.Caption = TimeText(TwoDigits(now.hour) + TwoDigits(now.minute) + TwoDigits(now.second)) + " " + DayText(0);
-}
+void TDetailSwitch::UpdateClockLabels() { UnitClk.Refresh(); }
 
 void TDetailSwitch::Step500()
 {
@@ -73,85 +49,11 @@ void TDetailSwitch::Step500()
     NextStep(501);
 }
 
-Go TDetailSwitch::OnDAY(const std::string& r)
-{
-    UnitDate = DateText(Mid(r, 2, 6));
-    return Go::Default();
-}
-
-Go TDetailSwitch::NoDAY(const std::string& r)
-{
-    UnitDate.clear();
-    Note(Label89, "Date:" + Range(r, 2, 22), Colours::Red);
-    return Go::Default();
-}
-
-Go TDetailSwitch::OnTIM(const std::string& r)
-{
-    for (auto* l : {&Label89, &Label80})
-        if (l->FontColor == Colours::Red) l->Caption.clear();
-    Label66.Caption = TimeText(Mid(r, 2, 6)) + " " + UnitDate;
-    return Go::Default();
-}
-
-Go TDetailSwitch::NoTIM(const std::string& r)
-{
-    Label78.Visible = false;
-    Label66.Caption = UnitDate;
-    Note(Label80, "Time:" + Range(r, 2, 22), Colours::Red);
-    return Go::Default();
-}
-
-bool TDetailSwitch::BeforeSetDate()
-{
-    Label66.Caption = "Setting time, date...";
-    return true;
-}
-
-std::string TDetailSwitch::MakeSetDate()
-{
-    // The switch keeps its date day first.
-    const DateTime d = Clock().AddDays(Clock().Now(), DayOffset);
-    return "DAY=" + TwoDigits(d.day) + TwoDigits(d.month) + TwoDigits(d.year % 100);
-}
-
-Go TDetailSwitch::OnSetDate(const std::string&)
-{
-    Note(Label89, "Date set OK", Colours::Blue);
-    return Go::Default();
-}
-
-Go TDetailSwitch::NoSetDate(const std::string& r)
-{
-    Note(Label89, "Date:" + Range(r, 2, 22), Colours::Red);
-    return Go::Default();
-}
-
-bool TDetailSwitch::BeforeSetTime()
-{
-    Note(Label80, "Setting time...", Colours::Blue);
-    return true;
-}
-
-std::string TDetailSwitch::MakeSetTime() { return "TIM=" + OffsetTime; }
-
-Go TDetailSwitch::OnSetTime(const std::string&)
-{
-    Note(Label80, "Time set OK", Colours::Blue);
-    return Go::Default();
-}
-
-Go TDetailSwitch::NoSetTime(const std::string& r)
-{
-    Note(Label80, "Time:" + Range(r, 2, 22), Colours::Red);
-    return Go::Default();
-}
-
 void TDetailSwitch::BtnSetTimeDateClick()
 {
     if (!Remote) return;
     ClearUtilityNotes();
-    Note(Label89, "Setting date...", Colours::Blue);
+    UnitClk.StartSetting();
     RequestStep(531);
 }
 

@@ -51,6 +51,7 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
                          UnitSite site)
     : EventLogScreen(link, dialogs, role, address, std::move(site), 6)
 {
+    SetUnitClock(&UnitClk);
     Caption = "Detail of one Transceiver";
     Maximised = true;
     StretchRow = 0;
@@ -439,12 +440,12 @@ std::span<const CommandStep<TDetailOrna>> OrnaTables::ReadSequence()
 std::span<const CommandStep<TDetailOrna>> OrnaTables::UtilitySteps()
 {
     static const CommandStep<S> rows[] = {
-        {501, "DAY?", Go::To(503), Go::To(501), &S::OnDAY, &S::NoDAY},
-        {503, "TIM?", Go::Default(), Go::To(501), &S::OnTIM, &S::NoTIM},
+        {501, "DAY?", Go::To(503), Go::To(501), &S::ClockOnDAY, &S::ClockNoDAY},
+        {503, "TIM?", Go::Default(), Go::To(501), &S::OnTIM, &S::ClockNoTIM},
         {511, "ONL?", Go::Default(), Go::To(501), &S::OnONL, &S::NoONL},
         {515, "RAM?", Go::To(501), Go::To(501), &S::OnRAMutil, &S::NoRAMutil},
-        {531, nullptr, Go::To(533), Go::To(533), &S::OnSetDate, &S::NoSetDate, &S::MakeSetDate, &S::BeforeSetDate},
-        {533, nullptr, Go::To(501), Go::To(501), &S::OnSetTime, &S::NoSetTime, &S::MakeSetTime, &S::BeforeSetTime},
+        {531, nullptr, Go::To(533), Go::To(533), &S::ClockOnSetDate, &S::ClockNoSetDate, &S::ClockMakeSetDate, &S::ClockBeforeSetDate},
+        {533, nullptr, Go::To(501), Go::To(501), &S::ClockOnSetTime, &S::ClockNoSetTime, &S::ClockMakeSetTime, &S::ClockBeforeSetTime},
         {561, "RTG=", Go::To(501), Go::To(501), &S::OnRTG, &S::NoRTG},
         {571, nullptr, Go::To(501), Go::To(501), &S::OnRAMset, &S::NoRAMset, &S::MakeRAM},
         {581, "CAL=", Go::To(501), Go::To(501), &S::OnCAL, &S::NoCAL},

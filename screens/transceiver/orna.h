@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screens/common/event_log_screen.h"
+#include "screens/common/unit_clock.h"
 
 namespace kestro {
 
@@ -62,6 +63,9 @@ public:
     ui::ComboBox OffsetListBox, OffsetPart;
     ui::Button BtnSetTimeDate, BtnForceSwitch, BtnAutoManual, BtnCalLNA;
     ui::Label Label89, Label80, Label63, Label61, Label57, Label20, Label64, Label30, Label22;
+    // The unit's clock, its offsets and its setting; the unit keeps its date month first.
+    UnitClock UnitClk{{Label66, Label71, Label78, Label79, Label89, Label80, OffsetListBox, OffsetPart, BtnSetTimeDate},
+                      DateOrder::MonthDayYear};
 
     // ---- Handlers -----------------------------------------------------------------------------------
     void FormActivate();
@@ -90,9 +94,6 @@ public:
     bool UpSlopeKnown = false, DownSlopeKnown = false, Automatic = false;
     int UpLow = 0, UpHigh = 0, UpAttMax = 0, DownLow = 0, DownHigh = 0, DownAttMax = 0;
     int UnreadEvents = 0;
-    int DayOffset = 0;
-    std::string OffsetTime;  // HHMMSS of the computer's clock with the offset
-    std::string UnitDate;    // from the last "DAY?"
     // The data file, kept from one opening of the screen to the next.
     static std::string& DataFileName();
 
@@ -144,22 +145,11 @@ private:
     Go NoMUT(const std::string& r);
 
     // Utilities.
-    Go OnDAY(const std::string& r);
-    Go NoDAY(const std::string& r);
     Go OnTIM(const std::string& r);
-    Go NoTIM(const std::string& r);
     Go OnONL(const std::string& r);
     Go NoONL(const std::string& r);
     Go OnRAMutil(const std::string& r);
     Go NoRAMutil(const std::string& r);
-    bool BeforeSetDate();
-    std::string MakeSetDate();
-    Go OnSetDate(const std::string& r);
-    Go NoSetDate(const std::string& r);
-    bool BeforeSetTime();
-    std::string MakeSetTime();
-    Go OnSetTime(const std::string& r);
-    Go NoSetTime(const std::string& r);
     Go OnRTG(const std::string& r);
     Go NoRTG(const std::string& r);
     std::string MakeRAM();

@@ -11,23 +11,6 @@
 
 namespace kestro {
 
-namespace {
-
-void Note(ui::Label& label, const std::string& text, Colour colour)
-{
-    label.Caption = text;
-    label.FontColor = colour;
-}
-
-std::string TwoDigits(int n)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
-    return buf;
-}
-
-} // namespace
-
 // ---- Utilities ----------------------------------------------------------------------------------------
 
 void TDetailOrna::ClearUtilityNotes()
@@ -43,18 +26,7 @@ void TDetailOrna::ApplyOnLineRules()
     Label61.Visible = Label20.Visible = !OnLine;
 }
 
-void TDetailOrna::UpdateClockLabels()
-{
-    const DateTime now = Clock().Now();
-    const OffsetClock c = ComputeOffsetClock(now.hour, now.minute, now.second,
-                                             TextToInteger(OffsetListBox.Text()), OffsetPart.ItemIndex);
-    OffsetTime = c.hhmmss;
-    DayOffset = c.dayOffset;
-    Label78.Visible = Label79.Visible = c.offset;
-    BtnSetTimeDate.Caption = c.offset ? "Set &Offset Time + Date" : "Set &Time and Date";
-    if (c.offset) Label79.Caption = TimeText(c.hhmmss) + " " + DayText(c.dayOffset);
-    Label71.Caption = TimeText(TwoDigits(now.hour) + TwoDigits(now.minute) + TwoDigits(now.second)) + " " + DayText(0);
-}
+void TDetailOrna::UpdateClockLabels() { UnitClk.Refresh(); }
 
 void TDetailOrna::Step500()
 {
@@ -65,35 +37,10 @@ void TDetailOrna::Step500()
     NextStep(501);
 }
 
-Go TDetailOrna::OnDAY(const std::string& r)
-{
-    UnitDate = DateTextMDY(Mid(r, 2, 6));
-    return Go::Default();
-}
-
-Go TDetailOrna::NoDAY(const std::string& r)
-{
-    UnitDate.clear();
-    Note(Label89, "Date:" + Range(r, 2, 22), Colours::Red);
-    return Go::Default();
-}
-
 Go TDetailOrna::OnTIM(const std::string& r)
 {
-    // A good read clears the failures an earlier read left; the results of the
-    // operator's own actions stay until the next action.
-    for (auto* l : {&Label89, &Label80, &Label64, &Label30, &Label22})
-        if (l->FontColor == Colours::Red) l->Caption.clear();
-    Label66.Caption = TimeText(Mid(r, 2, 6)) + " " + UnitDate;
+    UnitClk.OnTime(r);
     return Go::To(Pair ? 511 : 501);
-}
-
-Go TDetailOrna::NoTIM(const std::string& r)
-{
-    Label78.Visible = false;
-    Label66.Caption = UnitDate;
-    Note(Label80, "Time:" + Range(r, 2, 22), Colours::Red);
-    return Go::Default();
 }
 
 Go TDetailOrna::OnONL(const std::string& r)
@@ -121,50 +68,6 @@ Go TDetailOrna::OnRAMutil(const std::string& r)
 Go TDetailOrna::NoRAMutil(const std::string& r)
 {
     Note(Label30, "Red Auto/Man prob:" + Range(r, 2, 22), Colours::Red);
-    return Go::Default();
-}
-
-bool TDetailOrna::BeforeSetDate()
-{
-    Label66.Caption = "Setting time, date...";
-    return true;
-}
-
-std::string TDetailOrna::MakeSetDate()
-{
-    const DateTime d = Clock().AddDays(Clock().Now(), DayOffset);
-    return "DAY=" + TwoDigits(d.month) + TwoDigits(d.day) + TwoDigits(d.year % 100);
-}
-
-Go TDetailOrna::OnSetDate(const std::string&)
-{
-    Note(Label89, "Date set OK", Colours::Blue);
-    return Go::Default();
-}
-
-Go TDetailOrna::NoSetDate(const std::string& r)
-{
-    Note(Label89, "Date:" + Range(r, 2, 22), Colours::Red);
-    return Go::Default();
-}
-
-bool TDetailOrna::BeforeSetTime()
-{
-    Note(Label80, "Setting time...", Colours::Blue);
-    return true;
-}
-
-std::string TDetailOrna::MakeSetTime() { return "TIM=" + OffsetTime; }
-
-Go TDetailOrna::OnSetTime(const std::string&)
-{
-    Note(Label80, "Time set OK", Colours::Blue);
-    return Go::Default();
-}
-
-Go TDetailOrna::NoSetTime(const std::string& r)
-{
-    Note(Label80, "Time:" + Range(r, 2, 22), Colours::Red);
     return Go::Default();
 }
 
@@ -209,7 +112,7 @@ Go TDetailOrna::NoCAL(const std::string& r)
 void TDetailOrna::BtnSetTimeDateClick()
 {
     ClearUtilityNotes();
-    Note(Label89, "Setting date...", Colours::Blue);
+    UnitClk.StartSetting();
     RequestStep(531);
 }
 

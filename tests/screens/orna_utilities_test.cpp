@@ -57,8 +57,8 @@ TEST_F(OrnaUtilities, SetTimeAndDateWithAnOffsetOverMidnight)
     screen->OffsetPart.OnChange();
     Tick();
     EXPECT_EQ(screen->OffsetListBox.Text(), "+1");
-    EXPECT_EQ(screen->OffsetTime, "011510");
-    EXPECT_EQ(screen->DayOffset, 1);
+    EXPECT_EQ(screen->UnitClk.OffsetTime, "011510");
+    EXPECT_EQ(screen->UnitClk.DayOffset, 1);
     EXPECT_TRUE(screen->Label79.Visible);
     EXPECT_EQ(screen->Label79.Caption, "01:15:10 15 Mar 2024");
     EXPECT_EQ(screen->BtnSetTimeDate.Caption, "Set &Offset Time + Date");
