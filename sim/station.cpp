@@ -512,8 +512,9 @@ Reply Station::Impl::Exchange(const std::string& line)
     const std::string mnemonic = Range(line, 7, 9);
     const char op = At(line, 10);
     Answer a;
-    // The switch's memory query carries the location: "CST?3".
-    const bool locationQuery = op == '?' && u.family == detail::Family::Switch && mnemonic == "CST";
+    // The switch's and the modems' memory query carries the location: "CST?3".
+    const bool locationQuery = op == '?' && u.family != detail::Family::Orna && u.family != detail::Family::Zel &&
+                               mnemonic == "CST";
     const bool wellFormed = (op == '?' && (line.size() == 10 || locationQuery)) || op == '=';
     if (!wellFormed) {
         a = Answer::Bad();
