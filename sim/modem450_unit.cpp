@@ -365,14 +365,16 @@ Answer Setting(Unit& u, const Variant& v, const std::string& m, const std::strin
         if (value == "1" && Field(u, "FRM") != "1") return Answer::Refuse();
     } else if (m == "CID" && is450) {
         if (value.size() > 24 || !AllOf(value, kCircuitIdCharacters)) return Answer::Bad();
-    } else if (m == "FRM" && is450) {
+    } else if (m == "FRM") {
+        // Framing turns PAXEL on, which needs a slave address: a unit without
+        // one takes its own address.
         if (value != "0" && value != "1") return Answer::Bad();
         PutField(u, "FRM", value);
         if (value == "1" && Field(u, "ESA") == "0000") PutField(u, "ESA", FourDigits(u.address));
-        if (value == "0") PutField(u, "AUP", "0");
+        if (value == "0" && is450) PutField(u, "AUP", "0");
         NoteConfigChange(u);
         // The 450 takes framing with a bare "=": the PAXEL address is read with "ESA?".
-        return Answer::Ok("");
+        return Answer::Ok(is450 ? "" : value);
     }
     handled = false;
     return {};

@@ -268,7 +268,7 @@ TEST(Modem450Vocabulary, The410And5120ConfigurationsAreSixtySixCharacters)
                                  + "5" + "3" + "1" + "2" + "5" // 52 buffer, 53 interface, 54 framing, 55 test, 56 impedance
                                  + "01010"               // 57-61 masks
                                  + "1"                   // 62 ODU comms
-                                 + "0000";               // 63-66 PAXEL slave address
+                                 + "0032";               // 63-66 PAXEL slave address, given on framing
     ASSERT_EQ(expected.size(), 66u);
     EXPECT_EQ(Result(s, "<0032/MGC?"), "=" + expected);
     // The 410 has no FEC type to set; its modulations are BPSK and QPSK.
