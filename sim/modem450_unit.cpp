@@ -234,7 +234,29 @@ std::string FourDigits(int n)
     return buf;
 }
 
-Answer Query(Unit& u, const Variant& v, const std::string& m, const std::string& value, bool& handled)
+// The modem at the other end of the satellite link, whose demodulator the AUPC
+// hears: for a distant unit the local modem that reaches it, for a local unit a
+// distant modem it reaches; the on-line one of a pair. None when the station
+// does not say.
+const Unit* FarEnd(const Unit& u, Context& ctx)
+{
+    const Unit* found = nullptr;
+    auto consider = [&](const Unit& other) {
+        if (other.family == Family::Modem && other.address != u.address && (!found || (!found->online && other.online)))
+            found = &other;
+    };
+    if (u.distant) {
+        for (int a : u.via)
+            if (const auto it = ctx.units.find(a); it != ctx.units.end()) consider(it->second);
+    } else {
+        for (const auto& [a, other] : ctx.units)
+            if (other.distant && std::find(other.via.begin(), other.via.end(), u.address) != other.via.end())
+                consider(other);
+    }
+    return found;
+}
+
+Answer Query(Unit& u, const Variant& v, const std::string& m, const std::string& value, Context& ctx, bool& handled)
 {
     handled = true;
     const bool is450 = v.kind == ModemKind::M450;
@@ -251,6 +273,12 @@ Answer Query(Unit& u, const Variant& v, const std::string& m, const std::string&
         // Automatic uplink power control: a 450T's transmitter only.
         if (!v.model451 || v.receiveOnly) return Answer::Refuse();
         if (Field(u, "AUP") != "1") return Answer::Ok(m == "REB" ? "xx.x" : "x.x");
+        if (m == "REB") {
+            if (const Unit* far = FarEnd(u, ctx)) {
+                if (At(far->fault, 3) == '1') return Answer::Ok("99.9");
+                if (const auto it = far->values.find("EBN"); it != far->values.end()) return Answer::Ok(it->second);
+            }
+        }
     }
     if (is450 && m == "LNB" && !v.receiveOnly) return Answer::Refuse();
     if (m == "IPA") {
@@ -396,7 +424,7 @@ bool Modem450Command(Unit& u, const std::string& m, bool query, const std::strin
     const Variant v = VariantOf(u);
     bool handled = false;
     if (query) {
-        out = Query(u, v, m, value, handled);
+        out = Query(u, v, m, value, ctx, handled);
         return handled;
     }
     if (m == "LRS") return false;

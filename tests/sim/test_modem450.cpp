@@ -364,6 +364,26 @@ TEST(Modem450Vocabulary, FramingGivesAPaxelAddressAndCarriesAupc)
     EXPECT_EQ(Result(s, "<0020/ESA?"), "=0123");
 }
 
+TEST(Modem450Vocabulary, AupcReadsTheDemodulatorAtTheOtherEnd)
+{
+    sim::Station s = ModemStation();
+    for (const char* a : {"0040", "0044"}) {
+        EXPECT_EQ(Result(s, std::string("<") + a + "/FRM=1"), "=");
+        EXPECT_EQ(Result(s, std::string("<") + a + "/AUP=1"), "=1");
+    }
+    // The local 450T hears the distant one's Eb/No, and the distant one the
+    // on-line local unit's.
+    EXPECT_EQ(Result(s, "<0040/REB?"), "=09.5");
+    ASSERT_EQ(s.Control("fault 0044 rx 1").substr(0, 2), "OK");
+    EXPECT_EQ(Result(s, "<0040/REB?"), "=99.9");
+    EXPECT_EQ(Result(s, "<0044/REB?"), "=09.5");
+    ASSERT_EQ(s.Control("fault 0040 rx 1").substr(0, 2), "OK");
+    EXPECT_EQ(Result(s, "<0044/REB?"), "=99.9");
+    // After a switchover the distant unit hears the new on-line unit.
+    EXPECT_EQ(Result(s, "<0040/FSW="), "=");
+    EXPECT_EQ(Result(s, "<0044/REB?"), "=09.5");
+}
+
 TEST(Modem450Vocabulary, AnUnlockedDemodulatorMeasuresNothing)
 {
     sim::Station s = ModemStation();
