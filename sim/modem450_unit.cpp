@@ -272,7 +272,9 @@ Answer Query(Unit& u, const Variant& v, const std::string& m, const std::string&
     if (is450 && (m == "REB" || m == "PLI")) {
         // Automatic uplink power control: a 450T's transmitter only.
         if (!v.model451 || v.receiveOnly) return Answer::Refuse();
-        if (Field(u, "AUP") != "1") return Answer::Ok(m == "REB" ? "xx.x" : "x.x");
+        // AUPC hears the distant demodulator over the framing overhead: it works
+        // only with framing on.
+        if (Field(u, "AUP") != "1" || Field(u, "FRM") != "1") return Answer::Ok(m == "REB" ? "xx.x" : "x.x");
         if (m == "REB") {
             if (const Unit* far = FarEnd(u, ctx)) {
                 if (At(far->fault, 3) == '1') return Answer::Ok("99.9");
@@ -388,9 +390,6 @@ Answer Setting(Unit& u, const Variant& v, const std::string& m, const std::strin
         const bool ok = value.size() == 6 && AllOf(value.substr(0, 2), "01") && IsDigits(value.substr(2, 1)) &&
                         value[3] == '.' && IsDigits(value.substr(4, 2));
         if (!ok) return Answer::Bad();
-    } else if (m == "AUP") {
-        // AUPC hears the distant demodulator over the framing overhead.
-        if (value == "1" && Field(u, "FRM") != "1") return Answer::Refuse();
     } else if (m == "CID" && is450) {
         if (value.size() > 24 || !AllOf(value, kCircuitIdCharacters)) return Answer::Bad();
     } else if (m == "FRM") {

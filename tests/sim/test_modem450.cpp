@@ -26,7 +26,7 @@ const char* const kModemStation = R"({
     {"address": "0026", "model": "450T", "identity": "7450110000"},
     {"address": "0027", "model": "450R", "identity": "0450120000"},
     {"address": "0028", "model": "450T", "identity": "2450210000", "values": {"LBL": "4"},
-     "config": {"TFQ": "140.0000", "RFQ": "150.0000"}},
+     "config": {"TFQ": "102.0000", "RFQ": "178.0000"}},
     {"address": "0029", "model": "450T", "identity": "2450210000", "config": {"TFQ": "140.0000"}},
     {"address": "0030", "model": "450", "values": {"SWR": "V1.10"}},
     {"address": "0031", "model": "450T", "identity": "5450110000", "values": {"SWR": "1.18"}},
@@ -138,8 +138,7 @@ const Case kCases[] = {
     // AUPC: 450T only, and only with framing on; APP is a + b + d.d + d.
     {"<0020/AUP=1", "*"},
     {"<0020/APP=013.05", "*"},
-    {"<0022/AUP=1", "*"},
-    {"<0022/AUP=0", "=0"},
+    {"<0022/AUP=1", "=1"},
     {"<0022/APP=113.05", "=113.05"},
     {"<0022/APP=123.05", "?"},
     {"<0022/APP=11305", "?"},
@@ -348,10 +347,11 @@ TEST(Modem450Vocabulary, FramingGivesAPaxelAddressAndCarriesAupc)
 {
     sim::Station s = ModemStation();
     EXPECT_EQ(Result(s, "<0022/ESA?"), "=0000");
-    EXPECT_EQ(Result(s, "<0022/AUP=1"), "*");
+    EXPECT_EQ(Result(s, "<0022/AUP=1"), "=1");
+    EXPECT_EQ(Result(s, "<0022/REB?"), "=xx.x"); // no framing yet
+    EXPECT_EQ(Result(s, "<0022/PLI?"), "=x.x");
     EXPECT_EQ(Result(s, "<0022/FRM=1"), "=");
     EXPECT_EQ(Result(s, "<0022/ESA?"), "=0022");
-    EXPECT_EQ(Result(s, "<0022/AUP=1"), "=1");
     EXPECT_EQ(Result(s, "<0022/REB?"), "=09.1");
     EXPECT_EQ(Result(s, "<0022/PLI?"), "=0.0");
     // Without framing the AUPC stops.
