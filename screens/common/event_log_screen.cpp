@@ -92,4 +92,25 @@ void EventLogScreen::CaptionLogControls(const std::string& readButton, const std
     LblLoadData.Caption = readLine;
 }
 
+std::vector<ui::Place> EventLogScreen::LogLayout(int row) const
+{
+    using P = ui::Place;
+    return {
+        {"Label19", "LogBox", row, 0},
+        {"BtnChooseFilename", "LogBox", row + 1, 0, 1, 1, P::Centre},
+        {"BoxNewDataFile", "LogBox", row + 2, 0},
+        {"BoxExistDataFile", "LogBox", row + 3, 0},
+        {"LoadDataBox", "LogBox", row + 4, 0},
+        {"Label3", "LogBox", row + 5, 0},
+        {"MemoLog", "LogBox", row + 6, 0},
+        {"LblNewDataFile", "BoxNewDataFile", 0, 0},
+        {"BtnNewDataFile", "BoxNewDataFile", 0, 1},
+        {"LblExistDataFile", "BoxExistDataFile", 0, 0},
+        {"BtnExistDataFile", "BoxExistDataFile", 0, 1},
+        {"BtnAppendDataFile", "BoxExistDataFile", 0, 2},
+        {"LblLoadData", "LoadDataBox", 0, 0},
+        {"BtnReadUnitLog", "LoadDataBox", 0, 1},
+    };
+}
+
 } // namespace kestro

@@ -4,6 +4,7 @@
 // read button are the same on every such screen; what is read, and how it is
 // stored, is the screen's own.
 #include <string>
+#include <vector>
 
 #include "screens/common/step_engine.h"
 
@@ -29,6 +30,9 @@ protected:
 
     // Registers the log controls and connects their handlers.
     void AddLogControls();
+    // The log controls in "LogBox" from `row` down: the file note, the file choice,
+    // the new/overwrite/append boxes, the progress line and the memo.
+    std::vector<ui::Place> LogLayout(int row) const;
     // The captions of the log controls; the read button and the last step's line name the unit.
     void CaptionLogControls(const std::string& readButton, const std::string& readLine);
     // Shows the overwrite/append choice when the chosen file exists, the new-file note otherwise.

@@ -278,6 +278,27 @@ void StepScreen::ShowView(bool status, bool configuration, bool utilities, bool 
         if (views_[i].box) views_[i].box->Visible = show[i];
 }
 
+void StepScreen::OpenView(View view)
+{
+    const int v = static_cast<int>(view);
+    ShowView(v == 0, v == 1, v == 2, v == 3);
+    EnableViewButtons(v != 0, true, v != 2, v != 3);
+}
+
+void StepScreen::OpeningView()
+{
+    ShowView(true, false, false, false);
+    EnableViewButtons(false, false, false, false);
+}
+
+void StepScreen::CountDownInstruction()
+{
+    if (InstructionCountdown > 0) {
+        --InstructionCountdown;
+        if (InstructionCountdown == 1) Instruction.Caption.clear();
+    }
+}
+
 void StepScreen::EnableViewButtons(bool status, bool configuration, bool utilities, bool log)
 {
     const bool enable[4] = {status, configuration, utilities, log};
@@ -439,6 +460,15 @@ bool StepScreen::RunEditExchange()
 int StepScreen::FrameColumns() const
 {
     return 6 + (views_[2].button ? 1 : 0) + (views_[3].button ? 1 : 0);
+}
+
+std::vector<ui::Place> StepScreen::ViewLayout() const
+{
+    std::vector<ui::Place> p;
+    for (int i = 0; i < 4; ++i)
+        if (views_[i].box)
+            p.push_back({views_[i].box->Name, "", 0, 0, 1, FrameColumns(), i == 3 ? ui::Place::Fill : ui::Place::Top});
+    return p;
 }
 
 std::vector<ui::Place> StepScreen::FrameLayout(int row) const

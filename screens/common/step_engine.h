@@ -178,6 +178,13 @@ public:
     void NextReadStep(int n);
     void TakeRequest();
     void ShowView(bool status, bool configuration, bool utilities, bool log);
+    // The standard view steps: one view shown and the buttons of the others
+    // enabled (the Configuration button stays enabled on its own view: pressed
+    // again, it reads the configuration again); while opening, the status view
+    // with no button enabled.
+    enum class View { Status, Configuration, Utilities, Log };
+    void OpenView(View view);
+    void OpeningView();
     void EnableViewButtons(bool status, bool configuration, bool utilities, bool log);
     void ShowTimeoutNotice();
     void Timer2Timer();
@@ -187,6 +194,9 @@ public:
     void ConfirmChange(const std::string& text, bool warn);
     // The message line and its colour.
     void SetMessageLine(const std::string& text, Colour colour);
+
+    // The instruction line's countdown, once per tick: the line is cleared as it runs out.
+    void CountDownInstruction();
 
     // Performs the step of the step counter (one per tick) in the mode "STATUS1"
     // of a screen that registers no modes of its own.
@@ -271,6 +281,9 @@ protected:
     // The button row and the lines above it, placed from `row` of the form's grid;
     // they take FrameColumns() columns, which the view boxes above should span.
     std::vector<ui::Place> FrameLayout(int row) const;
+    // The view boxes, one above the other in row 0 across the frame's columns: the
+    // views keep their natural size at the top, except a log view, whose memo grows.
+    std::vector<ui::Place> ViewLayout() const;
     int FrameColumns() const;
 
     // The unit clock of the Utilities view, for screens that have one; the
@@ -298,7 +311,7 @@ protected:
     std::string& sentInstruction_ = edit_.sentInstruction;
 
 private:
-    struct View {
+    struct ViewBox {
         ui::Control* box = nullptr;
         ui::Button* button = nullptr;
     };
@@ -310,7 +323,7 @@ private:
     std::string role_, address_;
     UnitSite site_;
     Exchange exchange_;
-    View views_[4];
+    ViewBox views_[4];
     std::vector<std::pair<std::string, ModeSpec>> modes_;
     bool inTick_ = false;
     bool questionUp_ = false;

@@ -233,10 +233,7 @@ void TDetailSwitch::ClearStatus()
 void TDetailSwitch::StepMachine()
 {
     UpdateClockLabels();
-    if (InstructionCountdown > 0) {
-        --InstructionCountdown;
-        if (InstructionCountdown == 1) Instruction.Caption.clear();
-    }
+    CountDownInstruction();
     if (RunActionStep(*this, SwitchTables::Actions())) return;
     if (RunEditExchange()) return;
     if (RunCommandStep(*this, SwitchTables::ReadSequence())) return;
@@ -249,15 +246,13 @@ void TDetailSwitch::Step400()
     ClearStatus();
     ClearUtilityNotes();
     Instruction.Caption.clear();
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, false, false, false);
+    OpeningView();
     Step = 1;
 }
 
 void TDetailSwitch::Step410()
 {
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, true, true, true);
+    OpenView(View::Status);
     // The remote loop reads no settings; after a memory load they must be read once.
     NextStep(Remote && !configStale_ ? 71 : 21);
     configStale_ = false;
@@ -265,8 +260,7 @@ void TDetailSwitch::Step410()
 
 void TDetailSwitch::Step450()
 {
-    ShowView(false, true, false, false);
-    EnableViewButtons(true, true, true, true);
+    OpenView(View::Configuration);
     Instruction.Visible = true;
     SetEditEnables(Busy);
     if (configStale_) ReRead = true;

@@ -42,8 +42,7 @@ void TDetailSwitch::UpdateClockLabels() { UnitClk.Refresh(); }
 void TDetailSwitch::Step500()
 {
     Instruction.Caption.clear();
-    ShowView(false, false, true, false);
-    EnableViewButtons(true, true, false, true);
+    OpenView(View::Utilities);
     BtnLoadMem.Enabled = true;
     BtnStoreMem.Enabled = BtnSetTimeDate.Enabled = Remote;
     NextStep(501);
@@ -206,8 +205,7 @@ std::string TDetailSwitch::EventLine(const std::string& address, const std::stri
 
 void TDetailSwitch::Step600()
 {
-    ShowView(false, false, false, true);
-    EnableViewButtons(true, true, true, false);
+    OpenView(View::Log);
     Instruction.Caption.clear();
     MemoLog.Lines.clear();
     MemoLog.Visible = false;

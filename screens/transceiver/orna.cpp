@@ -255,10 +255,7 @@ void TDetailOrna::ClearStatus()
 void TDetailOrna::StepMachine()
 {
     UpdateClockLabels();
-    if (InstructionCountdown > 0) {
-        --InstructionCountdown;
-        if (InstructionCountdown == 1) Instruction.Caption.clear();
-    }
+    CountDownInstruction();
     if (RunActionStep(*this, OrnaTables::Actions())) return;
     if (RunEditExchange()) return;
     if (RunCommandStep(*this, OrnaTables::ReadSequence())) return;
@@ -279,22 +276,19 @@ void TDetailOrna::Step400()
     Instruction.Caption.clear();
     Maintenance.Visible = false;
     BtnMaint.Caption = "Show &Maint";
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, false, false, false);
+    OpeningView();
     Step = 1;
 }
 
 void TDetailOrna::Step410()
 {
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, true, true, true);
+    OpenView(View::Status);
     NextStep(23);
 }
 
 void TDetailOrna::Step450()
 {
-    ShowView(false, true, false, false);
-    EnableViewButtons(true, true, true, true);
+    OpenView(View::Configuration);
     Instruction.Visible = true;
     SetEditEnables(Busy);
     if (ReRead) {

@@ -31,8 +31,7 @@ void TDetailOrna::UpdateClockLabels() { UnitClk.Refresh(); }
 void TDetailOrna::Step500()
 {
     Instruction.Caption.clear();
-    ShowView(false, false, true, false);
-    EnableViewButtons(true, true, false, true);
+    OpenView(View::Utilities);
     ApplyOnLineRules();
     NextStep(501);
 }
@@ -141,8 +140,7 @@ void TDetailOrna::BtnCalLNAClick()
 
 void TDetailOrna::Step600()
 {
-    ShowView(false, false, false, true);
-    EnableViewButtons(true, true, true, false);
+    OpenView(View::Log);
     Instruction.Caption.clear();
     MemoLog.Lines.clear();
     MemoLog.Visible = false;

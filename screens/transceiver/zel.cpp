@@ -161,10 +161,7 @@ bool TDetailZel::LockOn() const
 void TDetailZel::StepMachine()
 {
     if (link_.CaptureOn()) link_.WriteCapture(std::to_string(Step), "[pn]");
-    if (InstructionCountdown > 0) {
-        --InstructionCountdown;
-        if (InstructionCountdown == 1) Instruction.Caption.clear();
-    }
+    CountDownInstruction();
     if (RunActionStep(*this, ZelTables::Actions())) return;
     if (RunEditExchange()) return;
     RunCommandStep(*this, ZelTables::ReadSequence());
@@ -174,22 +171,19 @@ void TDetailZel::Step400()
 {
     ClearStatus();
     Instruction.Caption.clear();
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, false, false, false);
+    OpeningView();
     Step = 1;
 }
 
 void TDetailZel::Step410()
 {
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, true, false, false);
+    OpenView(View::Status);
     NextStep(23);
 }
 
 void TDetailZel::Step450()
 {
-    ShowView(false, true, false, false);
-    EnableViewButtons(true, true, false, false);
+    OpenView(View::Configuration);
     Instruction.Visible = true;
     if (ReRead) {
         Instruction.Caption = "Re-reading configuration...";
