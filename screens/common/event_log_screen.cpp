@@ -21,6 +21,7 @@ void EventLogScreen::AddLogControls()
     KCONTROL(BtnReadUnitLog);
     KCONTROL(Label3);
     KCONTROL(MemoLog);
+    KCONTROL(NlogLines);
     BtnChooseFilename.OnClick = [this] { BtnChooseFilenameClick(); };
     BtnNewDataFile.OnClick = [this] { BtnNewDataFileClick(); };
     BtnExistDataFile.OnClick = [this] { BtnExistDataFileClick(); };
@@ -111,6 +112,29 @@ std::vector<ui::Place> EventLogScreen::LogLayout(int row) const
         {"LblLoadData", "LoadDataBox", 0, 0},
         {"BtnReadUnitLog", "LoadDataBox", 0, 1},
     };
+}
+
+Go EventLogScreen::ShowUnreadCount(const std::string& text)
+{
+    Note(NlogLines, text, Colours::Black);
+    Label54.Caption.clear();
+    return Go::Default();
+}
+
+Go EventLogScreen::NoUnreadCount(const std::string& reply)
+{
+    Note(NlogLines, Range(reply, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+void EventLogScreen::AddRecords(const std::string& reply, int width,
+                                const std::function<std::string(const std::string&)>& line)
+{
+    const std::string records = Mid(reply, 3, static_cast<long>(reply.size()));
+    for (int i = 0; i < 5; ++i) {
+        const std::string text = line(Mid(records, i * (width + 1) + 1, width));
+        if (!text.empty()) MemoLog.Lines.push_back(text);
+    }
 }
 
 } // namespace kestro

@@ -80,7 +80,6 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     KCONTROL(Label90); KCONTROL(BtnProceedLoad); KCONTROL(BtnCancelLoad); KCONTROL(MemPreview);
 
     // Log
-    KCONTROL(NlogLines);
     AddLogControls();
 
     for (const auto& c : SwitchTables::Captions()) {

@@ -58,7 +58,6 @@ public:
     ui::Memo MemPreview;
 
     // ---- Log ----------------------------------------------------------------------------
-    ui::Label NlogLines;
 
     // ---- Handlers -----------------------------------------------------------------------
     void FormActivate();
@@ -86,7 +85,6 @@ public:
     std::string LastAct;     // the ten digits of the last "ACT?" answer
     bool StoreMemory = false; // the memory dialogue stores (else it loads)
     int PauseSteps = 0;
-    int UnreadEvents = 0;
     static std::string& DataFileName();
 
     std::vector<ui::Place> Layout() const override;

@@ -77,7 +77,6 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     KCONTROL(BtnCalLNA); KCONTROL(Label22);
 
     // Log
-    KCONTROL(NlogLines);
     AddLogControls();
 
     for (const auto& c : OrnaTables::Captions()) {

@@ -46,7 +46,6 @@ public:
         MtempU, Mpowr2, MtempD;
     // key
     ui::Panel KeyOn, KeyOff, KeyFault, KeyNA;
-    ui::Label NlogLines;
 
     // ---- Configuration ----------------------------------------------------------------------
     ui::GroupBox UpConfBox, DnConfBox, UnitBox, LNAconfGrp;
@@ -91,7 +90,6 @@ public:
     bool DistantEnd = false, Pair = false, OnLine = false;
     bool UpSlopeKnown = false, DownSlopeKnown = false, Automatic = false;
     int UpLow = 0, UpHigh = 0, UpAttMax = 0, DownLow = 0, DownHigh = 0, DownAttMax = 0;
-    int UnreadEvents = 0;
     // The data file, kept from one opening of the screen to the next.
     static std::string& DataFileName();
 
