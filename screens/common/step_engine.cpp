@@ -291,6 +291,26 @@ void StepScreen::OpeningView()
     EnableViewButtons(false, false, false, false);
 }
 
+void StepScreen::BeginOpening()
+{
+    ClearStatus();
+    Instruction.Caption.clear();
+    OpeningView();
+    Step = 1;
+}
+
+void StepScreen::StatusLoopView(int loopStep)
+{
+    OpenView(View::Status);
+    NextStep(loopStep);
+}
+
+void StepScreen::ConfigurationView()
+{
+    OpenView(View::Configuration);
+    Instruction.Visible = true;
+}
+
 void StepScreen::CountDownInstruction()
 {
     if (InstructionCountdown > 0) {

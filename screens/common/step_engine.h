@@ -185,6 +185,13 @@ public:
     enum class View { Status, Configuration, Utilities, Log };
     void OpenView(View view);
     void OpeningView();
+    // The opening step: status cleared, the status view with no button enabled,
+    // the first read from step 1.
+    void BeginOpening();
+    // The status view from the first read's end: its loop runs from `loopStep`.
+    void StatusLoopView(int loopStep);
+    // The configuration view, with its instruction line.
+    void ConfigurationView();
     void EnableViewButtons(bool status, bool configuration, bool utilities, bool log);
     void ShowTimeoutNotice();
     void Timer2Timer();

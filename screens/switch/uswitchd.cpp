@@ -242,11 +242,8 @@ void TDetailSwitch::StepMachine()
 
 void TDetailSwitch::Step400()
 {
-    ClearStatus();
     ClearUtilityNotes();
-    Instruction.Caption.clear();
-    OpeningView();
-    Step = 1;
+    BeginOpening();
 }
 
 void TDetailSwitch::Step410()
@@ -259,8 +256,7 @@ void TDetailSwitch::Step410()
 
 void TDetailSwitch::Step450()
 {
-    OpenView(View::Configuration);
-    Instruction.Visible = true;
+    ConfigurationView();
     SetEditEnables(Busy);
     if (configStale_) ReRead = true;
     configStale_ = false;

@@ -103,7 +103,6 @@ private:
 
     // The switch takes orders only in remote mode.
     bool InRemote() const { return Remote; }
-    Entry SwitchIdEntry(const ParamRow<TDetailSwitch>& row, const std::string& typed) const;
     Entry HoldoffEntry(const ParamRow<TDetailSwitch>& row, const std::string& typed) const;
 
     void Step400();

@@ -270,25 +270,20 @@ std::string TDetailOrna::ConfigInstruction() const
 
 void TDetailOrna::Step400()
 {
-    ClearStatus();
     ClearUtilityNotes();
-    Instruction.Caption.clear();
     Maintenance.Visible = false;
     BtnMaint.Caption = "Show &Maint";
-    OpeningView();
-    Step = 1;
+    BeginOpening();
 }
 
 void TDetailOrna::Step410()
 {
-    OpenView(View::Status);
-    NextStep(23);
+    StatusLoopView(23);
 }
 
 void TDetailOrna::Step450()
 {
-    OpenView(View::Configuration);
-    Instruction.Visible = true;
+    ConfigurationView();
     SetEditEnables(Busy);
     if (ReRead) {
         Instruction.Caption = "Re-reading configuration...";

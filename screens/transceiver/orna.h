@@ -12,11 +12,12 @@
 
 #include "screens/common/event_log_screen.h"
 #include "screens/common/params.h"
+#include "screens/transceiver/converter_ranges.h"
 #include "screens/common/unit_clock.h"
 
 namespace kestro {
 
-class TDetailOrna : public EventLogScreen {
+class TDetailOrna : public EventLogScreen, public ConverterRanges {
 public:
     // role: e.g. "Transceiver 2, Distant"; address: four digits, e.g. "0007".
     TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
@@ -89,7 +90,6 @@ public:
     // ---- State the tests and the status display read ---------------------------------------------
     bool DistantEnd = false, Pair = false, OnLine = false;
     bool UpSlopeKnown = false, DownSlopeKnown = false, Automatic = false;
-    int UpLow = 0, UpHigh = 0, UpAttMax = 0, DownLow = 0, DownHigh = 0, DownAttMax = 0;
     // The data file, kept from one opening of the screen to the next.
     static std::string& DataFileName();
 
@@ -104,15 +104,10 @@ private:
     void EditAccepted() override;
     void RestoreSaved(const std::string& mnemonic) override;
 
-    // The ranges the unit reported, and what the screen makes of typed values.
-    Limits UpFreqLimits() const { return {double(UpLow), double(UpHigh)}; }
-    Limits DownFreqLimits() const { return {double(DownLow), double(DownHigh)}; }
-    Limits UpAttLimits() const { return {0, double(UpAttMax)}; }
-    Limits DownAttLimits() const { return {0, double(DownAttMax)}; }
+    // What the screen makes of typed values.
     Entry FreqEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
     Entry AttenEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
     Entry RefEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
-    Entry CidEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
 
     // View and no-command steps.
     void Step400();

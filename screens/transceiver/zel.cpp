@@ -169,22 +169,17 @@ void TDetailZel::StepMachine()
 
 void TDetailZel::Step400()
 {
-    ClearStatus();
-    Instruction.Caption.clear();
-    OpeningView();
-    Step = 1;
+    BeginOpening();
 }
 
 void TDetailZel::Step410()
 {
-    OpenView(View::Status);
-    NextStep(23);
+    StatusLoopView(23);
 }
 
 void TDetailZel::Step450()
 {
-    OpenView(View::Configuration);
-    Instruction.Visible = true;
+    ConfigurationView();
     if (ReRead) {
         Instruction.Caption = "Re-reading configuration...";
         // Not while the lock mode holds the settings.
