@@ -104,6 +104,16 @@ void StepScreen::SetViews(ui::Control* status, ui::Control* configuration, ui::C
     views_[1] = {configuration, &BtnConfig};
     views_[2] = {utilities, utilitiesButton};
     views_[3] = {log, logButton};
+    const char* const boxCaptions[] = {"Status", "Configuration", "Utilities", "Log"};
+    for (int i = 0; i < 4; ++i)
+        if (views_[i].box) views_[i].box->Caption = boxCaptions[i];
+    if (utilitiesButton) utilitiesButton->Caption = "&Utilities";
+    if (logButton) logButton->Caption = "&Log";
+    OnShow = [this] { FormActivate(); };
+    BtnStatus.OnClick = [this] { BtnStatusClick(); };
+    BtnConfig.OnClick = [this] { BtnConfigClick(); };
+    if (utilitiesButton) utilitiesButton->OnClick = [this] { BtnUtilitiesClick(); };
+    if (logButton) logButton->OnClick = [this] { BtnViewLogClick(); };
 }
 
 // ---- Sending and receiving ---------------------------------------------------------------
@@ -309,6 +319,12 @@ void StepScreen::ConfigurationView()
 {
     OpenView(View::Configuration);
     Instruction.Visible = true;
+    if (ReRead) {
+        Instruction.Caption = "Re-reading configuration...";
+        NextStep(1);
+    } else {
+        NextStep(steps::ConfigIdle);
+    }
 }
 
 void StepScreen::CountDownInstruction()

@@ -190,7 +190,8 @@ public:
     void BeginOpening();
     // The status view from the first read's end: its loop runs from `loopStep`.
     void StatusLoopView(int loopStep);
-    // The configuration view, with its instruction line.
+    // The configuration view, with its instruction line: read again from step 1
+    // when a re-read was asked for, else on to the idle step.
     void ConfigurationView();
     void EnableViewButtons(bool status, bool configuration, bool utilities, bool log);
     void ShowTimeoutNotice();
@@ -204,6 +205,13 @@ public:
 
     // The instruction line's countdown, once per tick: the line is cleared as it runs out.
     void CountDownInstruction();
+
+    // The form is shown; the view buttons are pressed.
+    virtual void FormActivate() {}
+    virtual void BtnStatusClick() {}
+    virtual void BtnConfigClick() {}
+    virtual void BtnUtilitiesClick() {}
+    virtual void BtnViewLogClick() {}
 
     // Performs the step of the step counter (one per tick) in the mode "STATUS1"
     // of a screen that registers no modes of its own.
@@ -245,7 +253,8 @@ protected:
                int helpTopic);
 
     // The view boxes and their buttons, in the order status, configuration,
-    // utilities, log; nullptr where the screen has no such view.
+    // utilities, log; nullptr where the screen has no such view. They get their
+    // captions here, and the buttons and the form's showing call the handlers below.
     void SetViews(ui::Control* status, ui::Control* configuration, ui::Control* utilities, ui::Control* log,
                   ui::Button* utilitiesButton, ui::Button* logButton);
 

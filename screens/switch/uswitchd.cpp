@@ -89,12 +89,6 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     }
 
     // Captions and items
-    BtnViewLog.Caption = "&Log";
-    BtnUtilities.Caption = "&Utilities";
-    StatusBox.Caption = "Status";
-    ConfigBox.Caption = "Configuration";
-    UtilitiesBox.Caption = "Utilities";
-    LogBox.Caption = "Log";
     TmiGrp.Caption = "Traffic Modem Interfaces";
     ActGrp.Caption = "Activate/Deactivate Modems";
     MaskGrp.Caption = "Alarm Masks";
@@ -160,11 +154,6 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     BtnProceedLoad.Visible = BtnCancelLoad.Visible = MemPreview.Visible = false;
 
     // Handlers
-    OnShow = [this] { FormActivate(); };
-    BtnStatus.OnClick = [this] { BtnStatusClick(); };
-    BtnConfig.OnClick = [this] { BtnConfigClick(); };
-    BtnViewLog.OnClick = [this] { BtnViewLogClick(); };
-    BtnUtilities.OnClick = [this] { BtnUtilitiesClick(); };
     BtnSetTimeDate.OnClick = [this] { BtnSetTimeDateClick(); };
     OffsetListBox.OnChange = [this] { ClearUtilityNotes(); };
     OffsetPart.OnChange = [this] { ClearUtilityNotes(); };
@@ -256,16 +245,10 @@ void TDetailSwitch::Step410()
 
 void TDetailSwitch::Step450()
 {
-    ConfigurationView();
-    SetEditEnables(Busy);
     if (configStale_) ReRead = true;
     configStale_ = false;
-    if (ReRead) {
-        Instruction.Caption = "Re-reading configuration...";
-        NextStep(1);
-    } else {
-        NextStep(steps::ConfigIdle);
-    }
+    ConfigurationView();
+    SetEditEnables(Busy);
 }
 
 void TDetailSwitch::Step451()

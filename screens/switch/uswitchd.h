@@ -60,17 +60,17 @@ public:
     // ---- Log ----------------------------------------------------------------------------
 
     // ---- Handlers -----------------------------------------------------------------------
-    void FormActivate();
+    void FormActivate() override;
     void StepMachine() override;
     void ClearStatus() override;
     void SetEditEnables(bool busy) override;
     void UpdateClockLabels();
     void ClearUtilityNotes();
 
-    void BtnStatusClick();
-    void BtnConfigClick();
-    void BtnViewLogClick();
-    void BtnUtilitiesClick();
+    void BtnStatusClick() override;
+    void BtnConfigClick() override;
+    void BtnViewLogClick() override;
+    void BtnUtilitiesClick() override;
     void ActClick(int n); // 1..10
     void BtnSetTimeDateClick();
     void BtnLoadMemClick();

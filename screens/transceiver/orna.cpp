@@ -96,12 +96,6 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     }
 
     // Captions and items
-    BtnViewLog.Caption = "&Log";
-    BtnUtilities.Caption = "&Utilities";
-    StatusBox.Caption = "Status";
-    ConfigBox.Caption = "Configuration";
-    UtilitiesBox.Caption = "Utilities";
-    LogBox.Caption = "Log";
     StaUnitGrp.Caption = "Unit";
     StaUpGrp.Caption = "Up Converter";
     StaDnGrp.Caption = "Down Converter";
@@ -175,11 +169,6 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
         box->Visible = false;
 
     // Handlers
-    OnShow = [this] { FormActivate(); };
-    BtnStatus.OnClick = [this] { BtnStatusClick(); };
-    BtnConfig.OnClick = [this] { BtnConfigClick(); };
-    BtnViewLog.OnClick = [this] { BtnViewLogClick(); };
-    BtnUtilities.OnClick = [this] { BtnUtilitiesClick(); };
     BtnMaint.OnClick = [this] { BtnMaintClick(); };
     BtnSendMsg.OnClick = [this] { BtnCaptureFileClick(); };
     BtnSetTimeDate.OnClick = [this] { BtnSetTimeDateClick(); };
@@ -285,12 +274,6 @@ void TDetailOrna::Step450()
 {
     ConfigurationView();
     SetEditEnables(Busy);
-    if (ReRead) {
-        Instruction.Caption = "Re-reading configuration...";
-        NextStep(1);
-    } else {
-        NextStep(steps::ConfigIdle);
-    }
 }
 
 void TDetailOrna::Step451()

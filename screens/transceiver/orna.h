@@ -69,7 +69,7 @@ public:
                       DateOrder::MonthDayYear};
 
     // ---- Handlers -----------------------------------------------------------------------------------
-    void FormActivate();
+    void FormActivate() override;
     void StepMachine() override;
     void ClearStatus() override;
     void SetEditEnables(bool busy) override;
@@ -77,10 +77,10 @@ public:
     void ClearUtilityNotes();
     void ApplyOnLineRules();
 
-    void BtnStatusClick();
-    void BtnConfigClick();
-    void BtnViewLogClick();
-    void BtnUtilitiesClick();
+    void BtnStatusClick() override;
+    void BtnConfigClick() override;
+    void BtnViewLogClick() override;
+    void BtnUtilitiesClick() override;
     void BtnMaintClick();
     void BtnSetTimeDateClick();
     void BtnForceSwitchClick();

@@ -57,8 +57,6 @@ TDetailZel::TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& ro
         Add(l, (std::string("Cap") + d.name).c_str());
     }
 
-    StatusBox.Caption = "Status";
-    ConfigBox.Caption = "Configuration";
     StaUnitGrp.Caption = "Unit";
     SettingsGrp.Caption = "Settings";
     StaHpaGrp.Caption = "HPA";
@@ -102,9 +100,6 @@ TDetailZel::TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     KFE.Items = LFL.Items = {" Disabled", " Enabled"};
     StatusBox.Visible = ConfigBox.Visible = false;
 
-    OnShow = [this] { FormActivate(); };
-    BtnStatus.OnClick = [this] { BtnStatusClick(); };
-    BtnConfig.OnClick = [this] { BtnConfigClick(); };
     BtnCalLNA.OnClick = [this] { BtnCalLNAClick(); };
     // Nothing is bound to it on this unit's screen.
     BtnSendMsg.OnClick = [] {};
@@ -180,14 +175,8 @@ void TDetailZel::Step410()
 void TDetailZel::Step450()
 {
     ConfigurationView();
-    if (ReRead) {
-        Instruction.Caption = "Re-reading configuration...";
-        // Not while the lock mode holds the settings.
-        SetEditEnables(Busy || LockOn());
-        NextStep(1);
-    } else {
-        NextStep(steps::ConfigIdle);
-    }
+    // Not while the lock mode holds the settings.
+    if (ReRead) SetEditEnables(Busy || LockOn());
 }
 
 void TDetailZel::Step451()

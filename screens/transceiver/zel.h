@@ -60,13 +60,13 @@ public:
     ui::Label Label22;
 
     // ---- Handlers -----------------------------------------------------------------------------------
-    void FormActivate();
+    void FormActivate() override;
     void StepMachine() override;
     void ClearStatus() override;
     void SetEditEnables(bool busy) override;
 
-    void BtnStatusClick();
-    void BtnConfigClick();
+    void BtnStatusClick() override;
+    void BtnConfigClick() override;
     void BtnCalLNAClick();
 
     // ---- State the tests and the status display read ---------------------------------------------
