@@ -188,6 +188,9 @@ public:
     // The message line and its colour.
     void SetMessageLine(const std::string& text, Colour colour);
 
+    // Told of every command as it goes out (a screen may say what it is doing).
+    virtual void CommandSent(const std::string& /*command*/) {}
+
     // Performs the step of the step counter (one per tick) in the mode "STATUS1"
     // of a screen that registers no modes of its own.
     virtual void StepMachine() {}
