@@ -464,7 +464,8 @@ void TDetail710::ModeChanged(const std::string& mode)
 
 void TDetail710::CommandSent(const std::string& command)
 {
-    if (!Contains(StateName, "CONFIG")) return;
+    // An unreadable configuration keeps its error on show.
+    if (!Contains(StateName, "CONFIG") || ConfigReadFailed) return;
     if (Contains(command, "?")) Instruction.Caption = "Reading the QRV-710, please wait...";
     else if (Contains(command, "=")) Instruction.Caption = "Configuring the QRV-710, please wait...";
 }

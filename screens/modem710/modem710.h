@@ -223,6 +223,7 @@ private:
     bool RcrEnabled() const;
     bool FramingEnabled() const;
     bool EsaEnabled() const;
+    bool EfmEnabled() const;
     bool LrsEnabled() const { return !lockRequested_; }
     bool TdrEnabled() const;
     bool RdrEnabled() const;

@@ -202,7 +202,7 @@ std::span<const Row> M710Tables::Rows()
          .confirm = "Statistics Log Interval to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
         {.mnemonic = "LNB", .kind = K::List, .list = &S::LNB, .reread = S::ConfigIdle, .enabled = &S::Unlocked},
         {.mnemonic = "EFM", .kind = K::List, .list = &S::EFM, .reread = S::ConfigIdle,
-         .enabled = &S::FramingEnabled},
+         .enabled = &S::EfmEnabled},
         {.mnemonic = "ESA", .kind = K::Whole, .edit = &S::ESA, .position = 81, .width = 4, .min = 0, .max = 9990,
          .fieldWidth = 0, .commandWidth = 4, .step = 10, .error = "ERROR: Bad slave address value. Please correct it",
          .prompt = "Enter PAXEL slave address range, 4 digits max, integer multiple of 10", .reread = S::ConfigIdle,
@@ -271,6 +271,7 @@ bool TDetail710::RdrEnabled() const { return !Locked && RIT.ItemIndex != 5; }
 bool TDetail710::TdrListEnabled() const { return !Locked && TDRlist.Visible; }
 bool TDetail710::RdrListEnabled() const { return !Locked && RDRlist.Visible; }
 bool TDetail710::FramingEnabled() const { return !Locked && !DistantEnd; }
+bool TDetail710::EfmEnabled() const { return FramingEnabled() && EFM.ItemIndex != 2; }
 bool TDetail710::EsaEnabled() const { return !Locked && Remote && !DistantEnd && TFM.ItemIndex == 4; }
 
 namespace {

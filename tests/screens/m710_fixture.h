@@ -177,9 +177,17 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return link.Count("PLI?") > 0 && !screen->Busy; }));
     }
     void OpenAndPoll() { OpenAndPoll(Site()); }
+    // Runs until a change has been asked about (if it is to be), answered and
+    // sent, and the panel is idle again.
+    bool Settle()
+    {
+        return RunUntil([&] { return !screen->ConfirmPending && screen->PendingState.empty(); }) &&
+               RunToIdle(TDetail710::ConfigIdle);
+    }
     void ShowConfiguration()
     {
         screen->BtnConfigModClick();
+        ASSERT_TRUE(RunUntil([&] { return screen->PendingState.empty(); }));
         ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
     }
     void Type(ui::Edit& box, const std::string& text)
