@@ -155,13 +155,15 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     KCONTROL(BtnFactory); KCONTROL(BtnFactoryHide); KCONTROL(BoxFactOptions);
     KCONTROL(OptTurbo); KCONTROL(OptDrate); KCONTROL(OptModul); KCONTROL(OptFramg); KCONTROL(OptDInAM);
     for (const char* name : {"CapUnitClock", "CapPcClock", "CapOffset", "CapPart", "CapMemory", "CapOptTurbo",
-                             "CapOptDrate", "CapOptModul", "CapOptFramg", "CapOptDInAM"}) {
+                             "CapOptDrate", "CapOptModul", "CapOptFramg", "CapOptDInAM", "CapDTY", "CapITY",
+                             "CapDNIloop"}) {
         auto& l = captions_.emplace_back();
         Add(l, name);
     }
     const char* utilityCaptions[] = {"Unit date and time:", "Computer date and time:", "Offset (hours):",
                                      "Part hour:", "Memory location:", "Turbo codec:", "Data rate:",
-                                     "Modulation:", "Framing:", "D+I / Audio:"};
+                                     "Modulation:", "Framing:", "D+I / Audio:", "Drop type", "Insert type",
+                                     "Loop"};
     for (std::size_t i = 0; i < std::size(utilityCaptions); ++i)
         captions_[captions_.size() - std::size(utilityCaptions) + i].Caption = utilityCaptions[i];
 
@@ -245,6 +247,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     LRS.Items = T::LocalRemote;
     DTY.Items = ITY.Items = T::DniTypes;
     ODU.Visible = false;
+    SyncCaptions();
 
     DNIbox.Caption = "Drop and Insert";
     DNIbox.Visible = false;
@@ -296,6 +299,8 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     DNIPreview.Caption = "D+I preview";
     LoadPreview.Visible = DNIPreview.Visible = false;
     GridDNI.Resize(24, 3);
+    GridDNI.MinHeight = 90;
+    for (auto* m : {&MemoTX, &MemoRX, &MemoUn, &MemoPC}) m->MinHeight = 150;
     BtnFactory.Caption = "Installed &Options";
     BtnFactoryHide.Caption = "&Hide";
     BoxFactOptions.Caption = "Installed Options";

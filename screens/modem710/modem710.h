@@ -208,6 +208,8 @@ private:
     void FillRateLists();
     void ClearConfiguration();
     void SetCaptionColours(bool locked);
+    // A setting's plain caption is shown with it.
+    void SyncCaptions();
 
     // Setting rules and command builders for the rows.
     bool Unlocked() const { return !Locked; }

@@ -201,7 +201,7 @@ std::span<const Row> M710Tables::Rows()
         {.mnemonic = "SSI", .kind = K::List, .list = &S::SSI, .position = 93, .width = 1,
          .confirm = "Statistics Log Interval to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
         {.mnemonic = "LNB", .kind = K::List, .list = &S::LNB, .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "EFM", .kind = K::List, .list = &S::EFM, .reread = S::ConfigIdle,
+        {.mnemonic = "EFM", .kind = K::List, .list = &S::EFM, .position = 80, .width = 1, .reread = S::ConfigIdle,
          .enabled = &S::EfmEnabled},
         {.mnemonic = "ESA", .kind = K::Whole, .edit = &S::ESA, .position = 81, .width = 4, .min = 0, .max = 9990,
          .fieldWidth = 0, .commandWidth = 4, .step = 10, .error = "ERROR: Bad slave address value. Please correct it",
@@ -832,6 +832,14 @@ void TDetail710::FillPanel()
     }
     FillRateLists();
     if (DandI) FillDandI();
+    SyncCaptions();
+}
+
+void TDetail710::SyncCaptions()
+{
+    for (const auto& s : T::Settings())
+        if (s.caption)
+            if (ui::Control* c = Find(std::string("Cap") + s.name)) c->Visible = s.control(*this).Visible;
 }
 
 void TDetail710::FillRateLists()
