@@ -70,6 +70,22 @@ TEST_F(M710Config, ReadsTheWholeConfigurationAndFillsThePanel)
     EXPECT_EQ(s.StateName, "CONFIG");
 }
 
+TEST_F(M710Config, InstructionLineSaysWhatTheScreenIsDoing)
+{
+    OpenAndPoll();
+    link.autoReply = false;
+    screen->BtnConfigModClick();
+    ASSERT_TRUE(RunUntil([&] { return link.Last() == "CID?"; }));
+    EXPECT_EQ(screen->Instruction.Caption, "Reading the QRV-710, please wait...");
+    link.autoReply = true;
+    link.Reply("0001", "CID", "=X");
+    ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
+    link.autoReply = false;
+    Type(screen->RSW, "7");
+    ASSERT_TRUE(RunUntil([&] { return link.Last() == "RSW=07"; }));
+    EXPECT_EQ(screen->Instruction.Caption, "Configuring the QRV-710, please wait...");
+}
+
 TEST_F(M710Config, PanelFillSurvivesOddLayouts)
 {
     // A short body, a slave PAXEL unit, audio volumes the lists do not know,
@@ -284,7 +300,12 @@ TEST_F(M710Config, DistantChangesAreConfirmedAndNoPutsEveryControlBack)
     EXPECT_TRUE(SentSince(from).empty());
 
     dialogs.answers = {ui::Answer::Yes};
+    link.autoReply = false;
     Type(screen->TFQ, "150");
+    ASSERT_TRUE(RunUntil([&] { return link.Last() == "TFQ=150.0000"; }));
+    EXPECT_EQ(screen->Instruction.Caption, "Distant modem re-configuration sent, please wait...");
+    link.autoReply = true;
+    link.Reply("0001", "TFQ", "=150.0000");
     ASSERT_TRUE(Settle());
     EXPECT_EQ(dialogs.LastText(), "Change Tx frequency to 150.0000 MHz. Comms may be affected.");
     EXPECT_EQ(SentSince(from).front(), "TFQ=150.0000");

@@ -159,6 +159,22 @@ TEST_F(M710Tools, ClockIsReadAndSetWithTheOffsetCarriedOverMidnight)
     ASSERT_TRUE(RunUntil([&] { return link.Last().rfind("TIM=2325", 0) == 0; }));
 }
 
+TEST_F(M710Tools, DateAndTimeAreTakenAtOneInstantAcrossMidnight)
+{
+    OpenAndPoll();
+    ShowUtilities();
+    link.autoReply = false;
+    clock.now = {2024, 3, 14, 23, 59, 59, 900};
+    screen->BtnSetModTimeClick();
+    ASSERT_TRUE(RunUntil([&] { return link.Last().rfind("DAY=", 0) == 0; }, 20));
+    EXPECT_EQ(link.Last(), "DAY=140324");
+    // The unit answers after midnight; the time still belongs to the date sent.
+    Tick(4);
+    link.Reply("0001", "DAY", "=140324");
+    ASSERT_TRUE(RunUntil([&] { return link.Last().rfind("TIM=", 0) == 0; }, 20));
+    EXPECT_EQ(link.Last(), "TIM=235959");
+}
+
 TEST_F(M710Tools, LocalOffLineUnitCannotCentreSwitchOrLoad)
 {
     link.answers["LRS?"] = "=0";
