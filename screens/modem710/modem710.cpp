@@ -335,7 +335,13 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
         m->OnEnter = [this] { AlarmMaskEnter(); };
         m->OnClick = [this] { AlarmMaskExit(); };
     }
-    REF.OnEnter = [this] { EnterAnyEdit(REF); savedRef2_ = REF2.ItemIndex; };
+    REF.OnEnter = [this] {
+        if ((!Remote && !DistantEnd) || REF.ReadOnly) return;
+        EnterAnyEdit(REF);
+        SavedText = REF.Text;
+        savedRef2_ = REF2.ItemIndex;
+        Instruction.Caption = "Enter Ext Ref Freq, between 2.4 and 20MHz";
+    };
     REF.OnExit = [this] { REFexit(); };
     REF2.OnEnter = [this] { EnterAnyList(REF2); savedRef2_ = REF2.ItemIndex; SavedText = REF.Text; };
     REF2.OnChange = [this] { REFexit(); };

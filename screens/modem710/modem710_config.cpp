@@ -452,7 +452,6 @@ void TDetail710::EnterAnyList(ui::ComboBox& list)
                 std::max(0, ConfAPPd.ItemIndex);
     savedDni_ = BuildDniText();
     if (&list == &LRS) WasLocal = list.ItemIndex == 0;
-    if (&list == &RFM || &list == &TFM) savedRef2_ = list.ItemIndex;
 }
 
 void TDetail710::EnterAnyEdit(ui::Edit& box)

@@ -172,6 +172,25 @@ TEST_F(M710Config, TypedValuesAreCheckedFormattedAndSent)
     }
 }
 
+TEST_F(M710Config, ExternalReferenceIsValueAndType)
+{
+    OpenAndPoll();
+    ShowConfiguration();
+    Type(screen->REF, "10");
+    EXPECT_EQ(screen->Instruction.Caption, "Enter Ext Ref Freq, between 2.4 and 20MHz");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(link.Count("REF=00010.000U"), 0); // the same value
+    Type(screen->REF, "25");
+    EXPECT_EQ(screen->Label54.Caption, "ERROR: Bad value. Please correct it");
+    EXPECT_EQ(screen->Label20.FontColor, Colours::Red);
+    Type(screen->REF, "5");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(link.Count("REF=00005.000U"), 1);
+    Choose(screen->REF2, 1);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(link.Count("REF=00005.000B"), 1);
+}
+
 TEST_F(M710Config, RefusedEntryTurnsItsCaptionRed)
 {
     OpenAndPoll();
