@@ -137,4 +137,23 @@ void EventLogScreen::AddRecords(const std::string& reply, int width,
     }
 }
 
+void EventLogScreen::OpenLogView()
+{
+    OpenView(View::Log);
+    Instruction.Caption.clear();
+    MemoLog.Lines.clear();
+    MemoLog.Visible = false;
+    BoxExistDataFile.Visible = BoxNewDataFile.Visible = LoadDataBox.Visible = false;
+}
+
+void EventLogScreen::ReportFileError(const std::string& error)
+{
+    Note(Label19, error, Colours::Red);
+    ui::MessageSpec request;
+    request.title = "Error";
+    request.text = error;
+    request.icon = ui::Icon::Error;
+    dialogs_.Message(request);
+}
+
 } // namespace kestro

@@ -39,6 +39,11 @@ protected:
     std::vector<ui::Place> LogLayout(int row) const;
     // The captions of the log controls; the read button and the last step's line name the unit.
     void CaptionLogControls(const std::string& readButton, const std::string& readLine);
+    // The Log view as it opens: nothing read yet, no file box shown.
+    void OpenLogView();
+    // A data file that could not be written: the reason on the file line and in a message.
+    void ReportFileError(const std::string& error);
+
     // The Log view's count of unread events, and the unit's refusal to give it.
     Go ShowUnreadCount(const std::string& text);
     Go NoUnreadCount(const std::string& reply);

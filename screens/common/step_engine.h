@@ -39,6 +39,14 @@ inline void Note(ui::Label& label, const std::string& text, Colour colour)
     label.FontColor = colour;
 }
 
+// A caption label that carries no behaviour: its name, text and place in its group.
+struct FormCaption {
+    const char* name;
+    const char* text;
+    const char* parent;
+    int row, col, colSpan;
+};
+
 // What a detail screen is told of the unit it opens on, by identification or by
 // the main window's double click.
 struct UnitSite {

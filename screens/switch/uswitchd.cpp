@@ -220,7 +220,7 @@ void TDetailSwitch::ClearStatus()
 
 void TDetailSwitch::StepMachine()
 {
-    UpdateClockLabels();
+    UnitClk.Refresh();
     CountDownInstruction();
     if (RunActionStep(*this, SwitchTables::Actions())) return;
     if (RunEditExchange()) return;

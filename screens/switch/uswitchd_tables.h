@@ -45,12 +45,7 @@ struct SwitchTables {
     };
     static std::span<const MaskGroup> MaskGroups();
 
-    struct Caption {
-        const char* name;
-        const char* text;
-        const char* parent;
-        int row, col, colSpan;
-    };
+    using Caption = FormCaption;
     static std::span<const Caption> Captions();
 };
 

@@ -37,8 +37,6 @@ void TDetailSwitch::HideMemoryDialogue()
     MemPreview.Visible = false;
 }
 
-void TDetailSwitch::UpdateClockLabels() { UnitClk.Refresh(); }
-
 void TDetailSwitch::Step500()
 {
     Instruction.Caption.clear();
@@ -205,11 +203,7 @@ std::string TDetailSwitch::EventLine(const std::string& address, const std::stri
 
 void TDetailSwitch::Step600()
 {
-    OpenView(View::Log);
-    Instruction.Caption.clear();
-    MemoLog.Lines.clear();
-    MemoLog.Visible = false;
-    BoxExistDataFile.Visible = BoxNewDataFile.Visible = LoadDataBox.Visible = false;
+    OpenLogView();
     // The switch hands out its events only to a remote operator.
     BtnChooseFilename.Visible = Remote;
     Note(Label19,
@@ -249,12 +243,7 @@ void TDetailSwitch::Step611()
     } else {
         // The events read are gone from the unit: keep them in sight.
         Note(Label3, "Event data could not be stored; the events are shown below", Colours::Red);
-        Note(Label19, error, Colours::Red);
-        ui::MessageSpec request;
-        request.title = "Error";
-        request.text = error;
-        request.icon = ui::Icon::Error;
-        dialogs_.Message(request);
+        ReportFileError(error);
     }
     BtnChooseFilename.Visible = false;
     NlogLines.Caption.clear();

@@ -242,7 +242,7 @@ void TDetailOrna::ClearStatus()
 
 void TDetailOrna::StepMachine()
 {
-    UpdateClockLabels();
+    UnitClk.Refresh();
     CountDownInstruction();
     if (RunActionStep(*this, OrnaTables::Actions())) return;
     if (RunEditExchange()) return;

@@ -73,7 +73,6 @@ public:
     void StepMachine() override;
     void ClearStatus() override;
     void SetEditEnables(bool busy) override;
-    void UpdateClockLabels();
     void ClearUtilityNotes();
     void ApplyOnLineRules();
 

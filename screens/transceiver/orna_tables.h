@@ -72,12 +72,7 @@ struct OrnaTables {
 
     // ---- Form ----------------------------------------------------------------------------------
     // Caption labels that carry no behaviour, created from this table.
-    struct Caption {
-        const char* name;
-        const char* text;
-        const char* parent;
-        int row, col, colSpan;
-    };
+    using Caption = FormCaption;
     static std::span<const Caption> Captions();
 };
 

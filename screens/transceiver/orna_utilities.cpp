@@ -26,8 +26,6 @@ void TDetailOrna::ApplyOnLineRules()
     Label61.Visible = Label20.Visible = !OnLine;
 }
 
-void TDetailOrna::UpdateClockLabels() { UnitClk.Refresh(); }
-
 void TDetailOrna::Step500()
 {
     Instruction.Caption.clear();
@@ -140,11 +138,7 @@ void TDetailOrna::BtnCalLNAClick()
 
 void TDetailOrna::Step600()
 {
-    OpenView(View::Log);
-    Instruction.Caption.clear();
-    MemoLog.Lines.clear();
-    MemoLog.Visible = false;
-    BoxExistDataFile.Visible = BoxNewDataFile.Visible = LoadDataBox.Visible = false;
+    OpenLogView();
     BtnChooseFilename.Visible = true;
     Note(Label19, "Choose a data file name so that transceiver event data can be retained", Colours::Blue);
     Label3.Caption.clear();
@@ -175,12 +169,7 @@ bool TDetailOrna::StoreEventFile()
     if (StoreLines(DataFileName(), MemoLog.Lines, WriteMode == 1, error)) return true;
     // The unit keeps its events: they exist nowhere else.
     Note(Label3, "Event data could not be stored; the unit's log was not cleared", Colours::Red);
-    Note(Label19, error, Colours::Red);
-    ui::MessageSpec request;
-    request.title = "Error";
-    request.text = error;
-    request.icon = ui::Icon::Error;
-    dialogs_.Message(request);
+    ReportFileError(error);
     EnableViewButtons(true, true, true, false);
     NextStep(605);
     return false;

@@ -18,12 +18,7 @@ struct ZelTables {
     static const ParamTable<S>& Params();
 
     // Caption labels that carry no behaviour, created from this table.
-    struct Caption {
-        const char* name;
-        const char* text;
-        const char* parent;
-        int row, col, colSpan;
-    };
+    using Caption = FormCaption;
     static std::span<const Caption> Captions();
 
     // An alarm detail indicator and its caption.
