@@ -1,5 +1,6 @@
 #include "screens/common/event_log_screen.h"
 
+#include "screens/common/unit_clock.h"
 #include "support/files.h"
 #include "support/folder.h"
 
@@ -135,6 +136,15 @@ void EventLogScreen::AddRecords(const std::string& reply, int width,
         const std::string text = line(Mid(records, i * (width + 1) + 1, width));
         if (!text.empty()) MemoLog.Lines.push_back(text);
     }
+}
+
+std::vector<ui::Place> EventLogScreen::SharedLayout() const
+{
+    std::vector<ui::Place> p = ViewLayout();
+    for (auto& c : UnitClock::Layout("ClockBox")) p.push_back(c);
+    for (auto& l : LogLayout(1)) p.push_back(l);
+    for (auto& f : FrameLayout(1)) p.push_back(f);
+    return p;
 }
 
 void EventLogScreen::OpenLogView()

@@ -37,6 +37,9 @@ protected:
     // The log controls in "LogBox" from `row` down: the file note, the file choice,
     // the new/overwrite/append boxes, the progress line and the memo.
     std::vector<ui::Place> LogLayout(int row) const;
+    // Everything shared of a four-view screen's layout: the view boxes, the unit
+    // clock in "ClockBox", the log controls below "NlogLines" and the frame.
+    std::vector<ui::Place> SharedLayout() const;
     // The captions of the log controls; the read button and the last step's line name the unit.
     void CaptionLogControls(const std::string& readButton, const std::string& readLine);
     // The Log view as it opens: nothing read yet, no file box shown.

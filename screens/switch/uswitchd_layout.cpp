@@ -106,10 +106,7 @@ std::vector<ui::Place> TDetailSwitch::Layout() const
         p.push_back({"Act" + n, "ActGrp", i < 5 ? 1 : 3, i % 5, 1, 1, P::Centre});
     }
     for (const auto& c : SwitchTables::Captions()) p.push_back({c.name, c.parent, c.row, c.col, 1, c.colSpan});
-    for (auto& v : ViewLayout()) p.push_back(v);
-    for (auto& c : UnitClock::Layout("ClockBox")) p.push_back(c);
-    for (auto& l : LogLayout(1)) p.push_back(l);
-    for (auto& f : FrameLayout(1)) p.push_back(f);
+    for (auto& s : SharedLayout()) p.push_back(s);
     return p;
 }
 

@@ -173,10 +173,7 @@ std::vector<ui::Place> TDetailOrna::Layout() const
         p.push_back({m.name, "Maintenance", row, col + 1});
         ++i;
     }
-    for (auto& v : ViewLayout()) p.push_back(v);
-    for (auto& c : UnitClock::Layout("ClockBox")) p.push_back(c);
-    for (auto& l : LogLayout(1)) p.push_back(l);
-    for (auto& f : FrameLayout(1)) p.push_back(f);
+    for (auto& s : SharedLayout()) p.push_back(s);
     return p;
 }
 

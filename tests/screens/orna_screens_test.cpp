@@ -63,10 +63,7 @@ TEST_F(OrnaScreens, EveryViewLaysOutCleanly)
 
     screen->BtnViewLogClick();
     ASSERT_TRUE(Run([&] { return screen->Step == 0 && !screen->Busy; }));
-    dialogs.files = {folder.file("events.txt")};
-    screen->BtnChooseFilenameClick();
-    screen->BtnNewDataFileClick();
-    screen->BtnReadUnitLogClick();
+    StartLogDownload(folder.file("events.txt"));
     ASSERT_TRUE(Run([&] { return screen->Step == 605 && !screen->Busy; }));
     Check("log");
 }

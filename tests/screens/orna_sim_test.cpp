@@ -70,10 +70,7 @@ TEST_F(OrnaOnSimulator, ReadsAllViewsOfASimulatedOrna)
     ASSERT_TRUE(RunToIdle(0));
     EXPECT_EQ(s.NlogLines.Caption.rfind("Number of unread stored events: ", 0), 0u) << s.NlogLines.Caption;
     const std::string path = folder.file("orna-events.txt");
-    dialogs.files = {path};
-    s.BtnChooseFilenameClick();
-    s.BtnNewDataFileClick();
-    s.BtnReadUnitLogClick();
+    StartLogDownload(path);
     ASSERT_TRUE(RunToIdle(605));
     EXPECT_EQ(s.Label3.Caption, "Reading log completed");
     std::string content, error;

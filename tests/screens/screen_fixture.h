@@ -85,6 +85,15 @@ protected:
         box.Checked = !box.Checked;
         box.OnClick();
     }
+    // The operator chooses a new data file for the unit's events and starts the download.
+    void StartLogDownload(const std::string& path)
+    {
+        dialogs.files = {path};
+        screen->BtnChooseFilenameClick();
+        screen->BtnNewDataFileClick();
+        screen->BtnReadUnitLogClick();
+    }
+
     std::size_t Sent() const { return link.sent.size(); }
     // The commands sent since `from`.
     std::vector<std::string> SentSince(std::size_t from) const

@@ -69,6 +69,15 @@ protected:
         for (int i = 0; i < maxTicks && !done(); ++i) Tick();
         return done();
     }
+    // The operator chooses a new data file for the unit's events and starts the download.
+    void StartLogDownload(const std::string& path)
+    {
+        dialogs.files = {path};
+        screen->BtnChooseFilenameClick();
+        screen->BtnNewDataFileClick();
+        screen->BtnReadUnitLogClick();
+    }
+
     bool RunToIdle(int step)
     {
         return RunUntil([&] { return screen->Step == step && !screen->Busy && screen->StepRequest == 0; });

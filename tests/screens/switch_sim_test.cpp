@@ -83,10 +83,7 @@ TEST_F(SwitchOnSimulator, ReadsChangesAndDrainsASimulatedSwitch)
     ASSERT_TRUE(RunToIdle(0));
     EXPECT_EQ(s.NlogLines.Caption, "Number of unread Log events: 1");
     const std::string path = folder.file("switch-events.txt");
-    dialogs.files = {path};
-    s.BtnChooseFilenameClick();
-    s.BtnNewDataFileClick();
-    s.BtnReadUnitLogClick();
+    StartLogDownload(path);
     ASSERT_TRUE(RunToIdle(605));
     EXPECT_EQ(s.Label3.Caption, "Reading log completed");
     std::string content, error;
