@@ -83,6 +83,7 @@ public:
     std::vector<FecEntry> Fec; // the FEC type lists' entries and codes
     RateLimits TxLimits, RxLimits;
     std::string EnteredMask;
+    std::string RateNote; // what the data-rate limits changed in the boxes
     // Logs.
     int EventsToRead = 0, StatsToRead = 0;
     bool StatsKind = false; // the download in progress is the statistics log

@@ -135,6 +135,11 @@ bool TDetail450T::FramingSelectable() const { return !Distant && !Framing; }
 
 void TDetail450T::WireConfiguration()
 {
+    for (const auto& row : Params().Rows())
+        if (row.list && !row.items.empty()) (this->*row.list).Items = Texts(row.items);
+    ConfAPPa.Items = Texts(items450::MaxPowerAction);
+    ConfAPPb.Items = Texts(items450::UnlockAction);
+    ConfAPPd.Items = Texts(items450::MaxIncrease);
     Params().Wire(*this);
     // Lists whose choice moves the data-rate limits.
     for (auto* l : {&TxFECrate, &TxMod, &RxFECrate, &RxMod}) {
@@ -259,7 +264,9 @@ void TDetail450T::ArmEdit(const std::string& command, int reReadStep, const std:
             return;
         }
     }
-    StepScreen::ArmEdit(command, reReadStep, confirm, warn);
+    // A declined question leaves the panel as it was: nothing is read again.
+    (void)reReadStep;
+    StepScreen::ArmEdit(command, CfgIdle, confirm, warn);
 }
 
 void TDetail450T::ChangeFecType(bool tx)
@@ -461,6 +468,7 @@ void TDetail450T::FillConfiguration(const std::string& text)
 Go TDetail450T::OnMGC(const std::string& r)
 {
     ConfigText = Range(r, 2, 80);
+    RateNote.clear();
     FillConfiguration(ConfigText);
     ConfigRead = true;
     ApplyLock(false);
@@ -498,12 +506,12 @@ Go TDetail450T::OnCfgLRS(const std::string& r)
     Remote = At(r, 2) == '1';
     ConfLRS.ItemIndex = At(r, 2) == '1' ? 1 : At(r, 2) == '0' ? 0 : -1;
     ApplyLock(false);
-    ShowInstructionMessages();
     if (WasLocal && Remote) {
         WasLocal = false;
         return Go::To(CfgCID);
     }
-    return Go::Default();
+    // The messages go out on the next step: the reply's own handling clears the message line.
+    return Go::To(CfgShow);
 }
 
 Go TDetail450T::NoCfgLRS(const std::string&)
@@ -604,7 +612,9 @@ void TDetail450T::ApplyRateLimits()
                      + " kbps, the limit of the chosen coding (not sent)";
         }
     }
-    if (!notes.empty()) SetMessageLine(notes, Colours::Yellow);
+    if (notes.empty()) return;
+    RateNote = notes;
+    SetMessageLine(notes, Colours::Yellow);
 }
 
 void TDetail450T::ShowInstructionMessages()
@@ -613,6 +623,7 @@ void TDetail450T::ShowInstructionMessages()
     Instruction.Caption = "Click on a box to change the configuration parameters";
     if (TestMode.Text() == " IF loopback")
         SetMessageLine("IF loopback. Need NORMAL operation to change configuration", Colours::Yellow);
+    if (!RateNote.empty() && Label54.Caption.empty()) SetMessageLine(RateNote, Colours::Yellow);
     if (!Remote) {
         Instruction.Caption.clear();
         SetMessageLine(Distant ? "Click the <SEND TO UNIT> button to send re-configuration info"

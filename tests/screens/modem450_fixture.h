@@ -136,6 +136,7 @@ protected:
     void ShowConfiguration()
     {
         screen->BtnConfigModClick();
+        Tick(2);
         ASSERT_TRUE(RunUntil([&] {
             return Contains(screen->StateName, "CONFIG") && screen->Step == TDetail450T::CfgIdle && !screen->Busy;
         }));
