@@ -80,4 +80,16 @@ void EventLogScreen::BtnReadUnitLogClick()
     StartStep(603);
 }
 
+void EventLogScreen::CaptionLogControls(const std::string& readButton, const std::string& readLine)
+{
+    BtnChooseFilename.Caption = "Choose File &Name";
+    BtnNewDataFile.Caption = "Ne&w Data File";
+    BtnExistDataFile.Caption = "&Overwrite Data File";
+    BtnAppendDataFile.Caption = "&Append to Data File";
+    BtnReadUnitLog.Caption = readButton;
+    LblNewDataFile.Caption = "There is no pre-existing data file. A new file will be made to store the event data";
+    LblExistDataFile.Caption = "A data file of that name exists. Please choose to:";
+    LblLoadData.Caption = readLine;
+}
+
 } // namespace kestro

@@ -27,8 +27,10 @@ public:
 protected:
     using StepScreen::StepScreen;
 
-    // Registers the log controls and connects their handlers; the screen sets the captions.
+    // Registers the log controls and connects their handlers.
     void AddLogControls();
+    // The captions of the log controls; the read button and the last step's line name the unit.
+    void CaptionLogControls(const std::string& readButton, const std::string& readLine);
     // Shows the overwrite/append choice when the chosen file exists, the new-file note otherwise.
     void ShowFileBoxes();
     // The data file, kept by each kind of screen from one opening to the next.

@@ -250,6 +250,27 @@ void StepScreen::RunMode()
 
 // ---- Views and notices --------------------------------------------------------------------
 
+void StepScreen::StartOpening(int firstStep)
+{
+    Maximised = true;
+    BtnCaptureFile.Caption = CaptureButtonCaption(link_.CaptureOn());
+    Label18.Caption = CaptureLabelCaption(link_.CaptureOn());
+    SavedText.clear();
+    ShowView(false, false, false, false);
+    EnableViewButtons(false, false, false, false);
+    ConfirmPending = false;
+    ConfirmText.clear();
+    InstructionCountdown = 0;
+    ReRead = false;
+    Busy = false;
+    StepRequest = 0;
+    PendingState.clear();
+    DelayMs = WaitingMs = 0;
+    Timer2.Enabled = true;
+    StateName = "STATUS1";
+    Step = firstStep;
+}
+
 void StepScreen::ShowView(bool status, bool configuration, bool utilities, bool log)
 {
     const bool show[4] = {status, configuration, utilities, log};

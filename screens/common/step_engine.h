@@ -232,6 +232,11 @@ protected:
     void SetViews(ui::Control* status, ui::Control* configuration, ui::Control* utilities, ui::Control* log,
                   ui::Button* utilitiesButton, ui::Button* logButton);
 
+    // What every screen does last when it opens: the capture captions, no view
+    // shown and no view button enabled, nothing asked, posted or awaited, and the
+    // step timer running from `firstStep` in the mode "STATUS1".
+    void StartOpening(int firstStep);
+
     // ---- Modes -----------------------------------------------------------------------
     // A mode runs `entry` at step 0 (nullptr: `steps` runs then too) and `steps`
     // for every other step. Registering a name again replaces it. "STATUS1"

@@ -25,6 +25,23 @@ void UnitClock::Note(ui::Label& label, const std::string& text, Colour colour, b
     (&label == &c_.dateNote ? dateNoteFromRead_ : timeNoteFromRead_) = fromRead;
 }
 
+void UnitClock::Prepare()
+{
+    c_.hours.Items.clear();
+    for (int h = 23; h >= 1; --h) c_.hours.Items.push_back("+" + std::to_string(h));
+    c_.hours.Items.push_back("0");
+    for (int h = 1; h <= 23; ++h) c_.hours.Items.push_back("-" + std::to_string(h));
+    c_.part.Items = {"+3/4", "+1/2", "+1/4", " 0", "-1/4", "-1/2", "-3/4"};
+    c_.offsetCaption.Caption = "Computer w/offset:";
+    c_.set.Caption = "Set &Time (including offset)";
+}
+
+void UnitClock::NoOffset()
+{
+    c_.hours.ItemIndex = 23; // "0"
+    c_.part.ItemIndex = 3;   // " 0"
+}
+
 void UnitClock::Refresh()
 {
     const DateTime now = Clock().Now();

@@ -28,6 +28,11 @@ class UnitClock {
 public:
     UnitClock(UnitClockControls controls, DateOrder order) : c_(controls), order_(order) {}
 
+    // The offset lists' items and the captions of the clock's own controls; once.
+    void Prepare();
+    // No offset chosen: each opening of the screen.
+    void NoOffset();
+
     // The computer's clock lines, the offset line and the set button's caption;
     // every tick of the Utilities view.
     void Refresh();

@@ -24,15 +24,6 @@ void SelectIndex(ui::ComboBox& list, int index)
     list.ItemIndex = index >= 0 && index < static_cast<int>(list.Items.size()) ? index : -1;
 }
 
-std::vector<std::string> HourOffsetItems()
-{
-    std::vector<std::string> items;
-    for (int h = 23; h >= 1; --h) items.push_back("+" + std::to_string(h));
-    items.push_back("0");
-    for (int h = 1; h <= 23; ++h) items.push_back("-" + std::to_string(h));
-    return items;
-}
-
 } // namespace
 
 std::string& TDetailSwitch::DataFileName()
@@ -153,12 +144,9 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     MemBox.Caption = "Load and Store";
     LblUnitClock.Caption = "Unit time and date:";
     LblPcClock.Caption = "Computer time and date:";
-    Label78.Caption = "Computer w/offset:";
     LblOffset.Caption = "Offset (hours):";
     LblPart.Caption = "Part hour:";
-    OffsetListBox.Items = HourOffsetItems();
-    OffsetPart.Items = {"+3/4", "+1/2", "+1/4", " 0", "-1/4", "-1/2", "-3/4"};
-    BtnSetTimeDate.Caption = "Set &Time (including offset)";
+    UnitClk.Prepare();
     LblMem.Caption = "Select a memory location above, then click on a button below:";
     for (int i = 0; i <= 9; ++i) MemConfigListBox.Items.push_back(" " + std::to_string(i));
     BtnLoadMem.Caption = "Loa&d from memory";
@@ -166,14 +154,7 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     BtnProceedLoad.Caption = "Confir&m";
     BtnCancelLoad.Caption = "Ca&ncel";
 
-    BtnChooseFilename.Caption = "Choose File &Name";
-    BtnNewDataFile.Caption = "Ne&w Data File";
-    BtnExistDataFile.Caption = "&Overwrite Data File";
-    BtnAppendDataFile.Caption = "&Append to Data File";
-    BtnReadUnitLog.Caption = "&Read Switch Events";
-    LblNewDataFile.Caption = "There is no pre-existing data file. A new file will be made to store the event data";
-    LblExistDataFile.Caption = "A data file of that name exists. Please choose to:";
-    LblLoadData.Caption = "Now read the switch and store the event information to file";
+    CaptionLogControls("&Read Switch Events", "Now read the switch and store the event information to file");
     for (auto* box : {&StatusBox, &ConfigBox, &UtilitiesBox, &LogBox, &BoxNewDataFile, &BoxExistDataFile,
                       &LoadDataBox})
         box->Visible = false;
@@ -199,33 +180,16 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
 
 void TDetailSwitch::FormActivate()
 {
-    Maximised = true;
-    BtnCaptureFile.Caption = CaptureButtonCaption(link_.CaptureOn());
-    Label18.Caption = CaptureLabelCaption(link_.CaptureOn());
-    SavedText.clear();
-    ShowView(false, false, false, false);
     for (auto* l : {&Label18, &Label19, &Label66, &Label68, &Label69, &Label71, &Label79, &Label90, &Instruction})
         l->FontColor = Colours::Blue;
     for (auto* l : {&Instruction, &Label54, &Label66, &Label71, &Label79, &Label90}) l->Caption.clear();
-    ConfirmPending = false;
-    ConfirmText.clear();
-    OffsetPart.ItemIndex = 3;
-    OffsetListBox.ItemIndex = 23;
+    UnitClk.NoOffset();
     MemConfigListBox.ItemIndex = 0;
     Caption = "Detail of a Vantrel Redundancy Switch";
-    InstructionCountdown = 0;
     Remote = false;
     LastAct.clear();
     configStale_ = false;
-    ReRead = false;
-    EnableViewButtons(false, false, false, false);
-    Busy = false;
-    StepRequest = 0;
-    PendingState.clear();
-    DelayMs = WaitingMs = 0;
-    Timer2.Enabled = true;
-    StateName = "STATUS1";
-    Step = OpenStep;
+    StartOpening(OpenStep);
 }
 
 void TDetailSwitch::BtnStatusClick()

@@ -30,15 +30,6 @@ std::vector<std::string> GainOffsetItems()
     return items;
 }
 
-std::vector<std::string> HourOffsetItems()
-{
-    std::vector<std::string> items;
-    for (int h = 23; h >= 1; --h) items.push_back("+" + std::to_string(h));
-    items.push_back("0");
-    for (int h = 1; h <= 23; ++h) items.push_back("-" + std::to_string(h));
-    return items;
-}
-
 } // namespace
 
 std::string& TDetailOrna::DataFileName()
@@ -191,12 +182,9 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     UtilLNAbox.Caption = "LNA Current";
     LblUnitClock.Caption = "Unit time and date:";
     LblPcClock.Caption = "Computer time and date:";
-    Label78.Caption = "Computer w/offset:";
     LblOffset.Caption = "Offset (hours):";
     LblPart.Caption = "Part hour:";
-    OffsetListBox.Items = HourOffsetItems();
-    OffsetPart.Items = {"+3/4", "+1/2", "+1/4", " 0", "-1/4", "-1/2", "-3/4"};
-    BtnSetTimeDate.Caption = "Set &Time (including offset)";
+    UnitClk.Prepare();
     BtnForceSwitch.Caption = "Force &1:1 Switch";
     BtnAutoManual.Caption = "Auto/Manual S&witch";
     BtnCalLNA.Caption = "Calibrate &LNA Current";
@@ -204,14 +192,7 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     Label61.Caption = "Switching may only be done from the On-Line unit in a 1:1 system";
     Label20.Caption = "Control of the Redundancy Box may only be done from the On-Line unit in a 1:1 system";
 
-    BtnChooseFilename.Caption = "Choose File &Name";
-    BtnNewDataFile.Caption = "Ne&w Data File";
-    BtnExistDataFile.Caption = "&Overwrite Data File";
-    BtnAppendDataFile.Caption = "&Append to Data File";
-    BtnReadUnitLog.Caption = "&Read Transceiver Events";
-    LblNewDataFile.Caption = "There is no pre-existing data file. A new file will be made to store the event data";
-    LblExistDataFile.Caption = "A data file of that name exists. Please choose to:";
-    LblLoadData.Caption = "Now read the transceiver and store the event information to file";
+    CaptionLogControls("&Read Transceiver Events", "Now read the transceiver and store the event information to file");
     for (auto* box : {&StatusBox, &ConfigBox, &UtilitiesBox, &LogBox, &Maintenance, &BoxNewDataFile,
                       &BoxExistDataFile, &LoadDataBox})
         box->Visible = false;
@@ -237,37 +218,20 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
 
 void TDetailOrna::FormActivate()
 {
-    Maximised = true;
-    BtnCaptureFile.Caption = CaptureButtonCaption(link_.CaptureOn());
-    Label18.Caption = CaptureLabelCaption(link_.CaptureOn());
-    SavedText.clear();
-    ShowView(false, false, false, false);
     for (auto* l : {&Label18, &Label19, &Label30, &Label64, &Label66, &Label68, &Label69, &Label71, &Label79,
                     &Instruction})
         l->FontColor = Colours::Blue;
     for (auto* l : {&Instruction, &Label54, &Label66, &Label71, &Label79}) l->Caption.clear();
     UpSlopeKnown = DownSlopeKnown = false;
-    ConfirmPending = false;
-    ConfirmText.clear();
-    OffsetPart.ItemIndex = 3;
-    OffsetListBox.ItemIndex = 23;
+    UnitClk.NoOffset();
     DistantEnd = Site().distantEnd;
     Caption = "Detail of one Transceiver";
     Pair = Site().pair;
     UpLow = UpHigh = DownLow = DownHigh = 0;
     UpAttMax = DownAttMax = 0;
-    InstructionCountdown = 0;
     Automatic = false;
     StaMUT.Visible = false;
-    ReRead = false;
-    EnableViewButtons(false, false, false, false);
-    Busy = false;
-    StepRequest = 0;
-    PendingState.clear();
-    DelayMs = WaitingMs = 0;
-    Timer2.Enabled = true;
-    StateName = "STATUS1";
-    Step = OpenStep;
+    StartOpening(OpenStep);
 }
 
 void TDetailOrna::BtnStatusClick()

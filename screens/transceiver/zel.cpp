@@ -115,29 +115,13 @@ TDetailZel::TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& ro
 
 void TDetailZel::FormActivate()
 {
-    Maximised = true;
-    BtnCaptureFile.Caption = CaptureButtonCaption(link_.CaptureOn());
-    Label18.Caption = CaptureLabelCaption(link_.CaptureOn());
-    SavedText.clear();
-    ShowView(false, false, false, false);
     for (auto* l : {&Label18, &Label22, &Label68, &Label69, &Instruction}) l->FontColor = Colours::Blue;
     for (auto* l : {&Instruction, &Label54, &Label22}) l->Caption.clear();
-    ConfirmPending = false;
-    ConfirmText.clear();
     Caption = "Detail of one Transceiver";
     UpLow = UpHigh = DownLow = DownHigh = 0;
     UpAttMax = DownAttMax = 0;
     AgcMode = 0;
-    InstructionCountdown = 0;
-    ReRead = false;
-    EnableViewButtons(false, false, false, false);
-    Busy = false;
-    StepRequest = 0;
-    PendingState.clear();
-    DelayMs = WaitingMs = 0;
-    Timer2.Enabled = true;
-    StateName = "STATUS1";
-    Step = OpenStep;
+    StartOpening(OpenStep);
 }
 
 void TDetailZel::BtnStatusClick()

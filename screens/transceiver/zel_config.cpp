@@ -2,7 +2,6 @@
 // confirmed first, each read back from the unit when it is refused or declined.
 // The lock mode keeps the converters' and the unit's settings out of reach.
 #include "screens/common/entry.h"
-#include "screens/transceiver/orna_entry.h"
 #include "screens/transceiver/zel.h"
 #include "screens/transceiver/zel_tables.h"
 #include "support/support6.h"
@@ -10,8 +9,6 @@
 namespace kestro {
 
 using T = ZelTables;
-
-
 
 std::span<const T::EditField> ZelTables::EditFields()
 {
@@ -95,10 +92,10 @@ void TDetailZel::EditExit(ui::Edit& box)
             return;
         }
         if (f.rule == T::Rule::Ref) {
-            const auto e = orna::RefEntry(box.Text);
+            const auto e = WholeEntry(box.Text, 0, 255, "Ref");
             note = e.note;
             RealToCommandText(e.field, f.width, f.decimals, value);
-            box.Text = StaREF.Caption = e.field;
+            box.Text = StaREF.Caption = " " + e.field;
         } else {
             const bool up = f.rule == T::Rule::UpFreq || f.rule == T::Rule::UpAtten;
             const bool freq = f.rule == T::Rule::UpFreq || f.rule == T::Rule::DownFreq;

@@ -1,15 +1,9 @@
 #pragma once
 // A ZEL screen on a fake clock and a scripted link, with helpers that run its
 // step timer the way the program does.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 #include "screens/transceiver/zel.h"
-#include "support/clock.h"
-#include "tests/common/scripted_dialogs.h"
-#include "tests/screens/fake_link.h"
+#include "tests/screens/screen_fixture.h"
 
 namespace kestro::test {
 
@@ -59,49 +53,15 @@ inline std::map<std::string, std::string> ZelAnswers()
     };
 }
 
-class ZelFixture : public ::testing::Test {
+class ZelFixture : public ScreenFixture<TDetailZel> {
 protected:
-    ScriptedDialogs dialogs;
-    FakeClock clock;
-    ScopedClock useClock{clock};
-    FakeLink link;
-    std::unique_ptr<TDetailZel> screen;
-
     void SetUp() override
     {
-        clock.now = {2024, 3, 14, 10, 0, 0, 0};
+        ScreenFixture::SetUp();
         link.answers = ZelAnswers();
     }
-
-    static UnitSite Site()
-    {
-        UnitSite s;
-        s.linkId = "LAGOS-ACCRA";
-        s.delayMs = "50";
-        s.timeoutSec = "1";
-        return s;
-    }
-
-    void Open()
-    {
-        screen = std::make_unique<TDetailZel>(link, dialogs, "Transceiver 1, Local", "1302", Site());
-        screen->FormActivate();
-    }
-    // One tick of the step timer, 50 ms of the clock; the confirmation timer
-    // (100 ms) fires on every second tick while it is on.
-    void Tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            screen->Timer2Timer();
-            if (++ticks_ % 2 == 0 && screen->TimerModalBox.Enabled) screen->TimerModalBoxTimer();
-            clock.Advance(50);
-        }
-    }
-    bool RunUntil(const std::function<bool()>& done, int maxTicks = 3000)
-    {
-        for (int i = 0; i < maxTicks && !done(); ++i) Tick();
-        return done();
-    }
+    static UnitSite Site() { return MakeSite("LAGOS-ACCRA"); }
+    void Open() { OpenAt("Transceiver 1, Local", "1302", Site()); }
     // Opens the screen and runs its first full read, up to the start of the status loop.
     void OpenAndRead()
     {
@@ -114,31 +74,6 @@ protected:
         const int before = link.Count("CHS?");
         ASSERT_TRUE(RunUntil([&] { return link.Count("CHS?") > before && !screen->Busy; }));
     }
-    bool RunToIdle(int step, int maxTicks = 3000)
-    {
-        return RunUntil([&] { return screen->Step == step && !screen->Busy && screen->StepRequest == 0; }, maxTicks);
-    }
-    void ShowConfiguration()
-    {
-        screen->BtnConfigClick();
-        ASSERT_TRUE(RunToIdle(TDetailZel::ConfigWait));
-    }
-    void Type(ui::Edit& box, const std::string& text)
-    {
-        box.OnEnter();
-        box.Text = text;
-        box.OnExit();
-    }
-    void Choose(ui::ComboBox& list, int index)
-    {
-        list.OnEnter();
-        list.ItemIndex = index;
-        list.OnChange();
-    }
-    std::size_t Sent() const { return link.sent.size(); }
-
-private:
-    long ticks_ = 0;
 };
 
 } // namespace kestro::test
