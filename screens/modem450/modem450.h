@@ -278,6 +278,7 @@ protected:
     Go OnClear(const std::string& r);
     Go NoClear(const std::string& r);
     void LogCounted();
+    void SelectLogNote();
     std::string LogKindWord() const { return StatsKind ? "Statistics" : "Events"; }
     std::string& EventFileName() override;
 

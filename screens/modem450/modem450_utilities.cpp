@@ -71,7 +71,7 @@ Go TDetail450T::OnLogNUS(const std::string& r)
 {
     StatsToRead = TextToInteger(Range(r, 2, 4));
     NLogStats.Caption = std::to_string(StatsToRead) + " Statistics Log lines to read";
-    Label19.Caption = "Select Log to download; data will be saved to disk";
+    SelectLogNote();
     return Go::Default();
 }
 
@@ -79,8 +79,14 @@ Go TDetail450T::NoLogNUS(const std::string& r)
 {
     StatsToRead = 0;
     NLogStats.Caption = Range(r, 2, 22);
-    Label19.Caption = "Select Log to download; data will be saved to disk";
+    SelectLogNote();
     return Go::Default();
+}
+
+void TDetail450T::SelectLogNote()
+{
+    // Where the last download went stays in view until the operator leaves the view.
+    if (!Contains(Label19.Caption, " stored in ")) Label19.Caption = "Select Log to download; data will be saved to disk";
 }
 
 void TDetail450T::LogCounted()
