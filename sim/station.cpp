@@ -268,15 +268,7 @@ bool Station::Impl::LoadUnit(const QJsonObject& o, std::set<std::string>& given,
         }
         if (!u.ReceiveOnly() && !detail::ApplyInitialSetting(u, "TXO", on ? "1" : "0", error)) return false;
     }
-    if (o.contains("config")) {
-        if (!o.value("config").isObject()) {
-            error = where + "\"config\" must map mnemonics to values";
-            return false;
-        }
-        const auto cfg = o.value("config").toObject();
-        for (auto it = cfg.begin(); it != cfg.end(); ++it)
-            if (!detail::ApplyInitialSetting(u, it.key().toStdString(), Str(it.value()), error)) return false;
-    }
+    // Readings first: the software revision and band limit decide which settings a unit takes.
     if (o.contains("values")) {
         const auto vals = o.value("values").toObject();
         for (auto it = vals.begin(); it != vals.end(); ++it) {
@@ -287,6 +279,15 @@ bool Station::Impl::LoadUnit(const QJsonObject& o, std::set<std::string>& given,
             }
             u.values[key] = Str(it.value());
         }
+    }
+    if (o.contains("config")) {
+        if (!o.value("config").isObject()) {
+            error = where + "\"config\" must map mnemonics to values";
+            return false;
+        }
+        const auto cfg = o.value("config").toObject();
+        for (auto it = cfg.begin(); it != cfg.end(); ++it)
+            if (!detail::ApplyInitialSetting(u, it.key().toStdString(), Str(it.value()), error)) return false;
     }
     if (o.contains("fault")) {
         const auto f = o.value("fault");
@@ -512,8 +513,9 @@ Reply Station::Impl::Exchange(const std::string& line)
     const std::string mnemonic = Range(line, 7, 9);
     const char op = At(line, 10);
     Answer a;
-    // The switch's memory query carries the location: "CST?3".
-    const bool locationQuery = op == '?' && u.family == detail::Family::Switch && mnemonic == "CST";
+    // The switch's and the modems' memory query carries the location: "CST?3".
+    const bool locationQuery = op == '?' && u.family != detail::Family::Orna && u.family != detail::Family::Zel &&
+                               mnemonic == "CST";
     const bool wellFormed = (op == '?' && (line.size() == 10 || locationQuery)) || op == '=';
     if (!wellFormed) {
         a = Answer::Bad();

@@ -463,6 +463,7 @@ Answer ModemExecute(Unit& u, const std::string& m, bool query, const std::string
     const auto& model = ModelOf(u.modemKind);
     Answer out;
     if (ClockCommand(u, m, query, value, out)) return out;
+    if (u.modemKind != ModemKind::M710 && Modem450Command(u, m, query, value, ctx, out)) return out;
 
     if (query) {
         if (m == "EID") return Answer::Ok(u.identity);
@@ -870,6 +871,7 @@ bool MakeUnit(const std::string& model, int address, Unit& u)
         if (u.modemKind == ModemKind::M450)
             for (const auto& v : k450Values) u.values[v.mnemonic] = v.value;
         u.cid = PadRight("", m.cidLength);
+        if (u.modemKind != ModemKind::M710) Modem450Defaults(u);
         break;
     }
     case Family::Switch:
@@ -1065,6 +1067,19 @@ bool AddStat(Unit& u, const std::string& figures, std::string& error)
     }
     return true;
 }
+
+bool ConfigField(const Unit& u, const std::string& mnemonic, int& pos, int& len)
+{
+    const auto* f = FindField(u, mnemonic);
+    if (!f) return false;
+    pos = f->pos;
+    len = f->len;
+    return true;
+}
+
+void NoteConfigChange(Unit& u) { LogConfigChange(u); }
+
+void NoteEvent(Unit& u, char kind, char group, char code) { LogModemEvent(u, kind, group, code); }
 
 UnitTime NowAt(const Unit& u)
 {

@@ -130,6 +130,20 @@ Answer ZelExecute(Unit& unit, const std::string& mnemonic, bool query, const std
 void SwitchDefaults(Unit& unit);
 bool SwitchCommand(Unit& unit, const std::string& mnemonic, bool query, const std::string& value, Answer& out);
 
+// The vocabulary of the 450 family, the 410 and the 5120 beyond what every modem
+// answers (modem450_unit.cpp): factory values, and one command; false when the
+// common modem handling is to answer it.
+void Modem450Defaults(Unit& unit);
+bool Modem450Command(Unit& unit, const std::string& mnemonic, bool query, const std::string& value, Context& ctx,
+                     Answer& out);
+
+// For the model vocabularies: where a setting sits in the configuration body
+// (1-based position and length; false when no setting of that name), and the
+// log entries a change leaves.
+bool ConfigField(const Unit& unit, const std::string& mnemonic, int& pos, int& len);
+void NoteConfigChange(Unit& unit);                          // event I43 and the changed flag
+void NoteEvent(Unit& unit, char kind, char group, char code); // one event, stamped now
+
 // Applies a setting as the station file's initial configuration: the same checks
 // as on the wire, but no configuration-changed flag and no log entry.
 bool ApplyInitialSetting(Unit& unit, const std::string& mnemonic, const std::string& value, std::string& error);

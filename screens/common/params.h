@@ -35,6 +35,7 @@ struct Entry {
     std::string field;  // what the box shows afterwards
     std::string value;  // what follows "=" in the command
     std::string note;   // for the message line (a correction, or the refusal)
+    std::string status; // what the status field shows; empty: the field and the unit
 };
 
 struct Limits {
@@ -60,16 +61,30 @@ template <class D> struct ParamRow {
     std::span<const ListItem> items = {};
     // Both.
     ui::Panel D::*status = nullptr; // a status field that shows the value afterwards
+    // How the status field shows the chosen item or the entered value; nullptr: its text.
+    void (*paint)(ui::Panel& status, const std::string& item, const std::string& wire) = nullptr;
     const char* prompt = nullptr;   // on entering; "{min}" and "{max}" stand for the limits
     const char* confirm = nullptr;  // "Change " + confirm + value shown + unit; nullptr: sent at once
     const char* unit = "";          // after the value in the question and the status field
     bool warn = true;               // the question adds ". Comms may be affected."
     int reread = 0;                 // the step that reads the setting back
     bool (D::*enabled)() const = nullptr; // nullptr: enabled whenever the panel is
+    bool (D::*takes)() const = nullptr;   // whether the unit takes a change now; nullptr: always
     Limits (D::*limits)() const = nullptr; // the range as the unit reported it
     // What no column can say: a screen's own reading of the typed text.
     Entry (D::*entry)(const ParamRow& row, const std::string& typed) const = nullptr;
 };
+
+// Ways a status field shows a list's chosen item.
+inline void PaintStateColour(ui::Panel& status, const std::string&, const std::string& wire)
+{
+    status.Color = StateDigitColour(wire);
+}
+inline void PaintItemAndColour(ui::Panel& status, const std::string& item, const std::string& wire)
+{
+    status.Caption = item;
+    status.Color = StateDigitColour(wire);
+}
 
 // The shortest decimal text of a limit: 2.4, 20, 0.1.
 std::string ShortDecimal(double value);
@@ -127,6 +142,17 @@ public:
         }
     }
 
+    // Lists whose items carry their wire values get the items' texts.
+    void ListItems(D& self) const
+    {
+        for (const auto& r : rows_) {
+            if (!r.list || r.items.empty()) continue;
+            auto& list = self.*r.list;
+            list.Items.clear();
+            for (const auto& item : r.items) list.Items.push_back(item.text);
+        }
+    }
+
     // The typed text of a row's box, as the engine reads it.
     Entry Read(const D& self, const Row& r, const std::string& typed) const
     {
@@ -137,20 +163,31 @@ public:
                            r.step, r.outOfRange, r.what, r.error);
     }
 
-    // Leaving a box: nothing when unchanged; a refused entry is noted in red and
-    // nothing is sent; otherwise the box shows the value and the change is armed.
+    // Leaving a box: nothing when unchanged or when the unit takes no change now; a
+    // refused entry puts the old text back, is noted in red and nothing is sent;
+    // otherwise the box shows the value and the change is armed.
     void Exit(D& self, const Row& r) const
     {
         ui::Edit& box = self.*r.edit;
         if (box.Text == self.SavedText) return;
+        if (r.takes && !(self.*r.takes)()) {
+            box.Text = self.SavedText;
+            return;
+        }
         const Entry e = Read(self, r, box.Text);
         if (!e.ok) {
+            // Nothing is sent: the box shows what the unit has, the message line why.
+            box.Text = self.SavedText;
             self.SetMessageLine(e.note, Colours::Red);
             return;
         }
         if (r.kind != ParamKind::Text) self.SetMessageLine(e.note, Colours::Black);
         box.Text = e.field;
-        if (r.status) (self.*r.status).Caption = e.field + r.unit;
+        if (r.status) {
+            const std::string shown = e.status.empty() ? e.field + r.unit : e.status;
+            if (r.paint) r.paint(self.*r.status, shown, e.value);
+            else (self.*r.status).Caption = shown;
+        }
         const std::string confirm = r.confirm ? r.confirm + e.field + r.unit : std::string();
         self.ArmEdit(std::string(r.mnemonic) + "=" + e.value, r.reread, confirm, r.warn);
     }
@@ -158,12 +195,20 @@ public:
     // Changing a list: the chosen item's wire value is sent.
     void Change(D& self, const Row& r) const
     {
-        const ui::ComboBox& list = self.*r.list;
+        ui::ComboBox& list = self.*r.list;
         if (list.ItemIndex < 0) return;
+        if (r.takes && !(self.*r.takes)()) {
+            list.ItemIndex = self.SavedIndex;
+            return;
+        }
         const std::string item = list.Text();
-        if (r.status) (self.*r.status).Caption = item;
+        const std::string wire = WireOf(r, list.ItemIndex);
+        if (r.status) {
+            if (r.paint) r.paint(self.*r.status, item, wire);
+            else (self.*r.status).Caption = item;
+        }
         const std::string confirm = r.confirm ? r.confirm + item : std::string();
-        self.ArmEdit(std::string(r.mnemonic) + "=" + WireOf(r, list.ItemIndex), r.reread, confirm, r.warn);
+        self.ArmEdit(std::string(r.mnemonic) + "=" + wire, r.reread, confirm, r.warn);
     }
 
     // The wire value of a list's item.

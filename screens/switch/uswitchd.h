@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "screens/common/event_log_screen.h"
+#include "screens/common/params.h"
 #include "screens/common/unit_clock.h"
 
 namespace kestro {
@@ -77,8 +78,7 @@ public:
     void BtnStoreMemClick();
     void BtnProceedLoadClick();
     void BtnCancelLoadClick();
-    void EditExit(ui::Edit& box);
-    void ListChange(ui::ComboBox& list);
+    void BridgeChange(); // either list of the bridge/backup mode
     void MaskClick(ui::CheckBox& box);
 
     // ---- State the tests and the display read -------------------------------------------
@@ -102,6 +102,11 @@ private:
     friend struct SwitchTables;
     void EditAccepted() override;
     void RestoreSaved(const std::string& mnemonic) override;
+
+    // The switch takes orders only in remote mode.
+    bool InRemote() const { return Remote; }
+    Entry SwitchIdEntry(const ParamRow<TDetailSwitch>& row, const std::string& typed) const;
+    Entry HoldoffEntry(const ParamRow<TDetailSwitch>& row, const std::string& typed) const;
 
     void Step400();
     void Step410();

@@ -2,8 +2,7 @@
 // a time, read back from the unit when it is refused. The switch takes orders
 // only in remote mode, so every change but the one that brings it there is
 // ignored in local mode.
-#include <cctype>
-
+#include "screens/common/entry.h"
 #include "screens/switch/uswitchd.h"
 #include "screens/switch/uswitchd_tables.h"
 #include "support/support6.h"
@@ -25,14 +24,34 @@ std::string TwoDigits(int n)
 
 } // namespace
 
-std::span<const T::ListField> SwitchTables::ListFields()
+namespace {
+
+void PaintOnWhite(ui::Panel& status, const std::string& shown, const std::string&)
 {
-    static const ListField rows[] = {
-        {&S::SAM, "SAM", 29},
-        {&S::OPM, "OPM", 37},
-        {&S::LRS, "LRS", 87},
+    status.Caption = shown;
+    status.Color = Colours::White;
+}
+
+} // namespace
+
+const ParamTable<TDetailSwitch>& SwitchTables::Params()
+{
+    using K = ParamKind;
+    static const ParamRow<S> rows[] = {
+        {.mnemonic = "SID", .kind = K::Text, .edit = &S::SID, .status = &S::StaSID, .paint = PaintOnWhite,
+         .prompt = "Enter Switch ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)", .reread = 21,
+         .takes = &S::InRemote, .entry = &S::SwitchIdEntry},
+        {.mnemonic = "BKH", .kind = K::Whole, .edit = &S::BKH, .status = &S::StaBKH, .prompt = HoldoffPrompt,
+         .reread = 41, .takes = &S::InRemote, .entry = &S::HoldoffEntry},
+        {.mnemonic = "RSH", .kind = K::Whole, .edit = &S::RSH, .status = &S::StaRSH, .prompt = HoldoffPrompt,
+         .reread = 45, .takes = &S::InRemote, .entry = &S::HoldoffEntry},
+        {.mnemonic = "SAM", .kind = K::List, .list = &S::SAM, .reread = 29, .takes = &S::InRemote},
+        {.mnemonic = "OPM", .kind = K::List, .list = &S::OPM, .reread = 37, .takes = &S::InRemote},
+        // The change that brings the switch into remote mode is the one it takes in local mode.
+        {.mnemonic = "LRS", .kind = K::List, .list = &S::LRS, .reread = 87},
     };
-    return rows;
+    static const ParamTable<S> table{rows};
+    return table;
 }
 
 std::span<const T::MaskGroup> SwitchTables::MaskGroups()
@@ -46,18 +65,13 @@ std::span<const T::MaskGroup> SwitchTables::MaskGroups()
 
 void TDetailSwitch::WireConfiguration()
 {
-    SID.OnEnter = [this] {
-        EnterEdit(SID, "Enter Switch ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)");
-    };
-    for (ui::Edit* box : {&SID, &BKH, &RSH}) box->OnExit = [this, box] { EditExit(*box); };
-    BKH.OnEnter = [this] { EnterEdit(BKH, HoldoffPrompt); };
-    RSH.OnEnter = [this] { EnterEdit(RSH, HoldoffPrompt); };
-    for (ui::ComboBox* list : {&SAM, &OPM, &LRS, &BBU, &BBUtm}) {
+    T::Params().Wire(*this);
+    for (ui::ComboBox* list : {&BBU, &BBUtm}) {
         list->OnEnter = [this, list] {
             EnterList(*list, true);
-            if (list == &BBU || list == &BBUtm) enteredBbu_ = list;
+            enteredBbu_ = list;
         };
-        list->OnChange = [this, list] { ListChange(*list); };
+        list->OnChange = [this] { BridgeChange(); };
     }
     for (ui::CheckBox* box : {&MAM1, &MAM2, &AAM1, &AAM2}) {
         box->OnEnter = [this] { Instruction.Caption = "Check boxes of desired alarms to be masked"; };
@@ -65,68 +79,48 @@ void TDetailSwitch::WireConfiguration()
     }
 }
 
-void TDetailSwitch::EditExit(ui::Edit& box)
+// The unit keeps 24 capitals; characters that would break the command on the line are dropped.
+Entry TDetailSwitch::SwitchIdEntry(const ParamRow<TDetailSwitch>&, const std::string& typed) const
 {
-    if (box.Text == SavedText) return;
-    if (!Remote) {
-        box.Text = SavedText;
-        return;
-    }
-    if (&box == &SID) {
-        // The unit takes capitals only; a longer text would be cut by the unit anyway.
-        std::string text = Mid(box.Text, 1, 24);
-        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        text.resize(24, ' ');
-        box.Text = text;
-        StaSID.Caption = text;
-        StaSID.Color = Colours::White;
-        ArmEdit("SID=" + text, 21, "", false);
-        return;
-    }
-    const bool backup = &box == &BKH;
-    int err = 0;
-    int n = TextToWhole(box.Text, err);
-    if (err != 0) {
-        // Not a number: nothing is sent, and the operator is told what is wanted.
-        box.Text = SavedText;
-        Label54.Caption = HoldoffPrompt;
-        Label54.FontColor = Colours::Black;
-        return;
-    }
-    Label54.FontColor = Colours::Black;
-    if (n <= 1) {
-        n = 2;
-        Label54.Caption = "Note: value has been corrected to lowest permitted";
-    } else if (n >= 100) {
-        n = 99;
-        Label54.Caption = "Note: value has been corrected to highest permitted";
-    } else {
-        Label54.Caption.clear();
-    }
-    box.Text = " " + std::to_string(n);
-    (backup ? StaBKH : StaRSH).Caption = std::to_string(n);
-    ArmEdit(std::string(backup ? "BKH=" : "RSH=") + TwoDigits(n), backup ? 41 : 45, "", false);
+    const std::string id = CircuitIdEntry(typed, 24);
+    return {true, id, id, {}, {}};
 }
 
-void TDetailSwitch::ListChange(ui::ComboBox& list)
+Entry TDetailSwitch::HoldoffEntry(const ParamRow<TDetailSwitch>&, const std::string& typed) const
 {
+    Entry e;
+    int err = 0;
+    int n = TextToWhole(typed, err);
+    if (err != 0) {
+        // Not a number: nothing is sent, and the operator is told what is wanted.
+        e.ok = false;
+        e.note = HoldoffPrompt;
+        return e;
+    }
+    if (n <= 1) {
+        n = 2;
+        e.note = "Note: value has been corrected to lowest permitted";
+    } else if (n >= 100) {
+        n = 99;
+        e.note = "Note: value has been corrected to highest permitted";
+    }
+    e.field = " " + std::to_string(n);
+    e.status = std::to_string(n);
+    e.value = TwoDigits(n);
+    return e;
+}
+
+void TDetailSwitch::BridgeChange()
+{
+    ui::ComboBox& list = enteredBbu_ ? *enteredBbu_ : BBU;
     if (list.ItemIndex < 0) return;
-    // The change that brings the switch into remote mode is the one it takes in local mode.
-    if (!Remote && &list != &LRS) {
+    if (!Remote) {
         list.ItemIndex = SavedIndex;
         return;
     }
-    if (&list == &BBU || &list == &BBUtm) {
-        if (BBU.ItemIndex < 0 || BBUtm.ItemIndex < 0) return;
-        const std::string command = "BBU=" + std::to_string(BBU.ItemIndex) + TwoDigits(BBUtm.ItemIndex + 1);
-        ArmEdit(command, 79, "Bridge/Backup mode to" + BBU.Text() + " TM#" + BBUtm.Text(), true);
-        return;
-    }
-    for (const auto& f : T::ListFields())
-        if (&(this->*f.list) == &list) {
-            ArmEdit(std::string(f.mnemonic) + "=" + std::to_string(list.ItemIndex), f.reread, "", false);
-            return;
-        }
+    if (BBU.ItemIndex < 0 || BBUtm.ItemIndex < 0) return;
+    const std::string command = "BBU=" + std::to_string(BBU.ItemIndex) + TwoDigits(BBUtm.ItemIndex + 1);
+    ArmEdit(command, 79, "Bridge/Backup mode to" + BBU.Text() + " TM#" + BBUtm.Text(), true);
 }
 
 void TDetailSwitch::MaskClick(ui::CheckBox& box)
@@ -161,9 +155,7 @@ void TDetailSwitch::ActClick(int n)
 void TDetailSwitch::RestoreSaved(const std::string& mnemonic)
 {
     if (mnemonic == "BBU" && enteredBbu_) enteredBbu_->ItemIndex = SavedIndex;
-    if (mnemonic == "SID") SID.Text = SavedText;
-    if (mnemonic == "BKH") BKH.Text = SavedText;
-    if (mnemonic == "RSH") RSH.Text = SavedText;
+    T::Params().Restore(*this, mnemonic);
 }
 
 void TDetailSwitch::SetEditEnables(bool busy)

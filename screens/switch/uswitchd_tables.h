@@ -4,6 +4,7 @@
 // screens/switch.
 #include <span>
 
+#include "screens/common/params.h"
 #include "screens/switch/uswitchd.h"
 
 namespace kestro {
@@ -33,13 +34,9 @@ struct SwitchTables {
     };
     static std::span<const SupplyAlarm> SupplyAlarms();
 
-    // Configuration lists and check-box groups, and what they send.
-    struct ListField {
-        ui::ComboBox S::*list;
-        const char* mnemonic;
-        int reread;
-    };
-    static std::span<const ListField> ListFields();
+    // The settings the Configuration view edits one at a time, and the check-box
+    // groups, whose boxes add up to one value.
+    static const ParamTable<S>& Params();
     struct MaskGroup {
         ui::CheckBox S::*first; // adds 1
         ui::CheckBox S::*second; // adds 2

@@ -11,25 +11,6 @@ namespace {
 
 const std::vector<std::string> DisabledEnabled = {" Disabled", " Enabled"};
 
-std::vector<std::string> SlopeItems()
-{
-    std::vector<std::string> items;
-    for (int i = 0; i <= 10; ++i) items.push_back(" " + std::to_string(i / 10) + "." + std::to_string(i % 10));
-    return items;
-}
-
-std::vector<std::string> GainOffsetItems()
-{
-    std::vector<std::string> items;
-    for (int q = 0; q <= 16; ++q) {
-        const int hundredths = q * 25;
-        char buf[16];
-        std::snprintf(buf, sizeof buf, " -%d.%02d", hundredths / 100, hundredths % 100);
-        items.push_back(buf);
-    }
-    return items;
-}
-
 } // namespace
 
 std::string& TDetailOrna::DataFileName()
@@ -171,10 +152,7 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     UMU.Items = DMU.Items = CLD.Items = LCS.Items = LFL.Items = XRF.Items = DisabledEnabled;
     AFR.Items = {" Disabled", " Enabled "};
     AMP.Items = {" Off", " On"};
-    LCW.Items = {" 20 %", " 25 %", " 30 %", " 35 %", " 40 %", " 45 %", " 50 %", " Disabled"};
     USM.Items = DSM.Items = {" Manual", " Calibrated"};
-    USA.Items = DSA.Items = SlopeItems();
-    UGO.Items = DGO.Items = GainOffsetItems();
     MUT.Items = {" Unmuted after frequency change", " Muted after frequency change"};
 
     ClockBox.Caption = "Unit Clock";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screens/common/event_log_screen.h"
+#include "screens/common/params.h"
 #include "screens/common/unit_clock.h"
 
 namespace kestro {
@@ -85,9 +86,6 @@ public:
     void BtnForceSwitchClick();
     void BtnAutoManualClick();
     void BtnCalLNAClick();
-    // Leaving an edit box, changing a list.
-    void EditExit(ui::Edit& box);
-    void ListChange(ui::ComboBox& list);
 
     // ---- State the tests and the status display read ---------------------------------------------
     bool DistantEnd = false, Pair = false, OnLine = false;
@@ -107,6 +105,16 @@ private:
     friend struct OrnaTables;
     void EditAccepted() override;
     void RestoreSaved(const std::string& mnemonic) override;
+
+    // The ranges the unit reported, and what the screen makes of typed values.
+    Limits UpFreqLimits() const { return {double(UpLow), double(UpHigh)}; }
+    Limits DownFreqLimits() const { return {double(DownLow), double(DownHigh)}; }
+    Limits UpAttLimits() const { return {0, double(UpAttMax)}; }
+    Limits DownAttLimits() const { return {0, double(DownAttMax)}; }
+    Entry FreqEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
+    Entry AttenEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
+    Entry RefEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
+    Entry CidEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
 
     // View and no-command steps.
     void Step400();

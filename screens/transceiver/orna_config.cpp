@@ -10,40 +10,89 @@ namespace kestro {
 
 using T = OrnaTables;
 
-std::span<const T::EditField> OrnaTables::EditFields()
+namespace {
+
+using Row = ParamRow<TDetailOrna>;
+
+constexpr ListItem kSlopes[] = {
+    {" 0.0", "0.0"}, {" 0.1", "0.1"}, {" 0.2", "0.2"}, {" 0.3", "0.3"}, {" 0.4", "0.4"}, {" 0.5", "0.5"},
+    {" 0.6", "0.6"}, {" 0.7", "0.7"}, {" 0.8", "0.8"}, {" 0.9", "0.9"}, {" 1.0", "1.0"},
+};
+constexpr ListItem kGainOffsets[] = {
+    {" -0.00", "-0.00"}, {" -0.25", "-0.25"}, {" -0.50", "-0.50"}, {" -0.75", "-0.75"}, {" -1.00", "-1.00"},
+    {" -1.25", "-1.25"}, {" -1.50", "-1.50"}, {" -1.75", "-1.75"}, {" -2.00", "-2.00"}, {" -2.25", "-2.25"},
+    {" -2.50", "-2.50"}, {" -2.75", "-2.75"}, {" -3.00", "-3.00"}, {" -3.25", "-3.25"}, {" -3.50", "-3.50"},
+    {" -3.75", "-3.75"}, {" -4.00", "-4.00"},
+};
+// The LNA current window in per cent; "99" switches the window off.
+constexpr ListItem kCurrentWindows[] = {
+    {" 20 %", "20"}, {" 25 %", "25"}, {" 30 %", "30"}, {" 35 %", "35"},
+    {" 40 %", "40"}, {" 45 %", "45"}, {" 50 %", "50"}, {" Disabled", "99"},
+};
+
+void PaintItemBlank(ui::Panel& status, const std::string& item, const std::string&) { status.Caption = item + " "; }
+void PaintWire(ui::Panel& status, const std::string&, const std::string& wire) { status.Caption = wire; }
+void PaintMuteMode(ui::Panel& status, const std::string& item, const std::string&)
 {
-    static const EditField rows[] = {
-        {&S::UFQ, "UFQ", Rule::UpFreq, 6, 1, "Up Frequency to", " MHz", 23, &S::StaUFQ},
-        {&S::DFQ, "DFQ", Rule::DownFreq, 6, 1, "Down Frequency to", " MHz", 23, &S::StaDFQ},
-        {&S::UAT, "UAT", Rule::UpAtten, 5, 2, "Up Attenuation to", " dB", 23, &S::StaUAT},
-        {&S::DAT, "DAT", Rule::DownAtten, 5, 2, "Down Attenuation to", " dB", 23, &S::StaDAT},
-        {&S::REF, "REF", Rule::Ref, 3, 0, "Ref Osc adjust to", "", 17, &S::StaREF},
-        {&S::CID, "CID", Rule::Cid, 24, 0, nullptr, "", 3, &S::StaCID},
-    };
-    return rows;
+    status.Caption = "Mute Mode is:" + item;
 }
 
-std::span<const T::ListField> OrnaTables::ListFields()
+} // namespace
+
+const ParamTable<TDetailOrna>& OrnaTables::Params()
 {
-    static const ListField rows[] = {
-        {&S::UMU, 1, "UMU", Value::Index, "Up Mute to", true, 23, Show::Nothing, nullptr},
-        {&S::DMU, 2, "DMU", Value::Index, "Down Mute to", true, 23, Show::Nothing, nullptr},
-        {&S::AMP, 9, "AMP", Value::Index, "Amp On/Off setting to", true, 23, Show::StateColour, &S::StaAMP},
-        {&S::CLD, 12, "CLD", Value::Index, "Cold Start setting to", true, 23, Show::Nothing, nullptr},
-        {&S::LCW, 14, "LCW", Value::Window, "LNA Current Window to", false, 21, Show::ItemBlank, &S::StaLCW},
-        {&S::LCS, 15, "LCS", Value::Index, "LNA Current Source to", false, 21, Show::StateColour, &S::StaLCS},
-        {&S::LFL, 16, "LFL", Value::Index, "LNA Fault Logic to", false, 21, Show::StateColour, &S::StaLFL},
-        {&S::USM, 3, "USM", Value::Index, nullptr, false, 13, Show::ItemBlank, &S::StaUSM},
-        {&S::DSM, 4, "DSM", Value::Index, nullptr, false, 15, Show::ItemBlank, &S::StaDSM},
-        {&S::USA, 5, "USA", Value::Chars2to4, nullptr, false, 17, Show::Chars2to4, &S::StaUSA},
-        {&S::DSA, 6, "DSA", Value::Chars2to4, nullptr, false, 17, Show::Chars2to4, &S::StaDSA},
-        {&S::UGO, 0, "UGO", Value::Chars2to6, nullptr, false, 45, Show::Nothing, nullptr},
-        {&S::DGO, 8, "DGO", Value::Chars2to6, nullptr, false, 47, Show::Nothing, nullptr},
-        {&S::XRF, 10, "XRF", Value::Index, nullptr, false, 51, Show::Nothing, nullptr},
-        {&S::AFR, 11, "AFR", Value::Index, nullptr, false, 23, Show::Nothing, nullptr},
-        {&S::MUT, 13, "MUT", Value::Index, nullptr, false, 65, Show::MuteText, &S::StaMUT},
+    using K = ParamKind;
+    static const Row rows[] = {
+        {.mnemonic = "UFQ", .kind = K::Number, .edit = &S::UFQ, .decimals = 1, .commandWidth = 6,
+         .status = &S::StaUFQ, .prompt = "Enter the UP Freq between {min} and {max} MHz, resolution 1 or 2.5MHz",
+         .confirm = "Up Frequency to", .unit = " MHz", .reread = 23, .limits = &S::UpFreqLimits,
+         .entry = &S::FreqEntry},
+        {.mnemonic = "DFQ", .kind = K::Number, .edit = &S::DFQ, .decimals = 1, .commandWidth = 6,
+         .status = &S::StaDFQ, .prompt = "Enter the DOWN Freq between {min} and {max} MHz, resolution 1 or 2.5MHz",
+         .confirm = "Down Frequency to", .unit = " MHz", .reread = 23, .limits = &S::DownFreqLimits,
+         .entry = &S::FreqEntry},
+        {.mnemonic = "UAT", .kind = K::Number, .edit = &S::UAT, .decimals = 2, .commandWidth = 5,
+         .status = &S::StaUAT, .prompt = "Enter the UP attenuation between 0 and {max} dB, resolution 0.25 dB",
+         .confirm = "Up Attenuation to", .unit = " dB", .reread = 23, .limits = &S::UpAttLimits,
+         .entry = &S::AttenEntry},
+        {.mnemonic = "DAT", .kind = K::Number, .edit = &S::DAT, .decimals = 2, .commandWidth = 5,
+         .status = &S::StaDAT, .prompt = "Enter the DOWN attenuation between 0 and {max} dB, resolution 0.25 dB",
+         .confirm = "Down Attenuation to", .unit = " dB", .reread = 23, .limits = &S::DownAttLimits,
+         .entry = &S::AttenEntry},
+        {.mnemonic = "REF", .kind = K::Whole, .edit = &S::REF, .commandWidth = 3, .status = &S::StaREF,
+         .prompt = "Enter the Reference Oscillator Adjust value, between 0 and 255", .confirm = "Ref Osc adjust to",
+         .reread = 17, .entry = &S::RefEntry},
+        {.mnemonic = "CID", .kind = K::Text, .edit = &S::CID, .status = &S::StaCID,
+         .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)", .reread = 3,
+         .entry = &S::CidEntry},
+        {.mnemonic = "UMU", .kind = K::List, .list = &S::UMU, .confirm = "Up Mute to", .reread = 23},
+        {.mnemonic = "DMU", .kind = K::List, .list = &S::DMU, .confirm = "Down Mute to", .reread = 23},
+        {.mnemonic = "AMP", .kind = K::List, .list = &S::AMP, .status = &S::StaAMP, .paint = PaintStateColour,
+         .confirm = "Amp On/Off setting to", .reread = 23},
+        {.mnemonic = "CLD", .kind = K::List, .list = &S::CLD, .confirm = "Cold Start setting to", .reread = 23},
+        {.mnemonic = "LCW", .kind = K::List, .list = &S::LCW, .items = kCurrentWindows, .status = &S::StaLCW,
+         .paint = PaintItemBlank, .confirm = "LNA Current Window to", .warn = false, .reread = 21},
+        {.mnemonic = "LCS", .kind = K::List, .list = &S::LCS, .status = &S::StaLCS, .paint = PaintStateColour,
+         .confirm = "LNA Current Source to", .warn = false, .reread = 21},
+        {.mnemonic = "LFL", .kind = K::List, .list = &S::LFL, .status = &S::StaLFL, .paint = PaintStateColour,
+         .confirm = "LNA Fault Logic to", .warn = false, .reread = 21},
+        {.mnemonic = "USM", .kind = K::List, .list = &S::USM, .status = &S::StaUSM, .paint = PaintItemBlank,
+         .warn = false, .reread = 13},
+        {.mnemonic = "DSM", .kind = K::List, .list = &S::DSM, .status = &S::StaDSM, .paint = PaintItemBlank,
+         .warn = false, .reread = 15},
+        {.mnemonic = "USA", .kind = K::List, .list = &S::USA, .items = kSlopes, .status = &S::StaUSA,
+         .paint = PaintWire, .warn = false, .reread = 17},
+        {.mnemonic = "DSA", .kind = K::List, .list = &S::DSA, .items = kSlopes, .status = &S::StaDSA,
+         .paint = PaintWire, .warn = false, .reread = 17},
+        {.mnemonic = "UGO", .kind = K::List, .list = &S::UGO, .items = kGainOffsets, .warn = false, .reread = 45},
+        {.mnemonic = "DGO", .kind = K::List, .list = &S::DGO, .items = kGainOffsets, .warn = false, .reread = 47},
+        {.mnemonic = "XRF", .kind = K::List, .list = &S::XRF, .warn = false, .reread = 51},
+        {.mnemonic = "AFR", .kind = K::List, .list = &S::AFR, .warn = false, .reread = 23},
+        {.mnemonic = "MUT", .kind = K::List, .list = &S::MUT, .status = &S::StaMUT, .paint = PaintMuteMode,
+         .warn = false, .reread = 65},
     };
-    return rows;
+    static const ParamTable<TDetailOrna> table{rows};
+    return table;
 }
 
 std::span<const T::EnableRule> OrnaTables::EnableRules()
@@ -80,107 +129,50 @@ std::span<const T::CaptionOf> OrnaTables::CaptionsOf()
 
 void TDetailOrna::WireConfiguration()
 {
-    for (const auto& f : T::EditFields()) {
-        ui::Edit& box = this->*f.box;
-        const auto rule = f.rule;
-        box.OnEnter = [this, &box, rule] {
-            std::string prompt;
-            switch (rule) {
-            case T::Rule::UpFreq:
-                prompt = "Enter the UP Freq between " + std::to_string(UpLow) + " and " + std::to_string(UpHigh)
-                    + " MHz, resolution 1 or 2.5MHz";
-                break;
-            case T::Rule::DownFreq:
-                prompt = "Enter the DOWN Freq between " + std::to_string(DownLow) + " and "
-                    + std::to_string(DownHigh) + " MHz, resolution 1 or 2.5MHz";
-                break;
-            case T::Rule::UpAtten:
-                prompt = "Enter the UP attenuation between 0 and " + std::to_string(UpAttMax)
-                    + " dB, resolution 0.25 dB";
-                break;
-            case T::Rule::DownAtten:
-                prompt = "Enter the DOWN attenuation between 0 and " + std::to_string(DownAttMax)
-                    + " dB, resolution 0.25 dB";
-                break;
-            case T::Rule::Ref: prompt = "Enter the Reference Oscillator Adjust value, between 0 and 255"; break;
-            case T::Rule::Cid:
-                prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)";
-                break;
-            }
-            EnterEdit(box, prompt);
-        };
-        box.OnExit = [this, &box] { EditExit(box); };
-    }
-    for (const auto& f : T::ListFields()) {
-        ui::ComboBox& list = this->*f.list;
-        const bool tagged = f.tag != 0;
-        list.OnEnter = [this, &list, tagged] { EnterList(list, tagged); };
-        list.OnChange = [this, &list] { ListChange(list); };
-    }
+    T::Params().ListItems(*this);
+    T::Params().Wire(*this);
 }
 
-void TDetailOrna::EditExit(ui::Edit& box)
+namespace {
+
+// An ORNA value as the box shows it, with its command text: values are moved onto
+// the unit's range and steps, never refused.
+Entry Corrected(const orna::EntryResult& r, int commandWidth, int decimals)
 {
-    if (box.Text == SavedText) return;
-    for (const auto& f : T::EditFields()) {
-        if (&(this->*f.box) != &box) continue;
-        orna::EntryResult e;
-        switch (f.rule) {
-        case T::Rule::UpFreq: e = orna::FrequencyEntry(box.Text, UpLow, UpHigh); break;
-        case T::Rule::DownFreq: e = orna::FrequencyEntry(box.Text, DownLow, DownHigh); break;
-        case T::Rule::UpAtten: e = orna::AttenuationEntry(box.Text, UpAttMax); break;
-        case T::Rule::DownAtten: e = orna::AttenuationEntry(box.Text, DownAttMax); break;
-        case T::Rule::Ref: e = orna::RefEntry(box.Text); break;
-        case T::Rule::Cid: e.field = CircuitIdEntry(box.Text, 24); break;
-        }
-        if (f.rule != T::Rule::Cid) {
-            Label54.Caption = e.note;
-            Label54.FontColor = Colours::Black;
-        }
-        box.Text = e.field;
-        (this->*f.status).Caption = e.field + f.unit;
-        std::string value = e.field;
-        if (f.rule != T::Rule::Cid) RealToCommandText(e.field, f.width, f.decimals, value);
-        const std::string confirm = f.confirm ? f.confirm + e.field + f.unit : std::string();
-        ArmEdit(std::string(f.mnemonic) + "=" + value, f.reread, confirm, true);
-        return;
-    }
+    Entry e;
+    e.field = r.field;
+    e.note = r.note;
+    RealToCommandText(r.field, commandWidth, decimals, e.value);
+    return e;
 }
 
-void TDetailOrna::ListChange(ui::ComboBox& list)
+} // namespace
+
+Entry TDetailOrna::FreqEntry(const Row& row, const std::string& typed) const
 {
-    for (const auto& f : T::ListFields()) {
-        if (&(this->*f.list) != &list) continue;
-        if (list.ItemIndex < 0) return;
-        const std::string item = list.Text();
-        const std::string digit = std::to_string(list.ItemIndex);
-        std::string value;
-        switch (f.value) {
-        case T::Value::Index: value = digit; break;
-        case T::Value::Window: value = item == " Disabled" ? "99" : Range(item, 2, 3); break;
-        case T::Value::Chars2to4: value = Range(item, 2, 4); break;
-        case T::Value::Chars2to6: value = Range(item, 2, 6); break;
-        }
-        switch (f.show) {
-        case T::Show::Nothing: break;
-        case T::Show::ItemBlank: (this->*f.status).Caption = item + " "; break;
-        case T::Show::Chars2to4: (this->*f.status).Caption = Range(item, 2, 4); break;
-        case T::Show::StateColour: (this->*f.status).Color = StateDigitColour(digit); break;
-        case T::Show::MuteText: (this->*f.status).Caption = "Mute Mode is:" + item; break;
-        }
-        const std::string confirm = f.confirm ? f.confirm + item : std::string();
-        ArmEdit(std::string(f.mnemonic) + "=" + value, f.reread, confirm, f.warn);
-        return;
-    }
+    const Limits l = (this->*row.limits)();
+    return Corrected(orna::FrequencyEntry(typed, static_cast<int>(l.min), static_cast<int>(l.max)), row.commandWidth,
+                     row.decimals);
 }
 
-void TDetailOrna::RestoreSaved(const std::string& mnemonic)
+Entry TDetailOrna::AttenEntry(const Row& row, const std::string& typed) const
 {
-    for (const auto& f : T::EditFields())
-        if (mnemonic == f.mnemonic && f.rule != T::Rule::Cid) (this->*f.box).Text = SavedText;
-    for (const auto& f : T::ListFields())
-        if (mnemonic == f.mnemonic && f.tag != 0) (this->*f.list).ItemIndex = SavedIndex;
+    return Corrected(orna::AttenuationEntry(typed, static_cast<int>((this->*row.limits)().max)), row.commandWidth,
+                     row.decimals);
 }
+
+Entry TDetailOrna::RefEntry(const Row& row, const std::string& typed) const
+{
+    return Corrected(orna::RefEntry(typed), row.commandWidth, 0);
+}
+
+Entry TDetailOrna::CidEntry(const Row&, const std::string& typed) const
+{
+    const std::string id = CircuitIdEntry(typed, 24);
+    return {true, id, id, {}, {}};
+}
+
+void TDetailOrna::RestoreSaved(const std::string& mnemonic) { T::Params().Restore(*this, mnemonic); }
 
 void TDetailOrna::SetEditEnables(bool busy)
 {

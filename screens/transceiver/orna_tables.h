@@ -3,6 +3,7 @@
 // indicators and the form's captions. Internal to screens/transceiver.
 #include <span>
 
+#include "screens/common/params.h"
 #include "screens/transceiver/orna.h"
 
 namespace kestro {
@@ -53,33 +54,8 @@ struct OrnaTables {
     static std::span<const Measure> Measures();
 
     // ---- Configuration ------------------------------------------------------------------------
-    enum class Rule { UpFreq, DownFreq, UpAtten, DownAtten, Ref, Cid };
-    struct EditField {
-        ui::Edit S::*box;
-        const char* mnemonic;
-        Rule rule;
-        int width, decimals;
-        const char* confirm; // after "Change "; nullptr: sent at once
-        const char* unit;    // after the value in the question and the status field
-        int reread;
-        ui::Panel S::*status;
-    };
-    static std::span<const EditField> EditFields();
-
-    enum class Value { Index, Window, Chars2to4, Chars2to6 };
-    enum class Show { Nothing, ItemBlank, Chars2to4, StateColour, MuteText };
-    struct ListField {
-        ui::ComboBox S::*list;
-        int tag; // 0: the list saves no index when entered
-        const char* mnemonic;
-        Value value;
-        const char* confirm; // after "Change "; nullptr: sent at once
-        bool warn;
-        int reread;
-        Show show;
-        ui::Panel S::*status;
-    };
-    static std::span<const ListField> ListFields();
+    // The settings the Configuration view edits.
+    static const ParamTable<S>& Params();
 
     enum class Enable { PairOnly, UpSlope, DownSlope, UpManual, DownManual, Unlocked, NotBusy, NotBusyLocal, Local };
     struct EnableRule {

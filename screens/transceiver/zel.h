@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/common/params.h"
 #include "screens/common/step_engine.h"
 
 namespace kestro {
@@ -66,9 +67,6 @@ public:
     void BtnStatusClick();
     void BtnConfigClick();
     void BtnCalLNAClick();
-    // Leaving an edit box, changing a list.
-    void EditExit(ui::Edit& box);
-    void ListChange(ui::ComboBox& list);
 
     // ---- State the tests and the status display read ---------------------------------------------
     int AgcMode = 0; // "RCS?" position 61
@@ -85,6 +83,15 @@ private:
     friend struct ZelTables;
     void EditAccepted() override;
     void RestoreSaved(const std::string& mnemonic) override;
+
+    // The ranges the unit reported, and what the screen makes of typed values.
+    Limits UpFreqLimits() const { return {double(UpLow), double(UpHigh)}; }
+    Limits DownFreqLimits() const { return {double(DownLow), double(DownHigh)}; }
+    Limits UpAttLimits() const { return {0, double(UpAttMax)}; }
+    Limits DownAttLimits() const { return {0, double(DownAttMax)}; }
+    Entry ConverterEntry(const ParamRow<TDetailZel>& row, const std::string& typed) const;
+    Entry RefEntry(const ParamRow<TDetailZel>& row, const std::string& typed) const;
+    Entry CidEntry(const ParamRow<TDetailZel>& row, const std::string& typed) const;
 
     void Step400();
     void Step410();

@@ -3,6 +3,7 @@
 // Internal to screens/transceiver.
 #include <span>
 
+#include "screens/common/params.h"
 #include "screens/transceiver/zel.h"
 
 namespace kestro {
@@ -13,31 +14,8 @@ struct ZelTables {
     static std::span<const ActionStep<S>> Actions();
     static std::span<const CommandStep<S>> ReadSequence();
 
-    enum class Rule { UpFreq, DownFreq, UpAtten, DownAtten, Ref, Cid };
-    struct EditField {
-        ui::Edit S::*box;
-        const char* mnemonic;
-        Rule rule;
-        int width, decimals;
-        const char* confirm; // after "Change "; nullptr: sent at once
-        const char* unit;    // after the value in the question
-        bool warn;
-        int reread;
-    };
-    static std::span<const EditField> EditFields();
-
-    enum class Show { Nothing, StateColour, OnOffText, ItemColour };
-    struct ListField {
-        ui::ComboBox S::*list;
-        int tag; // 0: the list saves no index when entered
-        const char* mnemonic;
-        const char* confirm;
-        bool warn;
-        int reread;
-        Show show;
-        ui::Panel S::*status;
-    };
-    static std::span<const ListField> ListFields();
+    // The settings the Configuration view edits.
+    static const ParamTable<S>& Params();
 
     // Caption labels that carry no behaviour, created from this table.
     struct Caption {

@@ -254,10 +254,11 @@ TEST_F(EngineTest, RowsRefuseOutOfRangeAndSendTheWireValueOfAnItem)
         const char* typed;
         const char* sent; // "" : nothing
         const char* note;
+        const char* shown; // what the box shows afterwards: a refused entry gets the old text back
     } cases[] = {
-        {"70.5", "TFQ=070.5000", ""},
-        {"200", "", "ERROR: Bad frequency value. Please correct it"},
-        {"abc", "", "ERROR: Bad frequency value. Please correct it"},
+        {"70.5", "TFQ=070.5000", "", nullptr},
+        {"200", "", "ERROR: Bad frequency value. Please correct it", " 70.0000"},
+        {"abc", "", "ERROR: Bad frequency value. Please correct it", " 70.0000"},
     };
     for (const auto& c : cases) {
         link.sent.clear();
@@ -268,6 +269,7 @@ TEST_F(EngineTest, RowsRefuseOutOfRangeAndSendTheWireValueOfAnItem)
         Tick(12);
         EXPECT_EQ(link.Last(), c.sent) << c.typed;
         EXPECT_EQ(s->Label54.Caption, c.note) << c.typed;
+        if (c.shown) EXPECT_EQ(s->TFQ.Text, c.shown) << c.typed;
     }
     link.sent.clear();
     s->TMD.ItemIndex = 0;
