@@ -74,6 +74,8 @@ public:
     bool FaultMarker = false;
     bool Locked = true;      // the configuration may not be edited now
     int LoopRestartStep = 1; // where the status loop starts again after a time-out
+    int UtilFirstStep = 1;   // where the Utilities cycle starts
+    int AfterLogStep = 1;    // where the Logs machine goes after a download
     double SoftwareRevision = 0;
     int FreqLow = 52, FreqHigh = 88;
     std::string ConfigText;
@@ -163,8 +165,10 @@ protected:
         int shortPause;               // ticks
     };
     virtual const MemoryTexts& Memory() const;
-    // Where the load preview finds each field in a stored configuration.
+    // Where each field stands in the configuration text (read or stored), for
+    // what the rows alone do not fill and for the load preview.
     struct PreviewLayout {
+        int masks;
         int txFreq, txRate, rateWidth, txFec, txFecRate, txMod, txSpec, txScr, txPow, txClk, txCarrier;
         int rxFreq, rxRate, rxFec, rxFecRate, rxMod, rxSpec, rxDes, sweep, rxClk, ebAlarm, buffer;
         int iface, framing, test, imp, odu, paxel, aup, appa, appb, appc, appd; // 0: not stored
@@ -182,11 +186,11 @@ protected:
     Go OnLRS(const std::string& r);
     Go NoLRS(const std::string& r);
     Go OnCID(const std::string& r);
-    Go OnSWR(const std::string& r);
+    virtual Go OnSWR(const std::string& r);
     Go OnESN(const std::string& r);
     Go OnSNO(const std::string& r);
     virtual Go OnEID(const std::string& r);
-    Go NoEID(const std::string& r);
+    virtual Go NoEID(const std::string& r);
     Go OnNUE(const std::string& r);
     Go NoNUE(const std::string& r);
     Go OnNUS(const std::string& r);
@@ -254,8 +258,13 @@ protected:
     std::string MaskText() const;
     bool ReadInProgress() const;
     void SetAllEditColours(Colour back, Colour font);
-    void BuildFecLists();
-    void ApplyRevision();
+    virtual void BuildFecLists();
+    virtual void ApplyRevision();
+    // The data-rate boxes: the prompt on entering, the command's width.
+    virtual void EnterDataRate(bool tx);
+    virtual int RateCommandWidth() const { return 8; }
+    Entry DataRateEntry(const Row& row, const std::string& typed) const;
+    bool UnframedShown() const;
 
     // ---- Logs, utilities, memories, switchover ------------------------------------------------------
     void ChooseLogFile(bool statistics);
@@ -275,8 +284,8 @@ protected:
     bool BeforeSetDate();
     void FinishMemory(const MemoryTexts& t);
     int LogRounds = 0;
-    Go OnClear(const std::string& r);
-    Go NoClear(const std::string& r);
+    virtual Go OnClear(const std::string& r);
+    virtual Go NoClear(const std::string& r);
     void LogCounted();
     void SelectLogNote();
     std::string LogKindWord() const { return StatsKind ? "Statistics" : "Events"; }

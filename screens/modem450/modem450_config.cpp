@@ -15,9 +15,13 @@ using S = TDetail450T;
 using I = ParamRow<S>;
 constexpr const char* FreqError = "ERROR: Bad frequency value. Please correct it";
 constexpr const char* RateError = "ERROR: Bad data rate value. Please correct it";
+} // namespace
 
-// A limit in general number format with one significant digit: 2.4 is 2, 4.8 is 5, 9.6 is 1E1.
-std::string OneDigit(double v)
+namespace {
+
+} // namespace
+
+std::string LimitText(double v)
 {
     if (v <= 0) return "0";
     int exponent = static_cast<int>(std::floor(std::log10(v)));
@@ -33,8 +37,7 @@ std::string OneDigit(double v)
     return buf;
 }
 
-std::string Whole(double v) { return std::to_string(static_cast<long>(std::lround(v))); }
-} // namespace
+std::string WholeText(double v) { return std::to_string(static_cast<long>(std::lround(v))); }
 
 std::span<const ParamRow<S>> Modem450Tables::Rows450()
 {
@@ -153,12 +156,7 @@ void TDetail450T::WireConfiguration()
         ui::ComboBox& l = tx ? TxFECtype : RxFECtype;
         l.OnEnter = [this, &l] { EnterList(l, true); };
         l.OnChange = [this, tx] { ChangeFecType(tx); };
-        ui::Edit& rate = tx ? TxDataRate : RxDataRate;
-        rate.OnEnter = [this, &rate, tx] {
-            const RateLimits& lim = tx ? TxLimits : RxLimits;
-            EnterEdit(rate, std::string(tx ? "Enter Tx" : "Enter Rx") + " data rate, between " + OneDigit(lim.min)
-                                + " and " + Whole(lim.max) + " kbps, resolution 1 bps, up to 8 characters");
-        };
+        (tx ? TxDataRate : RxDataRate).OnEnter = [this, tx] { EnterDataRate(tx); };
     }
     ConfLRS.OnEnter = [this] {
         EnterList(ConfLRS, true);
@@ -204,6 +202,22 @@ void TDetail450T::WireConfiguration()
         m->OnClick = [this] { MaskClick(); };
     }
 }
+
+void TDetail450T::EnterDataRate(bool tx)
+{
+    const RateLimits& lim = tx ? TxLimits : RxLimits;
+    EnterEdit(tx ? TxDataRate : RxDataRate, std::string(tx ? "Enter Tx" : "Enter Rx") + " data rate, between "
+                                                + LimitText(lim.min) + " and " + WholeText(lim.max)
+                                                + " kbps, resolution 1 bps, up to 8 characters");
+}
+
+Entry TDetail450T::DataRateEntry(const Row& row, const std::string& typed) const
+{
+    const Limits l = Params().LimitsOf(*this, row);
+    return NumberEntry(typed, false, l.min, l.max, 3, 8, RateCommandWidth(), 0, OutOfRange::Refuse, "", row.error);
+}
+
+bool TDetail450T::UnframedShown() const { return FramingMode.ItemIndex == 0; }
 
 // ---- Reading typed values -------------------------------------------------------------------------------
 
@@ -431,36 +445,41 @@ Go TDetail450T::NoCfgCID(const std::string& r)
 
 void TDetail450T::FillConfiguration(const std::string& text)
 {
+    const PreviewLayout& p = Preview();
     std::string applied = text;
     // A receive-only unit has no test mode, PAXEL address or uplink power control.
     if (Variant.receiveOnly) {
-        if (applied.size() >= 59) applied[58] = ' ';
-        for (std::size_t i = 66; i < 77 && i < applied.size(); ++i) applied[i] = ' ';
+        for (int pos : {p.test, p.paxel, p.paxel + 1, p.paxel + 2, p.paxel + 3, p.aup, p.appa, p.appb, p.appc,
+                        p.appc + 1, p.appc + 2, p.appd})
+            if (pos > 0 && pos <= static_cast<int>(applied.size())) applied[static_cast<std::size_t>(pos - 1)] = ' ';
     }
+    const auto at = [&applied](int pos) { return pos > 0 ? Range(applied, pos, pos) : std::string(); };
     Params().Fill(*this, applied);
     // Codes the lists do not carry read as the last entry, as the unit means them.
-    if (!Range(applied, 18, 18).empty() && TxFECrate.ItemIndex < 0) TxFECrate.ItemIndex = 2;
-    if (!Range(applied, 45, 45).empty() && RxFECrate.ItemIndex < 0) RxFECrate.ItemIndex = 2;
-    if (!Range(applied, 60, 60).empty() && IFimpedance.ItemIndex < 0) IFimpedance.ItemIndex = 1;
-    TxFECtype.ItemIndex = FecPositionOf(TextToInteger(Range(applied, 17, 17)));
-    RxFECtype.ItemIndex = FecPositionOf(TextToInteger(Range(applied, 44, 44)));
+    if (!at(p.txFecRate).empty() && TxFECrate.ItemIndex < 0) TxFECrate.ItemIndex = 2;
+    if (!at(p.rxFecRate).empty() && RxFECrate.ItemIndex < 0) RxFECrate.ItemIndex = 2;
+    if (!at(p.imp).empty() && IFimpedance.ItemIndex < 0) IFimpedance.ItemIndex = 1;
+    if (p.txFec > 0) TxFECtype.ItemIndex = FecPositionOf(TextToInteger(at(p.txFec)));
+    if (p.rxFec > 0) RxFECtype.ItemIndex = FecPositionOf(TextToInteger(at(p.rxFec)));
     int errorPos = 0;
-    const double power = TextToReal(Range(applied, 22, 25), errorPos);
-    TxPowLev.Text = errorPos == 0 ? "-" + RealToField(4, 1, std::fabs(power)) : Range(applied, 22, 25);
-    if (Range(applied, 58, 58) == "1") Framing = true;
-    FramingMode.Enabled = !Framing && !Distant;
-    EnteredMask = Range(applied, 61, 65);
+    const std::string power = Range(applied, p.txPow, p.txPow + 3);
+    const double level = TextToReal(power, errorPos);
+    TxPowLev.Text = errorPos == 0 ? "-" + RealToField(4, 1, std::fabs(level)) : power;
+    if (at(p.framing) == "1") Framing = true;
+    EnteredMask = Range(applied, p.masks, p.masks + 4);
     for (std::size_t i = 0; auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo})
         m->Checked = At(EnteredMask, static_cast<long>(++i)) == '1';
-    if (!Variant.receiveOnly) {
-        const std::string paxel = Range(applied, 67, 70);
-        PAXELslaveAdd.Text = paxel.empty() ? "" : " " + std::to_string(TextToInteger(paxel));
-        const int a = TextToInteger(Range(applied, 72, 72)), b = TextToInteger(Range(applied, 73, 73));
-        const int d = TextToInteger(Range(applied, 77, 77));
-        ConfAPPa.ItemIndex = Range(applied, 72, 72).empty() ? -1 : std::min(a, 1);
-        ConfAPPb.ItemIndex = Range(applied, 73, 73).empty() ? -1 : std::min(b, 1);
-        ConfAPPd.ItemIndex = Range(applied, 77, 77).empty() ? -1 : d;
-        const double target = TextToReal(Range(applied, 74, 76), errorPos);
+    const std::string paxel = Range(applied, p.paxel, p.paxel + 3);
+    PAXELslaveAdd.Text = paxel.find_first_not_of(' ') == std::string::npos ? "" : " " + std::to_string(TextToInteger(paxel));
+    if (p.aup > 0 && !Variant.receiveOnly) {
+        const auto choose = [&at](ui::ComboBox& list, int pos) {
+            const int n = TextToInteger(at(pos));
+            list.ItemIndex = at(pos).empty() || n >= static_cast<int>(list.Items.size()) ? -1 : n;
+        };
+        choose(ConfAPPa, p.appa);
+        choose(ConfAPPb, p.appb);
+        choose(ConfAPPd, p.appd);
+        const double target = TextToReal(Range(applied, p.appc, p.appc + 2), errorPos);
         ConfAPPc.Text = errorPos == 0 ? RealToField(3, 1, target) : "";
     }
 }

@@ -60,7 +60,6 @@ void TDetail450T::StatusEntry()
     ShowView(true, false, false, false);
     LoadPreviewBox.Visible = false;
     Instruction.Caption.clear();
-    BtnConfig.Caption = "Con&figure";
     Step = 1;
 }
 

@@ -75,6 +75,11 @@ extern const ListItem MaxIncrease[10];
 
 std::vector<std::string> Texts(std::span<const ListItem> items);
 
+// A limit in general number format with one significant digit (2.4 is 2, 4.8
+// is 5, 9.6 is 1E1), and one as a whole number, as the prompts show them.
+std::string LimitText(double value);
+std::string WholeText(double value);
+
 // The status loop's displays, each from one reply: the text shown and the
 // colour it is shown on.
 struct Shown {

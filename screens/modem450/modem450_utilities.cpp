@@ -161,7 +161,7 @@ void TDetail450T::SaveDownload()
     if (!StoreLines(EventFileName(), AppendLines(), WriteMode == 1, error)) {
         // The unit keeps its log when the data could not be kept.
         Note(Label3, "Log not cleared: " + error, Colours::Red);
-        Step = 1;
+        Step = AfterLogStep;
         return;
     }
     LogSaved();
@@ -170,7 +170,7 @@ void TDetail450T::SaveDownload()
         return;
     }
     LogCompleted();
-    Step = 1;
+    Step = AfterLogStep;
 }
 
 std::vector<std::string> TDetail450T::AppendLines() const
@@ -237,7 +237,7 @@ void TDetail450T::UtilitiesEntry()
     LoadPreviewBox.Visible = false;
     UtilityEnableRule();
     PendingUtility = 0;
-    Step = 1;
+    Step = UtilFirstStep;
 }
 
 void TDetail450T::UtilitiesSteps()
@@ -245,7 +245,7 @@ void TDetail450T::UtilitiesSteps()
     UnitClk.Refresh();
     if (RunCommandStep<S>(*this, UtilityRows())) return;
     if (Step >= UtilPause && Step < UtilPause + 16) {
-        if (++Step == UtilPause + 16) Follow(PendingOr(1));
+        if (++Step == UtilPause + 16) Follow(PendingOr(UtilFirstStep));
     }
 }
 
@@ -292,26 +292,26 @@ Go TDetail450T::OnUtilDAY(const std::string& r)
 Go TDetail450T::NoUtilDAY(const std::string& r)
 {
     ClockNoDAY(r);
-    return PendingOr(1);
+    return PendingOr(UtilFirstStep);
 }
 
 Go TDetail450T::OnUtilTIM(const std::string& r)
 {
     ClockOnTIM(r);
-    return PendingOr((Remote || Distant) && OnLine ? 7 : 1);
+    return PendingOr((Remote || Distant) && OnLine ? 7 : UtilFirstStep);
 }
 
 Go TDetail450T::NoUtilTIM(const std::string& r)
 {
     ClockNoTIM(r);
-    return PendingOr(1);
+    return PendingOr(UtilFirstStep);
 }
 
 Go TDetail450T::OnUtilRED(const std::string& r)
 {
     OnLine = IsAnswer(r) && At(r, 2) == '1';
     UtilityEnableRule();
-    return PendingOr(1);
+    return PendingOr(UtilFirstStep);
 }
 
 bool TDetail450T::BeforeCentre()
@@ -518,7 +518,7 @@ void TDetail450T::BtnCancelLoadClick()
 
 const TDetail450T::PreviewLayout& TDetail450T::Preview() const
 {
-    static const PreviewLayout layout{1,  9,  8,  17, 18, 19, 20, 21, 22, 26, 27, 28, 36, 44, 45, 46, 47,
+    static const PreviewLayout layout{61, 1,  9,  8,  17, 18, 19, 20, 21, 22, 26, 27, 28, 36, 44, 45, 46, 47,
                                       48, 49, 51, 52, 56, 57, 58, 59, 60, 66, 67, 71, 72, 73, 74, 77,
                                       " dBm", "Sweep width +/-", "Tx", "Rx", "Unit"};
     return layout;
