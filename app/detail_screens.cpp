@@ -1,5 +1,6 @@
 #include "app/detail_screens.h"
 
+#include "screens/modem450/modem410.h"
 #include "screens/modem450/modem450.h"
 #include "screens/switch/uswitchd.h"
 #include "screens/transceiver/orna.h"
@@ -51,6 +52,15 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         }
         case DetailKind::Modem450: {
             auto screen = std::make_unique<TDetail450T>(link, dialogs, req.unitName, req.address, site);
+            auto* s = screen.get();
+            screen->OnCloseQuery = [s] {
+                s->BtnCloseDetailClick();
+                return false;
+            };
+            return screen;
+        }
+        case DetailKind::Modem410: {
+            auto screen = std::make_unique<TDetailModem>(link, dialogs, req.unitName, req.address, site);
             auto* s = screen.get();
             screen->OnCloseQuery = [s] {
                 s->BtnCloseDetailClick();

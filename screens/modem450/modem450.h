@@ -226,10 +226,10 @@ protected:
     // ---- Configuration ----------------------------------------------------------------------------------
     void WireConfiguration();
     void ModeChanged(const std::string& mode) override;
-    Go OnCfgCID(const std::string& r);
-    Go NoCfgCID(const std::string& r);
-    Go OnMGC(const std::string& r);
-    Go NoMGC(const std::string& r);
+    virtual Go OnCfgCID(const std::string& r);
+    virtual Go NoCfgCID(const std::string& r);
+    virtual Go OnMGC(const std::string& r);
+    virtual Go NoMGC(const std::string& r);
     Go OnLNB(const std::string& r);
     Go OnLBL(const std::string& r);
     Go OnCfgLRS(const std::string& r);
@@ -268,8 +268,8 @@ protected:
 
     // ---- Logs, utilities, memories, switchover ------------------------------------------------------
     void ChooseLogFile(bool statistics);
-    Go OnLogNUE(const std::string& r);
-    Go NoLogNUE(const std::string& r);
+    virtual Go OnLogNUE(const std::string& r);
+    virtual Go NoLogNUE(const std::string& r);
     Go OnLogNUS(const std::string& r);
     Go NoLogNUS(const std::string& r);
     Go OnRNE(const std::string& r);

@@ -23,6 +23,13 @@ struct Modem450Tables {
     static std::span<const CommandStep<S>> Loop450();
     static std::span<const CommandStep<S>> Utilities450();
     static std::span<const CommandStep<S>> Log450();
+    // The 410 and 5120.
+    static std::span<const ParamRow<S>> Rows410();
+    static std::span<const CommandStep<S>> FirstRead410();
+    static std::span<const CommandStep<S>> Loop410();
+    static std::span<const CommandStep<S>> Utilities410();
+    static std::span<const CommandStep<S>> Config410();
+    static std::span<const CommandStep<S>> Log410();
 };
 
 } // namespace kestro

@@ -105,8 +105,10 @@ protected:
         screen = std::make_unique<TDetail450T>(link, dialogs, "Modem 1, Local end", "0001", std::move(site));
     }
 
-    void Open(UnitSite site) 
+    // Opens the screen afresh; what was sent before is forgotten.
+    void Open(UnitSite site)
     {
+        link.sent.clear();
         Make(std::move(site));
         screen->FormActivate();
     }

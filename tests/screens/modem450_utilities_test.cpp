@@ -185,7 +185,7 @@ TEST_F(Modem450Utilities, MemoriesPreviewLoadStoreAndEmptyLocations)
     // A stored configuration is shown before it is loaded.
     screen->MemConfigListBox.ItemIndex = 4;
     screen->BtnLoadMemClick();
-    ASSERT_TRUE(RunUntil([&] { return screen->Step == TDetail450T::MemOperator; }));
+    ASSERT_TRUE(RunUntil([&] { return screen->StateName == "LOADSTMEM" && screen->Step == TDetail450T::MemOperator; }));
     EXPECT_EQ(screen->Label90.Caption, "Config present in memory location 4. Confirm load.");
     EXPECT_EQ(screen->BtnProceedLoad.Caption, "  Confir&m");
     EXPECT_TRUE(screen->LoadPreviewBox.Visible);
@@ -222,7 +222,7 @@ TEST_F(Modem450Utilities, AMemoryLoadThatIsRefusedOrUnansweredEnds)
     ASSERT_TRUE(RunUntil([&] { return link.Count("RED?") >= 2; }));
     screen->MemConfigListBox.ItemIndex = 1;
     screen->BtnLoadMemClick();
-    ASSERT_TRUE(RunUntil([&] { return screen->Step == TDetail450T::MemOperator; }));
+    ASSERT_TRUE(RunUntil([&] { return screen->StateName == "LOADSTMEM" && screen->Step == TDetail450T::MemOperator; }));
     screen->BtnProceedLoadClick();
     ASSERT_TRUE(RunUntil([&] { return screen->StateName == "UTILITIES" && link.Count("LRS?") > 8; }));
     EXPECT_EQ(screen->Label90.FontColor, Colours::Red);
