@@ -204,6 +204,8 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
     Cap("LblTXO").Caption = "TX carrier";
     Cap("LblFraming").Caption = "Framing";
     BtnSendToUnit.Visible = false;
+    // The longer view captions leave the capture state two lines in the button row.
+    Label18.WordWrap = true;
 }
 
 std::vector<ui::Place> TDetailModem::Layout() const

@@ -6,39 +6,6 @@
 namespace kestro::test {
 namespace {
 
-// The 66-character configuration of a 410, one field at a time.
-std::string Config410(const std::string& txRate = "064.000", char txMod = '2')
-{
-    std::string c;
-    c += "070.0000"; // 1-8 Tx frequency
-    c += txRate;     // 9-15 Tx data rate
-    c += "3";        // 16 Tx FEC rate 3/4
-    c += txMod;      // 17 Tx modulation
-    c += "0";        // 18 Tx spectrum
-    c += "1";        // 19 Tx scrambler
-    c += "05.0";     // 20-23 Tx power
-    c += "1";        // 24 Tx clock
-    c += "1";        // 25 Tx carrier
-    c += "071.0000"; // 26-33 Rx frequency
-    c += "128.000";  // 34-40 Rx data rate
-    c += "1";        // 41 Rx FEC rate 1/2
-    c += "2";        // 42 Rx modulation QPSK
-    c += "1";        // 43 Rx spectrum inverted
-    c += "0";        // 44 Rx descrambler
-    c += "05";       // 45-46 sweep
-    c += "1";        // 47 Rx clock: buffer enabled
-    c += "04.5";     // 48-51 Eb/No alarm point
-    c += "3";        // 52 buffer
-    c += "2";        // 53 interface V.35
-    c += "0";        // 54 unframed
-    c += "0";        // 55 test mode normal
-    c += "7";        // 56 75 ohms
-    c += "10000";    // 57-61 masks: Tx AIS
-    c += "0";        // 62 ODU comms
-    c += "0034";     // 63-66 PAXEL slave address
-    return c;
-}
-
 std::map<std::string, std::string> Answers410()
 {
     auto a = Answers450();
