@@ -151,7 +151,10 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     OffsetListBox.Items = HourOffsets();
     OffsetPart.Items = {"+3/4", "+1/2", "+1/4", " 0", "-1/4", "-1/2", "-3/4"};
     for (int i = 0; i <= 9; ++i) MemConfigListBox.Items.push_back(" " + std::to_string(i));
-    for (auto* m : {&MemoTX, &MemoRX, &MemoUn, &MemoPC}) m->ReadOnly = true;
+    for (auto* m : {&MemoTX, &MemoRX, &MemoUn, &MemoPC}) {
+        m->ReadOnly = true;
+        m->MinHeight = 250; // a stored configuration shown whole
+    }
 
     BtnReadEvLog.Caption = "Read &Events Log";
     BtnReadStatsLog.Caption = "Read Sta&tistics Log";
