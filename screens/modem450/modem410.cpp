@@ -234,6 +234,7 @@ std::span<const CommandStep<S>> TDetailModem::UtilityRows() const { return Modem
 void TDetailModem::OpenScreen()
 {
     TDetail450T::OpenScreen();
+    Variant = ModemVariant{};
     // No options, no receive-only handling, no uplink power control, no CIM; the
     // model comes from the screen's own "EID?".
     ModelCode = 410;
