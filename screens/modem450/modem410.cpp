@@ -298,21 +298,8 @@ Go TDetailModem::OnSWR(const std::string& r)
 Go TDetailModem::OnFLT(const std::string& r)
 {
     fltRefusals_ = 0;
-    const std::string codes = Range(r, 2, 5);
-    if (At(codes, 4) == '1') {
-        FaultMarker = true;
-        MarkConfigChanged();
-    }
-    PrintStatusLine(codes, Role(), Site().linkId);
-    const FaultText unit = UnitFaultText(Mid(codes, 1, 1));
-    const FaultText tx = TxFaultText(Mid(codes, 2, 1));
-    const FaultText rx = RxFaultText(Mid(codes, 3, 1));
-    const std::pair<ui::Panel*, const FaultText*> shown[] = {{&UnitFault, &unit}, {&TXfault, &tx}, {&RXfault, &rx}};
-    for (const auto& [field, f] : shown) {
-        field->Caption = f->text;
-        field->Color = SeverityColour(f->severity);
-        field->FontColor = Colours::Black;
-    }
+    // Unit, Tx, Rx, configuration changed.
+    ShowFaults(Range(r, 2, 5), 4);
     return Go::Default();
 }
 
@@ -421,14 +408,7 @@ std::string TDetailModem::CircuitIdField(const std::string& typed) const
 
 void TDetailModem::ConfigEntry()
 {
-    for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &PAXELslaveAdd,
-                    &CircuitID})
-        e->Text.clear();
-    for (auto* l : {&TxFECrate, &TxMod, &TxSpectrum, &TxScrambler, &TxClkSrc, &TxCarrier, &RxFECrate, &RxMod,
-                    &RxSpectrum, &RxDescrambler, &RxClkMode, &RxBuffer, &InterfaceType, &FramingMode, &TestMode,
-                    &IFimpedance, &ODUcomms})
-        l->ItemIndex = -1;
-    for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}) m->Checked = false;
+    ClearConfiguration();
     Instruction.Caption = "Reading configuration data...";
     ShowView(false, true, false, false);
     EnableViewButtons(true, true, true, true);

@@ -258,6 +258,10 @@ protected:
     std::string MaskText() const;
     bool ReadInProgress() const;
     void SetAllEditColours(Colour back, Colour font);
+    void ClearConfiguration();
+    // The fault word: each code decoded and coloured by its severity; `changedAt`
+    // is the position of the configuration-changed character.
+    void ShowFaults(const std::string& codes, int changedAt);
     virtual void BuildFecLists();
     virtual void ApplyRevision();
     // The data-rate boxes: the prompt on entering, the command's width.

@@ -387,7 +387,7 @@ void TDetail450T::SetAllEditColours(Colour back, Colour font)
     }
 }
 
-void TDetail450T::ConfigEntry()
+void TDetail450T::ClearConfiguration()
 {
     for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &PAXELslaveAdd,
                     &ConfAPPc, &CircuitID})
@@ -399,6 +399,11 @@ void TDetail450T::ConfigEntry()
         l->ItemIndex = -1;
     for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}) m->Checked = false;
     SetAllEditColours(Colours::White, Colours::Black);
+}
+
+void TDetail450T::ConfigEntry()
+{
+    ClearConfiguration();
     ShowView(false, true, false, false);
     EnableViewButtons(true, true, true, true);
     ConfigRead = false;

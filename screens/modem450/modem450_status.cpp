@@ -185,10 +185,16 @@ Go TDetail450T::NoNUS(const std::string&)
 
 Go TDetail450T::OnFLT(const std::string& r)
 {
-    const std::string codes = Range(r, 2, 6);
-    // The fifth character tells that the unit's configuration changed: the main
+    // Unit, Tx, Rx, spare, configuration changed.
+    ShowFaults(Range(r, 2, 6), 5);
+    return Go::Default();
+}
+
+void TDetail450T::ShowFaults(const std::string& codes, int changedAt)
+{
+    // The changed character tells that the unit's configuration changed: the main
     // window logs it once the screen has closed.
-    if (At(codes, 5) == '1') {
+    if (At(codes, changedAt) == '1') {
         FaultMarker = true;
         MarkConfigChanged();
     }
@@ -202,7 +208,6 @@ Go TDetail450T::OnFLT(const std::string& r)
         field->Color = SeverityColour(f->severity);
         field->FontColor = Colours::Black;
     }
-    return Go::Default();
 }
 
 Go TDetail450T::NoFLT(const std::string& r)
