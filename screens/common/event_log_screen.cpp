@@ -21,6 +21,7 @@ void EventLogScreen::AddLogControls()
     KCONTROL(BtnReadUnitLog);
     KCONTROL(Label3);
     KCONTROL(MemoLog);
+    KCONTROL(NlogLines);
     BtnChooseFilename.OnClick = [this] { BtnChooseFilenameClick(); };
     BtnNewDataFile.OnClick = [this] { BtnNewDataFileClick(); };
     BtnExistDataFile.OnClick = [this] { BtnExistDataFileClick(); };
@@ -90,6 +91,50 @@ void EventLogScreen::CaptionLogControls(const std::string& readButton, const std
     LblNewDataFile.Caption = "There is no pre-existing data file. A new file will be made to store the event data";
     LblExistDataFile.Caption = "A data file of that name exists. Please choose to:";
     LblLoadData.Caption = readLine;
+}
+
+std::vector<ui::Place> EventLogScreen::LogLayout(int row) const
+{
+    using P = ui::Place;
+    return {
+        {"Label19", "LogBox", row, 0},
+        {"BtnChooseFilename", "LogBox", row + 1, 0, 1, 1, P::Centre},
+        {"BoxNewDataFile", "LogBox", row + 2, 0},
+        {"BoxExistDataFile", "LogBox", row + 3, 0},
+        {"LoadDataBox", "LogBox", row + 4, 0},
+        {"Label3", "LogBox", row + 5, 0},
+        {"MemoLog", "LogBox", row + 6, 0},
+        {"LblNewDataFile", "BoxNewDataFile", 0, 0},
+        {"BtnNewDataFile", "BoxNewDataFile", 0, 1},
+        {"LblExistDataFile", "BoxExistDataFile", 0, 0},
+        {"BtnExistDataFile", "BoxExistDataFile", 0, 1},
+        {"BtnAppendDataFile", "BoxExistDataFile", 0, 2},
+        {"LblLoadData", "LoadDataBox", 0, 0},
+        {"BtnReadUnitLog", "LoadDataBox", 0, 1},
+    };
+}
+
+Go EventLogScreen::ShowUnreadCount(const std::string& text)
+{
+    Note(NlogLines, text, Colours::Black);
+    Label54.Caption.clear();
+    return Go::Default();
+}
+
+Go EventLogScreen::NoUnreadCount(const std::string& reply)
+{
+    Note(NlogLines, Range(reply, 2, 22), Colours::Red);
+    return Go::Default();
+}
+
+void EventLogScreen::AddRecords(const std::string& reply, int width,
+                                const std::function<std::string(const std::string&)>& line)
+{
+    const std::string records = Mid(reply, 3, static_cast<long>(reply.size()));
+    for (int i = 0; i < 5; ++i) {
+        const std::string text = line(Mid(records, i * (width + 1) + 1, width));
+        if (!text.empty()) MemoLog.Lines.push_back(text);
+    }
 }
 
 } // namespace kestro

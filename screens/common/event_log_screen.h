@@ -3,7 +3,9 @@
 // operator chooses: the file choice, the new/overwrite/append boxes and the
 // read button are the same on every such screen; what is read, and how it is
 // stored, is the screen's own.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "screens/common/step_engine.h"
 
@@ -15,6 +17,9 @@ public:
     ui::GroupBox BoxNewDataFile, BoxExistDataFile, LoadDataBox;
     ui::Label LblNewDataFile, LblExistDataFile, LblLoadData, Label19, Label3;
     ui::Memo MemoLog;
+    ui::Label NlogLines; // the number of unread events
+
+    int UnreadEvents = 0;
 
     void BtnChooseFilenameClick();
     void BtnNewDataFileClick();
@@ -29,8 +34,19 @@ protected:
 
     // Registers the log controls and connects their handlers.
     void AddLogControls();
+    // The log controls in "LogBox" from `row` down: the file note, the file choice,
+    // the new/overwrite/append boxes, the progress line and the memo.
+    std::vector<ui::Place> LogLayout(int row) const;
     // The captions of the log controls; the read button and the last step's line name the unit.
     void CaptionLogControls(const std::string& readButton, const std::string& readLine);
+    // The Log view's count of unread events, and the unit's refusal to give it.
+    Go ShowUnreadCount(const std::string& text);
+    Go NoUnreadCount(const std::string& reply);
+    // The event file lines of a download answer: five records of `width`
+    // characters after the count digit, each followed by a separator; empty
+    // lines (unused records) are left out.
+    void AddRecords(const std::string& reply, int width, const std::function<std::string(const std::string&)>& line);
+
     // Shows the overwrite/append choice when the chosen file exists, the new-file note otherwise.
     void ShowFileBoxes();
     // The data file, kept by each kind of screen from one opening to the next.

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "screens/common/entry.h"
 #include "screens/common/step_engine.h"
 #include "support/support6.h"
 
@@ -51,7 +52,7 @@ template <class D> struct ParamRow {
     // Numbers.
     double min = 0, max = 0;
     int decimals = 0;
-    int fieldWidth = 0;   // what the box shows: RealToField(fieldWidth, decimals)
+    int fieldWidth = 0;   // what the box shows: RealToField(fieldWidth, decimals); text: its width in capitals
     int commandWidth = 0; // what is sent: RealToCommandText(commandWidth, decimals)
     double step = 0;      // not 0: a value must be a whole multiple of it
     OutOfRange outOfRange = OutOfRange::Refuse;
@@ -157,7 +158,12 @@ public:
     Entry Read(const D& self, const Row& r, const std::string& typed) const
     {
         if (r.entry) return (self.*r.entry)(r, typed);
-        if (r.kind == ParamKind::Text) return {true, typed, typed, {}};
+        if (r.kind == ParamKind::Text) {
+            // The units keep identifiers in capitals, padded to their width; what
+            // would break the command on the line never reaches it.
+            const std::string text = r.fieldWidth > 0 ? CircuitIdEntry(typed, static_cast<std::size_t>(r.fieldWidth)) : typed;
+            return {true, text, text, {}};
+        }
         const Limits l = LimitsOf(self, r);
         return NumberEntry(typed, r.kind == ParamKind::Whole, l.min, l.max, r.decimals, r.fieldWidth, r.commandWidth,
                            r.step, r.outOfRange, r.what, r.error);

@@ -104,6 +104,16 @@ void StepScreen::SetViews(ui::Control* status, ui::Control* configuration, ui::C
     views_[1] = {configuration, &BtnConfig};
     views_[2] = {utilities, utilitiesButton};
     views_[3] = {log, logButton};
+    const char* const boxCaptions[] = {"Status", "Configuration", "Utilities", "Log"};
+    for (int i = 0; i < 4; ++i)
+        if (views_[i].box) views_[i].box->Caption = boxCaptions[i];
+    if (utilitiesButton) utilitiesButton->Caption = "&Utilities";
+    if (logButton) logButton->Caption = "&Log";
+    OnShow = [this] { FormActivate(); };
+    BtnStatus.OnClick = [this] { BtnStatusClick(); };
+    BtnConfig.OnClick = [this] { BtnConfigClick(); };
+    if (utilitiesButton) utilitiesButton->OnClick = [this] { BtnUtilitiesClick(); };
+    if (logButton) logButton->OnClick = [this] { BtnViewLogClick(); };
 }
 
 // ---- Sending and receiving ---------------------------------------------------------------
@@ -278,6 +288,53 @@ void StepScreen::ShowView(bool status, bool configuration, bool utilities, bool 
         if (views_[i].box) views_[i].box->Visible = show[i];
 }
 
+void StepScreen::OpenView(View view)
+{
+    const int v = static_cast<int>(view);
+    ShowView(v == 0, v == 1, v == 2, v == 3);
+    EnableViewButtons(v != 0, true, v != 2, v != 3);
+}
+
+void StepScreen::OpeningView()
+{
+    ShowView(true, false, false, false);
+    EnableViewButtons(false, false, false, false);
+}
+
+void StepScreen::BeginOpening()
+{
+    ClearStatus();
+    Instruction.Caption.clear();
+    OpeningView();
+    Step = 1;
+}
+
+void StepScreen::StatusLoopView(int loopStep)
+{
+    OpenView(View::Status);
+    NextStep(loopStep);
+}
+
+void StepScreen::ConfigurationView()
+{
+    OpenView(View::Configuration);
+    Instruction.Visible = true;
+    if (ReRead) {
+        Instruction.Caption = "Re-reading configuration...";
+        NextStep(1);
+    } else {
+        NextStep(steps::ConfigIdle);
+    }
+}
+
+void StepScreen::CountDownInstruction()
+{
+    if (InstructionCountdown > 0) {
+        --InstructionCountdown;
+        if (InstructionCountdown == 1) Instruction.Caption.clear();
+    }
+}
+
 void StepScreen::EnableViewButtons(bool status, bool configuration, bool utilities, bool log)
 {
     const bool enable[4] = {status, configuration, utilities, log};
@@ -439,6 +496,15 @@ bool StepScreen::RunEditExchange()
 int StepScreen::FrameColumns() const
 {
     return 6 + (views_[2].button ? 1 : 0) + (views_[3].button ? 1 : 0);
+}
+
+std::vector<ui::Place> StepScreen::ViewLayout() const
+{
+    std::vector<ui::Place> p;
+    for (int i = 0; i < 4; ++i)
+        if (views_[i].box)
+            p.push_back({views_[i].box->Name, "", 0, 0, 1, FrameColumns(), i == 3 ? ui::Place::Fill : ui::Place::Top});
+    return p;
 }
 
 std::vector<ui::Place> StepScreen::FrameLayout(int row) const

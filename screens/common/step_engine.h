@@ -178,6 +178,21 @@ public:
     void NextReadStep(int n);
     void TakeRequest();
     void ShowView(bool status, bool configuration, bool utilities, bool log);
+    // The standard view steps: one view shown and the buttons of the others
+    // enabled (the Configuration button stays enabled on its own view: pressed
+    // again, it reads the configuration again); while opening, the status view
+    // with no button enabled.
+    enum class View { Status, Configuration, Utilities, Log };
+    void OpenView(View view);
+    void OpeningView();
+    // The opening step: status cleared, the status view with no button enabled,
+    // the first read from step 1.
+    void BeginOpening();
+    // The status view from the first read's end: its loop runs from `loopStep`.
+    void StatusLoopView(int loopStep);
+    // The configuration view, with its instruction line: read again from step 1
+    // when a re-read was asked for, else on to the idle step.
+    void ConfigurationView();
     void EnableViewButtons(bool status, bool configuration, bool utilities, bool log);
     void ShowTimeoutNotice();
     void Timer2Timer();
@@ -187,6 +202,16 @@ public:
     void ConfirmChange(const std::string& text, bool warn);
     // The message line and its colour.
     void SetMessageLine(const std::string& text, Colour colour);
+
+    // The instruction line's countdown, once per tick: the line is cleared as it runs out.
+    void CountDownInstruction();
+
+    // The form is shown; the view buttons are pressed.
+    virtual void FormActivate() {}
+    virtual void BtnStatusClick() {}
+    virtual void BtnConfigClick() {}
+    virtual void BtnUtilitiesClick() {}
+    virtual void BtnViewLogClick() {}
 
     // Performs the step of the step counter (one per tick) in the mode "STATUS1"
     // of a screen that registers no modes of its own.
@@ -228,7 +253,8 @@ protected:
                int helpTopic);
 
     // The view boxes and their buttons, in the order status, configuration,
-    // utilities, log; nullptr where the screen has no such view.
+    // utilities, log; nullptr where the screen has no such view. They get their
+    // captions here, and the buttons and the form's showing call the handlers below.
     void SetViews(ui::Control* status, ui::Control* configuration, ui::Control* utilities, ui::Control* log,
                   ui::Button* utilitiesButton, ui::Button* logButton);
 
@@ -271,6 +297,9 @@ protected:
     // The button row and the lines above it, placed from `row` of the form's grid;
     // they take FrameColumns() columns, which the view boxes above should span.
     std::vector<ui::Place> FrameLayout(int row) const;
+    // The view boxes, one above the other in row 0 across the frame's columns: the
+    // views keep their natural size at the top, except a log view, whose memo grows.
+    std::vector<ui::Place> ViewLayout() const;
     int FrameColumns() const;
 
     // The unit clock of the Utilities view, for screens that have one; the
@@ -298,7 +327,7 @@ protected:
     std::string& sentInstruction_ = edit_.sentInstruction;
 
 private:
-    struct View {
+    struct ViewBox {
         ui::Control* box = nullptr;
         ui::Button* button = nullptr;
     };
@@ -310,7 +339,7 @@ private:
     std::string role_, address_;
     UnitSite site_;
     Exchange exchange_;
-    View views_[4];
+    ViewBox views_[4];
     std::vector<std::pair<std::string, ModeSpec>> modes_;
     bool inTick_ = false;
     bool questionUp_ = false;

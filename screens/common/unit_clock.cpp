@@ -25,6 +25,21 @@ void UnitClock::Note(ui::Label& label, const std::string& text, Colour colour, b
     (&label == &c_.dateNote ? dateNoteFromRead_ : timeNoteFromRead_) = fromRead;
 }
 
+std::vector<ui::Place> UnitClock::Layout(const std::string& box)
+{
+    using P = ui::Place;
+    return {
+        {"LblUnitClock", box, 0, 0}, {"Label66", box, 0, 1},
+        {"LblPcClock", box, 1, 0},   {"Label71", box, 1, 1},
+        {"Label78", box, 2, 0},      {"Label79", box, 2, 1},
+        {"LblOffset", box, 3, 0},    {"OffsetListBox", box, 3, 1},
+        {"LblPart", box, 4, 0},      {"OffsetPart", box, 4, 1},
+        {"BtnSetTimeDate", box, 5, 0, 1, 2, P::Centre},
+        {"Label89", box, 6, 0, 1, 2},
+        {"Label80", box, 7, 0, 1, 2},
+    };
+}
+
 void UnitClock::Prepare()
 {
     c_.hours.Items.clear();

@@ -4,6 +4,7 @@
 // offsets, and the setting of the unit's clock to it with the day carried over
 // midnight. The units differ only in the order of day and month.
 #include <string>
+#include <vector>
 
 #include "screens/common/step_engine.h"
 
@@ -27,6 +28,10 @@ struct UnitClockControls {
 class UnitClock {
 public:
     UnitClock(UnitClockControls controls, DateOrder order) : c_(controls), order_(order) {}
+
+    // The clock's controls inside its box, with the captions every screen names
+    // "LblUnitClock", "LblPcClock", "LblOffset" and "LblPart".
+    static std::vector<ui::Place> Layout(const std::string& box);
 
     // The offset lists' items and the captions of the clock's own controls; once.
     void Prepare();

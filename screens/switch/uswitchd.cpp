@@ -80,7 +80,6 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     KCONTROL(Label90); KCONTROL(BtnProceedLoad); KCONTROL(BtnCancelLoad); KCONTROL(MemPreview);
 
     // Log
-    KCONTROL(NlogLines);
     AddLogControls();
 
     for (const auto& c : SwitchTables::Captions()) {
@@ -90,12 +89,6 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     }
 
     // Captions and items
-    BtnViewLog.Caption = "&Log";
-    BtnUtilities.Caption = "&Utilities";
-    StatusBox.Caption = "Status";
-    ConfigBox.Caption = "Configuration";
-    UtilitiesBox.Caption = "Utilities";
-    LogBox.Caption = "Log";
     TmiGrp.Caption = "Traffic Modem Interfaces";
     ActGrp.Caption = "Activate/Deactivate Modems";
     MaskGrp.Caption = "Alarm Masks";
@@ -161,11 +154,6 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     BtnProceedLoad.Visible = BtnCancelLoad.Visible = MemPreview.Visible = false;
 
     // Handlers
-    OnShow = [this] { FormActivate(); };
-    BtnStatus.OnClick = [this] { BtnStatusClick(); };
-    BtnConfig.OnClick = [this] { BtnConfigClick(); };
-    BtnViewLog.OnClick = [this] { BtnViewLogClick(); };
-    BtnUtilities.OnClick = [this] { BtnUtilitiesClick(); };
     BtnSetTimeDate.OnClick = [this] { BtnSetTimeDateClick(); };
     OffsetListBox.OnChange = [this] { ClearUtilityNotes(); };
     OffsetPart.OnChange = [this] { ClearUtilityNotes(); };
@@ -233,10 +221,7 @@ void TDetailSwitch::ClearStatus()
 void TDetailSwitch::StepMachine()
 {
     UpdateClockLabels();
-    if (InstructionCountdown > 0) {
-        --InstructionCountdown;
-        if (InstructionCountdown == 1) Instruction.Caption.clear();
-    }
+    CountDownInstruction();
     if (RunActionStep(*this, SwitchTables::Actions())) return;
     if (RunEditExchange()) return;
     if (RunCommandStep(*this, SwitchTables::ReadSequence())) return;
@@ -246,18 +231,13 @@ void TDetailSwitch::StepMachine()
 
 void TDetailSwitch::Step400()
 {
-    ClearStatus();
     ClearUtilityNotes();
-    Instruction.Caption.clear();
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, false, false, false);
-    Step = 1;
+    BeginOpening();
 }
 
 void TDetailSwitch::Step410()
 {
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, true, true, true);
+    OpenView(View::Status);
     // The remote loop reads no settings; after a memory load they must be read once.
     NextStep(Remote && !configStale_ ? 71 : 21);
     configStale_ = false;
@@ -265,18 +245,10 @@ void TDetailSwitch::Step410()
 
 void TDetailSwitch::Step450()
 {
-    ShowView(false, true, false, false);
-    EnableViewButtons(true, true, true, true);
-    Instruction.Visible = true;
-    SetEditEnables(Busy);
     if (configStale_) ReRead = true;
     configStale_ = false;
-    if (ReRead) {
-        Instruction.Caption = "Re-reading configuration...";
-        NextStep(1);
-    } else {
-        NextStep(steps::ConfigIdle);
-    }
+    ConfigurationView();
+    SetEditEnables(Busy);
 }
 
 void TDetailSwitch::Step451()

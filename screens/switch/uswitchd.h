@@ -58,20 +58,19 @@ public:
     ui::Memo MemPreview;
 
     // ---- Log ----------------------------------------------------------------------------
-    ui::Label NlogLines;
 
     // ---- Handlers -----------------------------------------------------------------------
-    void FormActivate();
+    void FormActivate() override;
     void StepMachine() override;
     void ClearStatus() override;
     void SetEditEnables(bool busy) override;
     void UpdateClockLabels();
     void ClearUtilityNotes();
 
-    void BtnStatusClick();
-    void BtnConfigClick();
-    void BtnViewLogClick();
-    void BtnUtilitiesClick();
+    void BtnStatusClick() override;
+    void BtnConfigClick() override;
+    void BtnViewLogClick() override;
+    void BtnUtilitiesClick() override;
     void ActClick(int n); // 1..10
     void BtnSetTimeDateClick();
     void BtnLoadMemClick();
@@ -86,7 +85,6 @@ public:
     std::string LastAct;     // the ten digits of the last "ACT?" answer
     bool StoreMemory = false; // the memory dialogue stores (else it loads)
     int PauseSteps = 0;
-    int UnreadEvents = 0;
     static std::string& DataFileName();
 
     std::vector<ui::Place> Layout() const override;
@@ -105,7 +103,6 @@ private:
 
     // The switch takes orders only in remote mode.
     bool InRemote() const { return Remote; }
-    Entry SwitchIdEntry(const ParamRow<TDetailSwitch>& row, const std::string& typed) const;
     Entry HoldoffEntry(const ParamRow<TDetailSwitch>& row, const std::string& typed) const;
 
     void Step400();

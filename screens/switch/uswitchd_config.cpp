@@ -38,9 +38,9 @@ const ParamTable<TDetailSwitch>& SwitchTables::Params()
 {
     using K = ParamKind;
     static const ParamRow<S> rows[] = {
-        {.mnemonic = "SID", .kind = K::Text, .edit = &S::SID, .status = &S::StaSID, .paint = PaintOnWhite,
+        {.mnemonic = "SID", .kind = K::Text, .edit = &S::SID, .fieldWidth = 24, .status = &S::StaSID, .paint = PaintOnWhite,
          .prompt = "Enter Switch ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)", .reread = 21,
-         .takes = &S::InRemote, .entry = &S::SwitchIdEntry},
+         .takes = &S::InRemote},
         {.mnemonic = "BKH", .kind = K::Whole, .edit = &S::BKH, .status = &S::StaBKH, .prompt = HoldoffPrompt,
          .reread = 41, .takes = &S::InRemote, .entry = &S::HoldoffEntry},
         {.mnemonic = "RSH", .kind = K::Whole, .edit = &S::RSH, .status = &S::StaRSH, .prompt = HoldoffPrompt,
@@ -77,13 +77,6 @@ void TDetailSwitch::WireConfiguration()
         box->OnEnter = [this] { Instruction.Caption = "Check boxes of desired alarms to be masked"; };
         box->OnClick = [this, box] { MaskClick(*box); };
     }
-}
-
-// The unit keeps 24 capitals; characters that would break the command on the line are dropped.
-Entry TDetailSwitch::SwitchIdEntry(const ParamRow<TDetailSwitch>&, const std::string& typed) const
-{
-    const std::string id = CircuitIdEntry(typed, 24);
-    return {true, id, id, {}, {}};
 }
 
 Entry TDetailSwitch::HoldoffEntry(const ParamRow<TDetailSwitch>&, const std::string& typed) const

@@ -48,13 +48,7 @@ std::span<const SwitchTables::Caption> SwitchTables::Captions()
 std::vector<ui::Place> TDetailSwitch::Layout() const
 {
     using P = ui::Place;
-    const int span = FrameColumns();
     std::vector<P> p = {
-        {"StatusBox", "", 0, 0, 1, span, P::Top},
-        {"ConfigBox", "", 0, 0, 1, span, P::Top},
-        {"UtilitiesBox", "", 0, 0, 1, span, P::Top},
-        {"LogBox", "", 0, 0, 1, span},
-
         // ---- Status
         {"TmiGrp", "StatusBox", 0, 0},
         {"ActGrp", "StatusBox", 1, 0},
@@ -94,14 +88,6 @@ std::vector<ui::Place> TDetailSwitch::Layout() const
         // ---- Utilities
         {"ClockBox", "UtilitiesBox", 0, 0, 1, 1, P::Top},
         {"MemBox", "UtilitiesBox", 0, 1, 1, 1, P::Top},
-        {"LblUnitClock", "ClockBox", 0, 0}, {"Label66", "ClockBox", 0, 1},
-        {"LblPcClock", "ClockBox", 1, 0}, {"Label71", "ClockBox", 1, 1},
-        {"Label78", "ClockBox", 2, 0}, {"Label79", "ClockBox", 2, 1},
-        {"LblOffset", "ClockBox", 3, 0}, {"OffsetListBox", "ClockBox", 3, 1},
-        {"LblPart", "ClockBox", 4, 0}, {"OffsetPart", "ClockBox", 4, 1},
-        {"BtnSetTimeDate", "ClockBox", 5, 0, 1, 2, P::Centre},
-        {"Label89", "ClockBox", 6, 0, 1, 2},
-        {"Label80", "ClockBox", 7, 0, 1, 2},
         {"MemConfigListBox", "MemBox", 0, 0, 1, 2, P::Centre},
         {"LblMem", "MemBox", 1, 0, 1, 2},
         {"BtnLoadMem", "MemBox", 2, 0, 1, 1, P::Centre}, {"BtnStoreMem", "MemBox", 2, 1, 1, 1, P::Centre},
@@ -111,17 +97,6 @@ std::vector<ui::Place> TDetailSwitch::Layout() const
 
         // ---- Log
         {"NlogLines", "LogBox", 0, 0},
-        {"Label19", "LogBox", 1, 0},
-        {"BtnChooseFilename", "LogBox", 2, 0, 1, 1, P::Centre},
-        {"BoxNewDataFile", "LogBox", 3, 0},
-        {"BoxExistDataFile", "LogBox", 4, 0},
-        {"LoadDataBox", "LogBox", 5, 0},
-        {"Label3", "LogBox", 6, 0},
-        {"MemoLog", "LogBox", 7, 0},
-        {"LblNewDataFile", "BoxNewDataFile", 0, 0}, {"BtnNewDataFile", "BoxNewDataFile", 0, 1},
-        {"LblExistDataFile", "BoxExistDataFile", 0, 0}, {"BtnExistDataFile", "BoxExistDataFile", 0, 1},
-        {"BtnAppendDataFile", "BoxExistDataFile", 0, 2},
-        {"LblLoadData", "LoadDataBox", 0, 0}, {"BtnReadUnitLog", "LoadDataBox", 0, 1},
     };
     for (int i = 0; i < 10; ++i) {
         const std::string n = std::to_string(i + 1);
@@ -131,6 +106,9 @@ std::vector<ui::Place> TDetailSwitch::Layout() const
         p.push_back({"Act" + n, "ActGrp", i < 5 ? 1 : 3, i % 5, 1, 1, P::Centre});
     }
     for (const auto& c : SwitchTables::Captions()) p.push_back({c.name, c.parent, c.row, c.col, 1, c.colSpan});
+    for (auto& v : ViewLayout()) p.push_back(v);
+    for (auto& c : UnitClock::Layout("ClockBox")) p.push_back(c);
+    for (auto& l : LogLayout(1)) p.push_back(l);
     for (auto& f : FrameLayout(1)) p.push_back(f);
     return p;
 }

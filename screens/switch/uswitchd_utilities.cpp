@@ -42,8 +42,7 @@ void TDetailSwitch::UpdateClockLabels() { UnitClk.Refresh(); }
 void TDetailSwitch::Step500()
 {
     Instruction.Caption.clear();
-    ShowView(false, false, true, false);
-    EnableViewButtons(true, true, false, true);
+    OpenView(View::Utilities);
     BtnLoadMem.Enabled = true;
     BtnStoreMem.Enabled = BtnSetTimeDate.Enabled = Remote;
     NextStep(501);
@@ -206,8 +205,7 @@ std::string TDetailSwitch::EventLine(const std::string& address, const std::stri
 
 void TDetailSwitch::Step600()
 {
-    ShowView(false, false, false, true);
-    EnableViewButtons(true, true, true, false);
+    OpenView(View::Log);
     Instruction.Caption.clear();
     MemoLog.Lines.clear();
     MemoLog.Visible = false;
@@ -226,25 +224,17 @@ Go TDetailSwitch::OnNUElog(const std::string& r)
 {
     int err = 0;
     UnreadEvents = TextToWhole(Range(r, 2, 3), err);
-    Note(NlogLines, "Number of unread Log events: " + std::to_string(UnreadEvents), Colours::Black);
-    Label54.Caption.clear();
-    return Go::Default();
+    return ShowUnreadCount("Number of unread Log events: " + std::to_string(UnreadEvents));
 }
 
 Go TDetailSwitch::NoNUElog(const std::string& r)
 {
-    Note(NlogLines, Range(r, 2, 22), Colours::Red);
-    return Go::Default();
+    return NoUnreadCount(r);
 }
 
 Go TDetailSwitch::OnRNE(const std::string& r)
 {
-    // Five records of 15 characters after the count digit, each followed by a separator.
-    const std::string records = Mid(r, 3, static_cast<long>(r.size()));
-    for (int i = 0; i < 5; ++i) {
-        const std::string line = EventLine(Address(), Mid(records, i * 16 + 1, 15));
-        if (!line.empty()) MemoLog.Lines.push_back(line);
-    }
+    AddRecords(r, 15, [this](const std::string& record) { return EventLine(Address(), record); });
     return Go::Default();
 }
 

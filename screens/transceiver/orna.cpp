@@ -77,7 +77,6 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     KCONTROL(BtnCalLNA); KCONTROL(Label22);
 
     // Log
-    KCONTROL(NlogLines);
     AddLogControls();
 
     for (const auto& c : OrnaTables::Captions()) {
@@ -97,12 +96,6 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     }
 
     // Captions and items
-    BtnViewLog.Caption = "&Log";
-    BtnUtilities.Caption = "&Utilities";
-    StatusBox.Caption = "Status";
-    ConfigBox.Caption = "Configuration";
-    UtilitiesBox.Caption = "Utilities";
-    LogBox.Caption = "Log";
     StaUnitGrp.Caption = "Unit";
     StaUpGrp.Caption = "Up Converter";
     StaDnGrp.Caption = "Down Converter";
@@ -176,11 +169,6 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
         box->Visible = false;
 
     // Handlers
-    OnShow = [this] { FormActivate(); };
-    BtnStatus.OnClick = [this] { BtnStatusClick(); };
-    BtnConfig.OnClick = [this] { BtnConfigClick(); };
-    BtnViewLog.OnClick = [this] { BtnViewLogClick(); };
-    BtnUtilities.OnClick = [this] { BtnUtilitiesClick(); };
     BtnMaint.OnClick = [this] { BtnMaintClick(); };
     BtnSendMsg.OnClick = [this] { BtnCaptureFileClick(); };
     BtnSetTimeDate.OnClick = [this] { BtnSetTimeDateClick(); };
@@ -255,10 +243,7 @@ void TDetailOrna::ClearStatus()
 void TDetailOrna::StepMachine()
 {
     UpdateClockLabels();
-    if (InstructionCountdown > 0) {
-        --InstructionCountdown;
-        if (InstructionCountdown == 1) Instruction.Caption.clear();
-    }
+    CountDownInstruction();
     if (RunActionStep(*this, OrnaTables::Actions())) return;
     if (RunEditExchange()) return;
     if (RunCommandStep(*this, OrnaTables::ReadSequence())) return;
@@ -274,35 +259,21 @@ std::string TDetailOrna::ConfigInstruction() const
 
 void TDetailOrna::Step400()
 {
-    ClearStatus();
     ClearUtilityNotes();
-    Instruction.Caption.clear();
     Maintenance.Visible = false;
     BtnMaint.Caption = "Show &Maint";
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, false, false, false);
-    Step = 1;
+    BeginOpening();
 }
 
 void TDetailOrna::Step410()
 {
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, true, true, true);
-    NextStep(23);
+    StatusLoopView(23);
 }
 
 void TDetailOrna::Step450()
 {
-    ShowView(false, true, false, false);
-    EnableViewButtons(true, true, true, true);
-    Instruction.Visible = true;
+    ConfigurationView();
     SetEditEnables(Busy);
-    if (ReRead) {
-        Instruction.Caption = "Re-reading configuration...";
-        NextStep(1);
-    } else {
-        NextStep(steps::ConfigIdle);
-    }
 }
 
 void TDetailOrna::Step451()

@@ -12,11 +12,12 @@
 
 #include "screens/common/event_log_screen.h"
 #include "screens/common/params.h"
+#include "screens/transceiver/converter_ranges.h"
 #include "screens/common/unit_clock.h"
 
 namespace kestro {
 
-class TDetailOrna : public EventLogScreen {
+class TDetailOrna : public EventLogScreen, public ConverterRanges {
 public:
     // role: e.g. "Transceiver 2, Distant"; address: four digits, e.g. "0007".
     TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
@@ -46,7 +47,6 @@ public:
         MtempU, Mpowr2, MtempD;
     // key
     ui::Panel KeyOn, KeyOff, KeyFault, KeyNA;
-    ui::Label NlogLines;
 
     // ---- Configuration ----------------------------------------------------------------------
     ui::GroupBox UpConfBox, DnConfBox, UnitBox, LNAconfGrp;
@@ -69,7 +69,7 @@ public:
                       DateOrder::MonthDayYear};
 
     // ---- Handlers -----------------------------------------------------------------------------------
-    void FormActivate();
+    void FormActivate() override;
     void StepMachine() override;
     void ClearStatus() override;
     void SetEditEnables(bool busy) override;
@@ -77,10 +77,10 @@ public:
     void ClearUtilityNotes();
     void ApplyOnLineRules();
 
-    void BtnStatusClick();
-    void BtnConfigClick();
-    void BtnViewLogClick();
-    void BtnUtilitiesClick();
+    void BtnStatusClick() override;
+    void BtnConfigClick() override;
+    void BtnViewLogClick() override;
+    void BtnUtilitiesClick() override;
     void BtnMaintClick();
     void BtnSetTimeDateClick();
     void BtnForceSwitchClick();
@@ -90,8 +90,6 @@ public:
     // ---- State the tests and the status display read ---------------------------------------------
     bool DistantEnd = false, Pair = false, OnLine = false;
     bool UpSlopeKnown = false, DownSlopeKnown = false, Automatic = false;
-    int UpLow = 0, UpHigh = 0, UpAttMax = 0, DownLow = 0, DownHigh = 0, DownAttMax = 0;
-    int UnreadEvents = 0;
     // The data file, kept from one opening of the screen to the next.
     static std::string& DataFileName();
 
@@ -106,15 +104,10 @@ private:
     void EditAccepted() override;
     void RestoreSaved(const std::string& mnemonic) override;
 
-    // The ranges the unit reported, and what the screen makes of typed values.
-    Limits UpFreqLimits() const { return {double(UpLow), double(UpHigh)}; }
-    Limits DownFreqLimits() const { return {double(DownLow), double(DownHigh)}; }
-    Limits UpAttLimits() const { return {0, double(UpAttMax)}; }
-    Limits DownAttLimits() const { return {0, double(DownAttMax)}; }
+    // What the screen makes of typed values.
     Entry FreqEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
     Entry AttenEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
     Entry RefEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
-    Entry CidEntry(const ParamRow<TDetailOrna>& row, const std::string& typed) const;
 
     // View and no-command steps.
     void Step400();

@@ -62,9 +62,8 @@ const ParamTable<TDetailOrna>& OrnaTables::Params()
         {.mnemonic = "REF", .kind = K::Whole, .edit = &S::REF, .commandWidth = 3, .status = &S::StaREF,
          .prompt = "Enter the Reference Oscillator Adjust value, between 0 and 255", .confirm = "Ref Osc adjust to",
          .reread = 17, .entry = &S::RefEntry},
-        {.mnemonic = "CID", .kind = K::Text, .edit = &S::CID, .status = &S::StaCID,
-         .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)", .reread = 3,
-         .entry = &S::CidEntry},
+        {.mnemonic = "CID", .kind = K::Text, .edit = &S::CID, .fieldWidth = 24, .status = &S::StaCID,
+         .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)", .reread = 3},
         {.mnemonic = "UMU", .kind = K::List, .list = &S::UMU, .confirm = "Up Mute to", .reread = 23},
         {.mnemonic = "DMU", .kind = K::List, .list = &S::DMU, .confirm = "Down Mute to", .reread = 23},
         {.mnemonic = "AMP", .kind = K::List, .list = &S::AMP, .status = &S::StaAMP, .paint = PaintStateColour,
@@ -164,12 +163,6 @@ Entry TDetailOrna::AttenEntry(const Row& row, const std::string& typed) const
 Entry TDetailOrna::RefEntry(const Row& row, const std::string& typed) const
 {
     return Corrected(orna::RefEntry(typed), row.commandWidth, 0);
-}
-
-Entry TDetailOrna::CidEntry(const Row&, const std::string& typed) const
-{
-    const std::string id = CircuitIdEntry(typed, 24);
-    return {true, id, id, {}, {}};
 }
 
 void TDetailOrna::RestoreSaved(const std::string& mnemonic) { T::Params().Restore(*this, mnemonic); }

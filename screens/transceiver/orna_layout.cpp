@@ -56,15 +56,7 @@ std::span<const OrnaTables::Caption> OrnaTables::Captions()
 std::vector<ui::Place> TDetailOrna::Layout() const
 {
     using P = ui::Place;
-    const int span = FrameColumns();
     std::vector<P> p = {
-        // The views keep their natural size at the top of the form; the log's memo
-        // is the one that grows.
-        {"StatusBox", "", 0, 0, 1, span, P::Top},
-        {"ConfigBox", "", 0, 0, 1, span, P::Top},
-        {"UtilitiesBox", "", 0, 0, 1, span, P::Top},
-        {"LogBox", "", 0, 0, 1, span},
-
         // ---- Status
         {"StaUnitGrp", "StatusBox", 0, 0},
         {"StaAlarmGrp", "StatusBox", 0, 1, 2, 1},
@@ -157,14 +149,6 @@ std::vector<ui::Place> TDetailOrna::Layout() const
         {"ClockBox", "UtilitiesBox", 0, 0, 2, 1},
         {"RedSwBox", "UtilitiesBox", 0, 1},
         {"UtilLNAbox", "UtilitiesBox", 1, 1},
-        {"LblUnitClock", "ClockBox", 0, 0}, {"Label66", "ClockBox", 0, 1},
-        {"LblPcClock", "ClockBox", 1, 0}, {"Label71", "ClockBox", 1, 1},
-        {"Label78", "ClockBox", 2, 0}, {"Label79", "ClockBox", 2, 1},
-        {"LblOffset", "ClockBox", 3, 0}, {"OffsetListBox", "ClockBox", 3, 1},
-        {"LblPart", "ClockBox", 4, 0}, {"OffsetPart", "ClockBox", 4, 1},
-        {"BtnSetTimeDate", "ClockBox", 5, 0, 1, 2, P::Centre},
-        {"Label89", "ClockBox", 6, 0, 1, 2},
-        {"Label80", "ClockBox", 7, 0, 1, 2},
         {"Label63", "RedSwBox", 0, 0}, {"Label61", "RedSwBox", 1, 0},
         {"BtnForceSwitch", "RedSwBox", 2, 0, 1, 1, P::Centre}, {"Label64", "RedSwBox", 3, 0},
         {"Label57", "RedSwBox", 4, 0}, {"Label20", "RedSwBox", 5, 0},
@@ -173,17 +157,6 @@ std::vector<ui::Place> TDetailOrna::Layout() const
 
         // ---- Log
         {"NlogLines", "LogBox", 0, 0},
-        {"Label19", "LogBox", 1, 0},
-        {"BtnChooseFilename", "LogBox", 2, 0, 1, 1, P::Centre},
-        {"BoxNewDataFile", "LogBox", 3, 0},
-        {"BoxExistDataFile", "LogBox", 4, 0},
-        {"LoadDataBox", "LogBox", 5, 0},
-        {"Label3", "LogBox", 6, 0},
-        {"MemoLog", "LogBox", 7, 0},
-        {"LblNewDataFile", "BoxNewDataFile", 0, 0}, {"BtnNewDataFile", "BoxNewDataFile", 0, 1},
-        {"LblExistDataFile", "BoxExistDataFile", 0, 0}, {"BtnExistDataFile", "BoxExistDataFile", 0, 1},
-        {"BtnAppendDataFile", "BoxExistDataFile", 0, 2},
-        {"LblLoadData", "LoadDataBox", 0, 0}, {"BtnReadUnitLog", "LoadDataBox", 0, 1},
     };
     for (const auto& c : OrnaTables::Captions()) p.push_back({c.name, c.parent, c.row, c.col, 1, c.colSpan});
     int i = 0;
@@ -200,6 +173,9 @@ std::vector<ui::Place> TDetailOrna::Layout() const
         p.push_back({m.name, "Maintenance", row, col + 1});
         ++i;
     }
+    for (auto& v : ViewLayout()) p.push_back(v);
+    for (auto& c : UnitClock::Layout("ClockBox")) p.push_back(c);
+    for (auto& l : LogLayout(1)) p.push_back(l);
     for (auto& f : FrameLayout(1)) p.push_back(f);
     return p;
 }

@@ -31,8 +31,7 @@ void TDetailOrna::UpdateClockLabels() { UnitClk.Refresh(); }
 void TDetailOrna::Step500()
 {
     Instruction.Caption.clear();
-    ShowView(false, false, true, false);
-    EnableViewButtons(true, true, false, true);
+    OpenView(View::Utilities);
     ApplyOnLineRules();
     NextStep(501);
 }
@@ -141,8 +140,7 @@ void TDetailOrna::BtnCalLNAClick()
 
 void TDetailOrna::Step600()
 {
-    ShowView(false, false, false, true);
-    EnableViewButtons(true, true, true, false);
+    OpenView(View::Log);
     Instruction.Caption.clear();
     MemoLog.Lines.clear();
     MemoLog.Visible = false;
@@ -156,25 +154,17 @@ void TDetailOrna::Step600()
 Go TDetailOrna::OnTNAlog(const std::string& r)
 {
     UnreadEvents = TextToInteger(Range(r, 2, 3));
-    Note(NlogLines, "Number of unread stored events: " + std::to_string(UnreadEvents), Colours::Black);
-    Label54.Caption.clear();
-    return Go::Default();
+    return ShowUnreadCount("Number of unread stored events: " + std::to_string(UnreadEvents));
 }
 
 Go TDetailOrna::NoTNAlog(const std::string& r)
 {
-    Note(NlogLines, Range(r, 2, 22), Colours::Red);
-    return Go::Default();
+    return NoUnreadCount(r);
 }
 
 Go TDetailOrna::OnLNA(const std::string& r)
 {
-    // Five records of 27 characters after position 2, each followed by a separator.
-    const std::string records = Mid(r, 3, static_cast<long>(r.size()));
-    for (int i = 0; i < 5; ++i) {
-        const std::string line = orna::LogRecordLine(Address(), Mid(records, i * 28 + 1, 27));
-        if (!line.empty()) MemoLog.Lines.push_back(line);
-    }
+    AddRecords(r, 27, [this](const std::string& record) { return orna::LogRecordLine(Address(), record); });
     return Go::Default();
 }
 

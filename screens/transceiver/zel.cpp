@@ -57,8 +57,6 @@ TDetailZel::TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& ro
         Add(l, (std::string("Cap") + d.name).c_str());
     }
 
-    StatusBox.Caption = "Status";
-    ConfigBox.Caption = "Configuration";
     StaUnitGrp.Caption = "Unit";
     SettingsGrp.Caption = "Settings";
     StaHpaGrp.Caption = "HPA";
@@ -102,9 +100,6 @@ TDetailZel::TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     KFE.Items = LFL.Items = {" Disabled", " Enabled"};
     StatusBox.Visible = ConfigBox.Visible = false;
 
-    OnShow = [this] { FormActivate(); };
-    BtnStatus.OnClick = [this] { BtnStatusClick(); };
-    BtnConfig.OnClick = [this] { BtnConfigClick(); };
     BtnCalLNA.OnClick = [this] { BtnCalLNAClick(); };
     // Nothing is bound to it on this unit's screen.
     BtnSendMsg.OnClick = [] {};
@@ -161,10 +156,7 @@ bool TDetailZel::LockOn() const
 void TDetailZel::StepMachine()
 {
     if (link_.CaptureOn()) link_.WriteCapture(std::to_string(Step), "[pn]");
-    if (InstructionCountdown > 0) {
-        --InstructionCountdown;
-        if (InstructionCountdown == 1) Instruction.Caption.clear();
-    }
+    CountDownInstruction();
     if (RunActionStep(*this, ZelTables::Actions())) return;
     if (RunEditExchange()) return;
     RunCommandStep(*this, ZelTables::ReadSequence());
@@ -172,33 +164,19 @@ void TDetailZel::StepMachine()
 
 void TDetailZel::Step400()
 {
-    ClearStatus();
-    Instruction.Caption.clear();
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, false, false, false);
-    Step = 1;
+    BeginOpening();
 }
 
 void TDetailZel::Step410()
 {
-    ShowView(true, false, false, false);
-    EnableViewButtons(false, true, false, false);
-    NextStep(23);
+    StatusLoopView(23);
 }
 
 void TDetailZel::Step450()
 {
-    ShowView(false, true, false, false);
-    EnableViewButtons(true, true, false, false);
-    Instruction.Visible = true;
-    if (ReRead) {
-        Instruction.Caption = "Re-reading configuration...";
-        // Not while the lock mode holds the settings.
-        SetEditEnables(Busy || LockOn());
-        NextStep(1);
-    } else {
-        NextStep(steps::ConfigIdle);
-    }
+    ConfigurationView();
+    // Not while the lock mode holds the settings.
+    if (ReRead) SetEditEnables(Busy || LockOn());
 }
 
 void TDetailZel::Step451()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screens/common/params.h"
+#include "screens/transceiver/converter_ranges.h"
 #include "screens/common/step_engine.h"
 
 namespace kestro {
@@ -21,7 +22,7 @@ std::string HpaType(char digit);
 
 } // namespace zel
 
-class TDetailZel : public StepScreen {
+class TDetailZel : public StepScreen, public ConverterRanges {
 public:
     // role: e.g. "Transceiver 1, Local"; address: four digits, e.g. "1302".
     TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
@@ -59,18 +60,17 @@ public:
     ui::Label Label22;
 
     // ---- Handlers -----------------------------------------------------------------------------------
-    void FormActivate();
+    void FormActivate() override;
     void StepMachine() override;
     void ClearStatus() override;
     void SetEditEnables(bool busy) override;
 
-    void BtnStatusClick();
-    void BtnConfigClick();
+    void BtnStatusClick() override;
+    void BtnConfigClick() override;
     void BtnCalLNAClick();
 
     // ---- State the tests and the status display read ---------------------------------------------
     int AgcMode = 0; // "RCS?" position 61
-    int UpLow = 0, UpHigh = 0, UpAttMax = 0, DownLow = 0, DownHigh = 0, DownAttMax = 0;
     std::string HpaType;
 
     std::vector<ui::Place> Layout() const override;
@@ -84,14 +84,9 @@ private:
     void EditAccepted() override;
     void RestoreSaved(const std::string& mnemonic) override;
 
-    // The ranges the unit reported, and what the screen makes of typed values.
-    Limits UpFreqLimits() const { return {double(UpLow), double(UpHigh)}; }
-    Limits DownFreqLimits() const { return {double(DownLow), double(DownHigh)}; }
-    Limits UpAttLimits() const { return {0, double(UpAttMax)}; }
-    Limits DownAttLimits() const { return {0, double(DownAttMax)}; }
+    // What the screen makes of typed values.
     Entry ConverterEntry(const ParamRow<TDetailZel>& row, const std::string& typed) const;
     Entry RefEntry(const ParamRow<TDetailZel>& row, const std::string& typed) const;
-    Entry CidEntry(const ParamRow<TDetailZel>& row, const std::string& typed) const;
 
     void Step400();
     void Step410();

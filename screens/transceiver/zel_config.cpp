@@ -45,9 +45,8 @@ const ParamTable<TDetailZel>& ZelTables::Params()
         {.mnemonic = "REF", .kind = K::Whole, .edit = &S::REF, .commandWidth = 3, .status = &S::StaREF,
          .prompt = "Enter the Reference Oscillator Adjust value, between 0 and 255", .confirm = "Ref Osc adjust to",
          .warn = false, .reread = 17, .entry = &S::RefEntry},
-        {.mnemonic = "CID", .kind = K::Text, .edit = &S::CID, .status = &S::StaCID,
-         .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)", .reread = 3,
-         .entry = &S::CidEntry},
+        {.mnemonic = "CID", .kind = K::Text, .edit = &S::CID, .fieldWidth = 24, .status = &S::StaCID,
+         .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)", .reread = 3},
         {.mnemonic = "UMU", .kind = K::List, .list = &S::UMU, .status = &S::StaUMU, .paint = PaintItemAndColour,
          .confirm = "RF On/Off setting to", .reread = 23},
         {.mnemonic = "AGC", .kind = K::List, .list = &S::AGC, .status = &S::StaAGC, .paint = PaintItemAndColour,
@@ -91,12 +90,6 @@ Entry TDetailZel::RefEntry(const Row& row, const std::string& typed) const
     e.field = " " + w.field;
     RealToCommandText(w.field, row.commandWidth, 0, e.value);
     return e;
-}
-
-Entry TDetailZel::CidEntry(const Row&, const std::string& typed) const
-{
-    const std::string id = CircuitIdEntry(typed, 24);
-    return {true, id, id, {}, {}};
 }
 
 void TDetailZel::RestoreSaved(const std::string& mnemonic) { T::Params().Restore(*this, mnemonic); }

@@ -63,11 +63,7 @@ std::span<const ZelTables::Caption> ZelTables::Captions()
 std::vector<ui::Place> TDetailZel::Layout() const
 {
     using P = ui::Place;
-    const int span = FrameColumns();
     std::vector<P> p = {
-        {"StatusBox", "", 0, 0, 1, span, P::Top},
-        {"ConfigBox", "", 0, 0, 1, span, P::Top},
-
         // ---- Status
         {"StaUnitGrp", "StatusBox", 0, 0},
         {"AlarmsGrp", "StatusBox", 0, 1, 3, 1},
@@ -147,6 +143,7 @@ std::vector<ui::Place> TDetailZel::Layout() const
         }
         ++row;
     }
+    for (auto& v : ViewLayout()) p.push_back(v);
     for (auto& f : FrameLayout(1)) p.push_back(f);
     return p;
 }
