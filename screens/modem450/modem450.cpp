@@ -96,7 +96,7 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     KCONTROL(MemoTX); KCONTROL(MemoRX); KCONTROL(MemoUn); KCONTROL(MemoPC);
 
     // Logs
-    KCONTROL(NlogLines); KCONTROL(NLogStats); KCONTROL(BtnReadEvLog); KCONTROL(BtnReadStatsLog);
+    KCONTROL(NLogStats); KCONTROL(BtnReadEvLog); KCONTROL(BtnReadStatsLog);
     AddLogControls();
 
     for (const auto& c : Modem450Tables::Captions()) {

@@ -64,7 +64,7 @@ public:
                       DateOrder::DayMonthYear};
 
     // ---- Logs -------------------------------------------------------------------------------------------
-    ui::Label NlogLines, NLogStats;
+    ui::Label NLogStats; // NlogLines comes with the log controls
     ui::Button BtnReadEvLog, BtnReadStatsLog;
 
     // ---- State ---------------------------------------------------------------------------------------------
@@ -279,7 +279,7 @@ protected:
     Go OnRNE(const std::string& r);
     Go OnRNS(const std::string& r);
     virtual void SaveDownload();
-    Go AddRecords(const std::string& r, int width, std::string (*decode)(const std::string&));
+    Go AddLogRecords(const std::string& r, int width, std::string (*decode)(const std::string&));
     std::vector<std::string> AppendLines() const;
     virtual void LogSaved();
     virtual void LogCompleted();

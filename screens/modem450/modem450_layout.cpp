@@ -117,13 +117,8 @@ std::span<const Modem450Tables::Caption> Modem450Tables::Captions()
 std::vector<ui::Place> TDetail450T::Layout() const
 {
     using P = ui::Place;
-    const int span = FrameColumns();
-    std::vector<P> p = {
-        {"StatusBox", "", 0, 0, 1, span, P::Top},
-        {"ConfigBox", "", 0, 0, 1, span, P::Top},
-        {"UtilitiesBox", "", 0, 0, 1, span, P::Top},
-        {"LogBox", "", 0, 0, 1, span},
-
+    std::vector<P> p = ViewLayout();
+    const std::vector<P> views = {
         {"StaUnitGrp", "StatusBox", 0, 0, 2, 1},
         {"StaFaultGrp", "StatusBox", 0, 1},
         {"StaRxGrp", "StatusBox", 1, 1},
@@ -162,6 +157,7 @@ std::vector<ui::Place> TDetail450T::Layout() const
         {"Label3", "LogBox", 7, 0, 1, 3},
         {"MemoLog", "LogBox", 8, 0, 1, 3, P::Fill, 1},
     };
+    p.insert(p.end(), views.begin(), views.end());
     for (const auto& c : Modem450Tables::Captions()) {
         if (c.name) p.push_back({c.name, c.parent, c.row, c.col});
         if (c.control) p.push_back({c.control, c.parent, c.row, c.col + (c.name ? 1 : 0)});

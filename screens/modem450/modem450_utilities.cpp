@@ -132,7 +132,7 @@ void TDetail450T::BtnReadLogClick()
     StartStep(StatsKind ? LogStats : LogEvents);
 }
 
-Go TDetail450T::AddRecords(const std::string& r, int width, std::string (*decode)(const std::string&))
+Go TDetail450T::AddLogRecords(const std::string& r, int width, std::string (*decode)(const std::string&))
 {
     int records = 0;
     for (int i = 0; i < 5; ++i) {
@@ -150,8 +150,8 @@ Go TDetail450T::AddRecords(const std::string& r, int width, std::string (*decode
     return Go::Default();
 }
 
-Go TDetail450T::OnRNE(const std::string& r) { return AddRecords(r, 15, &EventLogLine); }
-Go TDetail450T::OnRNS(const std::string& r) { return AddRecords(r, 26, &StatsLogLine); }
+Go TDetail450T::OnRNE(const std::string& r) { return AddLogRecords(r, 15, &EventLogLine); }
+Go TDetail450T::OnRNS(const std::string& r) { return AddLogRecords(r, 26, &StatsLogLine); }
 
 void TDetail450T::SaveDownload()
 {
