@@ -239,7 +239,8 @@ void TDetail450T::OpenScreen()
     Step = 0;
     ConfirmText.clear();
     ConfirmPending = false;
-    Distant = Site().distantEnd || (Site().deviceNumber > 0 && Site().deviceNumber % 2 == 0);
+    // A link's distant end (even records up to 40); a redundant modem stands at the switch, here.
+    Distant = Site().distantEnd;
 
     EnableViewButtons(false, false, false, false);
     ClearStatus();
