@@ -291,3 +291,31 @@ TEST_F(Modem450, ATestModeCommandIsAwaitedAtLeastThreeSeconds)
 
 } // namespace
 } // namespace kestro::test
+
+namespace kestro::test {
+namespace {
+
+TEST_F(Modem450Fixture, HelpTopicFiveCaptureToggleAndClosingAfterTheReplyInFlight)
+{
+    OpenAndLoop();
+    screen->BtnHelp.OnClick();
+    EXPECT_EQ(dialogs.helpTopics, std::vector<int>{5});
+    screen->BtnCaptureFile.OnClick();
+    EXPECT_EQ(screen->BtnCaptureFile.Caption, "Disable &I/O Capture File");
+    EXPECT_EQ(screen->Label18.Caption, "Capture enabled");
+    EXPECT_EQ(link.captureFile, "CaptureM.txt");
+    ASSERT_TRUE(RunUntil([&] { return !link.captured.empty(); }));
+    EXPECT_NE(std::find_if(link.captured.begin(), link.captured.end(), [](const auto& c) { return c.first == "[num]"; }),
+              link.captured.end())
+        << "step numbers are captured on the 450 screen";
+    link.autoReply = false;
+    ASSERT_TRUE(RunUntil([&] { return screen->Busy; }));
+    screen->BtnCloseDetail.OnClick();
+    Tick();
+    EXPECT_FALSE(screen->CloseRequested) << "waits for the reply in flight";
+    link.Reply("0001", screen->LastMnemonic, "=1");
+    ASSERT_TRUE(RunUntil([&] { return screen->CloseRequested; }, 10));
+}
+
+} // namespace
+} // namespace kestro::test
