@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/common/config_memory.h"
 #include "screens/common/event_log_screen.h"
 #include "screens/common/params.h"
 #include "screens/common/unit_clock.h"
@@ -92,9 +93,10 @@ public:
     std::vector<std::string> Downloaded; // this download's lines
     // Utilities.
     int PendingUtility = 0;
-    bool MemoryStore = false;
-    std::string MemoryLocation;
-    int WaitCounter = 0;
+    // The configuration memories: a mode of the Utilities view.
+    ConfigMemory Memories{*this, link_, {MemConfigListBox, Label90, BtnProceedLoad, BtnCancelLoad, LoadPreviewBox},
+                          [this](const std::string& stored) { FillPreview(stored); },
+                          [this] { MarkConfigChanged(); }};
 
     // ---- Handlers --------------------------------------------------------------------------------------------
     void FormActivate();
@@ -153,17 +155,7 @@ protected:
     virtual void UtilityEnableRule();
     virtual void ShowInstructionMessages();
     virtual std::string CircuitIdField(const std::string& typed) const;
-    struct MemoryTexts {
-        const char* confirmCaption;   // BtnProceedLoad for a load
-        const char* overwriteCaption; // for a store
-        const char* emptyLoad;        // + location
-        const char* loaded;           // + location
-        const char* loadRefused;      // "*" after "CLD=" (nullptr: stays on the step)
-        const char* stored;           // + location
-        const char* storeRefused;     // "*" after "CST="
-        const char* suffix;           // after the location
-        int shortPause;               // ticks
-    };
+    using MemoryTexts = ConfigMemoryTexts;
     virtual const MemoryTexts& Memory() const;
     // Where each field stands in the configuration text (read or stored), for
     // what the rows alone do not fill and for the load preview.
@@ -286,7 +278,6 @@ protected:
     std::string MakeClear();
     bool BeforeCentre();
     bool BeforeSetDate();
-    void FinishMemory(const MemoryTexts& t);
     int LogRounds = 0;
     virtual Go OnClear(const std::string& r);
     virtual Go NoClear(const std::string& r);
@@ -323,7 +314,7 @@ public:
     // Steps of the other modes, for tests.
     static constexpr int LogIdle = 7, LogEvents = 11, LogStats = 21, LogSave = 31, LogClear = 33;
     static constexpr int UtilPause = 60, UtilCentre = 41, UtilSetDate = 43, UtilSetTime = 45;
-    static constexpr int MemOperator = 3, MemLoad = 10, MemStore = 12, MemShortPause = 20, MemIdle = 99;
+    static constexpr int MemOperator = ConfigMemory::Operator, MemIdle = ConfigMemory::Idle;
 };
 
 } // namespace kestro

@@ -370,148 +370,33 @@ const TDetail450T::MemoryTexts& TDetail450T::Memory() const
 
 void TDetail450T::BtnLoadMemClick()
 {
-    MemoryStore = false;
+    Memories.Store = false;
     RequestMode("LOADSTMEM");
 }
 
 void TDetail450T::BtnStoreMemClick()
 {
-    MemoryStore = true;
+    Memories.Store = true;
     RequestMode("LOADSTMEM");
 }
 
 void TDetail450T::MemoryEntry()
 {
-    if (MemConfigListBox.ItemIndex < 0) {
-        RequestMode("UTILITIES");
-        Step = MemIdle;
-        return;
-    }
-    ClearUtilityLines();
-    MemoryLocation = Mid(MemConfigListBox.Text(), 2, 1);
-    SendCommand("CST?" + MemoryLocation);
+    if (MemConfigListBox.ItemIndex >= 0) ClearUtilityLines();
+    Memories.Entry(Memory());
 }
 
-void TDetail450T::MemorySteps()
-{
-    const MemoryTexts& t = Memory();
-    const std::string where = MemoryLocation + t.suffix;
-    if (Step == 1) {
-        const std::string r = ReadReply("CST");
-        if (r == replies::CountedOut) return;
-        LastReply = r;
-        if (IsAnswer(r)) {
-            if (MemoryStore) {
-                Label90.Caption = "Warning! Location " + MemoryLocation + " contains data. Overwrite?";
-                BtnProceedLoad.Caption = t.overwriteCaption;
-            } else {
-                Label90.Caption = "Config present in memory location " + MemoryLocation + ". Confirm load.";
-                BtnProceedLoad.Caption = t.confirmCaption;
-            }
-            Label90.FontColor = Colours::Blue;
-            FillPreview(Mid(r, 2, 150));
-            LoadPreviewBox.Caption = "Memory location " + MemoryLocation + " contents";
-            LoadPreviewBox.Visible = BtnProceedLoad.Visible = BtnCancelLoad.Visible = true;
-            Step = MemOperator;
-        } else if (r == replies::NotPermitted) {
-            if (MemoryStore) {
-                Note(Label90, "Storing...", Colours::Blue);
-                Step = MemStore;
-            } else {
-                Note(Label90, t.emptyLoad + where, Colours::Purple);
-                Step = MemShortPause;
-            }
-        } else {
-            if (At(r, 1) != 'T') Note(Label90, Range(r, 2, 22), Colours::Red);
-            Step = 0; // asked again from the entry
-        }
-        ShowTimeoutNotice();
-        return;
-    }
-    if (Step == MemLoad) {
-        SendCommand("CLD=" + MemoryLocation);
-        WaitCounter = 0;
-        return;
-    }
-    if (Step == MemLoad + 1) {
-        // Loading takes the unit a while: the reply is looked for only afterwards.
-        if (WaitCounter <= (Distant ? 75 : 50)) {
-            ++WaitCounter;
-            if (link_.CaptureOn()) link_.WriteCapture(std::to_string(WaitCounter), "[delay]");
-            return;
-        }
-        const std::string r = ReadReply("CLD");
-        if (r == replies::CountedOut) return;
-        LastReply = r;
-        if (IsAnswer(r)) {
-            MarkConfigChanged();
-            Note(Label90, t.loaded + where, Colours::Blue);
-            DelayMs = 2500;
-            RequestMode("UTILITIES");
-            Step = MemIdle;
-        } else if (r == replies::InvalidArgs) {
-            Note(Label90, "Problem with memory load.", Colours::Red);
-            FinishMemory(t);
-        } else if (t.loadRefused && r == replies::NotPermitted) {
-            Note(Label90, t.loadRefused, Colours::Red);
-            FinishMemory(t);
-        } else {
-            // A refusal or silence is reported, never waited for without end.
-            Note(Label90, "Problem with memory load: " + Range(r, 2, 22), Colours::Red);
-            FinishMemory(t);
-        }
-        return;
-    }
-    if (Step == MemStore) {
-        SendCommand("CST=" + MemoryLocation);
-        return;
-    }
-    if (Step == MemStore + 1) {
-        const std::string r = ReadReply("CST");
-        if (r == replies::CountedOut) return;
-        LastReply = r;
-        if (IsAnswer(r)) Note(Label90, t.stored + where, Colours::Blue);
-        else if (r == replies::InvalidArgs) Note(Label90, "Problem with memory store", Colours::Red);
-        else if (t.storeRefused && r == replies::NotPermitted) Note(Label90, t.storeRefused, Colours::Red);
-        else Note(Label90, Range(r, 2, 22), Colours::Red);
-        Step = MemShortPause;
-        return;
-    }
-    if (Step >= MemShortPause && Step < MemShortPause + t.shortPause) {
-        if (++Step == MemShortPause + t.shortPause) {
-            RequestMode("UTILITIES");
-            Step = MemIdle;
-        }
-    }
-}
-
-void TDetail450T::FinishMemory(const MemoryTexts& t)
-{
-    if (t.loadRefused) Step = MemShortPause;
-    else {
-        RequestMode("UTILITIES");
-        Step = MemIdle;
-    }
-}
+void TDetail450T::MemorySteps() { Memories.Steps(Memory(), Distant); }
 
 void TDetail450T::BtnProceedLoadClick()
 {
-    if (StateName != "LOADSTMEM" || Step != MemOperator) return;
-    LoadPreviewBox.Visible = BtnProceedLoad.Visible = BtnCancelLoad.Visible = false;
-    if (MemoryStore) {
-        Note(Label90, "Storing...", Colours::Blue);
-        Step = MemStore;
-    } else {
-        Note(Label90, "Loading...", Colours::Blue);
-        Step = MemLoad;
-    }
+    if (StateName == "LOADSTMEM") Memories.Proceed();
 }
 
 void TDetail450T::BtnCancelLoadClick()
 {
-    LoadPreviewBox.Visible = BtnProceedLoad.Visible = BtnCancelLoad.Visible = false;
     ClearUtilityLines();
-    RequestMode("UTILITIES");
+    Memories.Cancel();
 }
 
 // ---- The load preview ---------------------------------------------------------------------------------------
