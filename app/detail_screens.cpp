@@ -2,6 +2,7 @@
 
 #include "screens/modem450/modem410.h"
 #include "screens/modem450/modem450.h"
+#include "screens/modem710/modem710.h"
 #include "screens/switch/uswitchd.h"
 #include "screens/transceiver/orna.h"
 #include "screens/transceiver/zel.h"
@@ -61,6 +62,15 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         }
         case DetailKind::Modem410: {
             auto screen = std::make_unique<TDetailModem>(link, dialogs, req.unitName, req.address, site);
+            auto* s = screen.get();
+            screen->OnCloseQuery = [s] {
+                s->BtnCloseDetailClick();
+                return false;
+            };
+            return screen;
+        }
+        case DetailKind::Modem710: {
+            auto screen = std::make_unique<TDetail710>(link, dialogs, req.unitName, req.address, site);
             auto* s = screen.get();
             screen->OnCloseQuery = [s] {
                 s->BtnCloseDetailClick();

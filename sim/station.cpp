@@ -513,9 +513,13 @@ Reply Station::Impl::Exchange(const std::string& line)
     const std::string mnemonic = Range(line, 7, 9);
     const char op = At(line, 10);
     Answer a;
-    // The switch's and the modems' memory query carries the location: "CST?3".
-    const bool locationQuery = op == '?' && u.family != detail::Family::Orna && u.family != detail::Family::Zel &&
-                               mnemonic == "CST";
+    // The switch's and the modems' memory query carries the location: "CST?3"; so do
+    // the 710's configuration queries of a memory: "MGC?3", "DNI?3".
+    const bool locationQuery =
+        op == '?' && u.family != detail::Family::Orna && u.family != detail::Family::Zel &&
+        (mnemonic == "CST" ||
+         (u.family == detail::Family::Modem && u.modemKind == detail::ModemKind::M710 &&
+          (mnemonic == "MGC" || mnemonic == "DNI")));
     const bool wellFormed = (op == '?' && (line.size() == 10 || locationQuery)) || op == '=';
     if (!wellFormed) {
         a = Answer::Bad();

@@ -192,7 +192,7 @@ constexpr PlainValue kModemValues[] = {
 };
 constexpr PlainValue k710Values[] = {
     {"TMP", "038", ""},          {"RSL", "-45.0 dBm    ", ""}, {"REB", "09.1", ""},
-    {"PLI", "0.0", ""},          {"REF", "10.000MHzU", ""},
+    {"PLI", "0.0", ""},          {"REF", "00010.000U", ""},
     {"DRL", "20000.00000002.40020000.00000002.400", ""},
 };
 constexpr PlainValue k450Values[] = {
@@ -464,6 +464,7 @@ Answer ModemExecute(Unit& u, const std::string& m, bool query, const std::string
     Answer out;
     if (ClockCommand(u, m, query, value, out)) return out;
     if (u.modemKind != ModemKind::M710 && Modem450Command(u, m, query, value, ctx, out)) return out;
+    if (Modem710Command(u, m, query, value, ctx, out)) return out;
 
     if (query) {
         if (m == "EID") return Answer::Ok(u.identity);

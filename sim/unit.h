@@ -122,6 +122,10 @@ bool MakeUnit(const std::string& model, int address, Unit& unit);
 // Executes one command ("?" query or "=" setting) at the unit.
 Answer Execute(Unit& unit, const std::string& mnemonic, bool query, const std::string& value, Context& ctx);
 
+// The 710's own commands (modem710_unit.cpp); false when the command is not one of them.
+bool Modem710Command(Unit& unit, const std::string& mnemonic, bool query, const std::string& value, Context& ctx,
+                     Answer& out);
+
 // The ZEL's vocabulary (zel_unit.cpp).
 Answer ZelExecute(Unit& unit, const std::string& mnemonic, bool query, const std::string& value);
 

@@ -1,5 +1,7 @@
 #include "screens/common/config_memory.h"
 
+#include "screens/common/modem_memory.h"
+
 namespace kestro {
 
 void ConfigMemory::Note(const std::string& text, Colour colour)
@@ -37,6 +39,7 @@ void ConfigMemory::Steps(const ConfigMemoryTexts& t, bool distant)
         const std::string r = s_.ReadReply("CST");
         if (r == replies::CountedOut) return;
         s_.LastReply = r;
+        if (IsAnswer(r) || r == replies::NotPermitted) failures_ = 0;
         if (IsAnswer(r)) {
             if (Store) {
                 Note("Warning! Location " + Location + " contains data. Overwrite?", Colours::Blue);
@@ -58,9 +61,13 @@ void ConfigMemory::Steps(const ConfigMemoryTexts& t, bool distant)
                 Note(t.emptyLoad + where, Colours::Purple);
                 s_.Step = ShortPause;
             }
-        } else {
+        } else if (++failures_ < MemoryQueryAttempts) {
             if (At(r, 1) != 'T') Note(Range(r, 2, 22), Colours::Red);
             s_.Step = 0; // asked again from the entry
+        } else {
+            // A query that keeps failing is given up, with the reason.
+            Note(Range(r, 2, 22), Colours::Red);
+            Finish(t, false);
         }
         s_.ShowTimeoutNotice();
         return;
@@ -120,6 +127,12 @@ void ConfigMemory::Steps(const ConfigMemoryTexts& t, bool distant)
             s_.Step = Idle;
         }
     }
+}
+
+void ConfigMemory::Start(bool store)
+{
+    Store = store;
+    failures_ = 0;
 }
 
 void ConfigMemory::Proceed()

@@ -42,7 +42,10 @@ public:
     {
     }
 
-    // The mode's entry and steps; the mode returns to `back` when done.
+    // The operator asks to store (else to load); the screen then requests the mode.
+    void Start(bool store);
+    // The mode's entry and steps; the mode returns to `back` when done. A query
+    // that keeps failing is given up after a few attempts.
     void Entry(const ConfigMemoryTexts& t);
     void Steps(const ConfigMemoryTexts& t, bool distant);
     // The operator's answer to the preview.
@@ -65,6 +68,7 @@ private:
     ConfigMemoryControls c_;
     std::function<void(const std::string&)> fillPreview_;
     std::function<void()> loaded_;
+    int failures_ = 0;
 };
 
 } // namespace kestro

@@ -74,6 +74,12 @@ template <class D> struct ParamRow {
     Limits (D::*limits)() const = nullptr; // the range as the unit reported it
     // What no column can say: a screen's own reading of the typed text.
     Entry (D::*entry)(const ParamRow& row, const std::string& typed) const = nullptr;
+    // The whole command, for settings whose command carries more than this
+    // control (given the entry's or the item's value); nullptr: mnemonic=value.
+    std::string (D::*command)(const ParamRow& row, const std::string& value) const = nullptr;
+    // What follows the confirmation text instead of the value shown.
+    std::string (D::*shown)() const = nullptr;
+    ui::Label D::*label = nullptr; // the caption beside the box: red while its entry is refused
 };
 
 // Ways a status field shows a list's chosen item.
@@ -180,22 +186,39 @@ public:
             box.Text = self.SavedText;
             return;
         }
-        const Entry e = Read(self, r, box.Text);
+        const std::string typedText = box.Text;
+        if (r.kind != ParamKind::Text) {
+            int typedError = 0, savedError = 0;
+            const bool whole = r.kind == ParamKind::Whole;
+            const double typed = whole ? TextToWhole(box.Text, typedError) : TextToReal(box.Text, typedError);
+            const double saved = whole ? TextToWhole(self.SavedText, savedError) : TextToReal(self.SavedText, savedError);
+            // The same value typed another way: the box shows it as the unit gave it.
+            if (self.Editing().sameValueNotSent && typedError == 0 && savedError == 0 && typed == saved) {
+                box.Text = self.SavedText;
+                return;
+            }
+            // Text that is not a number never becomes a value: the box gets its old text back.
+            if (typedError != 0) box.Text = self.SavedText;
+        }
+        const Entry e = Read(self, r, typedText);
         if (!e.ok) {
-            // Nothing is sent: the box shows what the unit has, the message line why.
-            box.Text = self.SavedText;
+            // Nothing is sent; a number out of range stays in the box to be corrected.
+            if (r.label) (self.*r.label).FontColor = Colours::Red;
             self.SetMessageLine(e.note, Colours::Red);
             return;
         }
+        if (r.label) (self.*r.label).FontColor = Colours::Black;
         if (r.kind != ParamKind::Text) self.SetMessageLine(e.note, Colours::Black);
         box.Text = e.field;
         if (r.status) {
-            const std::string shown = e.status.empty() ? e.field + r.unit : e.status;
-            if (r.paint) r.paint(self.*r.status, shown, e.value);
-            else (self.*r.status).Caption = shown;
+            const std::string status = e.status.empty() ? e.field + r.unit : e.status;
+            if (r.paint) r.paint(self.*r.status, status, e.value);
+            else (self.*r.status).Caption = status;
         }
-        const std::string confirm = r.confirm ? r.confirm + e.field + r.unit : std::string();
-        self.ArmEdit(std::string(r.mnemonic) + "=" + e.value, r.reread, confirm, r.warn);
+        const std::string shown = r.shown ? (self.*r.shown)() : e.field + r.unit;
+        const std::string confirm = r.confirm ? r.confirm + shown : std::string();
+        const std::string command = r.command ? (self.*r.command)(r, e.value) : std::string(r.mnemonic) + "=" + e.value;
+        self.ArmEdit(command, r.reread, confirm, r.warn);
     }
 
     // Changing a list: the chosen item's wire value is sent.
@@ -213,8 +236,10 @@ public:
             if (r.paint) r.paint(self.*r.status, item, wire);
             else (self.*r.status).Caption = item;
         }
-        const std::string confirm = r.confirm ? r.confirm + item : std::string();
-        self.ArmEdit(std::string(r.mnemonic) + "=" + wire, r.reread, confirm, r.warn);
+        const std::string shown = r.shown ? (self.*r.shown)() : item;
+        const std::string confirm = r.confirm ? r.confirm + shown : std::string();
+        const std::string command = r.command ? (self.*r.command)(r, wire) : std::string(r.mnemonic) + "=" + wire;
+        self.ArmEdit(command, r.reread, confirm, r.warn);
     }
 
     // The wire value of a list's item.

@@ -135,6 +135,7 @@ void StepScreen::SendCommand(const std::string& command)
     Busy = true;
     ++Step;
     WaitingMs = ReplyTimeoutMs(LastMnemonic);
+    CommandSent(command);
 }
 
 std::string StepScreen::ReadReply(const std::string& mnemonic)
@@ -516,7 +517,7 @@ std::vector<ui::Place> StepScreen::FrameLayout(int row) const
     p.push_back({"KeyPressedBox", "", row + 1, columns - 1, 1, 1});
     p.push_back({"Label68", "KeyPressedBox", 0, 0});
     p.push_back({"Label69", "KeyPressedBox", 0, 1});
-    std::vector<std::string> buttons = {"BtnStatus", "BtnConfig"};
+    std::vector<std::string> buttons = {BtnStatus.Name, BtnConfig.Name};
     if (views_[2].button) buttons.push_back(views_[2].button->Name);
     if (views_[3].button) buttons.push_back(views_[3].button->Name);
     buttons.insert(buttons.end(), {"BtnCaptureFile", "Label18", "BtnHelp", "BtnCloseDetail"});

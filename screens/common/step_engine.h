@@ -133,6 +133,9 @@ struct EditOptions {
     // Yes locks the panel (SetEditEnables(true)) while the change is in flight.
     bool lockOnYes = true;
     std::string sentInstruction = "Re-configuration sent, please wait...";
+    // A number typed another way but equal to the unit's value (70 for 70.0000)
+    // puts the unit's text back and sends nothing; otherwise it is sent again.
+    bool sameValueNotSent = false;
 };
 
 class UnitClock;
@@ -213,6 +216,9 @@ public:
     virtual void BtnUtilitiesClick() {}
     virtual void BtnViewLogClick() {}
 
+    // Told of every command as it goes out (a screen may say what it is doing).
+    virtual void CommandSent(const std::string& /*command*/) {}
+
     // Performs the step of the step counter (one per tick) in the mode "STATUS1"
     // of a screen that registers no modes of its own.
     virtual void StepMachine() {}
@@ -242,6 +248,7 @@ public:
     const std::string& Address() const { return address_; }
     const std::string& Role() const { return role_; }
     const UnitSite& Site() const { return site_; }
+    const EditOptions& Editing() const { return edit_; }
     bool ConfigVisible() const { return views_[1].box && views_[1].box->Visible; }
 
     // For the main window: the unit's configuration was changed from here.

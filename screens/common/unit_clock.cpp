@@ -66,9 +66,11 @@ void UnitClock::Refresh()
     DayOffset = o.dayOffset;
     c_.offsetCaption.Visible = c_.offsetTime.Visible = o.offset;
     c_.set.Caption = o.offset ? "Set &Offset Time + Date" : "Set &Time and Date";
-    if (o.offset) c_.offsetTime.Caption = TimeText(o.hhmmss) + " " + DayText(o.dayOffset);
-    c_.computer.Caption =
-        TimeText(TwoDigits(now.hour) + TwoDigits(now.minute) + TwoDigits(now.second)) + " " + DayText(0);
+    const std::string computer = TimeText(TwoDigits(now.hour) + TwoDigits(now.minute) + TwoDigits(now.second));
+    if (o.offset)
+        c_.offsetTime.Caption = DateFirst ? DayText(o.dayOffset) + " " + TimeText(o.hhmmss)
+                                          : TimeText(o.hhmmss) + " " + DayText(o.dayOffset);
+    c_.computer.Caption = DateFirst ? DayText(0) + " " + computer : computer + " " + DayText(0);
 }
 
 Go UnitClock::OnDay(const std::string& reply)
@@ -88,7 +90,7 @@ Go UnitClock::OnTime(const std::string& reply)
 {
     if (dateNoteFromRead_) Note(c_.dateNote, "", Colours::Blue, false);
     if (timeNoteFromRead_) Note(c_.timeNote, "", Colours::Blue, false);
-    c_.unit.Caption = TimeText(Mid(reply, 2, 6)) + " " + UnitDate;
+    c_.unit.Caption = DateFirst ? UnitDate + " " + TimeText(Mid(reply, 2, 6)) : TimeText(Mid(reply, 2, 6)) + " " + UnitDate;
     return Go::Default();
 }
 
@@ -108,14 +110,21 @@ void UnitClock::StartSetting()
 bool UnitClock::BeforeSetDate()
 {
     c_.unit.Caption = "Setting time, date...";
+    // Date and time from one reading of the clock.
+    const DateTime now = Clock().Now();
+    const OffsetClock o =
+        ComputeOffsetClock(now.hour, now.minute, now.second, TextToInteger(c_.hours.Text()), c_.part.ItemIndex);
+    OffsetTime = setTime_ = o.hhmmss;
+    DayOffset = o.dayOffset;
+    const DateTime d = Clock().AddDays(now, DayOffset);
+    const std::string day = TwoDigits(d.day), month = TwoDigits(d.month);
+    setDate_ = (order_ == DateOrder::MonthDayYear ? month + day : day + month) + TwoDigits(d.year % 100);
     return true;
 }
 
 std::string UnitClock::SetDateCommand() const
 {
-    const DateTime d = Clock().AddDays(Clock().Now(), DayOffset);
-    const std::string day = TwoDigits(d.day), month = TwoDigits(d.month);
-    return "DAY=" + (order_ == DateOrder::MonthDayYear ? month + day : day + month) + TwoDigits(d.year % 100);
+    return "DAY=" + setDate_;
 }
 
 Go UnitClock::DateSet(const std::string& reply)

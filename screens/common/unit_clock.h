@@ -56,12 +56,16 @@ public:
     std::string SetDateCommand() const;
     Go DateSet(const std::string& reply);
     bool BeforeSetTime();
-    std::string SetTimeCommand() const { return "TIM=" + OffsetTime; }
+    // The time sent is the one of the instant the date was taken, so that a set
+    // across midnight never pairs one day's date with the next day's time.
+    std::string SetTimeCommand() const { return "TIM=" + setTime_; }
     Go TimeSet(const std::string& reply);
 
     std::string UnitDate;   // from the last "DAY?"
     int DayOffset = 0;      // -1, 0 or +1
     std::string OffsetTime; // HHMMSS of the computer's clock with the offset
+    // The unit's date and time lines read date first ("05 Mar 2001 14:03:22").
+    bool DateFirst = false;
 
 private:
     void Note(ui::Label& label, const std::string& text, Colour colour, bool fromRead);
@@ -69,6 +73,7 @@ private:
     UnitClockControls c_;
     DateOrder order_;
     bool dateNoteFromRead_ = false, timeNoteFromRead_ = false;
+    std::string setDate_, setTime_; // DDMMYY (or MMDDYY) and HHMMSS of one instant
 };
 
 } // namespace kestro

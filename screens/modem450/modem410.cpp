@@ -487,7 +487,9 @@ void TDetailModem::ApplyLock(bool lockRequest)
     if (!locked) ApplyRateLimits();
 }
 
-void TDetailModem::ApplyRateLimits()
+void TDetailModem::ApplyRateLimits() { RateRules(true); }
+
+void TDetailModem::RateRules(bool trim)
 {
     struct Side {
         ui::ComboBox& rate;
@@ -515,7 +517,7 @@ void TDetailModem::ApplyRateLimits()
         s.limits.max = bpsk ? (is410 ? 256 : 1024) : (is410 ? 512 : 2048);
         int errorPos = 0;
         const double v = TextToReal(s.dataRate.Text, errorPos);
-        if (errorPos != 0 || s.mod.ItemIndex < 0) continue;
+        if (!trim || errorPos != 0 || s.mod.ItemIndex < 0) continue;
         std::string trimmed;
         if (bpsk && is410 && v > 256) trimmed = " 256.000";
         else if (!bpsk && v < 4.8) trimmed = " 4.800";
@@ -534,7 +536,8 @@ void TDetailModem::ApplyRateLimits()
 
 void TDetailModem::EnterDataRate(bool tx)
 {
-    ApplyRateLimits();
+    // The limits of the chosen modulation and rate; what is in the box stays.
+    RateRules(false);
     const RateLimits& lim = tx ? TxLimits : RxLimits;
     const bool bpsk = (tx ? TxMod : RxMod).ItemIndex == 0;
     const std::string range =

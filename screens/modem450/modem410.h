@@ -77,6 +77,9 @@ protected:
 private:
     friend struct Modem410Tables;
     void DownloadFinished();
+    // The modulation and buffer rules and the data-rate limits; `trim` also moves
+    // a rate outside them onto the limit.
+    void RateRules(bool trim);
     int fltRefusals_ = 0;
     std::string modelName_;
 };

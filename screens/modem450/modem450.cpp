@@ -55,6 +55,8 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     edit_.pauseTicks = 20;
     edit_.cutQuestion = false;
     edit_.confirmDistantOnly = true;
+    // A number typed another way but equal to the unit's value changes nothing.
+    edit_.sameValueNotSent = true;
     edit_.sentInstruction = "Distant modem re-configuration sent, please wait...";
 
     KCONTROL(StatusBox); KCONTROL(ConfigBox); KCONTROL(UtilitiesBox); KCONTROL(LogBox);

@@ -270,14 +270,6 @@ void TDetail450T::ArmEdit(const std::string& command, int reReadStep, const std:
         SetMessageLine("Please wait until the configuration has been read", Colours::Red);
         return;
     }
-    // A number typed differently but equal to the unit's value changes nothing.
-    if (const Row* row = Params().Find(m); row && row->edit && row->kind != ParamKind::Text) {
-        const Entry before = Params().Read(*this, *row, SavedText);
-        if (before.ok && m + "=" + before.value == command) {
-            (this->*row->edit).Text = SavedText;
-            return;
-        }
-    }
     // A declined question leaves the panel as it was: nothing is read again.
     (void)reReadStep;
     StepScreen::ArmEdit(command, CfgIdle, confirm, warn);

@@ -1,5 +1,6 @@
 // The 450 screen's Logs and Utilities views: the log downloads, the clock,
 // buffer centring, the configuration memories and the switchover.
+#include "screens/common/modem_memory.h"
 #include "screens/modem450/modem450.h"
 #include "screens/modem450/modem450_internal.h"
 #include "support/files.h"
@@ -326,17 +327,14 @@ bool TDetail450T::BeforeSetDate()
     return ClockBeforeSetDate();
 }
 
-Go TDetail450T::OnRCB(const std::string&)
+Go TDetail450T::OnRCB(const std::string& r)
 {
-    Note(Label57, "Buffer centered OK", Colours::Blue);
+    const BufferResult b = BufferCentreResult(r);
+    Note(Label57, b.text, b.colour);
     return Go::Default();
 }
 
-Go TDetail450T::NoRCB(const std::string& r)
-{
-    Note(Label57, Range(r, 2, 22), Colours::Red);
-    return Go::Default();
-}
+Go TDetail450T::NoRCB(const std::string& r) { return OnRCB(r); }
 
 void TDetail450T::DoCenterBuffClick()
 {
@@ -370,13 +368,13 @@ const TDetail450T::MemoryTexts& TDetail450T::Memory() const
 
 void TDetail450T::BtnLoadMemClick()
 {
-    Memories.Store = false;
+    Memories.Start(false);
     RequestMode("LOADSTMEM");
 }
 
 void TDetail450T::BtnStoreMemClick()
 {
-    Memories.Store = true;
+    Memories.Start(true);
     RequestMode("LOADSTMEM");
 }
 
@@ -499,11 +497,8 @@ void TDetail450T::SwitchoverSteps()
     const std::string r = ReadReply("FSW");
     if (r == replies::CountedOut) return;
     LastReply = r;
-    if (IsAnswer(r)) Note(Label64, "Switchover command acknowledged", Colours::Blue);
-    // A distant unit's link may switch away before it can answer; a refusal is still a refusal.
-    else if (Distant && At(r, 1) == 'T') Note(Label64, "Switchover command sent, no reply: the link may have switched", Colours::Blue);
-    else if (At(r, 1) == 'T') Note(Label64, "No comms", Colours::Red);
-    else Note(Label64, Range(r, 2, 22), Colours::Red);
+    const SwitchoverResult result = SwitchoverAnswer(r, Distant);
+    Note(Label64, result.text, result.colour);
     RequestMode("UTILITIES");
     Step = MemIdle;
 }

@@ -254,10 +254,10 @@ TEST_F(EngineTest, RowsRefuseOutOfRangeAndSendTheWireValueOfAnItem)
         const char* typed;
         const char* sent; // "" : nothing
         const char* note;
-        const char* shown; // what the box shows afterwards: a refused entry gets the old text back
+        const char* shown; // what the box shows afterwards: text that is no number gets the old text back
     } cases[] = {
         {"70.5", "TFQ=070.5000", "", nullptr},
-        {"200", "", "ERROR: Bad frequency value. Please correct it", " 70.0000"},
+        {"200", "", "ERROR: Bad frequency value. Please correct it", "200"},
         {"abc", "", "ERROR: Bad frequency value. Please correct it", " 70.0000"},
     };
     for (const auto& c : cases) {

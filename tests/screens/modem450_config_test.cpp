@@ -65,24 +65,24 @@ TEST_F(Modem450Config, EditBoxesCheckRangeAndSendFixedWidthValues)
         ui::Edit TDetail450T::*box;
         const char* typed;
         const char* sent; // "": nothing
-        const char* shown; // a refused entry gives the box back the unit's value
+        const char* shown; // a number out of range stays to be corrected; a non-number gives the unit's value back
         const char* note;
     } cases[] = {
         {&TDetail450T::TxFreq, "70.1", "TFQ=070.1000", " 70.1000", ""},
         {&TDetail450T::TxFreq, "70", "", " 70.0000", ""},
-        {&TDetail450T::TxFreq, "90", "", " 70.0000", "ERROR: Bad frequency value. Please correct it"},
+        {&TDetail450T::TxFreq, "90", "", "90", "ERROR: Bad frequency value. Please correct it"},
         {&TDetail450T::TxFreq, "seventy", "", " 70.0000", "ERROR: Bad frequency value. Please correct it"},
         {&TDetail450T::TxPowLev, "-5", "", "- 5.0", ""},
         {&TDetail450T::TxPowLev, "-12.5", "TPL=12.5", "- 12.5", ""},
-        {&TDetail450T::TxPowLev, "5", "", "- 5.0", "ERROR: Bad power level rate value. Please correct it"},
+        {&TDetail450T::TxPowLev, "5", "", "5", "ERROR: Bad power level rate value. Please correct it"},
         {&TDetail450T::TxPowLev, "x", "", "- 5.0", "ERROR: Bad power level rate value. Please correct it"},
         {&TDetail450T::RxSweep, "12", "RSW=12", " 12", ""},
-        {&TDetail450T::RxSweep, "31", "", " 5", "ERROR: Bad sweep width. Please correct it"},
+        {&TDetail450T::RxSweep, "31", "", "31", "ERROR: Bad sweep width. Please correct it"},
         {&TDetail450T::EbNoAlarmPt, "1.5", "EBA=01.5", " 1.5", ""},
         {&TDetail450T::EbNoAlarmPt, "", "", " 4.5", "ERROR: Bad alarm point value. Please correct it"},
         {&TDetail450T::TxDataRate, "2048", "TDR=2048.000", " 2048.000", ""},
-        {&TDetail450T::TxDataRate, "4096", "", " 64.000", "ERROR: Bad data rate value. Please correct it"},
-        {&TDetail450T::TxDataRate, "4", "", " 64.000", "ERROR: Bad data rate value. Please correct it"},
+        {&TDetail450T::TxDataRate, "4096", "", "4096", "ERROR: Bad data rate value. Please correct it"},
+        {&TDetail450T::TxDataRate, "4", "", "4", "ERROR: Bad data rate value. Please correct it"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Idle());

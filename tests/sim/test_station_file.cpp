@@ -175,7 +175,7 @@ TEST(DemoStation, ShowsAFaultAndAUnitThatDoesNotAnswer)
     EXPECT_EQ(s.Exchange("<1607/SFS?").bytes, "");                   // powered off
     EXPECT_EQ(s.Exchange("<1704/EID?").bytes, "");                   // its carrier is off ...
     EXPECT_EQ(s.Exchange("<1704/TXO=1").bytes, ">1704/TXO=1\r\n");   // ... until "turn on RF"
-    EXPECT_EQ(s.Exchange("<1704/EID?").bytes, ">1704/EID=0710000000\r\n");
+    EXPECT_EQ(s.Exchange("<1704/EID?").bytes, ">1704/EID=2710231300\r\n");
     EXPECT_EQ(s.Exchange("<1100/FLT?").bytes, ">1100/FLT=000000\r\n");
     EXPECT_EQ(s.Exchange("<1000/FLT?").bytes, ">1000/FLT=0000000000000\r\n");
 }

@@ -20,7 +20,7 @@ const Exchange kMainWindow[] = {
     {"<0001/FLT?", ">0001/FLT=000000\r\n"},
     {"<0001/RED?", ">0001/RED=1\r\n"},
     {"<0002/RED?", ">0002/RED=0\r\n"},
-    {"<0001/CID?", ">0001/CID=TEST LINK                     \r\n"}, // thirty characters
+    {"<0001/CID?", ">0001/CID=TEST LINK                               \r\n"}, // forty characters
     // 450 family: identity position 1 the variant, 2-4 "450", 5 the IF band, 6 transmit/receive.
     {"<0016/EID?", ">0016/EID=0450110000\r\n"},
     {"<0010/EID?", ">0010/EID=2450110000\r\n"},

@@ -1,0 +1,88 @@
+#include "screens/common/modem_log.h"
+
+#include "support/files.h"
+#include "support/folder.h"
+#include "support/text.h"
+
+namespace kestro {
+
+std::vector<std::pair<ui::Control*, const char*>> ModemLogControls::All()
+{
+    return {{&BoxNewDataFile, "BoxNewDataFile"},     {&LblNewDataFile, "LblNewDataFile"},
+            {&BtnNewDataFile, "BtnNewDataFile"},     {&BoxExistDataFile, "BoxExistDataFile"},
+            {&LblExistDataFile, "LblExistDataFile"}, {&BtnExistDataFile, "BtnExistDataFile"},
+            {&BtnAppendDataFile, "BtnAppendDataFile"}, {&LoadDataBox, "LoadDataBox"},
+            {&LblLoadData, "LblLoadData"},           {&BtnReadModemLog, "BtnReadModemLog"},
+            {&MemoLog, "MemoLog"}};
+}
+
+void ModemLogControls::Setup(std::function<void()> read)
+{
+    LblNewDataFile.Caption = "There is no pre-existing data file. A new file will be made to store the log data.";
+    BtnNewDataFile.Caption = "Ne&w Data File";
+    LblExistDataFile.Caption = "A data file of that name exists. Please choose to:";
+    BtnExistDataFile.Caption = "&Overwrite Data File";
+    BtnAppendDataFile.Caption = "&Append to Data File";
+    LblLoadData.Caption = "Now read the modem and store the log information to file";
+    BtnReadModemLog.Caption = "&Read Log";
+    const auto choose = [this](bool append) {
+        Append = append;
+        BoxNewDataFile.Visible = BoxExistDataFile.Visible = false;
+        LoadDataBox.Visible = true;
+    };
+    BtnNewDataFile.OnClick = [choose] { choose(false); };
+    BtnExistDataFile.OnClick = [choose] { choose(false); };
+    BtnAppendDataFile.OnClick = [choose] { choose(true); };
+    BtnReadModemLog.OnClick = std::move(read);
+    HideBoxes();
+}
+
+void ModemLogControls::HideBoxes()
+{
+    BoxNewDataFile.Visible = BoxExistDataFile.Visible = LoadDataBox.Visible = false;
+}
+
+void ModemLogControls::Choose(ui::IDialogs& dialogs, const std::string& title, std::weak_ptr<bool> alive,
+                              std::function<void(const std::string&)> chosen)
+{
+    ui::FileSpec request;
+    request.title = title;
+    request.filter = "Text Files (*.txt)";
+    request.defaultExtension = "txt";
+    request.folder = ProgramFolder();
+    dialogs.ChooseFile(request, [this, alive, chosen = std::move(chosen)](std::string path) {
+        const auto on = alive.lock();
+        if (!on || !*on || path.empty()) return;
+        FileName = path;
+        const bool exists = FileExists(path);
+        BoxExistDataFile.Visible = exists;
+        BoxNewDataFile.Visible = !exists;
+        chosen(path);
+    });
+}
+
+bool ModemLogControls::Store(std::string& error) const
+{
+    std::string content;
+    if (Append) content = " \r\n";
+    for (const auto& l : MemoLog.Lines) content += l + "\r\n";
+    if (Append) return AppendToFile(FileName, content, error);
+    return WriteFileAtomically(FileName, content, error);
+}
+
+std::vector<std::string> DecodeLogBatch(const std::string& reply, int entryLength,
+                                        std::string (*decode)(const std::string&), const std::string& address)
+{
+    std::vector<std::string> lines;
+    if (At(reply, 1) != '=') return lines;
+    for (int i = 0; i < 5; ++i) {
+        const long from = 3 + static_cast<long>(i) * (entryLength + 1);
+        const std::string entry = Mid(reply, from, entryLength);
+        if (static_cast<int>(entry.size()) < entryLength) break;
+        const std::string line = decode(entry);
+        if (!line.empty()) lines.push_back(address + "  " + line);
+    }
+    return lines;
+}
+
+} // namespace kestro

@@ -1,0 +1,303 @@
+#pragma once
+// The detail screen of one QRV-710 modem: its status read in a loop, its whole
+// configuration read and changed one setting at a time, its event and
+// statistics logs saved to a file, and its utilities (clock, buffer centring,
+// configuration memories, 1:1 switchover, drop-and-insert timeslots).
+//
+// The main window creates it when "EID?" names a 710 (codes 710, 1710, 2710),
+// shows it with IDialogs::ShowModal and destroys it when it has closed. All of
+// it runs from Timer2Timer, one step per tick, on the StepScreen engine; the
+// current view is a mode ("STATUS1", "STATUS2", "CONFIG", "SETCONFIG",
+// "READLOG", "UTILITIES", "LOADSTMEM", "SWITCHOVER", "EXITMODAL").
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "screens/common/modem_log.h"
+#include "screens/common/params.h"
+#include "screens/common/unit_clock.h"
+
+namespace kestro {
+
+struct M710Tables;
+
+class TDetail710 : public StepScreen {
+public:
+    // role: e.g. "Modem 1, Local end"; address: four digits; the site carries
+    // the identity text that tells the installed options.
+    TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
+               UnitSite site = {});
+
+    // ---- Frame ------------------------------------------------------------------------------
+    // BtnStatus and BtnConfig of the engine are this form's BtnStatusMod and BtnConfigMod.
+    ui::Button BtnViewLog, BtnUtilities;
+    ui::GroupBox StatusPanel, ConfigPanel, LogPanel, UtilitiesPanel;
+    ui::Label Label60; // "The Modem is not in REMOTE mode"
+
+    // ---- Status -------------------------------------------------------------------------------
+    ui::GroupBox StaUnitGrp, StaFaultGrp, StaRxGrp, StaTxGrp;
+    ui::Panel CircuitID2, SwareRev, SerialNo, StaLRS, NrLogEvents, NrLogStats, Redundancy, TMP;
+    ui::Panel UnitFault, TXfault, RXfault, ONfault;
+    ui::Panel EbNo, FreqOffset, BER, BufferFill, RSL, StaREB;
+    ui::Panel TXOsta, StaPLI;
+
+    // ---- Configuration ----------------------------------------------------------------------------
+    ui::GroupBox TxGroup, RxGroup, UnitGroup, AlarmMasks, PaxelBox, ClocksBox, ExtRefBox, BkwdBox, AupcBox;
+    ui::Button BtnBkwd, BtnSwopAUPCunit, BtnDNI;
+    ui::Edit TFQ, TDR, TPL, RFQ, RDR, RSW, EBA, RBS, CID, ESA, ConfAPPc, REF;
+    ui::ComboBox TDRlist, TFT, TCR, TMD, TIT, TFM, TSI, TSC, TXO, TRS, TVL1, TVL2, TTC, TET;
+    ui::ComboBox RDRlist, RFT, RCR, RMD, RIT, RFM, RSI, RDS, RRS, RVL1, RVL2, RTC, RET;
+    ui::ComboBox TST, ODU, SSI, EFM, TCK, RCK, REF2, TIP, RIP, LNB, LRS;
+    ui::ComboBox TBA1, TBA2, TBA3, TBA4, RBA1, RBA2, RBA3, RBA4;
+    ui::ComboBox AUP, ConfAPPd, ConfAPPa, ConfAPPb;
+    ui::CheckBox MaskTxAIS, MaskRxAGC, MaskBuffer, MaskRxAIS, MaskEbNo;
+    // Captions that show an entry's state (red while refused).
+    ui::Label TxFreqLbl, Label25, LblTDR, LblRDR, TxPowLevLbl, Label36, Label32, LblRBS, LblESA, Label20, LblConfAPPc;
+    ui::Label LblCID, LblLRS;
+
+    // ---- Drop and insert -------------------------------------------------------------------------------
+    ui::GroupBox DNIbox, DropChanBox, InsertChanBox;
+    ui::Grid GridLegend, GridDrop, GridInsert;
+    ui::Button BtnDup, BtnDdn, BtnIup, BtnIdn, BtnSendDNI, BtnHideDNI;
+    ui::ComboBox DTY, ITY, DNIloop;
+    ui::CheckBox tx_DNI_alarm_box, rx_DNI_alarm_box;
+    ui::Label Label87;
+
+    // ---- Logs ---------------------------------------------------------------------------------------------
+    ui::Label NlogLines, NLogStats, Label19, Label3;
+    ui::Button BtnReadEvLog, BtnReadStatsLog;
+    ModemLogControls LogFiles;
+
+    // ---- Utilities -------------------------------------------------------------------------------------------
+    ui::GroupBox ClockBox, BufferBox, MemBox, SwitchBox;
+    ui::Label Label66, Label71, Label78, Label79, Label89, Label80, Label57, Label64, Label90;
+    ui::Label Label56, Label58, Label61, Label63;
+    ui::ComboBox OffsetListBox, OffsetPart, MemConfigListBox;
+    ui::Button BtnSetModTime, DoCenterBuff, BtnLoadMem, BtnStoreMem, BtnProceedLoad, BtnCancelLoad, BtnForceSwitch;
+    ui::GroupBox LoadPreview, DNIPreview;
+    ui::Memo MemoTX, MemoRX, MemoUn, MemoPC;
+    ui::Grid GridDNI;
+    ui::Label Label4, Label41, Label102;
+    ui::Button BtnFactory, BtnFactoryHide;
+    ui::GroupBox BoxFactOptions;
+    ui::ComboBox OptTurbo, OptDrate, OptModul, OptFramg, OptDInAM;
+    UnitClock UnitClk{{Label66, Label71, Label78, Label79, Label89, Label80, OffsetListBox, OffsetPart, BtnSetModTime},
+                      DateOrder::DayMonthYear};
+
+    // ---- Handlers -------------------------------------------------------------------------------------------
+    void FormActivate();
+    void ClearStatus() override;
+    void SetEditEnables(bool busy) override;
+    void BtnStatusModClick() { RequestMode("STATUS1"); }
+    void BtnConfigModClick() { RequestMode("CONFIG"); }
+    void BtnViewLogClick() { RequestMode("READLOG"); }
+    void BtnUtilitiesClick();
+    void BtnBkwdClick();
+    void BtnSwopAUPCunitClick();
+    void BtnDNIClick() { DNIbox.Visible = true; }
+    void BtnHideDNIClick() { DNIbox.Visible = false; }
+    void AlarmMaskEnter();
+    void AlarmMaskExit();
+    void REFexit();
+    void BtnDupClick() { StepTimeslot(GridDrop, DTY, +1); }
+    void BtnDdnClick() { StepTimeslot(GridDrop, DTY, -1); }
+    void BtnIupClick() { StepTimeslot(GridInsert, ITY, +1); }
+    void BtnIdnClick() { StepTimeslot(GridInsert, ITY, -1); }
+    void BtnSendDNIclick();
+    void tx_DNI_alarm_boxExit();
+    void rx_DNI_alarm_boxExit();
+    void BtnReadEvLogClick() { ChooseLog(false); }
+    void BtnReadStatsLogClick() { ChooseLog(true); }
+    void BtnReadModemLogClick();
+    void BtnSetModTimeClick();
+    void DoCenterBuffClick();
+    void OffsetListBoxEnter() { ClearUtilityNotes(); }
+    void BtnLoadMemClick();
+    void BtnStoreMemClick();
+    void BtnProceedLoadClick();
+    void BtnCancelLoadClick();
+    void BtnForceSwitchClick();
+    void BtnFactoryClick();
+    void BtnFactoryHideClick() { BoxFactOptions.Visible = false; }
+
+    // ---- State the tests and the views read -------------------------------------------------------------------
+    int OptTurboDigit = 0, OptRateDigit = 0, OptModDigit = 0, OptFrameDigit = 0, OptDniDigit = 0;
+    bool DandI = false, Audio = false;
+    bool DistantEnd = false, Remote = true, WasLocal = false, OnLine = false;
+    double SoftwareRevision = 0;
+    double TxMinRate = 4.8, TxMaxRate = 2048, RxMinRate = 4.8, RxMaxRate = 2048;
+    std::string Configuration; // the last "MGC?" body, at most 120 characters
+    std::string DniText;       // the last "DNI?" text, 51 characters
+    bool ConfigReadFailed = false;
+    bool Locked = true;
+    int EventsCount = 0, StatsCount = 0;
+    bool StatsChosen = false;
+    bool LoadChosen = false; // the memory button was Load (not Store)
+    int MemoryCounter = 0;
+    int MemoryRetries = 0;
+    // The data file, kept from one opening of the screen to the next.
+    static std::string& DataFileName();
+
+    std::vector<ui::Place> Layout() const override;
+
+    // Step numbers of the configuration view.
+    static constexpr int ConfigIdle = 100, ChangeSend = 103, ChangeReply = 104, PauseStep = 190, ReReadStep220 = 220;
+
+private:
+    friend struct M710Tables;
+    void ModeChanged(const std::string& mode) override;
+    void CommandSent(const std::string& command) override;
+    void EditAccepted() override;
+    void RestoreSaved(const std::string& mnemonic) override;
+    int ReReadStepFor(const std::string& mnemonic) const override;
+
+    // Modes.
+    void Status1Entry();
+    void Status1Steps();
+    void Status2Steps();
+    void ConfigEntry();
+    void ConfigSteps();
+    void LogEntry();
+    void LogSteps();
+    void UtilitiesEntry();
+    void UtilitiesSteps();
+    void MemoryEntry();
+    void MemorySteps();
+    void SwitchoverEntry();
+    void SwitchoverSteps();
+
+    // Status replies.
+    Go OnLRS(const std::string& r);
+    Go OnCID2(const std::string& r);
+    Go OnSWR(const std::string& r);
+    Go OnSNO(const std::string& r);
+    Go OnNUE(const std::string& r);
+    Go OnNUS(const std::string& r);
+    Go OnFLT(const std::string& r);
+    Go OnEBN(const std::string& r);
+    Go OnRFO(const std::string& r);
+    Go OnBER(const std::string& r);
+    Go OnBFS(const std::string& r);
+    Go OnRED(const std::string& r);
+    Go OnRSL(const std::string& r);
+    Go OnTMP(const std::string& r);
+    Go OnTXO(const std::string& r);
+    Go OnREB(const std::string& r);
+    Go OnPLI(const std::string& r);
+    void Step21();
+
+    // Configuration replies and steps.
+    Go OnCfgCID(const std::string& r);
+    Go OnCfgREF(const std::string& r);
+    Go OnCfgLRS(const std::string& r);
+    Go NoCfgLRS(const std::string& r);
+    Go OnCfgDNI(const std::string& r);
+    Go NoCfgDNI(const std::string& r);
+    Go OnMGC(const std::string& r);
+    Go NoMGC(const std::string& r);
+    Go OnDRL(const std::string& r);
+    Go OnESA(const std::string& r);
+    Go NoESA(const std::string& r);
+    void Step90();
+    void Step91();
+    void Step99();
+    void Step100() {}
+    void PanelAdvice();
+    void FillPanel();
+    void FillDandI();
+    void FillRateLists();
+    void ClearConfiguration();
+    void SetCaptionColours(bool locked);
+    // A setting's plain caption is shown with it.
+    void SyncCaptions();
+
+    // Setting rules and command builders for the rows.
+    bool Unlocked() const { return !Locked; }
+    bool TstEnabled() const;
+    bool TrsEnabled() const;
+    bool RrsEnabled() const;
+    bool RbsEnabled() const;
+    bool AupEnabled() const;
+    bool TxFecEnabled() const { return !Locked; }
+    bool TmdEnabled() const;
+    bool TcrEnabled() const;
+    bool RmdEnabled() const;
+    bool RcrEnabled() const;
+    bool FramingEnabled() const;
+    bool EsaEnabled() const;
+    bool EfmEnabled() const;
+    bool LrsEnabled() const { return !lockRequested_; }
+    bool TdrEnabled() const;
+    bool RdrEnabled() const;
+    bool TdrListEnabled() const;
+    bool RdrListEnabled() const;
+    Limits TxRateLimits() const { return {TxMinRate, TxMaxRate}; }
+    Limits RxRateLimits() const { return {RxMinRate, RxMaxRate}; }
+    Entry TplEntry(const ParamRow<TDetail710>& row, const std::string& typed) const;
+    Entry FreqEntry(const ParamRow<TDetail710>& row, const std::string& typed) const;
+    Entry CidEntry(const ParamRow<TDetail710>& row, const std::string& typed) const;
+    std::string AppCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
+    std::string TvlCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
+    std::string RvlCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
+    std::string TbaCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
+    std::string RbaCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
+    std::string RfmCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
+    std::string LrsCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
+    std::string RateListCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
+    std::string DniCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
+    std::string TvlShown() const { return TVL1.Text() + "," + TVL2.Text(); }
+    std::string RvlShown() const { return RVL1.Text() + "," + RVL2.Text(); }
+    std::string NothingShown() const { return {}; }
+    std::string TdrShown() const { return TDR.Text; }
+    std::string RdrShown() const { return RDR.Text; }
+    std::string DniShown() const { return "D+I configuration"; }
+    void EnterAnyList(ui::ComboBox& list);
+    void EnterAnyEdit(ui::Edit& box);
+    // A change made outside the rows (masks, D+I, alarms, the reference).
+    void SendChange(const std::string& command, const std::string& description);
+    std::string MaskText() const;
+    std::string BuildDniText() const;
+    void StepTimeslot(ui::Grid& grid, const ui::ComboBox& type, int by);
+
+    // Logs.
+    Go OnLogNUE(const std::string& r);
+    Go OnLogNUS(const std::string& r);
+    Go OnRNE(const std::string& r);
+    Go OnRNS(const std::string& r);
+    void Step11();
+    void Step61();
+    Go OnClear(const std::string& r);
+    void Step5();
+    void ChooseLog(bool statistics);
+    void LogResult(bool ok, const std::string& reply);
+
+    // Utilities.
+    void ApplyUtilityEnables();
+    void ClearUtilityNotes();
+    Go OnUtilLRS(const std::string& r);
+    Go OnDAY(const std::string& r);
+    Go NoDAY(const std::string& r);
+    Go OnTIM(const std::string& r);
+    Go NoTIM(const std::string& r);
+    Go OnUtilRED(const std::string& r);
+    Go OnRCB(const std::string& r);
+    Go OnSetDate(const std::string& r);
+    Go OnSetTime(const std::string& r);
+    void FillPreview(const std::string& digit, const std::string& body);
+    void FillDniPreview(const std::string& text);
+    std::string MemoryDigit() const;
+
+    // Entry values of the configuration's controls, for the restore on No.
+    ui::ComboBox* enteredList_ = nullptr;
+    ui::Edit* enteredEdit_ = nullptr;
+    int savedApp_ = 0;
+    int savedRef2_ = -1;
+    std::string savedMask_;
+    std::string savedDni_;
+    bool savedTta_ = false, savedRte_ = false;
+    bool lockRequested_ = true;
+    int memoryStep_ = 0;
+    std::deque<ui::Label> captions_;
+};
+
+} // namespace kestro

@@ -1,0 +1,924 @@
+// The 710 screen's Configuration view: the whole configuration read with a
+// few queries, every setting a row, one change at a time (confirmed first for
+// the distant unit), and the re-read of what a change may have moved.
+#include <cmath>
+
+#include "screens/common/entry.h"
+#include "screens/modem710/modem710.h"
+#include "screens/modem710/modem710_tables.h"
+#include "support/support6.h"
+
+namespace kestro {
+
+using T = M710Tables;
+using Row = ParamRow<TDetail710>;
+
+namespace {
+
+const ListItem ImpedanceItems[] = {{" 50 ohm", "5"}, {" 75 ohm", "7"}};
+
+const char* const FreqError = "ERROR: Bad frequency value. Please correct it";
+const char* const RateError = "ERROR: Bad data rate value. Please correct it";
+
+// Settings whose acceptance changes what the unit reports elsewhere: the whole
+// configuration is read again.
+const char* const ReReadAll[] = {"TFT", "RFT", "TCR", "RCR", "TMD", "RMD", "TIT", "RIT", "TIP", "RIP", "TFM", "RFM"};
+
+const ParamTable<TDetail710>& Params()
+{
+    static const ParamTable<TDetail710> table{T::Rows()};
+    return table;
+}
+
+int Timeslot(char c)
+{
+    if (c >= '1' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'V') return c - 'A' + 10;
+    return 0;
+}
+
+std::string TimeslotText(char c)
+{
+    const int n = Timeslot(c);
+    return n == 0 ? "na" : std::to_string(n);
+}
+
+char TimeslotChar(const std::string& cell)
+{
+    const int n = TextToInteger(cell);
+    if (cell == "na" || n <= 0 || n > 31) return '0';
+    return n < 10 ? static_cast<char>('0' + n) : static_cast<char>(55 + n);
+}
+
+int VolumeIndex(const std::string& text)
+{
+    for (int i = 0; i < 7; ++i) {
+        const int v = -6 + 2 * i;
+        const std::string want = (v < 0 ? "-" : "+") + std::to_string(std::abs(v));
+        if (text == want) return i;
+    }
+    return 0;
+}
+
+std::string VolumeText(int index)
+{
+    if (index < 0 || index > 6) index = 3;
+    const int v = -6 + 2 * index;
+    return (v < 0 ? "-" : "+") + std::to_string(std::abs(v));
+}
+
+double ReadNumber(const std::string& text, bool& ok)
+{
+    int errorPos = 0;
+    const double v = TextToReal(text, errorPos);
+    ok = errorPos == 0;
+    return v;
+}
+
+} // namespace
+
+// ---- The rows -------------------------------------------------------------------------------------------
+
+std::span<const Row> M710Tables::Rows()
+{
+    using K = ParamKind;
+    static const Row rows[] = {
+        // Transmit
+        {.mnemonic = "TFQ", .kind = K::Number, .edit = &S::TFQ, .position = 1, .width = 8, .min = 52, .max = 176,
+         .decimals = 4, .fieldWidth = 8, .commandWidth = 8, .error = FreqError,
+         .prompt = "Enter Tx frequency, 52-88MHz or 104-176MHz, resolution 100Hz", .confirm = "Tx frequency to",
+         .unit = " MHz", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .entry = &S::FreqEntry,
+         .label = &S::TxFreqLbl},
+        {.mnemonic = "TDR", .kind = K::Number, .edit = &S::TDR, .position = 9, .width = 9, .decimals = 3,
+         .fieldWidth = 9, .commandWidth = 9, .error = RateError,
+         .prompt = "Enter Tx data rate, between {min} and {max} kbps", .confirm = "Tx data rate to", .unit = " kbps",
+         .reread = S::ConfigIdle, .enabled = &S::TdrEnabled, .limits = &S::TxRateLimits, .label = &S::LblTDR},
+        {.mnemonic = "TPL", .kind = K::Number, .edit = &S::TPL, .position = 24, .width = 4, .min = -20, .max = 0,
+         .decimals = 1, .fieldWidth = 4, .commandWidth = 4,
+         .error = "ERROR: Bad power level rate value. Please correct it",
+         .prompt = "Enter Tx power level, between 0 and -20 dBm, resolution .1 dB", .confirm = "Tx power level to ",
+         .unit = " dBm", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .entry = &S::TplEntry,
+         .label = &S::TxPowLevLbl},
+        {.mnemonic = "TFT", .kind = K::List, .list = &S::TFT, .position = 18, .width = 1, .confirm = "Tx FEC type to",
+         .reread = S::ConfigIdle, .enabled = &S::TxFecEnabled},
+        {.mnemonic = "TRS", .kind = K::List, .list = &S::TRS, .position = 19, .width = 1,
+         .confirm = "Tx Reed-Sol setting to", .reread = S::ConfigIdle, .enabled = &S::TrsEnabled},
+        {.mnemonic = "TCR", .kind = K::List, .list = &S::TCR, .position = 20, .width = 1, .confirm = "Tx FEC rate to",
+         .reread = S::ConfigIdle, .enabled = &S::TcrEnabled},
+        {.mnemonic = "TMD", .kind = K::List, .list = &S::TMD, .position = 21, .width = 1,
+         .confirm = "Tx modulation to", .reread = S::ConfigIdle, .enabled = &S::TmdEnabled},
+        {.mnemonic = "TSI", .kind = K::List, .list = &S::TSI, .position = 22, .width = 1, .confirm = "Tx spectrum to",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "TSC", .kind = K::List, .list = &S::TSC, .position = 23, .width = 1, .confirm = "Tx scrambler to",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "TCK", .kind = K::List, .list = &S::TCK, .position = 35, .width = 1,
+         .confirm = "Tx clock source to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "TXO", .kind = K::List, .list = &S::TXO, .position = 36, .width = 1,
+         .confirm = "Tx carrier setting to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "TIT", .kind = K::List, .list = &S::TIT, .position = 37, .width = 1,
+         .confirm = "Tx Interface type to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "TTC", .kind = K::List, .list = &S::TTC, .position = 38, .width = 1,
+         .confirm = "Tx Ternary code to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "TFM", .kind = K::List, .list = &S::TFM, .position = 39, .width = 1,
+         .confirm = "Tx framing mode to", .reread = S::ConfigIdle, .enabled = &S::FramingEnabled},
+        {.mnemonic = "TIP", .kind = K::List, .list = &S::TIP, .position = 40, .width = 1, .items = ImpedanceItems,
+         .confirm = "Tx Impedance to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "TVL", .kind = K::List, .list = &S::TVL1, .confirm = "Tx audio volume to",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TvlCommand, .shown = &S::TvlShown},
+        {.mnemonic = "TVL", .kind = K::List, .list = &S::TVL2, .confirm = "Tx audio volume to",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TvlCommand, .shown = &S::TvlShown},
+        {.mnemonic = "TET", .kind = K::List, .list = &S::TET, .confirm = "IDR Tx ESC type to",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "TDR", .kind = K::List, .list = &S::TDRlist, .confirm = "Tx Data Rate to ",
+         .reread = S::ConfigIdle, .enabled = &S::TdrListEnabled, .command = &S::RateListCommand,
+         .shown = &S::TdrShown},
+        // Receive
+        {.mnemonic = "RFQ", .kind = K::Number, .edit = &S::RFQ, .position = 41, .width = 8, .min = 52, .max = 176,
+         .decimals = 4, .fieldWidth = 8, .commandWidth = 8, .error = FreqError,
+         .prompt = "Enter Rx frequency, 52-88MHz or 104-176MHz, resolution 100Hz", .confirm = "Rx frequency to",
+         .unit = " MHz", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .entry = &S::FreqEntry,
+         .label = &S::Label25},
+        {.mnemonic = "RDR", .kind = K::Number, .edit = &S::RDR, .position = 49, .width = 9, .decimals = 3,
+         .fieldWidth = 9, .commandWidth = 9, .error = RateError,
+         .prompt = "Enter Rx data rate, between {min} and {max} kbps", .confirm = "Rx data rate to", .unit = " kbps",
+         .reread = S::ConfigIdle, .enabled = &S::RdrEnabled, .limits = &S::RxRateLimits, .label = &S::LblRDR},
+        {.mnemonic = "RFT", .kind = K::List, .list = &S::RFT, .position = 58, .width = 1, .confirm = "Rx FEC type to",
+         .reread = S::ConfigIdle, .enabled = &S::TxFecEnabled},
+        {.mnemonic = "RRS", .kind = K::List, .list = &S::RRS, .position = 59, .width = 1,
+         .confirm = "Rx Reed-Sol setting to", .reread = S::ConfigIdle, .enabled = &S::RrsEnabled},
+        {.mnemonic = "RCR", .kind = K::List, .list = &S::RCR, .position = 60, .width = 1, .confirm = "Rx FEC rate to",
+         .reread = S::ConfigIdle, .enabled = &S::RcrEnabled},
+        {.mnemonic = "RMD", .kind = K::List, .list = &S::RMD, .position = 61, .width = 1,
+         .confirm = "Rx modulation type to", .reread = S::ConfigIdle, .enabled = &S::RmdEnabled},
+        {.mnemonic = "RSI", .kind = K::List, .list = &S::RSI, .position = 62, .width = 1, .confirm = "Rx spectrum to",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "RDS", .kind = K::List, .list = &S::RDS, .position = 63, .width = 1,
+         .confirm = "Rx De-scrambler to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "RSW", .kind = K::Whole, .edit = &S::RSW, .position = 64, .width = 2, .min = 1, .max = 30,
+         .fieldWidth = 0, .commandWidth = 2, .error = "ERROR: Bad sweep width. Please correct it",
+         .prompt = "Enter Rx demodulator acquisition sweep range, integer between 1 and 30",
+         .confirm = "Rx sweep width to +/-", .unit = " kHz", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .label = &S::Label32},
+        {.mnemonic = "RCK", .kind = K::List, .list = &S::RCK, .position = 66, .width = 1,
+         .confirm = "Rx clock mode to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "EBA", .kind = K::Number, .edit = &S::EBA, .position = 67, .width = 4, .min = 0.1, .max = 16,
+         .decimals = 1, .fieldWidth = 4, .commandWidth = 4, .error = "ERROR: Bad alarm point value. Please correct it",
+         .prompt = "Enter Eb/No alarm point, between 0.1 and 16dB, resolution 0.1dB",
+         .confirm = "Eb/No alarm point to", .unit = " dB", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .label = &S::Label36},
+        {.mnemonic = "RBS", .kind = K::Whole, .edit = &S::RBS, .position = 71, .width = 5, .min = 16, .max = 32768,
+         .fieldWidth = 0, .commandWidth = 5, .step = 2, .error = "ERROR: Bad buffer size. Please correct it",
+         .prompt = "Enter buffer size, even integer value between 16 and 32768", .confirm = "Buffer size to",
+         .unit = " bytes", .reread = S::ConfigIdle, .enabled = &S::RbsEnabled, .label = &S::LblRBS},
+        {.mnemonic = "RIT", .kind = K::List, .list = &S::RIT, .position = 76, .width = 1,
+         .confirm = "Rx Interface type to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "RTC", .kind = K::List, .list = &S::RTC, .position = 77, .width = 1,
+         .confirm = "Rx Ternary code to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "RFM", .kind = K::List, .list = &S::RFM, .position = 78, .width = 1,
+         .confirm = "Rx framing mode to", .reread = S::ConfigIdle, .enabled = &S::FramingEnabled,
+         .command = &S::RfmCommand},
+        {.mnemonic = "RIP", .kind = K::List, .list = &S::RIP, .position = 79, .width = 1, .items = ImpedanceItems,
+         .confirm = "Rx Impedance to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "RVL", .kind = K::List, .list = &S::RVL1, .confirm = "Rx audio volume to",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RvlCommand, .shown = &S::RvlShown},
+        {.mnemonic = "RVL", .kind = K::List, .list = &S::RVL2, .confirm = "Rx audio volume to",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RvlCommand, .shown = &S::RvlShown},
+        {.mnemonic = "RET", .kind = K::List, .list = &S::RET, .confirm = "IDR Rx ESC type to",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "RDR", .kind = K::List, .list = &S::RDRlist, .confirm = "Rx Data Rate to ",
+         .reread = S::ConfigIdle, .enabled = &S::RdrListEnabled, .command = &S::RateListCommand,
+         .shown = &S::RdrShown},
+        // Unit
+        {.mnemonic = "CID", .kind = K::Text, .edit = &S::CID,
+         .prompt = "Enter Circuit ID, up to 40 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)",
+         .confirm = "Circuit ID to ", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .entry = &S::CidEntry,
+         .label = &S::LblCID},
+        {.mnemonic = "LRS", .kind = K::List, .list = &S::LRS, .reread = S::ConfigIdle, .enabled = &S::LrsEnabled},
+        {.mnemonic = "TST", .kind = K::List, .list = &S::TST, .position = 85, .width = 1,
+         .confirm = "Unit Test Mode to", .reread = S::ConfigIdle, .enabled = &S::TstEnabled},
+        {.mnemonic = "ODU", .kind = K::List, .list = &S::ODU, .position = 96, .width = 1,
+         .confirm = "ODU communications state to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "SSI", .kind = K::List, .list = &S::SSI, .position = 93, .width = 1,
+         .confirm = "Statistics Log Interval to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "LNB", .kind = K::List, .list = &S::LNB, .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "EFM", .kind = K::List, .list = &S::EFM, .position = 80, .width = 1, .reread = S::ConfigIdle,
+         .enabled = &S::EfmEnabled},
+        {.mnemonic = "ESA", .kind = K::Whole, .edit = &S::ESA, .position = 81, .width = 4, .min = 0, .max = 9990,
+         .fieldWidth = 0, .commandWidth = 4, .step = 10, .error = "ERROR: Bad slave address value. Please correct it",
+         .prompt = "Enter PAXEL slave address range, 4 digits max, integer multiple of 10", .reread = S::ConfigIdle,
+         .enabled = &S::EsaEnabled, .label = &S::LblESA},
+        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA1, .position = 97, .width = 1,
+         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::TbaCommand, .shown = &S::NothingShown},
+        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA2, .position = 98, .width = 1,
+         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::TbaCommand, .shown = &S::NothingShown},
+        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA3, .position = 99, .width = 1,
+         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::TbaCommand, .shown = &S::NothingShown},
+        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA4, .position = 100, .width = 1,
+         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::TbaCommand, .shown = &S::NothingShown},
+        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA1, .position = 101, .width = 1,
+         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::RbaCommand, .shown = &S::NothingShown},
+        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA2, .position = 102, .width = 1,
+         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::RbaCommand, .shown = &S::NothingShown},
+        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA3, .position = 103, .width = 1,
+         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::RbaCommand, .shown = &S::NothingShown},
+        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA4, .position = 104, .width = 1,
+         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::RbaCommand, .shown = &S::NothingShown},
+        // AUPC
+        {.mnemonic = "AUP", .kind = K::List, .list = &S::AUP, .position = 28, .width = 1, .confirm = "AUPControl to",
+         .reread = S::ConfigIdle, .enabled = &S::AupEnabled},
+        {.mnemonic = "APP", .kind = K::List, .list = &S::ConfAPPa, .position = 29, .width = 1,
+         .confirm = "action on reaching max power to", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::AppCommand},
+        {.mnemonic = "APP", .kind = K::List, .list = &S::ConfAPPb, .position = 30, .width = 1,
+         .confirm = "action on demod unlock to", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::AppCommand},
+        {.mnemonic = "APP", .kind = K::Number, .edit = &S::ConfAPPc, .position = 31, .width = 3, .min = 0, .max = 9.9,
+         .decimals = 1, .fieldWidth = 3, .commandWidth = 3, .error = "ERROR: Bad value. Please correct it",
+         .prompt = "Enter target Eb/No for the remote demod, between 0 and 9.9 dB",
+         .confirm = "AUPC Eb/No target value to", .unit = " dB", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::AppCommand},
+        {.mnemonic = "APP", .kind = K::List, .list = &S::ConfAPPd, .position = 34, .width = 1,
+         .confirm = "max power increase permitted to", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
+         .command = &S::AppCommand},
+        // Drop and insert
+        {.mnemonic = "DTY", .kind = K::List, .list = &S::DTY, .confirm = "Drop type to", .reread = S::ConfigIdle,
+         .enabled = &S::Unlocked},
+        {.mnemonic = "ITY", .kind = K::List, .list = &S::ITY, .confirm = "Insert type to", .reread = S::ConfigIdle,
+         .enabled = &S::Unlocked},
+        {.mnemonic = "DNI", .kind = K::List, .list = &S::DNIloop, .confirm = "", .reread = S::ConfigIdle,
+         .enabled = &S::Unlocked, .command = &S::DniCommand, .shown = &S::DniShown},
+    };
+    return rows;
+}
+
+// ---- Rules -------------------------------------------------------------------------------------------------
+
+bool TDetail710::TstEnabled() const { return !lockRequested_ && Remote; }
+bool TDetail710::TrsEnabled() const { return !Locked && Remote && TFM.ItemIndex != 4; }
+bool TDetail710::RrsEnabled() const { return !Locked && Remote && RFM.ItemIndex != 4; }
+bool TDetail710::RbsEnabled() const { return !Locked && RCK.ItemIndex > 0; }
+bool TDetail710::AupEnabled() const { return !Locked && TFM.ItemIndex == 4; }
+bool TDetail710::TdrEnabled() const { return !Locked && TIT.ItemIndex != 5; }
+bool TDetail710::RdrEnabled() const { return !Locked && RIT.ItemIndex != 5; }
+bool TDetail710::TdrListEnabled() const { return !Locked && TDRlist.Visible; }
+bool TDetail710::RdrListEnabled() const { return !Locked && RDRlist.Visible; }
+bool TDetail710::FramingEnabled() const { return !Locked && !DistantEnd; }
+bool TDetail710::EfmEnabled() const { return FramingEnabled() && EFM.ItemIndex != 2; }
+bool TDetail710::EsaEnabled() const { return !Locked && Remote && !DistantEnd && TFM.ItemIndex == 4; }
+
+namespace {
+// The coding rules of one direction: TCM chooses modulation and rate itself;
+// BPSK carries a rate only with Turbo coding, the others only without it.
+bool ModEnabled(int fec) { return fec != 5 && fec != 6; }
+bool RateEnabled(int fec, int mod, bool turbo)
+{
+    if (!ModEnabled(fec)) return false;
+    return turbo ? mod == 0 : mod != 0;
+}
+} // namespace
+
+bool TDetail710::TmdEnabled() const { return !Locked && ModEnabled(TFT.ItemIndex); }
+bool TDetail710::TcrEnabled() const
+{
+    return !Locked && RateEnabled(TFT.ItemIndex, TMD.ItemIndex, TFT.Text() == " Turbo");
+}
+bool TDetail710::RmdEnabled() const { return !Locked && ModEnabled(RFT.ItemIndex); }
+bool TDetail710::RcrEnabled() const
+{
+    return !Locked && RateEnabled(RFT.ItemIndex, RMD.ItemIndex, RFT.Text() == " Turbo");
+}
+
+void TDetail710::SetCaptionColours(bool locked)
+{
+    const Colour c = locked ? Colours::Gray : Colours::Black;
+    for (auto* g : {&TxGroup, &RxGroup, &UnitGroup, &AlarmMasks, &PaxelBox, &ClocksBox, &ExtRefBox, &BkwdBox,
+                    &AupcBox, &DropChanBox, &InsertChanBox})
+        g->FontColor = c;
+    DropChanBox.Enabled = InsertChanBox.Enabled = !locked;
+}
+
+void TDetail710::SetEditEnables(bool busy)
+{
+    lockRequested_ = busy;
+    Locked = (Remote || DistantEnd) ? busy : true;
+    if (TST.ItemIndex > 0) Locked = true;
+    SetCaptionColours(Locked);
+    Params().Enable(*this, false);
+    REF.ReadOnly = Locked;
+    REF2.Enabled = !Locked;
+    for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo, &tx_DNI_alarm_box, &rx_DNI_alarm_box})
+        m->Enabled = !Locked;
+    BtnSendDNI.Enabled = BtnDup.Enabled = BtnDdn.Enabled = BtnIup.Enabled = BtnIdn.Enabled = !Locked;
+    // A caption beside a box that cannot be typed into is grey (a refused entry keeps its red).
+    const struct {
+        ui::Label& label;
+        const ui::Edit& box;
+    } beside[] = {{TxFreqLbl, TFQ}, {Label25, RFQ}, {LblTDR, TDR},   {LblRDR, RDR},     {TxPowLevLbl, TPL},
+                  {Label36, EBA},   {Label32, RSW}, {LblRBS, RBS},   {LblESA, ESA},     {Label20, REF},
+                  {LblCID, CID},    {LblConfAPPc, ConfAPPc}};
+    for (const auto& b : beside)
+        if (b.label.FontColor != Colours::Red || b.box.ReadOnly)
+            b.label.FontColor = b.box.ReadOnly ? Colours::Gray : Colours::Black;
+}
+
+// ---- Entries and commands ------------------------------------------------------------------------------------
+
+Entry TDetail710::TplEntry(const Row& row, const std::string& typed) const
+{
+    Entry e = NumberEntry(typed, false, row.min, row.max, 1, 4, 4, 0, OutOfRange::Refuse, "", row.error);
+    if (!e.ok) return e;
+    int errorPos = 0;
+    const double magnitude = std::fabs(TextToReal(typed, errorPos));
+    e.field = "-" + RealToField(4, 1, magnitude);
+    e.value.clear();
+    RealToCommandText(RealToField(4, 1, magnitude), 4, 1, e.value);
+    return e;
+}
+
+Entry TDetail710::FreqEntry(const Row& row, const std::string& typed) const
+{
+    Entry e = NumberEntry(typed, false, row.min, row.max, row.decimals, row.fieldWidth, row.commandWidth, 0,
+                          OutOfRange::Refuse, "", row.error);
+    int errorPos = 0;
+    const double v = TextToReal(typed, errorPos);
+    // The synthesizer has two bands, 52-88 and 104-176 MHz.
+    if (e.ok && v > 88 && v < 104) return {false, {}, {}, row.error, {}};
+    return e;
+}
+
+Entry TDetail710::CidEntry(const Row&, const std::string& typed) const
+{
+    // Characters that would end or start a command on the line are dropped.
+    const std::string padded = CircuitIdEntry(typed, 40);
+    std::string shown = padded;
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    return {true, shown, padded, {}, {}};
+}
+
+std::string TDetail710::AppCommand(const Row&, const std::string&) const
+{
+    std::string target = "0.0";
+    RealToCommandText(ConfAPPc.Text, 3, 1, target);
+    std::string a = "0", b = "0", d = "0";
+    if (ConfAPPa.ItemIndex >= 0) a = std::to_string(ConfAPPa.ItemIndex);
+    if (ConfAPPb.ItemIndex >= 0) b = std::to_string(ConfAPPb.ItemIndex);
+    if (ConfAPPd.ItemIndex >= 0) d = std::to_string(ConfAPPd.ItemIndex);
+    return "APP=" + a + b + target + d;
+}
+
+std::string TDetail710::TvlCommand(const Row&, const std::string&) const
+{
+    return "TVL=" + VolumeText(TVL1.ItemIndex) + VolumeText(TVL2.ItemIndex);
+}
+
+std::string TDetail710::RvlCommand(const Row&, const std::string&) const
+{
+    return "RVL=" + VolumeText(RVL1.ItemIndex) + VolumeText(RVL2.ItemIndex);
+}
+
+std::string TDetail710::TbaCommand(const Row&, const std::string&) const
+{
+    std::string v;
+    for (const auto* l : {&TBA1, &TBA2, &TBA3, &TBA4}) v += std::to_string(std::max(0, l->ItemIndex));
+    return "TBA=" + v;
+}
+
+std::string TDetail710::RbaCommand(const Row&, const std::string&) const
+{
+    std::string v;
+    for (const auto* l : {&RBA1, &RBA2, &RBA3, &RBA4}) v += std::to_string(std::max(0, l->ItemIndex));
+    return "RBA=" + v;
+}
+
+std::string TDetail710::RfmCommand(const Row&, const std::string& value) const
+{
+    // PAXEL framing is one setting for both directions, set through the transmit side.
+    if (SavedIndex == 4 || RFM.ItemIndex == 4) return "TFM=" + value;
+    return "RFM=" + value;
+}
+
+std::string TDetail710::RateListCommand(const Row& row, const std::string&) const
+{
+    const ui::ComboBox& list = this->*row.list;
+    std::string v;
+    RealToCommandText(list.Text(), 9, 3, v);
+    return std::string(row.mnemonic) + "=" + v;
+}
+
+std::string TDetail710::DniCommand(const Row&, const std::string&) const
+{
+    return "DNI=" + BuildDniText();
+}
+
+std::string TDetail710::MaskText() const
+{
+    const auto c = [](const ui::CheckBox& b) { return b.Checked ? '1' : '0'; };
+    return std::string{c(MaskTxAIS), c(MaskRxAIS), c(MaskBuffer), '0', c(MaskRxAGC), c(MaskEbNo)};
+}
+
+std::string TDetail710::BuildDniText() const
+{
+    std::string text = DniText;
+    text.resize(51, '0');
+    for (int c = 0; c < 24; ++c) {
+        if (c < GridDrop.ColCount) text[static_cast<std::size_t>(c)] = TimeslotChar(GridDrop.Cells[c][1]);
+        if (c < GridInsert.ColCount) text[static_cast<std::size_t>(25 + c)] = TimeslotChar(GridInsert.Cells[c][1]);
+    }
+    const auto digit = [](const ui::ComboBox& l, char old) {
+        return l.ItemIndex >= 0 ? static_cast<char>('0' + l.ItemIndex) : old;
+    };
+    text[24] = digit(DTY, text[24]);
+    text[49] = digit(ITY, text[49]);
+    text[50] = digit(DNIloop, text[50]);
+    return text;
+}
+
+void TDetail710::EnterAnyList(ui::ComboBox& list)
+{
+    enteredList_ = &list;
+    enteredEdit_ = nullptr;
+    SavedText.clear();
+    SavedIndex = list.ItemIndex;
+    Instruction.Caption = "Choose from the selection provided";
+    savedApp_ = std::max(0, ConfAPPa.ItemIndex) * 100 + std::max(0, ConfAPPb.ItemIndex) * 10 +
+                std::max(0, ConfAPPd.ItemIndex);
+    savedDni_ = BuildDniText();
+    if (&list == &LRS) WasLocal = list.ItemIndex == 0;
+}
+
+void TDetail710::EnterAnyEdit(ui::Edit& box)
+{
+    enteredEdit_ = &box;
+    enteredList_ = nullptr;
+    savedApp_ = std::max(0, ConfAPPa.ItemIndex) * 100 + std::max(0, ConfAPPb.ItemIndex) * 10 +
+                std::max(0, ConfAPPd.ItemIndex);
+}
+
+void TDetail710::SendChange(const std::string& command, const std::string& description)
+{
+    SetEditEnables(true);
+    ArmEdit(command, ConfigIdle, description, true);
+}
+
+void TDetail710::AlarmMaskEnter()
+{
+    Instruction.Caption = "Check boxes of desired alarms to be masked";
+}
+
+void TDetail710::AlarmMaskExit()
+{
+    if (Locked) return;
+    const std::string mask = MaskText();
+    if (mask == savedMask_) return;
+    enteredEdit_ = nullptr;
+    enteredList_ = nullptr;
+    SendChange("MSK=" + mask, "alarms masks");
+}
+
+void TDetail710::tx_DNI_alarm_boxExit()
+{
+    if (Locked || tx_DNI_alarm_box.Checked == savedTta_) return;
+    enteredEdit_ = nullptr;
+    enteredList_ = nullptr;
+    SendChange(std::string("TTA=") + (tx_DNI_alarm_box.Checked ? "1" : "0"), "Drop alarm mask");
+}
+
+void TDetail710::rx_DNI_alarm_boxExit()
+{
+    if (Locked || rx_DNI_alarm_box.Checked == savedRte_) return;
+    enteredEdit_ = nullptr;
+    enteredList_ = nullptr;
+    SendChange(std::string("RTE=") + (rx_DNI_alarm_box.Checked ? "1" : "0"), "Insert alarm mask");
+}
+
+void TDetail710::BtnSendDNIclick()
+{
+    if (Locked) return;
+    enteredEdit_ = nullptr;
+    enteredList_ = nullptr;
+    SendChange("DNI=" + BuildDniText(), "D+I configuration");
+}
+
+void TDetail710::REFexit()
+{
+    if (Locked || (!Remote && !DistantEnd)) return;
+    bool okTyped = false, okSaved = false;
+    const double typed = ReadNumber(REF.Text, okTyped);
+    const double saved = ReadNumber(SavedText, okSaved);
+    if (okTyped && okSaved && typed == saved && REF2.ItemIndex == savedRef2_) {
+        REF.Text = SavedText;
+        return;
+    }
+    if (!okTyped || typed < 2.4 || typed > 20) {
+        if (!okTyped) REF.Text = SavedText;
+        Label20.FontColor = Colours::Red;
+        SetMessageLine("ERROR: Bad value. Please correct it", Colours::Red);
+        return;
+    }
+    Label20.FontColor = Colours::Black;
+    SetMessageLine("", Colours::Black);
+    REF.Text = RealToField(9, 3, typed);
+    std::string value;
+    RealToCommandText(REF.Text, 9, 3, value);
+    enteredEdit_ = &REF;
+    SendChange("REF=" + value + (REF2.ItemIndex == 1 ? "B" : "U"),
+               "Ext REF to" + REF.Text + " MHz," + REF2.Text());
+}
+
+void TDetail710::StepTimeslot(ui::Grid& grid, const ui::ComboBox& type, int by)
+{
+    if (grid.Col < 0 || grid.Col >= grid.ColCount || grid.RowCount < 2) return;
+    std::string& cell = grid.Cell(grid.Col, 1);
+    const bool e1 = type.ItemIndex >= 2;
+    const bool cas = type.ItemIndex == 3;
+    const int top = e1 ? 31 : 24;
+    int n = cell == "na" || cell.empty() ? 0 : TextToInteger(cell);
+    if (by > 0) {
+        if (n >= top) return;
+        ++n;
+        if (cas && n == 16) n = 17;
+        if (n > top) return;
+    } else {
+        if (cell == "na" || cell.empty()) return;
+        --n;
+        if (cas && n == 16) n = 15;
+    }
+    cell = n <= 0 ? "na" : std::to_string(n);
+}
+
+// ---- Steps -------------------------------------------------------------------------------------------------------
+
+std::span<const CommandStep<TDetail710>> M710Tables::ConfigReads()
+{
+    static const CommandStep<S> rows[] = {
+        {1, "CID?", Go::To(3), Go::To(3), &S::OnCfgCID},
+        {3, "REF?", Go::To(5), Go::To(5), &S::OnCfgREF},
+        {5, "LRS?", Go::Default(), Go::Default(), &S::OnCfgLRS, &S::NoCfgLRS},
+        {7, "DNI?", Go::To(9), Go::Default(), &S::OnCfgDNI, &S::NoCfgDNI},
+        {9, "MGC?", Go::To(13), Go::To(13), &S::OnMGC, &S::NoMGC},
+        {13, "DRL?", Go::To(90), Go::To(90), &S::OnDRL},
+        {105, "ESA?", Go::To(99), Go::To(99), &S::OnESA, &S::NoESA},
+    };
+    return rows;
+}
+
+std::span<const ActionStep<TDetail710>> M710Tables::ConfigActions()
+{
+    static const ActionStep<S> rows[] = {
+        {90, &S::Step90}, {91, &S::Step91}, {99, &S::Step99}, {100, &S::Step100},
+    };
+    return rows;
+}
+
+void TDetail710::ClearConfiguration()
+{
+    for (const auto& r : T::Rows()) {
+        if (r.edit) {
+            (this->*r.edit).Text.clear();
+            (this->*r.edit).Color = Colours::White;
+        }
+        if (r.list) (this->*r.list).ItemIndex = -1;
+    }
+    REF.Text.clear();
+    REF.Color = Colours::White;
+    REF2.ItemIndex = -1;
+    for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo, &tx_DNI_alarm_box, &rx_DNI_alarm_box})
+        m->Checked = false;
+}
+
+void TDetail710::ConfigEntry()
+{
+    ClearConfiguration();
+    ShowView(false, true, false, false);
+    EnableViewButtons(true, true, true, true);
+    ConfigReadFailed = false;
+    PendingCommand.clear();
+    SetEditEnables(true);
+    Instruction.Caption.clear();
+    Step = 1;
+}
+
+void TDetail710::ConfigSteps()
+{
+    if (RunEditExchange()) return;
+    if (RunActionStep<TDetail710>(*this, T::ConfigActions())) return;
+    RunCommandStep<TDetail710>(*this, T::ConfigReads());
+}
+
+Go TDetail710::OnCfgCID(const std::string& r)
+{
+    std::string text = Range(r, 2, 41);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    CID.Text = text;
+    return Go::Default();
+}
+
+Go TDetail710::OnCfgREF(const std::string& r)
+{
+    bool ok = false;
+    const double v = ReadNumber(Range(r, 2, 10), ok);
+    REF.Text = ok ? RealToField(9, 3, v) : Range(r, 2, 10);
+    const char type = At(r, 11);
+    REF2.ItemIndex = type == 'U' ? 0 : type == 'B' ? 1 : -1;
+    return Go::Default();
+}
+
+Go TDetail710::OnCfgLRS(const std::string& r)
+{
+    WasLocal = !Remote;
+    Remote = At(r, 2) == '1';
+    LRS.ItemIndex = At(r, 2) == '0' ? 0 : At(r, 2) == '1' ? 1 : -1;
+    return Go::To(DandI ? 7 : 9);
+}
+
+Go TDetail710::NoCfgLRS(const std::string&)
+{
+    Remote = false;
+    SetEditEnables(true);
+    return Go::To(91);
+}
+
+Go TDetail710::OnCfgDNI(const std::string& r)
+{
+    DniText = Mid(r, 2, 51);
+    FillDandI();
+    return Go::Default();
+}
+
+Go TDetail710::NoCfgDNI(const std::string&)
+{
+    Remote = false;
+    SetEditEnables(true);
+    return Go::To(91);
+}
+
+Go TDetail710::OnMGC(const std::string& r)
+{
+    Configuration = Mid(r, 2, 120);
+    ConfigReadFailed = false;
+    FillPanel();
+    return Go::Default();
+}
+
+Go TDetail710::NoMGC(const std::string&)
+{
+    // A configuration that could not be read stays locked, and says so.
+    ConfigReadFailed = true;
+    Instruction.Caption = "problem reading MGC...";
+    SetEditEnables(true);
+    return Go::Default();
+}
+
+Go TDetail710::OnDRL(const std::string& r)
+{
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = ReadNumber(Mid(r, 2 + 9 * i, 9), ok);
+        if (!ok) return Go::Default();
+    }
+    TxMaxRate = v[0];
+    TxMinRate = v[1];
+    RxMaxRate = v[2];
+    RxMinRate = v[3];
+    return Go::Default();
+}
+
+Go TDetail710::OnESA(const std::string& r)
+{
+    ESA.Text = " " + std::to_string(TextToInteger(Mid(r, 2, 4)));
+    return Go::Default();
+}
+
+Go TDetail710::NoESA(const std::string& r)
+{
+    if (At(r, 1) != 'T') return Go::Default();
+    Instruction.Caption = "No comms with modem. Config data not avail.";
+    SetEditEnables(true);
+    return Go::Direct(ConfigIdle);
+}
+
+void TDetail710::Step90()
+{
+    if (!ConfigReadFailed) SetEditEnables(false);
+    Step = 91;
+}
+
+void TDetail710::Step91()
+{
+    if (!ConfigReadFailed) PanelAdvice();
+    Step = ConfigIdle;
+}
+
+void TDetail710::Step99()
+{
+    StateName = "SETCONFIG";
+    if (!ConfigReadFailed) {
+        PanelAdvice();
+        SetEditEnables(false);
+    }
+    Step = ConfigIdle;
+}
+
+void TDetail710::PanelAdvice()
+{
+    if (!ConfigPanel.Visible) return;
+    Instruction.Caption = "Click on a box to change the configuration parameters";
+    if (TST.ItemIndex == 3)
+        SetMessageLine("IF loopback. Need NORMAL operation to change configuration", Colours::Yellow);
+    if (!Remote && !DistantEnd) {
+        Instruction.Caption.clear();
+        SetMessageLine("Unit is in LOCAL mode. Need REMOTE to change configuration", Colours::Yellow);
+    }
+}
+
+int TDetail710::ReReadStepFor(const std::string& mnemonic) const
+{
+    if (mnemonic == "CID") return 1;
+    if (mnemonic == "LRS") return 5;
+    if ((mnemonic == "DTY" || mnemonic == "ITY" || mnemonic == "DNI") && DandI) return 7;
+    return 9;
+}
+
+void TDetail710::EditAccepted()
+{
+    const std::string& m = LastMnemonic;
+    int next = 99;
+    if (m == "EFM") next = 105;
+    for (const char* r : ReReadAll)
+        if (m == r) next = 9;
+    if ((m == "DTY" || m == "ITY") && DandI) next = 7;
+    // Only a unit with drop and insert answers "DNI?".
+    if ((m == "TDR" || m == "RDR") && DandI) next = 7;
+    if (WasLocal && Remote) next = 9;
+    if (!Remote) next = 5;
+    Step = next;
+}
+
+void TDetail710::RestoreSaved(const std::string& mnemonic)
+{
+    if (enteredEdit_) enteredEdit_->Text = SavedText;
+    if (enteredList_) enteredList_->ItemIndex = SavedIndex;
+    if (mnemonic == "APP") {
+        ConfAPPa.ItemIndex = savedApp_ / 100;
+        ConfAPPb.ItemIndex = savedApp_ / 10 % 10;
+        ConfAPPd.ItemIndex = savedApp_ % 10;
+    } else if (mnemonic == "REF") {
+        REF.Text = SavedText;
+        REF2.ItemIndex = savedRef2_;
+    } else if (mnemonic == "MSK") {
+        ui::CheckBox* boxes[] = {&MaskTxAIS, &MaskRxAIS, &MaskBuffer, nullptr, &MaskRxAGC, &MaskEbNo};
+        for (int i = 0; i < 6; ++i)
+            if (boxes[i]) boxes[i]->Checked = At(savedMask_, i + 1) == '1';
+    } else if (mnemonic == "TTA") {
+        tx_DNI_alarm_box.Checked = savedTta_;
+    } else if (mnemonic == "RTE") {
+        rx_DNI_alarm_box.Checked = savedRte_;
+    } else if (mnemonic == "DNI" || mnemonic == "DTY" || mnemonic == "ITY") {
+        const std::string keep = DniText;
+        DniText = savedDni_;
+        FillDandI();
+        DniText = keep;
+    } else if (mnemonic == "TDR" && enteredList_ == &TDRlist) {
+        TDR.Text = RealToField(9, 3, TextToInteger(TDRlist.Text()));
+    }
+    SetEditEnables(false);
+}
+
+// ---- Filling the panel ---------------------------------------------------------------------------------------------
+
+void TDetail710::FillPanel()
+{
+    const std::string& body = Configuration;
+    Params().Fill(*this, body);
+    bool ok = false;
+    const double tpl = ReadNumber(Mid(body, 24, 4), ok);
+    TPL.Text = ok ? "-" + RealToField(4, 1, std::fabs(tpl)) : Mid(body, 24, 4);
+    TIP.ItemIndex = At(body, 40) == '5' ? 0 : 1;
+    RIP.ItemIndex = At(body, 79) == '5' ? 0 : 1;
+    TVL1.ItemIndex = VolumeIndex(Mid(body, 105, 2));
+    TVL2.ItemIndex = VolumeIndex(Mid(body, 107, 2));
+    RVL1.ItemIndex = VolumeIndex(Mid(body, 109, 2));
+    RVL2.ItemIndex = VolumeIndex(Mid(body, 111, 2));
+    if (At(body, 115) == 'x') {
+        TET.ItemIndex = RET.ItemIndex = 0;
+    } else {
+        const auto idx = [](char c) { return c == '0' ? 0 : c == '1' ? 1 : -1; };
+        TET.ItemIndex = idx(At(body, 115));
+        RET.ItemIndex = idx(At(body, 116));
+    }
+    MaskTxAIS.Checked = At(body, 86) == '1';
+    MaskRxAIS.Checked = At(body, 87) == '1';
+    MaskBuffer.Checked = At(body, 88) == '1';
+    MaskRxAGC.Checked = At(body, 90) == '1';
+    MaskEbNo.Checked = At(body, 91) == '1';
+    savedMask_ = MaskText();
+    rx_DNI_alarm_box.Checked = savedRte_ = At(body, 94) == '1';
+    tx_DNI_alarm_box.Checked = savedTta_ = At(body, 95) == '1';
+    EFM.Items = T::PaxelModes;
+    if (At(body, 80) == '2') {
+        EFM.Items.push_back("PAXEL slave");
+        EFM.ItemIndex = 2;
+        EFM.Enabled = false;
+    }
+    FillRateLists();
+    if (DandI) FillDandI();
+    SyncCaptions();
+}
+
+void TDetail710::SyncCaptions()
+{
+    for (const auto& s : T::Settings())
+        if (s.caption)
+            if (ui::Control* c = Find(std::string("Cap") + s.name)) c->Visible = s.control(*this).Visible;
+}
+
+void TDetail710::FillRateLists()
+{
+    const struct Direction {
+        ui::ComboBox& list;
+        const ui::ComboBox &itf, &framing, &type, &fec;
+        const ui::Edit& rate;
+    } dirs[] = {{TDRlist, TIT, TFM, DTY, TFT, TDR}, {RDRlist, RIT, RFM, ITY, RFT, RDR}};
+    for (const auto& d : dirs) {
+        const bool g703 = d.itf.ItemIndex == 3 || d.itf.ItemIndex == 4;
+        d.list.Visible = g703;
+        if (!g703) continue;
+        if (d.framing.ItemIndex == 3) {
+            d.list.Items = d.type.ItemIndex == 3   ? T::DropRatesE1Cas
+                           : d.type.ItemIndex == 2 ? T::DropRatesE1Ccs
+                                                   : T::DropRatesT1;
+        } else {
+            d.list.Items = T::FramedRates;
+            if (OptRateDigit == 0) d.list.Items.resize(2);
+            if ((OptTurboDigit == 1 && d.fec.Text() == " Turbo") || d.framing.ItemIndex == 1)
+                d.list.Items.resize(std::min<std::size_t>(d.list.Items.size(), 2));
+        }
+        bool ok = false;
+        const double typed = ReadNumber(d.rate.Text, ok);
+        const long rate = ok ? std::lround(typed) : 0;
+        d.list.ItemIndex = -1;
+        for (std::size_t i = 0; i < d.list.Items.size(); ++i)
+            if (TextToInteger(d.list.Items[i]) == rate && rate > 0) d.list.ItemIndex = static_cast<int>(i);
+    }
+}
+
+void TDetail710::FillDandI()
+{
+    const std::string text = DniText;
+    const struct {
+        ui::Grid& grid;
+        ui::GroupBox& box;
+        const ui::Edit& rate;
+        long from;
+    } sides[] = {{GridDrop, DropChanBox, TDR, 1}, {GridInsert, InsertChanBox, RDR, 26}};
+    for (const auto& s : sides) {
+        bool ok = false;
+        const int kbps = static_cast<int>(ReadNumber(s.rate.Text, ok));
+        // A rate not known yet shows all 24 channels.
+        int channels = ok && kbps > 0 ? kbps / 64 : 24;
+        if (channels > 24 || (ok && kbps >= 25 * 64)) channels = 24;
+        if (channels < 1) channels = 1;
+        s.box.Visible = !ok || kbps < 1920;
+        s.grid.Resize(channels, 2);
+        for (int c = 0; c < channels; ++c) {
+            s.grid.Cell(c, 0) = std::to_string(c + 1);
+            s.grid.Cell(c, 1) = TimeslotText(At(text, s.from + c));
+        }
+        if (s.grid.Col >= channels) s.grid.Col = -1;
+    }
+    Label87.Visible = DropChanBox.Visible || InsertChanBox.Visible;
+    const auto select = [](ui::ComboBox& l, char c) {
+        const int n = c >= '0' && c <= '9' ? c - '0' : -1;
+        l.ItemIndex = n < static_cast<int>(l.Items.size()) ? n : -1;
+    };
+    select(DTY, At(text, 25));
+    select(ITY, At(text, 50));
+    select(DNIloop, At(text, 51));
+}
+
+void TDetail710::BtnBkwdClick()
+{
+    const bool show = !BkwdBox.Visible;
+    BkwdBox.Visible = show;
+    ClocksBox.Visible = !show;
+    BtnBkwd.Caption = show ? "Hide &Bkwd Alarms" : "View &Bkwd Alarms";
+}
+
+void TDetail710::BtnSwopAUPCunitClick()
+{
+    const bool show = !AupcBox.Visible;
+    AupcBox.Visible = show;
+    UnitGroup.Visible = !show;
+    BtnSwopAUPCunit.Caption = show ? "Hide AU&PC" : "View AU&PC";
+}
+
+} // namespace kestro

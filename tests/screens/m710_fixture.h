@@ -1,0 +1,216 @@
+#pragma once
+// A 710 screen on a fake clock and a scripted link, with the unit's answers
+// written from the reply layouts, and helpers that run its step timer the way
+// the program does.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "screens/modem710/modem710.h"
+#include "support/clock.h"
+#include "support/support6.h"
+#include "tests/common/scripted_dialogs.h"
+#include "tests/common/temp_folder.h"
+#include "tests/screens/fake_link.h"
+
+namespace kestro::test {
+
+// A configuration body ("MGC?" after "="), put together field by field.
+inline std::string M710Body()
+{
+    std::string b;
+    b += "070.0000";  // 1-8 Tx frequency
+    b += "02048.000"; // 9-17 Tx data rate
+    b += "1";         // 18 FEC type: Viterbi
+    b += "0";         // 19 Reed-Solomon: normal
+    b += "1";         // 20 rate 3/4
+    b += "1";         // 21 QPSK
+    b += "0";         // 22 spectrum normal
+    b += "1";         // 23 scrambler on
+    b += "10.0";      // 24-27 power -10 dBm
+    b += "0";         // 28 AUPC disabled
+    b += "0";         // 29 no action at max power
+    b += "1";         // 30 maximum power on unlock
+    b += "6.0";       // 31-33 target Eb/No
+    b += "3";         // 34 max increase 3 dB
+    b += "0";         // 35 Tx clock internal
+    b += "1";         // 36 carrier on
+    b += "1";         // 37 interface V.35
+    b += "3";         // 38 HDB3
+    b += "0";         // 39 framing none
+    b += "7";         // 40 75 ohm
+    b += "071.5000";  // 41-48 Rx frequency
+    b += "01024.000"; // 49-57 Rx data rate
+    b += "1";         // 58 Viterbi
+    b += "0";         // 59
+    b += "1";         // 60 rate 3/4
+    b += "1";         // 61 QPSK
+    b += "0";         // 62
+    b += "1";         // 63 de-scrambler on
+    b += "30";        // 64-65 sweep
+    b += "1";         // 66 Rx clock Tx terrestrial
+    b += "04.0";      // 67-70 Eb/No alarm
+    b += "04096";     // 71-75 buffer
+    b += "1";         // 76 V.35
+    b += "3";         // 77 HDB3
+    b += "0";         // 78 framing none
+    b += "5";         // 79 50 ohm
+    b += "0";         // 80 PAXEL idle
+    b += "0020";      // 81-84 slave address
+    b += "0";         // 85 test mode normal
+    b += "100011";    // 86-91 masks: Tx AIS, (Rx AIS, buffer, unused) Rx AGC, Eb/No
+    b += "0";         // 92 unused
+    b += "3";         // 93 statistics every 30 minutes
+    b += "1";         // 94 insert alarm enabled
+    b += "0";         // 95 drop alarm
+    b += "0";         // 96 ODU
+    b += "0120";      // 97-100 Tx backward alarms
+    b += "1000";      // 101-104 Rx backward alarms
+    b += "-2+4";      // 105-108 Tx volumes
+    b += "+0+6";      // 109-112 Rx volumes
+    b += "00";        // 113-114 unused
+    b += "01";        // 115-116 ESC types
+    return b;
+}
+
+// A D+I text: drop channels 1-3 on timeslots 1, 2, 10 (A); insert channel 1 on
+// 31 (V); drop type E1-CAS, insert type T1-D4, loop off.
+inline std::string M710Dni()
+{
+    std::string t = "12A" + std::string(21, '0') + "3" + "V" + std::string(23, '0') + "0" + "0";
+    return t;
+}
+
+// A remote local-end 710 with D+I, no faults, on line.
+inline std::map<std::string, std::string> M710Answers()
+{
+    return {
+        {"LRS?", "=1"},
+        {"CID?", "=LAGOS-ABUJA 2M" + std::string(25, ' ')},
+        {"SWR?", "=1.20    "},
+        {"SNO?", "=000012345"},
+        {"NUE?", "=012"},
+        {"NUS?", "=003"},
+        {"FLT?", "=000000"},
+        {"EBN?", "=07.3"},
+        {"RFO?", "=+01.2"},
+        {"BER?", "=1.5E7"},
+        {"BFS?", "=50"},
+        {"RED?", "=1"},
+        {"RSL?", "=-45.0 dBm    "},
+        {"TMP?", "=038"},
+        {"TXO?", "=1"},
+        {"REB?", "=09.1"},
+        {"PLI?", "=0.0"},
+        {"REF?", "=00010.000U"},
+        {"DNI?", "=" + M710Dni()},
+        {"MGC?", "=" + M710Body()},
+        // Tx max, Tx min, Rx max, Rx min
+        {"DRL?", "=20000.000000002.4008448.000000004.800"},
+        {"ESA?", "=0030"},
+        {"DAY?", "=140324"},
+        {"TIM?", "=101500"},
+    };
+}
+
+class M710Fixture : public ::testing::Test {
+protected:
+    TempFolder folder;
+    ScriptedDialogs dialogs;
+    FakeClock clock;
+    ScopedClock useClock{clock};
+    FakeLink link;
+    std::unique_ptr<TDetail710> screen;
+    int changes = 0; // configuration-changed reports to the main window
+
+    void SetUp() override
+    {
+        clock.now = {2024, 3, 14, 10, 0, 0, 0};
+        link.answers = M710Answers();
+        TDetail710::DataFileName().clear();
+    }
+    void TearDown() override { SetCurrentModemModel(0); }
+
+    // identity: "EID?" text; device 3 is a local end, 4 a distant end.
+    UnitSite Site(const std::string& identity = "1710213100", int device = 3)
+    {
+        UnitSite s;
+        s.linkId = "LAGOS-1";
+        s.delayMs = "50";
+        s.timeoutSec = "1";
+        s.identity = identity;
+        s.deviceNumber = device;
+        s.distantEnd = device % 2 == 0;
+        s.configChanged = [this] { ++changes; };
+        return s;
+    }
+
+    void Open(UnitSite site)
+    {
+        screen = std::make_unique<TDetail710>(link, dialogs, "Modem 1, Local end", "0001", std::move(site));
+        screen->FormActivate();
+    }
+    void Open() { Open(Site()); }
+
+    void Tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            screen->Timer2Timer();
+            if (++ticks_ % 2 == 0 && screen->TimerModalBox.Enabled) screen->TimerModalBoxTimer();
+            clock.Advance(50);
+        }
+    }
+    bool RunUntil(const std::function<bool()>& done, int maxTicks = 3000)
+    {
+        for (int i = 0; i < maxTicks && !done(); ++i) Tick();
+        return done();
+    }
+    bool RunToIdle(int step, int maxTicks = 3000)
+    {
+        return RunUntil([&] { return screen->Step == step && !screen->Busy && screen->StepRequest == 0; }, maxTicks);
+    }
+    // Opens the screen and runs one whole pass of the status loop.
+    void OpenAndPoll(UnitSite site)
+    {
+        Open(std::move(site));
+        ASSERT_TRUE(RunUntil([&] { return link.Count("PLI?") > 0 && !screen->Busy; }));
+    }
+    void OpenAndPoll() { OpenAndPoll(Site()); }
+    // Runs until a change has been asked about (if it is to be), answered and
+    // sent, and the panel is idle again.
+    bool Settle()
+    {
+        return RunUntil([&] { return !screen->ConfirmPending && screen->PendingState.empty(); }) &&
+               RunToIdle(TDetail710::ConfigIdle);
+    }
+    void ShowConfiguration()
+    {
+        screen->BtnConfigModClick();
+        ASSERT_TRUE(RunUntil([&] { return screen->PendingState.empty(); }));
+        ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
+    }
+    void Type(ui::Edit& box, const std::string& text)
+    {
+        if (box.OnEnter) box.OnEnter();
+        box.Text = text;
+        if (box.OnExit) box.OnExit();
+    }
+    void Choose(ui::ComboBox& list, int index)
+    {
+        if (list.OnEnter) list.OnEnter();
+        list.ItemIndex = index;
+        if (list.OnChange) list.OnChange();
+    }
+    // The commands sent since `from`.
+    std::vector<std::string> SentSince(std::size_t from) const
+    {
+        const auto all = link.Commands();
+        return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+    }
+
+private:
+    long ticks_ = 0;
+};
+
+} // namespace kestro::test
