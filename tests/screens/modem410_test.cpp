@@ -318,6 +318,21 @@ TEST_F(Modem410, TheEventLogGoesToAChosenFileAndTheOperatorIsNeverStuck)
     EXPECT_TRUE(screen->BtnStatusMod.Enabled && screen->BtnConfigMod.Enabled && screen->BtnUtilities.Enabled);
 }
 
+TEST_F(Modem410, AnEventAnswerWithoutEntriesEndsTheDownload)
+{
+    link.answers["RNE?"] = "=";
+    OpenAndLoop();
+    screen->BtnViewLogClick();
+    ASSERT_TRUE(RunUntil([&] { return screen->StateName == "READLOG" && screen->Step == 3; }));
+    dialogs.files = {folder.file("none.txt")};
+    screen->BtnChooseFilenameClick();
+    screen->BtnNewDataFileClick();
+    screen->BtnReadLogClick();
+    ASSERT_TRUE(RunUntil([&] { return screen->Step == 3 && link.Count("CAE=") == 1; }, 200));
+    EXPECT_EQ(link.Count("RNE?"), 1);
+    EXPECT_TRUE(screen->BtnStatusMod.Enabled);
+}
+
 TEST_F(Modem410, UtilitiesWithoutLRSAndTheMemoryTexts)
 {
     link.answers["CST?3"] = "*";
