@@ -202,7 +202,8 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     AddMode("STATUS1", {[this] { StatusEntry(); }, [this] { RunCommandStep<TDetail450T>(*this, FirstRead()); }});
     AddMode("STATUS2", {nullptr, [this] { StatusLoopSteps(); }});
     AddMode("CONFIG", {[this] { ConfigEntry(); }, [this] { ConfigSteps(); }});
-    AddMode("SETCONFIG", {nullptr, [this] { ConfigSteps(); }});
+    // Settings follow one another without the record's pause after each reply.
+    AddMode("SETCONFIG", {nullptr, [this] { ConfigSteps(); }, true});
     AddMode("READLOG", {[this] { LogEntry(); }, [this] { LogSteps(); }});
     AddMode("UTILITIES", {[this] { UtilitiesEntry(); }, [this] { UtilitiesSteps(); }});
     AddMode("LOADSTMEM", {[this] { MemoryEntry(); }, [this] { MemorySteps(); }});

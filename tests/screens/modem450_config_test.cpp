@@ -415,3 +415,26 @@ TEST_F(Modem450Config, MasksAreSentAsFiveCharacters)
 
 } // namespace
 } // namespace kestro::test
+
+namespace kestro::test {
+namespace {
+
+TEST_F(Modem450Fixture, SettingsInSetConfigTakeNoPauseAfterTheReply)
+{
+    UnitSite site = Site();
+    site.delayMs = "400";
+    OpenAndLoop(site);
+    ShowConfiguration();
+    Choose(screen->TxSpectrum, 1);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(screen->StateName, "SETCONFIG");
+    Choose(screen->TxScrambler, 0);
+    ASSERT_TRUE(RunUntil([&] { return link.Last() == "TSC=0"; }, 10));
+    Tick(); // the reply
+    EXPECT_EQ(screen->DelayMs, 0);
+    Tick(); // the accepted setting's step runs at once
+    EXPECT_EQ(screen->Step, TDetail450T::CfgIdle);
+}
+
+} // namespace
+} // namespace kestro::test
