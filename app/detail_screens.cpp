@@ -9,6 +9,24 @@
 
 namespace kestro {
 
+namespace {
+
+template <class S>
+std::unique_ptr<ui::Screen> Make(ILink& link, ui::IDialogs& dialogs, const DetailRequest& req, const UnitSite& site)
+{
+    auto screen = std::make_unique<S>(link, dialogs, req.unitName, req.address, site);
+    // Closing from the title bar goes through the screen's own close, which waits
+    // for a reply in flight before it lets the window go.
+    auto* s = screen.get();
+    screen->OnCloseQuery = [s] {
+        s->BtnCloseDetailClick();
+        return false;
+    };
+    return screen;
+}
+
+} // namespace
+
 DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
 {
     return [&link, &dialogs](const DetailRequest& req) -> std::unique_ptr<ui::Screen> {
@@ -22,62 +40,12 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         site.deviceNumber = req.deviceNumber;
         site.configChanged = req.configChanged;
         switch (req.kind) {
-        case DetailKind::Orna: {
-            auto screen = std::make_unique<TDetailOrna>(link, dialogs, req.unitName, req.address, site);
-            // Closing from the title bar goes through the screen's own close, which waits
-            // for a reply in flight before it lets the window go.
-            auto* s = screen.get();
-            screen->OnCloseQuery = [s] {
-                s->BtnCloseDetailClick();
-                return false;
-            };
-            return screen;
-        }
-        case DetailKind::Zel: {
-            auto screen = std::make_unique<TDetailZel>(link, dialogs, req.unitName, req.address, site);
-            auto* s = screen.get();
-            screen->OnCloseQuery = [s] {
-                s->BtnCloseDetailClick();
-                return false;
-            };
-            return screen;
-        }
-        case DetailKind::Switch: {
-            auto screen = std::make_unique<TDetailSwitch>(link, dialogs, req.unitName, req.address, site);
-            auto* s = screen.get();
-            screen->OnCloseQuery = [s] {
-                s->BtnCloseDetailClick();
-                return false;
-            };
-            return screen;
-        }
-        case DetailKind::Modem450: {
-            auto screen = std::make_unique<TDetail450T>(link, dialogs, req.unitName, req.address, site);
-            auto* s = screen.get();
-            screen->OnCloseQuery = [s] {
-                s->BtnCloseDetailClick();
-                return false;
-            };
-            return screen;
-        }
-        case DetailKind::Modem410: {
-            auto screen = std::make_unique<TDetailModem>(link, dialogs, req.unitName, req.address, site);
-            auto* s = screen.get();
-            screen->OnCloseQuery = [s] {
-                s->BtnCloseDetailClick();
-                return false;
-            };
-            return screen;
-        }
-        case DetailKind::Modem710: {
-            auto screen = std::make_unique<TDetail710>(link, dialogs, req.unitName, req.address, site);
-            auto* s = screen.get();
-            screen->OnCloseQuery = [s] {
-                s->BtnCloseDetailClick();
-                return false;
-            };
-            return screen;
-        }
+        case DetailKind::Orna: return Make<TDetailOrna>(link, dialogs, req, site);
+        case DetailKind::Zel: return Make<TDetailZel>(link, dialogs, req, site);
+        case DetailKind::Switch: return Make<TDetailSwitch>(link, dialogs, req, site);
+        case DetailKind::Modem710: return Make<TDetail710>(link, dialogs, req, site);
+        case DetailKind::Modem450: return Make<TDetail450T>(link, dialogs, req, site);
+        case DetailKind::Modem410: return Make<TDetailModem>(link, dialogs, req, site);
         default: return nullptr;
         }
     };

@@ -315,10 +315,6 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     for (auto* f : {&MemoTX, &MemoRX, &MemoUn, &MemoPC}) f->ReadOnly = true;
 
     // ---- Handlers
-    BtnStatus.OnClick = [this] { BtnStatusModClick(); };
-    BtnConfig.OnClick = [this] { BtnConfigModClick(); };
-    BtnViewLog.OnClick = [this] { BtnViewLogClick(); };
-    BtnUtilities.OnClick = [this] { BtnUtilitiesClick(); };
     BtnBkwd.OnClick = [this] { BtnBkwdClick(); };
     BtnSwopAUPCunit.OnClick = [this] { BtnSwopAUPCunitClick(); };
     BtnDNI.OnClick = [this] { BtnDNIClick(); };
@@ -358,7 +354,6 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     BtnForceSwitch.OnClick = [this] { BtnForceSwitchClick(); };
     BtnFactory.OnClick = [this] { BtnFactoryClick(); };
     BtnFactoryHide.OnClick = [this] { BtnFactoryHideClick(); };
-    OnShow = [this] { FormActivate(); };
 
     // The configuration's rows: entering, leaving, changing.
     static const ParamTable<TDetail710> table{T::Rows()};

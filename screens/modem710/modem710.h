@@ -85,13 +85,15 @@ public:
                       DateOrder::DayMonthYear};
 
     // ---- Handlers -------------------------------------------------------------------------------------------
-    void FormActivate();
+    void FormActivate() override;
     void ClearStatus() override;
     void SetEditEnables(bool busy) override;
     void BtnStatusModClick() { RequestMode("STATUS1"); }
     void BtnConfigModClick() { RequestMode("CONFIG"); }
-    void BtnViewLogClick() { RequestMode("READLOG"); }
-    void BtnUtilitiesClick();
+    void BtnViewLogClick() override { RequestMode("READLOG"); }
+    void BtnUtilitiesClick() override;
+    void BtnStatusClick() override { BtnStatusModClick(); }
+    void BtnConfigClick() override { BtnConfigModClick(); }
     void BtnBkwdClick();
     void BtnSwopAUPCunitClick();
     void BtnDNIClick() { DNIbox.Visible = true; }

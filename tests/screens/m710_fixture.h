@@ -12,7 +12,7 @@
 #include "support/support6.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
-#include "tests/screens/fake_link.h"
+#include "tests/screens/screen_fixture.h"
 
 namespace kestro::test {
 
@@ -114,19 +114,13 @@ inline std::map<std::string, std::string> M710Answers()
     };
 }
 
-class M710Fixture : public ::testing::Test {
+class M710Fixture : public ScreenFixture<TDetail710> {
 protected:
-    TempFolder folder;
-    ScriptedDialogs dialogs;
-    FakeClock clock;
-    ScopedClock useClock{clock};
-    FakeLink link;
-    std::unique_ptr<TDetail710> screen;
     int changes = 0; // configuration-changed reports to the main window
 
     void SetUp() override
     {
-        clock.now = {2024, 3, 14, 10, 0, 0, 0};
+        ScreenFixture::SetUp();
         link.answers = M710Answers();
         TDetail710::DataFileName().clear();
     }
@@ -135,41 +129,16 @@ protected:
     // identity: "EID?" text; device 3 is a local end, 4 a distant end.
     UnitSite Site(const std::string& identity = "1710213100", int device = 3)
     {
-        UnitSite s;
-        s.linkId = "LAGOS-1";
-        s.delayMs = "50";
-        s.timeoutSec = "1";
+        UnitSite s = MakeSite("LAGOS-1", device % 2 == 0);
         s.identity = identity;
         s.deviceNumber = device;
-        s.distantEnd = device % 2 == 0;
         s.configChanged = [this] { ++changes; };
         return s;
     }
 
-    void Open(UnitSite site)
-    {
-        screen = std::make_unique<TDetail710>(link, dialogs, "Modem 1, Local end", "0001", std::move(site));
-        screen->FormActivate();
-    }
+    void Open(UnitSite site) { OpenAt("Modem 1, Local end", "0001", std::move(site)); }
     void Open() { Open(Site()); }
 
-    void Tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            screen->Timer2Timer();
-            if (++ticks_ % 2 == 0 && screen->TimerModalBox.Enabled) screen->TimerModalBoxTimer();
-            clock.Advance(50);
-        }
-    }
-    bool RunUntil(const std::function<bool()>& done, int maxTicks = 3000)
-    {
-        for (int i = 0; i < maxTicks && !done(); ++i) Tick();
-        return done();
-    }
-    bool RunToIdle(int step, int maxTicks = 3000)
-    {
-        return RunUntil([&] { return screen->Step == step && !screen->Busy && screen->StepRequest == 0; }, maxTicks);
-    }
     // Opens the screen and runs one whole pass of the status loop.
     void OpenAndPoll(UnitSite site)
     {
@@ -190,27 +159,6 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return screen->PendingState.empty(); }));
         ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
     }
-    void Type(ui::Edit& box, const std::string& text)
-    {
-        if (box.OnEnter) box.OnEnter();
-        box.Text = text;
-        if (box.OnExit) box.OnExit();
-    }
-    void Choose(ui::ComboBox& list, int index)
-    {
-        if (list.OnEnter) list.OnEnter();
-        list.ItemIndex = index;
-        if (list.OnChange) list.OnChange();
-    }
-    // The commands sent since `from`.
-    std::vector<std::string> SentSince(std::size_t from) const
-    {
-        const auto all = link.Commands();
-        return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
-    }
-
-private:
-    long ticks_ = 0;
 };
 
 } // namespace kestro::test

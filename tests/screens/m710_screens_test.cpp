@@ -3,45 +3,19 @@
 // KESTRO_SCREENSHOTS names a folder, a picture of each view saved there as
 // 710-<view>.png.
 #include <QApplication>
-#include <QDir>
-#include <QLabel>
-#include <QPixmap>
-#include <QStyleFactory>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "tests/screens/m710_fixture.h"
-#include "ui/qt/screen_window.h"
+#include "tests/screens/widget_check.h"
 
 namespace kestro::test {
 namespace {
 
-QStringList& LayoutWarnings()
-{
-    static QStringList w;
-    return w;
-}
-
-void CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& msg)
-{
-    if (type == QtWarningMsg && msg.startsWith("layout of")) LayoutWarnings() << msg;
-}
-
-class M710Screens : public M710Fixture {
+class M710Screens : public OnWidgets<M710Fixture> {
 protected:
-    std::unique_ptr<ui::qt::ScreenWindow> window;
-    QString shots;
-
     void SetUp() override
     {
         M710Fixture::SetUp();
-        if (const char* dir = std::getenv("KESTRO_SCREENSHOTS")) {
-            shots = QString::fromLocal8Bit(dir);
-            QDir().mkpath(shots);
-            QApplication::setStyle(QStyleFactory::create("Fusion"));
-        }
+        SetUpWidgets("710");
         link.answers["FLT?"] = "=007500";
         link.sequences["RNE?"] = {"=3" "I41140324063000," "F27140324101502," "C27140324101547," +
                                       std::string(15, '0') + "," + std::string(15, '0') + ",",
@@ -53,39 +27,7 @@ protected:
     void Build()
     {
         screen = std::make_unique<TDetail710>(link, dialogs, "Modem 1, Local end", "1100", Site());
-        auto previous = qInstallMessageHandler(CollectWarnings);
-        window = std::make_unique<ui::qt::ScreenWindow>(*screen);
-        qInstallMessageHandler(previous);
-        window->Activate();
-        screen->Timer2.Enabled = false;
-        window->binder().Push();
-    }
-    bool Run(const std::function<bool()>& done, int maxTicks = 3000)
-    {
-        for (int i = 0; i < maxTicks && !done(); ++i) {
-            Tick();
-            window->binder().Push();
-        }
-        window->binder().Push();
-        QApplication::processEvents();
-        return done();
-    }
-    void Check(const char* view)
-    {
-        QApplication::processEvents();
-        for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(window.get()) || w->objectName().isEmpty()) continue;
-            const QSize min = w->minimumSizeHint();
-            EXPECT_GE(w->width(), min.width()) << view << ": " << w->objectName().toStdString() << " is clipped";
-            EXPECT_GE(w->height(), min.height()) << view << ": " << w->objectName().toStdString() << " is clipped";
-        }
-        for (const ui::Control* c : screen->Controls()) {
-            const QWidget* w = window->binder().widget(c->Name);
-            ASSERT_NE(w, nullptr) << c->Name;
-        }
-        if (shots.isEmpty()) return;
-        const QString file = shots + "/710-" + view + ".png";
-        EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+        Show();
     }
 };
 

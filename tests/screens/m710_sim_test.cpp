@@ -1,74 +1,20 @@
 // End to end: the 710 screen over the real serial layer, against a simulated
 // 710 of the demo station behind a pseudo-terminal.
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <unistd.h>
 
 #include "screens/modem710/modem710.h"
-#include "serial/comms.h"
-#include "sim/simulator_port.h"
+#include "tests/screens/sim_line.h"
 #include "support/files.h"
-#include "tests/common/scripted_dialogs.h"
-#include "tests/common/temp_folder.h"
 
 namespace kestro::test {
 namespace {
 
-class M710OnSimulator : public ::testing::Test {
+// The screen keeps its data file from one opening to the next: each test starts without one.
+class M710OnSimulator : public OnSimulator<TDetail710> {
 protected:
-    TempFolder folder;
-    ScriptedDialogs dialogs;
-    sim::SimulatorPort port{sim::Station::Default()};
-    std::unique_ptr<TSerialComms> comms;
-    std::unique_ptr<TDetail710> screen;
-
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(port.Start({.baud = 0}, &error)) << error;
-        ::setenv("KESTRO_COM8", port.slavePath().c_str(), 1);
-        comms = std::make_unique<TSerialComms>(dialogs);
-        comms->LoadCommsFile();
-        comms->CommPortBox.Select("8");
-        comms->FormActivate();
-        comms->BtnOpenComPortClick();
-        comms->Timer1Timer();
-        comms->Timer1Timer();
-        ASSERT_TRUE(comms->Serial1.Active()) << comms->Label7.Caption;
+        OnSimulator::SetUp();
         TDetail710::DataFileName().clear();
-    }
-    void TearDown() override
-    {
-        screen.reset();
-        comms.reset();
-        ::unsetenv("KESTRO_COM8");
-    }
-
-    // One tick of the step timer; while a reply is awaited, the serial thread
-    // gets up to one tick's worth of real time to deliver it.
-    void Tick()
-    {
-        QElapsedTimer t;
-        t.start();
-        do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            if (!screen->Busy || !comms->RxText().empty()) break;
-            ::usleep(500);
-        } while (t.elapsed() < 50);
-        screen->Timer2Timer();
-    }
-    bool RunUntil(const std::function<bool()>& done, int maxTicks = 2000)
-    {
-        for (int i = 0; i < maxTicks && !done(); ++i) Tick();
-        return done();
-    }
-    bool RunToIdle(int step)
-    {
-        return RunUntil([&] { return screen->Step == step && !screen->Busy && screen->StepRequest == 0; });
     }
 };
 

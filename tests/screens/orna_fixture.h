@@ -17,6 +17,11 @@ protected:
     }
     static UnitSite Site(bool distant = false, bool pair = false) { return MakeSite("LINK-A", distant, pair); }
     void Open(UnitSite site = Site()) { OpenAt("Transceiver 1, Local", "0007", std::move(site)); }
+    void ShowConfiguration()
+    {
+        screen->BtnConfigClick();
+        ASSERT_TRUE(RunToIdle(TDetailOrna::ConfigWait));
+    }
     // Opens the screen and runs its first full read, up to the start of the status loop.
     void OpenAndRead(UnitSite site = Site())
     {

@@ -65,24 +65,19 @@ protected:
     {
         return RunUntil([&] { return screen->Step == step && !screen->Busy && screen->StepRequest == 0; }, maxTicks);
     }
-    void ShowConfiguration()
-    {
-        screen->BtnConfigClick();
-        ASSERT_TRUE(RunToIdle(Screen::ConfigWait));
-    }
 
     // The operator types into an edit box and leaves it, chooses an item, clicks a box.
     void Type(ui::Edit& box, const std::string& text)
     {
-        box.OnEnter();
+        if (box.OnEnter) box.OnEnter();
         box.Text = text;
-        box.OnExit();
+        if (box.OnExit) box.OnExit();
     }
     void Choose(ui::ComboBox& list, int index)
     {
-        list.OnEnter();
+        if (list.OnEnter) list.OnEnter();
         list.ItemIndex = index;
-        list.OnChange();
+        if (list.OnChange) list.OnChange();
     }
     void Click(ui::CheckBox& box)
     {

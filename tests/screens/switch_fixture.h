@@ -48,6 +48,11 @@ protected:
     }
     static UnitSite Site() { return MakeSite("SW1"); }
     void Open() { OpenAt("switch 1", "1000", Site()); }
+    void ShowConfiguration()
+    {
+        screen->BtnConfigClick();
+        ASSERT_TRUE(RunToIdle(TDetailSwitch::ConfigWait));
+    }
     // Opens the screen and runs its first full read, up to the start of the status loop.
     void OpenAndRead()
     {

@@ -62,6 +62,11 @@ protected:
     }
     static UnitSite Site() { return MakeSite("LAGOS-ACCRA"); }
     void Open() { OpenAt("Transceiver 1, Local", "1302", Site()); }
+    void ShowConfiguration()
+    {
+        screen->BtnConfigClick();
+        ASSERT_TRUE(RunToIdle(TDetailZel::ConfigWait));
+    }
     // Opens the screen and runs its first full read, up to the start of the status loop.
     void OpenAndRead()
     {
