@@ -1,5 +1,7 @@
 #include "app/detail_screens.h"
 
+#include "screens/modem450/modem410.h"
+#include "screens/modem450/modem450.h"
 #include "screens/modem710/modem710.h"
 #include "screens/switch/uswitchd.h"
 #include "screens/transceiver/orna.h"
@@ -42,6 +44,8 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         case DetailKind::Zel: return Make<TDetailZel>(link, dialogs, req, site);
         case DetailKind::Switch: return Make<TDetailSwitch>(link, dialogs, req, site);
         case DetailKind::Modem710: return Make<TDetail710>(link, dialogs, req, site);
+        case DetailKind::Modem450: return Make<TDetail450T>(link, dialogs, req, site);
+        case DetailKind::Modem410: return Make<TDetailModem>(link, dialogs, req, site);
         default: return nullptr;
         }
     };

@@ -1,0 +1,87 @@
+#pragma once
+// The detail screen of the 410 modem and of the DUV-5120, which answers to the
+// same commands: the 450 screen of a plain 450 without options, with the
+// differences below. Each override is one difference; whatever is not
+// overridden behaves as on the 450 screen.
+//
+// - it reads the identity itself ("EID?" in the first read): model code, IF
+//   band, no offset QPSK, and the caption;
+// - a shorter status loop (no statistics, AGC or uplink power control) that
+//   starts again at "FLT?" after a time-out;
+// - a 66-character configuration without FEC type, its own lock rule, the
+//   modulation and buffer rules, the 410's and 5120's data-rate limits;
+// - the confirmation opens at once; the events log only, through a chosen file;
+// - utilities without "LRS?"; its own memory texts and an 11-tick pause.
+#include "screens/modem450/modem450.h"
+
+namespace kestro {
+
+class TDetailModem : public TDetail450T {
+public:
+    TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
+                 UnitSite site = {});
+
+    ui::Edit Edit1; // "   Send To Unit": no action of its own
+
+    std::vector<ui::Place> Layout() const override;
+
+protected:
+    void OpenScreen() override;
+    std::span<const CommandStep<TDetail450T>> FirstRead() const override;
+    std::span<const CommandStep<TDetail450T>> StatusLoop() const override;
+    const ParamTable<TDetail450T>& Params() const override;
+    void ModeChanged(const std::string& mode) override;
+
+    Go OnEID(const std::string& r) override;
+    Go NoEID(const std::string& r) override;
+    Go OnSWR(const std::string& r) override;
+    Go OnFLT(const std::string& r) override;
+    Go NoFLT(const std::string& r) override;
+    Go OnEBN(const std::string& r) override;
+    Go NoEBN(const std::string& r) override;
+    Go OnBFS(const std::string& r) override;
+    Go OnRED(const std::string& r) override;
+    Go NoRED(const std::string& r) override;
+    Go OnTXO(const std::string& r) override;
+    Go NoTXO(const std::string& r) override;
+
+    void BuildFecLists() override;
+    void ApplyRevision() override;
+    void ConfigEntry() override;
+    void ConfigSteps() override;
+    void ApplyLock(bool lockRequest) override;
+    void ApplyRateLimits() override;
+    void EnterDataRate(bool tx) override;
+    int RateCommandWidth() const override { return ModelCode == 5120 ? 8 : 7; }
+    void ShowInstructionMessages() override;
+    std::string CircuitIdField(const std::string& typed) const override;
+    void EditAccepted() override;
+    Go OnMGC(const std::string& r) override;
+    Go NoMGC(const std::string& r) override;
+    Go OnLogNUE(const std::string& r) override;
+    Go NoLogNUE(const std::string& r) override;
+
+    std::string& EventFileName() override;
+    void LogEntry() override;
+    void LogSteps() override;
+    void LogSaved() override {}
+    void LogCompleted() override;
+    Go OnClear(const std::string& r) override;
+    Go NoClear(const std::string& r) override;
+
+    std::span<const CommandStep<TDetail450T>> UtilityRows() const override;
+    void UtilityEnableRule() override;
+    const MemoryTexts& Memory() const override;
+    const PreviewLayout& Preview() const override;
+
+private:
+    friend struct Modem410Tables;
+    void DownloadFinished();
+    // The modulation and buffer rules and the data-rate limits; `trim` also moves
+    // a rate outside them onto the limit.
+    void RateRules(bool trim);
+    int fltRefusals_ = 0;
+    std::string modelName_;
+};
+
+} // namespace kestro

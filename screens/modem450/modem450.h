@@ -1,0 +1,320 @@
+#pragma once
+// The detail screen of one modem of the 450 family (450, 450T, 450R and their
+// Reed-Solomon, Turbo and CIM options): status read in a loop, configuration
+// read in one query and edited one setting at a time, the event and
+// statistics logs downloaded to a file, the unit's clock, buffer centring,
+// configuration memories and switchover.
+//
+// The 410 screen (TDetailModem, modem410.h) is this screen with a list of
+// differences: it overrides the virtual members marked "410" below.
+//
+// Modes run on the StepScreen engine: "STATUS1" (first read), "STATUS2" (the
+// loop), "CONFIG" and "SETCONFIG", "READLOG", "UTILITIES", "LOADSTMEM",
+// "SWITCHOVER" and "EXITMODAL".
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "screens/common/config_memory.h"
+#include "screens/common/event_log_screen.h"
+#include "screens/common/params.h"
+#include "screens/common/unit_clock.h"
+#include "screens/modem450/modem450_tables.h"
+
+namespace kestro {
+
+class TDetail450T : public EventLogScreen {
+public:
+    // role: e.g. "Modem 1, Local end"; address: four digits; the site's identity
+    // is the "EID?" text after "=".
+    TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
+                UnitSite site = {});
+
+    // ---- Frame -----------------------------------------------------------------------------
+    ui::Button& BtnStatusMod = BtnStatus;
+    ui::Button& BtnConfigMod = BtnConfig;
+    ui::Button BtnViewLog, BtnUtilities;
+    ui::GroupBox StatusBox, ConfigBox, UtilitiesBox, LogBox;
+
+    // ---- Status ------------------------------------------------------------------------------
+    ui::GroupBox StaUnitGrp, StaFaultGrp, StaRxGrp, AUPCbox;
+    ui::Panel CircuitID2, SerialNo, SwareRev, LocRemState, NrLogEvents, NrLogStats;
+    ui::Panel UnitFault, RXfault, TXfault, EbNo, FreqOffset, BER, BufferFill, Redundancy, AGC, TXO, Temperature;
+    ui::Panel StaREB, StaPLI;
+    ui::Panel ModelNo, IFband, RXoption; // the 410's own unit fields
+
+    // ---- Configuration ---------------------------------------------------------------------------
+    ui::GroupBox TxBox, BoxTXdetail, RxBox, BoxRXdetail, UnitBox, MaskBox, AUPCdisplaybox, BoxCIM, BoxRXO;
+    ui::Edit TxFreq, TxDataRate, TxPowLev, RxFreq, RxDataRate, RxSweep, EbNoAlarmPt, PAXELslaveAdd, ConfAPPc;
+    ui::Edit CircuitID, IPaddress;
+    ui::ComboBox TxFECtype, TxFECrate, TxMod, TxSpectrum, TxScrambler, TxClkSrc, TxCarrier;
+    ui::ComboBox RxFECtype, RxFECrate, RxMod, RxSpectrum, RxDescrambler, RxClkMode, RxBuffer;
+    ui::ComboBox InterfaceType, FramingMode, TestMode, IFimpedance, ODUcomms, ssi, ConfLRS;
+    ui::ComboBox ConfAUP, ConfAPPa, ConfAPPb, ConfAPPd, BoxLNB;
+    ui::CheckBox MaskTxAIS, MaskRxAGC, MaskBuffer, MaskRxAIS, MaskEbNo;
+    ui::Button BtnSwopAUPCunit, BtnSendToUnit;
+
+    // ---- Utilities ---------------------------------------------------------------------------------
+    ui::GroupBox CenterBuffBox, SwitchBox, DateTimeBox, MemoryBox, LoadPreviewBox;
+    ui::Button DoCenterBuff, BtnForceSwitch, BtnSetModTime, BtnLoadMem, BtnStoreMem, BtnProceedLoad, BtnCancelLoad;
+    ui::Label Label57, Label58, Label60, Label63, Label64, Label66, Label71, Label78, Label79, Label80, Label89, Label90;
+    ui::ComboBox OffsetListBox, OffsetPart, MemConfigListBox;
+    ui::Memo MemoTX, MemoRX, MemoUn, MemoPC;
+    UnitClock UnitClk{{Label66, Label71, Label78, Label79, Label89, Label80, OffsetListBox, OffsetPart, BtnSetModTime},
+                      DateOrder::DayMonthYear};
+
+    // ---- Logs -------------------------------------------------------------------------------------------
+    ui::Label NLogStats; // NlogLines comes with the log controls
+    ui::Button BtnReadEvLog, BtnReadStatsLog;
+
+    // ---- State ---------------------------------------------------------------------------------------------
+    ModemVariant Variant;
+    int ModelCode = 450;
+    bool Distant = false, Remote = true, OnLine = false, StatsLog = false, Framing = false, NoComms = false;
+    bool FaultMarker = false;
+    bool Locked = true;      // the configuration may not be edited now
+    int LoopRestartStep = 1; // where the status loop starts again after a time-out
+    int UtilFirstStep = 1;   // where the Utilities cycle starts
+    int AfterLogStep = 1;    // where the Logs machine goes after a download
+    double SoftwareRevision = 0;
+    int FreqLow = 52, FreqHigh = 88;
+    std::string ConfigText;
+    bool ConfigRead = false;  // the last "MGC?" was answered
+    bool WasLocal = false;
+    std::string LblValue;
+    std::vector<FecEntry> Fec; // the FEC type lists' entries and codes
+    RateLimits TxLimits, RxLimits;
+    std::string EnteredMask;
+    std::string RateNote; // what the data-rate limits changed in the boxes
+    // Logs.
+    int EventsToRead = 0, StatsToRead = 0;
+    bool StatsKind = false; // the download in progress is the statistics log
+    std::vector<std::string> Downloaded; // this download's lines
+    // Utilities.
+    int PendingUtility = 0;
+    // The configuration memories: a mode of the Utilities view.
+    ConfigMemory Memories{*this, link_, {MemConfigListBox, Label90, BtnProceedLoad, BtnCancelLoad, LoadPreviewBox},
+                          [this](const std::string& stored) { FillPreview(stored); },
+                          [this] { MarkConfigChanged(); }};
+
+    // ---- Handlers --------------------------------------------------------------------------------------------
+    void FormActivate();
+    void BtnStatusModClick() { RequestMode("STATUS1"); }
+    void BtnConfigModClick() { RequestMode("CONFIG"); }
+    void BtnViewLogClick() { RequestMode("READLOG"); }
+    void BtnUtilitiesClick();
+    void BtnSwopAUPCunitClick();
+    void BtnReadEvLogClick() { ChooseLogFile(false); }
+    void BtnReadStatsLogClick() { ChooseLogFile(true); }
+    void BtnReadLogClick();
+    void DoCenterBuffClick();
+    void BtnSetModTimeClick();
+    void BtnLoadMemClick();
+    void BtnStoreMemClick();
+    void BtnProceedLoadClick();
+    void BtnCancelLoadClick();
+    void BtnForceSwitchClick() { RequestMode("SWITCHOVER"); }
+    void ClearUtilityLines();
+
+    // Lock rule: the configuration's controls enabled or not.
+    virtual void ApplyLock(bool lockRequest);                   // 410
+    void SetEditEnables(bool busy) override { ApplyLock(busy); }
+    void ClearStatus() override;
+    // Data-rate limits of one side from its lists, with the side effects on them.
+    virtual void ApplyRateLimits();                             // 410
+    // A finished edit is taken only when it may be: a locked panel or a read in
+    // progress takes none.
+    void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
+    bool BufferSelectable() const;
+    bool FramingOn() const;
+    bool StatsOn() const;
+    bool FramingSelectable() const;
+
+    std::vector<ui::Place> Layout() const override;
+
+    // Steps of the Configuration machine.
+    static constexpr int CfgCID = 1, CfgMGC = 3, CfgLNB = 5, CfgLBL = 7, CfgLRS = 9, CfgShow = 11, CfgAccepted = 13,
+                         CfgIdle = 15, CfgESA = 21, CfgPause = 190;
+
+protected:
+    using Row = ParamRow<TDetail450T>;
+    friend struct Modem450Tables;
+
+    // ---- What the 410 does differently --------------------------------------------------------------
+    virtual void OpenScreen();                                  // the opening
+    virtual std::span<const CommandStep<TDetail450T>> FirstRead() const;
+    virtual std::span<const CommandStep<TDetail450T>> StatusLoop() const;
+    virtual const ParamTable<TDetail450T>& Params() const;
+    virtual void ConfigEntry();
+    virtual void ConfigSteps();
+    virtual void FillConfiguration(const std::string& text);
+    virtual void LogEntry();
+    virtual void LogSteps();
+    virtual std::span<const CommandStep<TDetail450T>> UtilityRows() const;
+    virtual void UtilityEnableRule();
+    virtual void ShowInstructionMessages();
+    virtual std::string CircuitIdField(const std::string& typed) const;
+    using MemoryTexts = ConfigMemoryTexts;
+    virtual const MemoryTexts& Memory() const;
+    // Where each field stands in the configuration text (read or stored), for
+    // what the rows alone do not fill and for the load preview.
+    struct PreviewLayout {
+        int masks;
+        int txFreq, txRate, rateWidth, txFec, txFecRate, txMod, txSpec, txScr, txPow, txClk, txCarrier;
+        int rxFreq, rxRate, rxFec, rxFecRate, rxMod, rxSpec, rxDes, sweep, rxClk, ebAlarm, buffer;
+        int iface, framing, test, imp, odu, paxel, aup, appa, appb, appc, appd; // 0: not stored
+        const char* powerUnit;
+        const char* sweepText;
+        const char* txTitle;
+        const char* rxTitle;
+        const char* unitTitle;
+    };
+    virtual const PreviewLayout& Preview() const;
+    void FillPreview(const std::string& stored);
+    std::string ItemAt(const char* mnemonic, const std::string& wire) const;
+
+    // ---- Status handlers (rows point at them) ---------------------------------------------------------
+    Go OnLRS(const std::string& r);
+    Go NoLRS(const std::string& r);
+    Go OnCID(const std::string& r);
+    virtual Go OnSWR(const std::string& r);
+    Go OnESN(const std::string& r);
+    Go OnSNO(const std::string& r);
+    virtual Go OnEID(const std::string& r);
+    virtual Go NoEID(const std::string& r);
+    Go OnNUE(const std::string& r);
+    Go NoNUE(const std::string& r);
+    Go OnNUS(const std::string& r);
+    Go NoNUS(const std::string& r);
+    virtual Go OnFLT(const std::string& r);
+    virtual Go NoFLT(const std::string& r);
+    virtual Go OnEBN(const std::string& r);
+    virtual Go NoEBN(const std::string& r);
+    Go OnRFO(const std::string& r);
+    Go NoRFO(const std::string& r);
+    Go OnBER(const std::string& r);
+    Go NoBER(const std::string& r);
+    virtual Go OnBFS(const std::string& r);
+    Go NoBFS(const std::string& r);
+    virtual Go OnRED(const std::string& r);
+    virtual Go NoRED(const std::string& r);
+    Go OnAGC(const std::string& r);
+    Go NoAGC(const std::string& r);
+    virtual Go OnTXO(const std::string& r);
+    virtual Go NoTXO(const std::string& r);
+    Go OnREB(const std::string& r);
+    Go NoREB(const std::string& r);
+    Go OnPLI(const std::string& r);
+    Go NoPLI(const std::string& r);
+    Go AfterTXO(const std::string& r);
+    Go EndFirstRead(const std::string& r);
+    void StatusEntry();
+    void StatusLoopSteps();
+    void LocalRemoteAnswer(const std::string& r);
+    void LocalRemoteRefusal(const std::string& r);
+    void RedAfter();
+
+    // ---- Configuration ----------------------------------------------------------------------------------
+    void WireConfiguration();
+    void ModeChanged(const std::string& mode) override;
+    virtual Go OnCfgCID(const std::string& r);
+    virtual Go NoCfgCID(const std::string& r);
+    virtual Go OnMGC(const std::string& r);
+    virtual Go NoMGC(const std::string& r);
+    Go OnLNB(const std::string& r);
+    Go OnLBL(const std::string& r);
+    Go OnCfgLRS(const std::string& r);
+    Go NoCfgLRS(const std::string& r);
+    Go OnESA(const std::string& r);
+    void EditAccepted() override;
+    void RestoreSaved(const std::string& mnemonic) override;
+    int ReReadStepFor(const std::string& mnemonic) const override;
+    void ChangeFecType(bool tx);
+    void ChangeFecRate(bool tx);
+    void ChangeModulation(bool tx);
+    void SendAPP();
+    void MaskClick();
+    void ChangeLRS();
+    void ChangeFraming();
+    void ChangeLNB();
+    int FecCodeOf(const ui::ComboBox& list) const;
+    int FecPositionOf(int code) const;
+    Limits TxRateLimits() const { return {TxLimits.min, TxLimits.max}; }
+    Limits RxRateLimits() const { return {RxLimits.min, RxLimits.max}; }
+    Limits FreqLimits() const { return {double(FreqLow), double(FreqHigh)}; }
+    Entry PowerEntry(const Row& row, const std::string& typed) const;
+    Entry CircuitIdEntryOf(const Row& row, const std::string& typed) const;
+    Entry IpEntry(const Row& row, const std::string& typed) const;
+    Entry TargetEntry(const Row& row, const std::string& typed) const;
+    std::string MaskText() const;
+    bool ReadInProgress() const;
+    void SetAllEditColours(Colour back, Colour font);
+    void ClearConfiguration();
+    // The fault word: each code decoded and coloured by its severity; `changedAt`
+    // is the position of the configuration-changed character.
+    void ShowFaults(const std::string& codes, int changedAt);
+    virtual void BuildFecLists();
+    virtual void ApplyRevision();
+    // The data-rate boxes: the prompt on entering, the command's width.
+    virtual void EnterDataRate(bool tx);
+    virtual int RateCommandWidth() const { return 8; }
+    Entry DataRateEntry(const Row& row, const std::string& typed) const;
+    bool UnframedShown() const;
+
+    // ---- Logs, utilities, memories, switchover ------------------------------------------------------
+    void ChooseLogFile(bool statistics);
+    virtual Go OnLogNUE(const std::string& r);
+    virtual Go NoLogNUE(const std::string& r);
+    Go OnLogNUS(const std::string& r);
+    Go NoLogNUS(const std::string& r);
+    Go OnRNE(const std::string& r);
+    Go OnRNS(const std::string& r);
+    virtual void SaveDownload();
+    Go AddLogRecords(const std::string& r, int width, std::string (*decode)(const std::string&));
+    std::vector<std::string> AppendLines() const;
+    virtual void LogSaved();
+    virtual void LogCompleted();
+    std::string MakeClear();
+    bool BeforeCentre();
+    bool BeforeSetDate();
+    int LogRounds = 0;
+    virtual Go OnClear(const std::string& r);
+    virtual Go NoClear(const std::string& r);
+    void LogCounted();
+    void SelectLogNote();
+    std::string LogKindWord() const { return StatsKind ? "Statistics" : "Events"; }
+    std::string& EventFileName() override;
+
+    void UtilitiesEntry();
+    void UtilitiesSteps();
+    Go OnUtilLRS(const std::string& r);
+    Go NoUtilLRS(const std::string& r);
+    Go OnUtilDAY(const std::string& r);
+    Go NoUtilDAY(const std::string& r);
+    Go OnUtilTIM(const std::string& r);
+    Go NoUtilTIM(const std::string& r);
+    Go OnUtilRED(const std::string& r);
+    Go OnRCB(const std::string& r);
+    Go NoRCB(const std::string& r);
+    Go AfterSetTime(const std::string& r);
+    Go PendingOr(int step);
+    void SwitchoverTexts();
+
+    void MemoryEntry();
+    void MemorySteps();
+    void SwitchoverEntry();
+    void SwitchoverSteps();
+
+    std::deque<ui::Label> captions_;
+    ui::Label& Cap(const char* name) const;
+    std::string captionTail_; // the model part of the window caption
+
+public:
+    // Steps of the other modes, for tests.
+    static constexpr int LogIdle = 7, LogEvents = 11, LogStats = 21, LogSave = 31, LogClear = 33;
+    static constexpr int UtilPause = 60, UtilCentre = 41, UtilSetDate = 43, UtilSetTime = 45;
+    static constexpr int MemOperator = ConfigMemory::Operator, MemIdle = ConfigMemory::Idle;
+};
+
+} // namespace kestro

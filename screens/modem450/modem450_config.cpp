@@ -1,0 +1,651 @@
+// The 450 screen's Configuration view: the read, the settings as rows, the
+// lock rule, the data-rate limits and the edit exchange.
+#include <cmath>
+#include <cstdio>
+
+#include "screens/common/entry.h"
+#include "screens/modem450/modem450.h"
+#include "screens/modem450/modem450_internal.h"
+#include "support/support6.h"
+
+namespace kestro {
+
+namespace {
+using S = TDetail450T;
+using I = ParamRow<S>;
+constexpr const char* FreqError = "ERROR: Bad frequency value. Please correct it";
+constexpr const char* RateError = "ERROR: Bad data rate value. Please correct it";
+} // namespace
+
+namespace {
+
+} // namespace
+
+std::string LimitText(double v)
+{
+    if (v <= 0) return "0";
+    int exponent = static_cast<int>(std::floor(std::log10(v)));
+    int digit = static_cast<int>(std::lround(v / std::pow(10.0, exponent)));
+    if (digit >= 10) {
+        digit = 1;
+        ++exponent;
+    }
+    if (exponent == 0) return std::to_string(digit);
+    if (exponent > 0) return std::to_string(digit) + "E" + std::to_string(exponent);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.*f", -exponent, digit * std::pow(10.0, exponent));
+    return buf;
+}
+
+std::string WholeText(double v) { return std::to_string(static_cast<long>(std::lround(v))); }
+
+std::span<const ParamRow<S>> Modem450Tables::Rows450()
+{
+    using K = ParamKind;
+    static const ParamRow<S> rows[] = {
+        {.mnemonic = "TFQ", .kind = K::Number, .edit = &S::TxFreq, .position = 1, .width = 8, .decimals = 4,
+         .fieldWidth = 8, .commandWidth = 8, .error = FreqError,
+         .prompt = "Enter a Tx frequency, between {min} and {max} MHz, resolution 100Hz",
+         .confirm = "Tx frequency to", .unit = " MHz", .reread = S::CfgMGC, .limits = &S::FreqLimits},
+        {.mnemonic = "TDR", .kind = K::Number, .edit = &S::TxDataRate, .position = 9, .width = 8, .decimals = 3,
+         .fieldWidth = 8, .commandWidth = 8, .error = RateError, .confirm = "Tx data rate to", .unit = " kbps",
+         .reread = S::CfgMGC, .limits = &S::TxRateLimits},
+        {.mnemonic = "TCR", .kind = K::List, .list = &S::TxFECrate, .position = 18, .width = 1,
+         .items = items450::FecRate, .confirm = "Tx FEC rate to", .reread = S::CfgMGC},
+        {.mnemonic = "TMD", .kind = K::List, .list = &S::TxMod, .position = 19, .width = 1,
+         .items = items450::Modulation, .confirm = "Tx modulation type to", .reread = S::CfgMGC},
+        {.mnemonic = "TSI", .kind = K::List, .list = &S::TxSpectrum, .position = 20, .width = 1,
+         .items = items450::Spectrum, .confirm = "Tx spectrum to", .reread = S::CfgMGC},
+        {.mnemonic = "TSC", .kind = K::List, .list = &S::TxScrambler, .position = 21, .width = 1,
+         .items = items450::OffOn, .confirm = "Tx scrambler to", .reread = S::CfgMGC},
+        {.mnemonic = "TPL", .kind = K::Number, .edit = &S::TxPowLev, .min = -20, .max = 0, .decimals = 1,
+         .fieldWidth = 4, .commandWidth = 4, .error = "ERROR: Bad power level rate value. Please correct it",
+         .prompt = "Enter Tx power level, between 0 and -20 dBm, resolution .1 dB", .confirm = "Tx power level to",
+         .unit = " dBm", .reread = S::CfgMGC, .entry = &S::PowerEntry},
+        {.mnemonic = "TCK", .kind = K::List, .list = &S::TxClkSrc, .position = 26, .width = 1,
+         .items = items450::ClockSource, .confirm = "Tx clock source to", .reread = S::CfgMGC},
+        {.mnemonic = "TXO", .kind = K::List, .list = &S::TxCarrier, .position = 27, .width = 1,
+         .items = items450::Carrier, .confirm = "Tx carrier setting to", .reread = S::CfgMGC},
+        {.mnemonic = "RFQ", .kind = K::Number, .edit = &S::RxFreq, .position = 28, .width = 8, .decimals = 4,
+         .fieldWidth = 8, .commandWidth = 8, .error = FreqError,
+         .prompt = "Enter a Rx frequency, between {min} and {max} MHz, resolution 100Hz",
+         .confirm = "Rx frequency to", .unit = " MHz", .reread = S::CfgMGC, .limits = &S::FreqLimits},
+        {.mnemonic = "RDR", .kind = K::Number, .edit = &S::RxDataRate, .position = 36, .width = 8, .decimals = 3,
+         .fieldWidth = 8, .commandWidth = 8, .error = RateError, .confirm = "Rx data rate to", .unit = " kbps",
+         .reread = S::CfgMGC, .limits = &S::RxRateLimits},
+        {.mnemonic = "RCR", .kind = K::List, .list = &S::RxFECrate, .position = 45, .width = 1,
+         .items = items450::FecRate, .confirm = "Rx FEC rate to", .reread = S::CfgMGC},
+        {.mnemonic = "RMD", .kind = K::List, .list = &S::RxMod, .position = 46, .width = 1,
+         .items = items450::Modulation, .confirm = "Rx modulation type to", .reread = S::CfgMGC},
+        {.mnemonic = "RSI", .kind = K::List, .list = &S::RxSpectrum, .position = 47, .width = 1,
+         .items = items450::Spectrum, .confirm = "Rx spectrum to", .reread = S::CfgMGC},
+        {.mnemonic = "RDS", .kind = K::List, .list = &S::RxDescrambler, .position = 48, .width = 1,
+         .items = items450::OffOn, .confirm = "Rx De-scrambler to", .reread = S::CfgMGC},
+        {.mnemonic = "RSW", .kind = K::Whole, .edit = &S::RxSweep, .position = 49, .width = 2, .min = 1, .max = 30,
+         .fieldWidth = 2, .commandWidth = 2, .error = "ERROR: Bad sweep width. Please correct it",
+         .prompt = "Enter Rx demodulator acquisition sweep range, integer between 1 and 30",
+         .confirm = "Rx sweep width to", .unit = " kHz", .reread = S::CfgMGC},
+        {.mnemonic = "RCK", .kind = K::List, .list = &S::RxClkMode, .position = 51, .width = 1,
+         .items = items450::ClockMode, .confirm = "Rx clock mode to", .reread = S::CfgMGC},
+        {.mnemonic = "EBA", .kind = K::Number, .edit = &S::EbNoAlarmPt, .position = 52, .width = 4, .min = 0,
+         .max = 16, .decimals = 1, .fieldWidth = 4, .commandWidth = 4,
+         .error = "ERROR: Bad alarm point value. Please correct it",
+         .prompt = "Enter an Eb/No alarm point, up to 4 digits, between 0 and 16 dB, resolution .1 dB",
+         .confirm = "Eb/No alarm point to", .unit = " dB", .reread = S::CfgMGC},
+        {.mnemonic = "RBS", .kind = K::List, .list = &S::RxBuffer, .position = 56, .width = 1,
+         .items = items450::Buffer, .confirm = "Rx buffer mode to", .reread = S::CfgMGC,
+         .enabled = &S::BufferSelectable},
+        {.mnemonic = "ITF", .kind = K::List, .list = &S::InterfaceType, .position = 57, .width = 1,
+         .items = items450::Interface, .confirm = "Unit Interface type to", .reread = S::CfgMGC},
+        {.mnemonic = "FRM", .kind = K::List, .list = &S::FramingMode, .position = 58, .width = 1,
+         .items = items450::Framing, .reread = S::CfgMGC, .enabled = &S::FramingSelectable},
+        {.mnemonic = "TST", .kind = K::List, .list = &S::TestMode, .position = 59, .width = 1,
+         .items = items450::TestModes, .confirm = "Unit Test Mode to", .reread = S::CfgMGC},
+        {.mnemonic = "IMP", .kind = K::List, .list = &S::IFimpedance, .position = 60, .width = 1,
+         .items = items450::Impedance, .confirm = "Unit Impedance to", .reread = S::CfgMGC},
+        {.mnemonic = "ODU", .kind = K::List, .list = &S::ODUcomms, .position = 66, .width = 1,
+         .items = items450::DisabledEnabled, .confirm = "ODU communications state to", .reread = S::CfgMGC},
+        {.mnemonic = "AUP", .kind = K::List, .list = &S::ConfAUP, .position = 71, .width = 1,
+         .items = items450::DisabledEnabled, .confirm = "AUPControl to", .reread = S::CfgMGC,
+         .enabled = &S::FramingOn},
+        {.mnemonic = "SSI", .kind = K::List, .list = &S::ssi, .position = 78, .width = 1,
+         .items = items450::StatsInterval, .confirm = "Statistics Log Interval to", .reread = S::CfgMGC,
+         .enabled = &S::StatsOn},
+        {.mnemonic = "CID", .kind = K::Text, .edit = &S::CircuitID,
+         .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)",
+         .confirm = "Circuit ID to ", .reread = S::CfgCID, .entry = &S::CircuitIdEntryOf},
+        {.mnemonic = "IPA", .kind = K::Text, .edit = &S::IPaddress,
+         .prompt = "Enter an IP address, format: aaa.bbb.ccc/dd", .reread = S::CfgMGC, .entry = &S::IpEntry},
+        {.mnemonic = "LNB", .kind = K::List, .list = &S::BoxLNB, .items = items450::OffOn, .reread = S::CfgLNB},
+        {.mnemonic = "LRS", .kind = K::List, .list = &S::ConfLRS, .items = items450::LocalRemote,
+         .reread = S::CfgMGC},
+    };
+    return rows;
+}
+
+const ParamTable<S>& TDetail450T::Params() const
+{
+    static const ParamTable<S> table{Modem450Tables::Rows450()};
+    return table;
+}
+
+bool TDetail450T::BufferSelectable() const { return RxClkMode.Text() == " Buffer enabled"; }
+bool TDetail450T::FramingOn() const { return Framing; }
+bool TDetail450T::StatsOn() const { return StatsLog; }
+bool TDetail450T::FramingSelectable() const { return !Distant && !Framing; }
+
+// ---- Wiring -------------------------------------------------------------------------------------------------
+
+void TDetail450T::WireConfiguration()
+{
+    for (const auto& row : Params().Rows())
+        if (row.list && !row.items.empty()) (this->*row.list).Items = Texts(row.items);
+    ConfAPPa.Items = Texts(items450::MaxPowerAction);
+    ConfAPPb.Items = Texts(items450::UnlockAction);
+    ConfAPPd.Items = Texts(items450::MaxIncrease);
+    Params().Wire(*this);
+    // Lists whose choice moves the data-rate limits.
+    for (auto* l : {&TxFECrate, &TxMod, &RxFECrate, &RxMod}) {
+        auto change = l->OnChange;
+        l->OnChange = [this, change] {
+            change();
+            ApplyRateLimits();
+        };
+    }
+    for (bool tx : {true, false}) {
+        ui::ComboBox& l = tx ? TxFECtype : RxFECtype;
+        l.OnEnter = [this, &l] { EnterList(l, true); };
+        l.OnChange = [this, tx] { ChangeFecType(tx); };
+        (tx ? TxDataRate : RxDataRate).OnEnter = [this, tx] { EnterDataRate(tx); };
+    }
+    ConfLRS.OnEnter = [this] {
+        EnterList(ConfLRS, true);
+        WasLocal = ConfLRS.Text() == " Local";
+    };
+    auto lrs = ConfLRS.OnChange;
+    ConfLRS.OnChange = [this, lrs] {
+        // The local/remote state is set only at the unit itself.
+        if (Distant) return;
+        Remote = ConfLRS.ItemIndex == 1;
+        lrs();
+    };
+    auto frm = FramingMode.OnChange;
+    FramingMode.OnChange = [this, frm] {
+        if (Distant) return;
+        frm();
+        if (Step == steps::EditSend || Step == steps::EditReply || StepRequest == steps::EditSend) {
+            Framing = true;
+            FramingMode.Enabled = false;
+            Cap("LblFraming").FontColor = Colours::Gray;
+        }
+    };
+    const auto enterAPP = [this](ui::Control& c) {
+        SavedIndex = ConfAPPa.ItemIndex * 100 + ConfAPPb.ItemIndex * 10 + ConfAPPd.ItemIndex;
+        if (&c == &ConfAPPc) {
+            SavedText = ConfAPPc.Text;
+            Instruction.Caption = "Enter the target Eb/No for the remote demod, between 0 and 9.9 dB";
+        } else {
+            Instruction.Caption = "Choose from the selection provided";
+        }
+    };
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&ConfAPPa, &ConfAPPb, &ConfAPPd, &ConfAPPc}) {
+        c->OnEnter = [enterAPP, c] { enterAPP(*c); };
+        c->OnChange = [this, c] {
+            if (c != &ConfAPPc) SendAPP();
+        };
+    }
+    ConfAPPc.OnExit = [this] {
+        if (ConfAPPc.Text != SavedText) SendAPP();
+    };
+    for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}) {
+        m->OnEnter = [this] { Instruction.Caption = "Check boxes of desired alarms to be masked"; };
+        m->OnClick = [this] { MaskClick(); };
+    }
+}
+
+void TDetail450T::EnterDataRate(bool tx)
+{
+    const RateLimits& lim = tx ? TxLimits : RxLimits;
+    EnterEdit(tx ? TxDataRate : RxDataRate, std::string(tx ? "Enter Tx" : "Enter Rx") + " data rate, between "
+                                                + LimitText(lim.min) + " and " + WholeText(lim.max)
+                                                + " kbps, resolution 1 bps, up to 8 characters");
+}
+
+Entry TDetail450T::DataRateEntry(const Row& row, const std::string& typed) const
+{
+    const Limits l = Params().LimitsOf(*this, row);
+    return NumberEntry(typed, false, l.min, l.max, 3, 8, RateCommandWidth(), 0, OutOfRange::Refuse, "", row.error);
+}
+
+bool TDetail450T::UnframedShown() const { return FramingMode.ItemIndex == 0; }
+
+// ---- Reading typed values -------------------------------------------------------------------------------
+
+Entry TDetail450T::PowerEntry(const Row& row, const std::string& typed) const
+{
+    Entry e = NumberEntry(typed, false, row.min, row.max, 1, 4, 4, 0, OutOfRange::Refuse, "", row.error);
+    if (!e.ok) return e;
+    int errorPos = 0;
+    const double magnitude = std::fabs(TextToReal(typed, errorPos));
+    e.field = "-" + RealToField(4, 1, magnitude);
+    e.value.clear();
+    RealToCommandText(RealToField(4, 1, magnitude), 4, 1, e.value);
+    return e;
+}
+
+std::string TDetail450T::CircuitIdField(const std::string& typed) const { return CircuitIdEntry(typed, 24); }
+
+Entry TDetail450T::CircuitIdEntryOf(const Row&, const std::string& typed) const
+{
+    const std::string id = CircuitIdField(typed);
+    return {true, id, id, {}};
+}
+
+Entry TDetail450T::IpEntry(const Row&, const std::string& typed) const
+{
+    // Digits, points and the mask's slash only: anything else could break the frame on the line.
+    std::string text;
+    for (const char c : typed)
+        if (c != ' ') text += c;
+    bool ok = !text.empty();
+    for (const char c : text) ok = ok && ((c >= '0' && c <= '9') || c == '.' || c == '/');
+    if (!ok) return {false, typed, {}, "ERROR: Bad IP address. Please correct it"};
+    return {true, text, text, {}};
+}
+
+// ---- Sending ----------------------------------------------------------------------------------------------
+
+bool TDetail450T::ReadInProgress() const
+{
+    return Step != CfgIdle || StepRequest != 0 || Busy || !PendingState.empty();
+}
+
+void TDetail450T::ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn)
+{
+    const std::string m = Mid(command, 1, 3);
+    // One change at a time, and none while the configuration is being read:
+    // the read would be abandoned and two commands could meet on the line.
+    if (ReadInProgress() || ConfirmPending) {
+        RestoreSaved(m);
+        SetMessageLine("Please wait until the configuration has been read", Colours::Red);
+        return;
+    }
+    // A declined question leaves the panel as it was: nothing is read again.
+    (void)reReadStep;
+    StepScreen::ArmEdit(command, CfgIdle, confirm, warn);
+}
+
+void TDetail450T::ChangeFecType(bool tx)
+{
+    const ui::ComboBox& list = tx ? TxFECtype : RxFECtype;
+    const int code = FecCodeOf(list);
+    if (code < 0) return;
+    ApplyRateLimits();
+    ArmEdit(std::string(tx ? "TFT=" : "RFT=") + std::to_string(code), CfgMGC,
+            std::string(tx ? "Tx FEC type to" : "Rx FEC type to") + list.Text(), true);
+}
+
+void TDetail450T::SendAPP()
+{
+    int errorPos = 0;
+    const double target = TextToReal(ConfAPPc.Text, errorPos);
+    // A target that is no number would go out as 0 dB: refuse it.
+    if (errorPos != 0 || target < 0 || target > 9.9) {
+        ConfAPPc.Color = Colours::Red;
+        ConfAPPc.FontColor = Colours::White;
+        SetMessageLine("ERROR: Bad value. Please correct it", Colours::Red);
+        return;
+    }
+    if (ConfAPPa.ItemIndex < 0 || ConfAPPb.ItemIndex < 0 || ConfAPPd.ItemIndex < 0) return;
+    ConfAPPc.Color = Colours::White;
+    ConfAPPc.FontColor = Colours::Black;
+    const std::string field = RealToField(3, 1, target);
+    ConfAPPc.Text = field;
+    std::string value;
+    RealToCommandText(field, 3, 1, value);
+    const std::string command =
+        "APP=" + std::to_string(ConfAPPa.ItemIndex) + std::to_string(ConfAPPb.ItemIndex) + value
+        + std::to_string(ConfAPPd.ItemIndex);
+    const int saved = SavedIndex;
+    std::string phrase;
+    if (saved / 100 != ConfAPPa.ItemIndex) phrase = "action on reaching max power to" + ConfAPPa.Text();
+    else if (saved / 10 % 10 != ConfAPPb.ItemIndex) phrase = "action on demod unlock to" + ConfAPPb.Text();
+    else if (saved % 10 != ConfAPPd.ItemIndex) phrase = "max power increase permitted to" + ConfAPPd.Text();
+    else phrase = "AUPC Eb/No target value to " + field + " dB";
+    ArmEdit(command, CfgMGC, phrase, true);
+}
+
+std::string TDetail450T::MaskText() const
+{
+    std::string m;
+    for (const auto* b : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}) m += b->Checked ? '1' : '0';
+    return m;
+}
+
+void TDetail450T::MaskClick()
+{
+    const std::string mask = MaskText();
+    if (mask == EnteredMask) return;
+    ArmEdit("MSK=" + mask, CfgMGC, "alarms masks", true);
+}
+
+void TDetail450T::RestoreSaved(const std::string& mnemonic)
+{
+    if (mnemonic == "TFT" || mnemonic == "RFT") {
+        (mnemonic == "TFT" ? TxFECtype : RxFECtype).ItemIndex = SavedIndex;
+    } else if (mnemonic == "APP") {
+        ConfAPPa.ItemIndex = SavedIndex / 100;
+        ConfAPPb.ItemIndex = SavedIndex / 10 % 10;
+        ConfAPPd.ItemIndex = SavedIndex % 10;
+        if (!SavedText.empty()) ConfAPPc.Text = SavedText;
+    } else if (mnemonic == "MSK") {
+        auto* boxes = std::initializer_list<ui::CheckBox*>{&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}
+                          .begin();
+        for (int i = 0; i < 5; ++i) boxes[i]->Checked = At(EnteredMask, i + 1) == '1';
+    } else {
+        Params().Restore(*this, mnemonic);
+    }
+    ApplyRateLimits();
+}
+
+int TDetail450T::ReReadStepFor(const std::string& mnemonic) const
+{
+    if (mnemonic == "CID") return CfgCID;
+    if (mnemonic == "LNB") return CfgLNB;
+    return CfgMGC;
+}
+
+void TDetail450T::EditAccepted()
+{
+    MarkConfigChanged();
+    int next = CfgAccepted;
+    if (LastMnemonic == "FRM" && LastReply == "=") next = CfgESA;
+    if (WasLocal && Remote) {
+        WasLocal = false;
+        next = CfgCID;
+    }
+    if (!Remote) next = CfgLRS;
+    Step = next;
+}
+
+// ---- The read ---------------------------------------------------------------------------------------------
+
+void TDetail450T::SetAllEditColours(Colour back, Colour font)
+{
+    for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &PAXELslaveAdd,
+                    &ConfAPPc, &CircuitID, &IPaddress}) {
+        e->Color = back;
+        e->FontColor = font;
+    }
+}
+
+void TDetail450T::ClearConfiguration()
+{
+    for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &PAXELslaveAdd,
+                    &ConfAPPc, &CircuitID})
+        e->Text.clear();
+    for (auto* l : {&TxFECtype, &TxFECrate, &TxMod, &TxSpectrum, &TxScrambler, &TxClkSrc, &TxCarrier, &RxFECtype,
+                    &RxFECrate, &RxMod, &RxSpectrum, &RxDescrambler, &RxClkMode, &RxBuffer, &InterfaceType,
+                    &FramingMode, &TestMode, &IFimpedance, &ODUcomms, &ssi, &ConfLRS, &ConfAUP, &ConfAPPa, &ConfAPPb,
+                    &ConfAPPd, &BoxLNB})
+        l->ItemIndex = -1;
+    for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}) m->Checked = false;
+    SetAllEditColours(Colours::White, Colours::Black);
+}
+
+void TDetail450T::ConfigEntry()
+{
+    ClearConfiguration();
+    ShowView(false, true, false, false);
+    EnableViewButtons(true, true, true, true);
+    ConfigRead = false;
+    ApplyLock(true);
+    SetMessageLine("Reading the configuration data...", Colours::Blue);
+    Instruction.Caption.clear();
+    Step = CfgCID;
+}
+
+void TDetail450T::ConfigSteps()
+{
+    if (RunEditExchange()) return;
+    static const CommandStep<S> rows[] = {
+        {CfgCID, "CID?", Go::To(CfgMGC), Go::To(CfgMGC), &S::OnCfgCID, &S::NoCfgCID},
+        {CfgMGC, "MGC?", Go::To(CfgLBL), Go::To(CfgLBL), &S::OnMGC, &S::NoMGC},
+        {CfgLNB, "LNB?", Go::To(CfgLBL), Go::To(CfgLBL), &S::OnLNB},
+        {CfgLBL, "LBL?", Go::To(CfgLRS), Go::To(CfgLRS), &S::OnLBL},
+        {CfgLRS, "LRS?", Go::To(CfgIdle), Go::To(CfgShow), &S::OnCfgLRS, &S::NoCfgLRS},
+        {CfgESA, "ESA?", Go::To(CfgAccepted), Go::To(CfgAccepted), &S::OnESA, &S::OnESA},
+    };
+    if (RunCommandStep<S>(*this, rows)) return;
+    if (Step == CfgShow) {
+        ShowInstructionMessages();
+        Step = CfgIdle;
+    } else if (Step == CfgAccepted) {
+        StateName = "SETCONFIG";
+        ApplyLock(false);
+        ShowInstructionMessages();
+        Step = CfgIdle;
+    }
+}
+
+Go TDetail450T::OnCfgCID(const std::string& r)
+{
+    CircuitID.Text = Range(r, 2, 25);
+    return Go::Default();
+}
+
+Go TDetail450T::NoCfgCID(const std::string& r)
+{
+    Instruction.Caption = Range(r, 2, 25);
+    return Go::Default();
+}
+
+void TDetail450T::FillConfiguration(const std::string& text)
+{
+    const PreviewLayout& p = Preview();
+    std::string applied = text;
+    // A receive-only unit has no test mode, PAXEL address or uplink power control.
+    if (Variant.receiveOnly) {
+        for (int pos : {p.test, p.paxel, p.paxel + 1, p.paxel + 2, p.paxel + 3, p.aup, p.appa, p.appb, p.appc,
+                        p.appc + 1, p.appc + 2, p.appd})
+            if (pos > 0 && pos <= static_cast<int>(applied.size())) applied[static_cast<std::size_t>(pos - 1)] = ' ';
+    }
+    const auto at = [&applied](int pos) { return pos > 0 ? Range(applied, pos, pos) : std::string(); };
+    Params().Fill(*this, applied);
+    // Codes the lists do not carry read as the last entry, as the unit means them.
+    if (!at(p.txFecRate).empty() && TxFECrate.ItemIndex < 0) TxFECrate.ItemIndex = 2;
+    if (!at(p.rxFecRate).empty() && RxFECrate.ItemIndex < 0) RxFECrate.ItemIndex = 2;
+    if (!at(p.imp).empty() && IFimpedance.ItemIndex < 0) IFimpedance.ItemIndex = 1;
+    if (p.txFec > 0) TxFECtype.ItemIndex = FecPositionOf(TextToInteger(at(p.txFec)));
+    if (p.rxFec > 0) RxFECtype.ItemIndex = FecPositionOf(TextToInteger(at(p.rxFec)));
+    int errorPos = 0;
+    const std::string power = Range(applied, p.txPow, p.txPow + 3);
+    const double level = TextToReal(power, errorPos);
+    TxPowLev.Text = errorPos == 0 ? "-" + RealToField(4, 1, std::fabs(level)) : power;
+    if (at(p.framing) == "1") Framing = true;
+    EnteredMask = Range(applied, p.masks, p.masks + 4);
+    for (std::size_t i = 0; auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo})
+        m->Checked = At(EnteredMask, static_cast<long>(++i)) == '1';
+    const std::string paxel = Range(applied, p.paxel, p.paxel + 3);
+    PAXELslaveAdd.Text = paxel.find_first_not_of(' ') == std::string::npos ? "" : " " + std::to_string(TextToInteger(paxel));
+    if (p.aup > 0 && !Variant.receiveOnly) {
+        const auto choose = [&at](ui::ComboBox& list, int pos) {
+            const int n = TextToInteger(at(pos));
+            list.ItemIndex = at(pos).empty() || n >= static_cast<int>(list.Items.size()) ? -1 : n;
+        };
+        choose(ConfAPPa, p.appa);
+        choose(ConfAPPb, p.appb);
+        choose(ConfAPPd, p.appd);
+        const double target = TextToReal(Range(applied, p.appc, p.appc + 2), errorPos);
+        ConfAPPc.Text = errorPos == 0 ? RealToField(3, 1, target) : "";
+    }
+}
+
+Go TDetail450T::OnMGC(const std::string& r)
+{
+    ConfigText = Range(r, 2, 80);
+    RateNote.clear();
+    FillConfiguration(ConfigText);
+    ConfigRead = true;
+    ApplyLock(false);
+    return Variant.receiveOnly ? Go::To(CfgLNB) : Go::Default();
+}
+
+Go TDetail450T::NoMGC(const std::string&)
+{
+    Instruction.Caption = "problem reading MGC...";
+    ConfigRead = false;
+    ApplyLock(true);
+    return Go::Default();
+}
+
+Go TDetail450T::OnLNB(const std::string& r)
+{
+    const int n = TextToInteger(Range(r, 2, 2));
+    BoxLNB.ItemIndex = At(r, 2) >= '0' && n < 2 ? n : -1;
+    return Go::Default();
+}
+
+Go TDetail450T::OnLBL(const std::string& r)
+{
+    LblValue = Range(r, 2, 2);
+    if (LblValue == "4" && Variant.band140) {
+        FreqLow = 102;
+        FreqHigh = 178;
+    }
+    return Distant ? Go::To(CfgShow) : Go::Default();
+}
+
+Go TDetail450T::OnCfgLRS(const std::string& r)
+{
+    WasLocal = !Remote;
+    Remote = At(r, 2) == '1';
+    ConfLRS.ItemIndex = At(r, 2) == '1' ? 1 : At(r, 2) == '0' ? 0 : -1;
+    ApplyLock(false);
+    if (WasLocal && Remote) {
+        WasLocal = false;
+        return Go::To(CfgCID);
+    }
+    // The messages go out on the next step: the reply's own handling clears the message line.
+    return Go::To(CfgShow);
+}
+
+Go TDetail450T::NoCfgLRS(const std::string&)
+{
+    Remote = false;
+    ApplyLock(true);
+    return Go::Default();
+}
+
+Go TDetail450T::OnESA(const std::string& r)
+{
+    if (At(r, 1) == 'T') {
+        Instruction.Caption = "No comms with modem. Config data not avail.";
+        ApplyLock(true);
+        return Go::To(CfgIdle);
+    }
+    PAXELslaveAdd.Text = " " + std::to_string(TextToInteger(Range(r, 2, 5)));
+    return Go::Default();
+}
+
+// ---- Lock rule, limits, messages ----------------------------------------------------------------------
+
+void TDetail450T::ApplyLock(bool lockRequest)
+{
+    // A local unit is locked while not in remote, and like a distant one while
+    // it is being read; a configuration that could not be read is never edited.
+    bool locked = lockRequest || (!Distant && !Remote) || !ConfigRead;
+    // A receive-only unit has no test mode to leave.
+    if (!Variant.receiveOnly && TestMode.Text() != " Normal") locked = true;
+    if (!OnLine) locked = true;
+    Locked = locked;
+
+    const Colour text = locked ? Colours::Gray : Colours::Black;
+    for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt}) {
+        e->ReadOnly = locked;
+        e->FontColor = text;
+    }
+    ConfAPPc.ReadOnly = locked;
+    Params().Enable(*this, locked);
+    for (auto* l : {&TxFECtype, &RxFECtype, &ConfAPPa, &ConfAPPb, &ConfAPPd}) {
+        l->Enabled = !locked;
+        l->FontColor = DisabledTextColour(locked);
+    }
+    for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}) m->Enabled = !locked;
+    for (auto& c : captions_)
+        if (c.Name.rfind("Cfg", 0) == 0) c.FontColor = text;
+    if (!locked) ApplyRateLimits();
+
+    if (!RxBuffer.Enabled && RxBuffer.ItemIndex != -1) RxBuffer.ItemIndex = 0;
+    FramingMode.Enabled = !Distant && !locked && !Framing;
+    TestMode.Enabled = !lockRequest && Remote && !Variant.receiveOnly;
+    TestMode.FontColor = DisabledTextColour(!TestMode.Enabled);
+    // Settings the unit takes whatever the panel's state.
+    BoxLNB.Enabled = ConfLRS.Enabled = true;
+    IPaddress.ReadOnly = !(Remote || Distant);
+    CircuitID.ReadOnly = !Remote;
+    Cap("CfgCircuitID").FontColor = Remote ? Colours::Black : Colours::Gray;
+    const bool lrs = !Distant && ModelCode == 451 && (Variant.receiveOnly || SoftwareRevision >= 1.11 - 1e-9);
+    ConfLRS.Visible = Cap("CfgConfLRS").Visible = lrs;
+}
+
+void TDetail450T::ApplyRateLimits()
+{
+    struct Side {
+        ui::ComboBox& type;
+        ui::ComboBox& rate;
+        ui::ComboBox& mod;
+        ui::GroupBox& box;
+        ui::Edit& dataRate;
+        RateLimits& limits;
+        const char* name;
+    };
+    Side sides[] = {{TxFECtype, TxFECrate, TxMod, BoxTXdetail, TxDataRate, TxLimits, "Tx"},
+                    {RxFECtype, RxFECrate, RxMod, BoxRXdetail, RxDataRate, RxLimits, "Rx"}};
+    std::string notes;
+    for (auto& s : sides) {
+        const int code = FecCodeOf(s.type);
+        if (code < 0 || s.mod.ItemIndex < 0) continue;
+        const RateLimits lim = DataRateLimits(code, s.mod.ItemIndex, s.rate.ItemIndex);
+        s.limits = lim;
+        if (lim.rateFixedHalf) {
+            s.rate.ItemIndex = 0;
+            s.rate.Enabled = false;
+        }
+        s.box.Visible = !lim.turbo;
+        if (lim.forcedRate >= 0) s.rate.ItemIndex = lim.forcedRate;
+        if (lim.forcedModulation >= 0) s.mod.ItemIndex = lim.forcedModulation;
+        int errorPos = 0;
+        const double v = TextToReal(s.dataRate.Text, errorPos);
+        if (errorPos != 0 || s.dataRate.Text.empty()) continue;
+        double shown = v;
+        if (v > lim.max) shown = lim.max;
+        if (v < lim.min) shown = lim.min;
+        if (shown != v) {
+            s.dataRate.Text = RealToField(8, 3, shown);
+            // The operator sees that the box no longer shows what the unit has.
+            notes += std::string(notes.empty() ? "" : "; ") + s.name + " data rate shown as" + s.dataRate.Text
+                     + " kbps, the limit of the chosen coding (not sent)";
+        }
+    }
+    if (notes.empty()) return;
+    RateNote = notes;
+    SetMessageLine(notes, Colours::Yellow);
+}
+
+void TDetail450T::ShowInstructionMessages()
+{
+    if (!ConfigBox.Visible) return;
+    Instruction.Caption = "Click on a box to change the configuration parameters";
+    if (TestMode.Text() == " IF loopback")
+        SetMessageLine("IF loopback. Need NORMAL operation to change configuration", Colours::Yellow);
+    if (!RateNote.empty() && Label54.Caption.empty()) SetMessageLine(RateNote, Colours::Yellow);
+    if (!Remote) {
+        Instruction.Caption.clear();
+        SetMessageLine(Distant ? "Click the <SEND TO UNIT> button to send re-configuration info"
+                               : "Unit is in LOCAL mode. Need REMOTE to change configuration",
+                       Colours::Yellow);
+    }
+}
+
+} // namespace kestro

@@ -1,0 +1,35 @@
+#pragma once
+// The 450 screen's form tables. Internal to screens/modem450.
+#include <span>
+
+#include "screens/modem450/modem450.h"
+
+namespace kestro {
+
+struct Modem450Tables {
+    using S = TDetail450T;
+    // A place of the form: a caption label (created from this table) and the
+    // control beside it, in their parent group at a grid cell. Either may be absent.
+    struct Caption {
+        const char* name;    // the caption label, nullptr: none
+        const char* text;
+        const char* control; // the control right of it, nullptr: none
+        const char* parent;
+        int row, col;
+    };
+    static std::span<const Caption> Captions();
+    static std::span<const ParamRow<S>> Rows450();
+    static std::span<const CommandStep<S>> FirstRead450();
+    static std::span<const CommandStep<S>> Loop450();
+    static std::span<const CommandStep<S>> Utilities450();
+    static std::span<const CommandStep<S>> Log450();
+    // The 410 and 5120.
+    static std::span<const ParamRow<S>> Rows410();
+    static std::span<const CommandStep<S>> FirstRead410();
+    static std::span<const CommandStep<S>> Loop410();
+    static std::span<const CommandStep<S>> Utilities410();
+    static std::span<const CommandStep<S>> Config410();
+    static std::span<const CommandStep<S>> Log410();
+};
+
+} // namespace kestro

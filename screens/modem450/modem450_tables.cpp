@@ -1,0 +1,236 @@
+#include "screens/modem450/modem450_tables.h"
+
+#include "support/text.h"
+
+namespace kestro {
+
+// ---- Identity ------------------------------------------------------------------------------
+
+namespace {
+
+struct OptionRow {
+    char digit;
+    int modelCode;
+    const char* modelName;
+    const char* options;
+    bool reedSolomon, turboA, turboB, cim;
+};
+
+// Identity position 1: the options fitted.
+const OptionRow Options[] = {
+    {'0', 450, "QRV-450", "", false, false, false, false},
+    {'1', 450, "QRV-450", ", Reed-Solomon Codec installed", true, false, false, false},
+    {'2', 451, "QRV-450T", "", false, false, false, false},
+    {'3', 451, "QRV-450T", ", Reed-Solomon Codec installed", true, false, false, false},
+    {'4', 451, "QRV-450T", ", Turbo Codec installed", false, true, false, false},
+    {'5', 451, "QRV-450T", ", Turbo Codec installed", false, true, true, false},
+    {'6', 451, "QRV-450T", ", CIM", false, false, false, true},
+    {'7', 451, "QRV-450T", ", CIM, Turbo Codec installed", false, true, true, true},
+};
+
+struct BandRow {
+    char digit;
+    const char* text;
+    int low, high;
+    bool band140;
+};
+
+// Identity position 5: the IF band.
+const BandRow Bands[] = {
+    {'1', ", 70 MHz IF band", 52, 88, false},
+    {'2', ", 140 MHz IF band", 104, 176, true},
+};
+
+} // namespace
+
+ModemVariant VariantFromIdentity(const std::string& identity)
+{
+    ModemVariant v;
+    for (const auto& o : Options)
+        if (At(identity, 1) == o.digit) {
+            v.modelCode = o.modelCode;
+            v.modelName = o.modelName;
+            v.optionsText = o.options;
+            v.reedSolomon = o.reedSolomon;
+            v.turboA = o.turboA;
+            v.turboB = o.turboB;
+            v.cim = o.cim;
+        }
+    for (const auto& b : Bands)
+        if (At(identity, 5) == b.digit) {
+            v.bandText = b.text;
+            v.freqLow = b.low;
+            v.freqHigh = b.high;
+            v.band140 = b.band140;
+        }
+    if (At(identity, 6) == '2') {
+        v.receiveOnly = true;
+        v.modelName = "QRV-450R DEMOD";
+        v.rxOnlyText = ", RX only";
+    }
+    return v;
+}
+
+std::vector<FecEntry> FecTypeList(const ModemVariant& v, double softwareRevision)
+{
+    std::vector<FecEntry> list;
+    if (v.modelCode == 451) list.push_back({" None (uncoded)", fec::None});
+    list.push_back({" Viterbi", 1});
+    list.push_back({" Sequential", 2});
+    if (v.reedSolomon) {
+        list.push_back({" Viterbi + R-S", 3});
+        list.push_back({" Sequential + R-S", 4});
+    }
+    if (v.turboA) list.push_back({" Turbo  3/4  QPSK", fec::Turbo34QPSK});
+    if (v.turboB) {
+        list.push_back({" Turbo 21/44 BPSK", fec::Turbo2144BPSK});
+        list.push_back({" Turbo  5/16  BPSK", fec::Turbo516BPSK});
+    }
+    // Later software also offers the turbo code on offset QPSK; it follows the
+    // other turbo entries, however many the options gave.
+    if ((v.turboA || v.turboB) && softwareRevision >= 1.19 - 1e-9)
+        list.push_back({" Turbo  3/4  OQPSK", fec::Turbo34OQPSK});
+    return list;
+}
+
+// ---- Data-rate limits ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int Any = -1;
+constexpr int Quadrature = 1; // QPSK or OQPSK
+
+struct LimitRow {
+    int codeLow, codeHigh;
+    int modulation; // Any, BPSK (0) or Quadrature
+    int rate;       // Any or the FEC rate position
+    RateLimits limits;
+};
+
+const LimitRow LimitTable[] = {
+    {0, 0, 0, Any, {4.8, 2048, true, false, -1, -1}},
+    {0, 0, Quadrature, Any, {9.6, 2048, true, false, -1, -1}},
+    {1, 4, 0, Any, {2.4, 1024, true, false, -1, -1}},
+    {1, 4, Quadrature, 0, {4.8, 2048, false, false, -1, -1}},
+    {1, 4, Quadrature, 1, {7.2, 2048, false, false, -1, -1}},
+    {1, 4, Quadrature, 2, {8.4, 2048, false, false, -1, -1}},
+    {5, 5, Any, Any, {7.2, 2048, false, true, 1, 1}},
+    {6, 6, Any, Any, {2.4, 1145, false, true, -1, 0}},
+    {7, 7, Any, Any, {2.4, 750, false, true, -1, 0}},
+    {8, 8, Any, Any, {7.2, 2048, false, true, 1, 2}},
+};
+
+} // namespace
+
+RateLimits DataRateLimits(int fecCode, int modulation, int ratePosition)
+{
+    const int modClass = modulation <= 0 ? 0 : Quadrature;
+    for (const auto& row : LimitTable) {
+        if (fecCode < row.codeLow || fecCode > row.codeHigh) continue;
+        if (row.modulation != Any && row.modulation != modClass) continue;
+        if (row.rate != Any && row.rate != (ratePosition < 0 ? 0 : ratePosition)) continue;
+        return row.limits;
+    }
+    return {2.4, 2048, false, false, -1, -1};
+}
+
+// ---- Items -------------------------------------------------------------------------------------
+
+namespace items450 {
+const ListItem FecRate[3] = {{" Rate 1/2", "1"}, {" Rate 3/4", "3"}, {" Rate 7/8", "7"}};
+const ListItem Modulation[3] = {{" BPSK", "1"}, {" QPSK", "2"}, {" OQPSK", "3"}};
+const ListItem Spectrum[2] = {{" Normal", "0"}, {" Inverted", "1"}};
+const ListItem OffOn[2] = {{" Off", "0"}, {" On", "1"}};
+const ListItem ClockSource[3] = {{" Internal", "1"}, {" External", "2"}, {" Loop timed", "3"}};
+const ListItem Carrier[3] = {{" Off", "0"}, {" On", "1"}, {" RTI", "3"}};
+const ListItem ClockMode[2] = {{" Buffer disabled", "0"}, {" Buffer enabled", "1"}};
+const ListItem Buffer[5] = {{" +/-  256 bits", "1"}, {" +/-  512 bits", "2"}, {" +/- 1024 bits", "3"},
+                            {" +/- 2048 bits", "4"}, {" +/- 4096 bits", "5"}};
+const ListItem Interface[4] = {
+    {" RS422/EIA530 DCE", "1"}, {" V.35 DCE", "2"}, {" RS232", "3"}, {" IP interface", "4"}};
+const ListItem TestModes[6] = {{" Normal", "0"},       {" IF loopback", "1"}, {" Digital Loopback", "2"},
+                               {" I/O loopback", "3"}, {" Tx CW", "4"},       {" Tx alt 101010", "5"}};
+const ListItem Impedance[2] = {{" 50 ohm", "5"}, {" 75 ohm", "7"}};
+const ListItem DisabledEnabled[2] = {{" Disabled", "0"}, {" Enabled", "1"}};
+const ListItem Framing[2] = {{" Unframed", "0"}, {" Framed", "1"}};
+const ListItem StatsInterval[10] = {{" Disabled", "0"},   {" 10 minutes", "1"}, {" 20 minutes", "2"},
+                                    {" 30 minutes", "3"}, {" 40 minutes", "4"}, {" 50 minutes", "5"},
+                                    {" 60 minutes", "6"}, {" 70 minutes", "7"}, {" 80 minutes", "8"},
+                                    {" 90 minutes", "9"}};
+const ListItem LocalRemote[2] = {{" Local", "0"}, {" Remote", "1"}};
+const ListItem MaxPowerAction[2] = {{" No action", "0"}, {" Generate TX alarm", "1"}};
+const ListItem UnlockAction[2] = {{" Go to Nominal Power", "0"}, {" Go to Maximum Power", "1"}};
+const ListItem MaxIncrease[10] = {{" 0 dB", "0"}, {" 1 dB", "1"}, {" 2 dB", "2"}, {" 3 dB", "3"}, {" 4 dB", "4"},
+                                  {" 5 dB", "5"}, {" 6 dB", "6"}, {" 7 dB", "7"}, {" 8 dB", "8"}, {" 9 dB", "9"}};
+} // namespace items450
+
+std::vector<std::string> Texts(std::span<const ListItem> items)
+{
+    std::vector<std::string> out;
+    for (const auto& i : items) out.emplace_back(i.text);
+    return out;
+}
+
+// ---- Status displays -----------------------------------------------------------------------------
+
+namespace {
+std::string WithoutLeadingZero(const std::string& v) { return At(v, 1) == '0' ? v.substr(1) : v; }
+} // namespace
+
+Shown EbNoShown(const std::string& r)
+{
+    const std::string v = Mid(r, 2, 4);
+    if (v == "99.9") return {"Unlocked"};
+    if (v == "+016") return {"> 16 dB"};
+    return {WithoutLeadingZero(v) + " dB"};
+}
+
+Shown FreqOffsetShown(const std::string& r)
+{
+    std::string v = Mid(r, 2, 5);
+    if (v == "99999") return {"Unlocked"};
+    if (At(v, 2) == '0') v = Mid(v, 1, 1) + " " + Mid(v, 3, 3);
+    return {v + " kHz"};
+}
+
+Shown BerShown(const std::string& r)
+{
+    if (Mid(r, 2, 5) == "99999") return {"Unlocked"};
+    return {Mid(r, 2, 3) + " E-" + Mid(r, 6, 1)};
+}
+
+Shown BufferFillShown(const std::string& r)
+{
+    const std::string v = Mid(r, 2, 2);
+    if (v == "00") return {"Unlocked"};
+    return {WithoutLeadingZero(v) + " %"};
+}
+
+Shown CarrierShown(const std::string& r)
+{
+    switch (At(r, 2)) {
+    case '0': return {"Off", Colours::Yellow};
+    case '1': return {"On", Colours::Lime};
+    case '2': return {"Off by External Control", Colours::Red};
+    case '3': return {"Under RTI control", Colours::Yellow};
+    default: return {"Other: " + Mid(r, 2, 1), Colours::Red};
+    }
+}
+
+Shown RemoteEbNoShown(const std::string& r)
+{
+    const std::string v = Mid(r, 2, 4);
+    if (v == "99.9") return {"Unlocked"};
+    if (v == "xx.x") return {"Not available"};
+    if (v == "16.0") return {"> 16 dB"};
+    return {WithoutLeadingZero(v) + " dB"};
+}
+
+Shown PowerIncreaseShown(const std::string& r)
+{
+    const std::string v = Mid(r, 2, 3);
+    if (v == "x.x") return {"Not available"};
+    return {v + " dB"};
+}
+
+} // namespace kestro

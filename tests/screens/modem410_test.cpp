@@ -1,0 +1,368 @@
+// The 410 and 5120 screen against a scripted unit: what differs from the 450
+// screen, and the mends around it. Replies are written from the 410's layouts.
+#include "screens/modem450/modem410.h"
+#include "tests/screens/modem450_fixture.h"
+
+namespace kestro::test {
+namespace {
+
+std::map<std::string, std::string> Answers410()
+{
+    auto a = Answers450();
+    a.erase("ESN?");
+    a.erase("NUS?");
+    a.erase("AGC?");
+    a["FLT?"] = "=0000";
+    a["EID?"] = "=0410100000";
+    a["SWR?"] = "=2.05";
+    a["MGC?"] = "=" + Config410();
+    return a;
+}
+
+class Modem410 : public Modem450Fixture {
+protected:
+    std::string role = "Modem 1, Local end";
+    void SetUp() override
+    {
+        Modem450Fixture::SetUp();
+        link.answers = Answers410();
+    }
+    void Make(UnitSite site) override
+    {
+        site.identity.clear(); // the screen reads it itself
+        screen = std::make_unique<TDetailModem>(link, dialogs, role, "0001", std::move(site));
+    }
+};
+
+TEST_F(Modem410, FirstReadAsksTheIdentityAndTheLoopIsShorter)
+{
+    link.answers["EID?"] = "=0410200000";
+    OpenAndLoop();
+    ASSERT_TRUE(RunUntil([&] { return link.Count("LRS?") >= 3; }));
+    const auto cmds = link.Commands();
+    EXPECT_EQ(std::vector<std::string>(cmds.begin(), cmds.begin() + 15),
+              (std::vector<std::string>{"LRS?", "CID?", "EID?", "SWR?", "SNO?", "LRS?", "NUE?", "FLT?", "EBN?",
+                                        "RFO?", "BER?", "BFS?", "RED?", "TXO?", "LRS?"}));
+    EXPECT_EQ(link.Count("ESN?") + link.Count("NUS?") + link.Count("AGC?") + link.Count("REB?"), 0);
+    auto& s = *screen;
+    EXPECT_EQ(s.ModelNo.Caption, "QRV-410");
+    EXPECT_EQ(s.IFband.Caption, "140 MHz");
+    EXPECT_EQ(s.RXoption.Caption, "RX / TX");
+    EXPECT_EQ(s.ModelNo.Color, Colours::White);
+    EXPECT_EQ(s.Caption, "Detail of Modem 1, Local end, link: LINK-A       QRV-410");
+    EXPECT_EQ(s.TxMod.Items, (std::vector<std::string>{" BPSK", " QPSK"}));
+    EXPECT_EQ(s.RxMod.Items, (std::vector<std::string>{" BPSK", " QPSK"}));
+    EXPECT_EQ(s.TxCarrier.Items, (std::vector<std::string>{" Off", " On"}));
+    EXPECT_EQ(s.SwareRev.Caption, "2.05");
+    EXPECT_EQ(s.ModelCode, 410);
+    EXPECT_EQ(CurrentModemModel(), 410);
+    EXPECT_TRUE(s.ModelNo.Visible);
+    EXPECT_FALSE(s.NrLogStats.Visible || s.AGC.Visible || s.AUPCbox.Visible || s.BtnSwopAUPCunit.Visible);
+    EXPECT_EQ(s.BtnViewLog.Caption, "&Log");
+}
+
+TEST_F(Modem410, StatusRepliesThatDifferFromThe450)
+{
+    struct Case {
+        const char* query;
+        const char* answer;
+        ui::Panel TDetail450T::*field;
+        const char* shown;
+        Colour colour;
+    } cases[] = {
+        {"EID?", "=5120100000", &TDetail450T::ModelNo, "DUV-5120", Colours::White},
+        {"EID?", "=5120100000", &TDetail450T::IFband, "70 MHz", Colours::White},
+        {"EID?", "*", &TDetail450T::IFband, "Not permitted", Colours::White},
+        {"EBN?", "=05.2", &TDetail450T::EbNo, "05.2 dB", Colours::White},
+        {"EBN?", "=+016", &TDetail450T::EbNo, "> 16 dB", Colours::White},
+        {"EBN?", "=99.9", &TDetail450T::EbNo, "Unlocked", Colours::White},
+        {"BFS?", "=07", &TDetail450T::BufferFill, "07 %", Colours::White},
+        {"RED?", "=0", &TDetail450T::Redundancy, "Off line", Colours::White},
+        {"TXO?", "=3", &TDetail450T::TXO, "Other: 3", Colours::Red},
+        {"TXO?", "=1", &TDetail450T::TXO, "On", Colours::Lime},
+    };
+    for (const auto& c : cases) {
+        link.answers = Answers410();
+        link.answers[c.query] = c.answer;
+        link.sent.clear();
+        OpenAndLoop();
+        Tick(4);
+        EXPECT_EQ(((*screen).*c.field).Caption, c.shown) << c.query << " " << c.answer;
+        EXPECT_EQ(((*screen).*c.field).Color, c.colour) << c.query << " " << c.answer;
+    }
+    link.answers = Answers410();
+    link.answers["FLT?"] = "=0001";
+    OpenAndLoop();
+    EXPECT_TRUE(screen->FaultMarker) << "the fourth character marks a change on the 410";
+}
+
+TEST_F(Modem410, ARefusedFaultQueryIsAskedAgainButNotForEver)
+{
+    link.answers["FLT?"] = "*";
+    Open();
+    ASSERT_TRUE(RunUntil([&] { return link.Count("EBN?") > 0; }));
+    const auto cmds = link.Commands();
+    const auto flt = std::find(cmds.begin(), cmds.end(), "FLT?");
+    ASSERT_NE(flt, cmds.end());
+    EXPECT_EQ(std::vector<std::string>(flt, flt + 4), (std::vector<std::string>{"FLT?", "FLT?", "FLT?", "EBN?"}));
+}
+
+TEST_F(Modem410, ATimeOutStartsTheLoopAgainAtFLT)
+{
+    OpenAndLoop();
+    link.answers.erase("BER?");
+    const std::size_t from = link.sent.size();
+    ASSERT_TRUE(RunUntil([&] { return link.Count("BER?") >= 2; }));
+    ASSERT_TRUE(RunUntil([&] { return link.Last() != "BER?"; }));
+    const auto cmds = CommandsFrom(from);
+    const auto ber = std::find(cmds.begin(), cmds.end(), "BER?");
+    ASSERT_NE(ber + 1, cmds.end());
+    EXPECT_EQ(*(ber + 1), "FLT?");
+    EXPECT_EQ(screen->Label54.Caption, "Communications were timed out, check system");
+}
+
+TEST_F(Modem410, TheConfigurationHasNoFecTypeAndItsOwnLayout)
+{
+    OpenAndLoop();
+    const std::size_t from = link.sent.size();
+    ShowConfiguration();
+    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"CID?", "MGC?"}));
+    auto& s = *screen;
+    EXPECT_EQ(s.TxDataRate.Text, " 64.000");
+    EXPECT_EQ(s.TxFECrate.Text(), " Rate 3/4");
+    EXPECT_EQ(s.TxMod.Text(), " QPSK");
+    EXPECT_EQ(s.TxPowLev.Text, "- 5.0");
+    EXPECT_EQ(s.RxDataRate.Text, " 128.000");
+    EXPECT_EQ(s.RxSweep.Text, " 5");
+    EXPECT_EQ(s.EbNoAlarmPt.Text, " 4.5");
+    EXPECT_EQ(s.InterfaceType.Text(), " V.35 DCE");
+    EXPECT_EQ(s.FramingMode.Text(), " Unframed - PAXEL off");
+    EXPECT_EQ(s.IFimpedance.Text(), " 75 ohms");
+    EXPECT_TRUE(s.MaskTxAIS.Checked);
+    EXPECT_FALSE(s.MaskBuffer.Checked);
+    EXPECT_EQ(s.PAXELslaveAdd.Text, " 34");
+    EXPECT_EQ(s.TxFECtype.ItemIndex, -1);
+    EXPECT_FALSE(s.TxFECtype.Enabled || s.RxFECtype.Enabled);
+    EXPECT_FALSE(s.Locked);
+    EXPECT_TRUE(s.FramingMode.Enabled);
+    EXPECT_EQ(s.Instruction.Caption, "Click on a box to change the information");
+    EXPECT_EQ(s.BtnConfigMod.Caption, " Re-Read Modem Con&fig ");
+    EXPECT_EQ(s.StateName, "SETCONFIG");
+}
+
+TEST_F(Modem410, DataRateLimitsFollowModulationAndModel)
+{
+    link.answers["MGC?"] = "=" + Config410("128.000", '1'); // BPSK
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    EXPECT_EQ(s.TxFECrate.Text(), " Rate 1/2");
+    EXPECT_FALSE(s.TxFECrate.Enabled);
+    EXPECT_EQ(s.Instruction.Caption.empty(), false);
+    s.TxDataRate.OnEnter();
+    EXPECT_EQ(s.Instruction.Caption,
+              "Enter a TX data rate, between 2.4 and 256 kbps, resolution 1 bps, up to 7 characters.");
+    std::size_t from = link.sent.size();
+    Type(s.TxDataRate, "300");
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(CommandsFrom(from).empty());
+    EXPECT_EQ(s.Label54.Caption, "ERROR: Bad data rate value. Please correct it");
+    Type(s.TxDataRate, "256");
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(CommandsFrom(from).front(), "TDR=256.000");
+
+    // A rate above 256 on BPSK is shown trimmed, and the operator is told.
+    link.answers["MGC?"] = "=" + Config410("300.000", '1');
+    OpenAndLoop();
+    ShowConfiguration();
+    EXPECT_EQ(screen->TxDataRate.Text, " 256.000");
+    EXPECT_NE(screen->Label54.Caption.find("Tx data rate shown as 256.000 kbps"), std::string::npos);
+
+    // The 5120 takes eight characters and up to 2048 kbps.
+    link.answers["EID?"] = "=5120100000";
+    link.answers["MGC?"] = "=" + Config410();
+    OpenAndLoop();
+    ShowConfiguration();
+    screen->RxDataRate.OnEnter();
+    EXPECT_EQ(screen->Instruction.Caption,
+              "Enter a RX data rate, between 5 and 2048 kbps, resolution 1 bps, up to 8 characters.");
+    from = link.sent.size();
+    Type(screen->TxDataRate, "2048");
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(CommandsFrom(from).front(), "TDR=2048.000");
+}
+
+TEST_F(Modem410, EbNoAlarmOf1Point5IsRefusedAndTheCircuitIdKeepsItsCase)
+{
+    OpenAndLoop();
+    ShowConfiguration();
+    std::size_t from = link.sent.size();
+    Type(screen->EbNoAlarmPt, "1.5");
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(CommandsFrom(from).empty());
+    EXPECT_EQ(screen->Label54.Caption, "ERROR: Bad alarm point value. Please correct it");
+    Type(screen->CircuitID, "Abc<d>");
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(CommandsFrom(from).front(), "CID=Abcd" + std::string(20, ' '));
+}
+
+TEST_F(Modem410, RedundantPairAndLocalUnitsAreLocked)
+{
+    struct Case {
+        std::string role;
+        bool pair;
+        const char* red;
+        const char* lrs;
+        bool locked;
+        const char* message;
+    } cases[] = {
+        {"Modem 1, Local end", false, "=0", "=1", false, ""},
+        {"Redundant Modem, Switch 1", false, "=1", "=1", true, ""},
+        {"Modem 1, Local end", true, "=0", "=1", true, ""},
+        {"Modem 1, Local end", false, "=1", "=0", true, "Modem is in LOCAL mode, no change of config permitted"},
+    };
+    for (const auto& c : cases) {
+        role = c.role;
+        link.answers = Answers410();
+        link.answers["RED?"] = c.red;
+        link.answers["LRS?"] = c.lrs;
+        UnitSite site = Site();
+        site.pair = c.pair;
+        link.sent.clear();
+        OpenAndLoop(site);
+        ShowConfiguration();
+        EXPECT_EQ(screen->Locked, c.locked) << c.role << c.pair;
+        EXPECT_EQ(screen->TestMode.Enabled, !c.locked) << c.role;
+        EXPECT_EQ(screen->TxFreq.ReadOnly, c.locked) << c.role;
+        if (*c.message) EXPECT_EQ(screen->Label54.Caption, c.message);
+    }
+}
+
+TEST_F(Modem410, ARefusedConfigurationIsNeverFilledIn)
+{
+    link.answers["MGC?"] = "*";
+    OpenAndLoop();
+    ShowConfiguration();
+    EXPECT_EQ(screen->TxFreq.Text, "");
+    EXPECT_EQ(screen->TxMod.ItemIndex, -1);
+    EXPECT_TRUE(screen->Locked);
+    EXPECT_EQ(screen->Instruction.Caption, "problem reading MGC...");
+}
+
+TEST_F(Modem410, ARefusedSettingIsReReadAfterFourteenTicks)
+{
+    OpenAndLoop();
+    ShowConfiguration();
+    link.answers["TFQ="] = "*";
+    const std::size_t from = link.sent.size();
+    Type(screen->TxFreq, "70.5");
+    ASSERT_TRUE(RunUntil([&] { return screen->Step == TDetail450T::CfgPause; }, 20));
+    EXPECT_EQ(screen->Label54.Caption, "Command was not accepted, re-reading from unit...");
+    Tick(13);
+    EXPECT_EQ(CommandsFrom(from).size(), 1u);
+    Tick(2);
+    ASSERT_GE(CommandsFrom(from).size(), 2u);
+    EXPECT_EQ(CommandsFrom(from)[1], "MGC?");
+}
+
+TEST_F(Modem410, TheDistantConfirmationOpensAtOnceAndYesLocksUntilTheAnswer)
+{
+    OpenAndLoop(Site("", true));
+    ShowConfiguration();
+    EXPECT_EQ(screen->Label54.Caption, "Click the <SEND TO MODEM> button to send re-configuration info");
+    EXPECT_FALSE(screen->PAXELslaveAdd.Visible);
+    dialogs.answers = {ui::Answer::Yes};
+    link.autoReply = false;
+    const std::size_t from = link.sent.size();
+    Type(screen->TxFreq, "70.1");
+    ASSERT_EQ(dialogs.messages.size(), 1u) << "asked at once";
+    EXPECT_EQ(dialogs.messages[0].text, "Change Tx frequency to 70.1000 MHz. Comms may be affected.");
+    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"TFQ=070.1000"}));
+    EXPECT_TRUE(screen->Locked);
+    Type(screen->RxFreq, "71.5");
+    EXPECT_EQ(dialogs.messages.size(), 1u) << "no second change while one is in flight";
+    EXPECT_EQ(CommandsFrom(from).size(), 1u);
+}
+
+TEST_F(Modem410, TheEventLogGoesToAChosenFileAndTheOperatorIsNeverStuck)
+{
+    link.sequences["RNE?"] = {"=2F12050301140322,C12050301140400,", "*"};
+    OpenAndLoop();
+    screen->BtnViewLogClick();
+    ASSERT_TRUE(RunUntil([&] { return screen->StateName == "READLOG" && screen->Step == 3; }));
+    EXPECT_EQ(screen->NlogLines.Caption, "Number of unread stored events: 05");
+    EXPECT_TRUE(screen->BtnChooseFilename.Visible);
+    EXPECT_FALSE(screen->BtnReadEvLog.Visible || screen->BtnReadStatsLog.Visible);
+    dialogs.files = {folder.file("ev410.txt")};
+    screen->BtnChooseFilenameClick();
+    EXPECT_EQ(screen->Label19.Caption, "Going to store event data to: " + folder.file("ev410.txt"));
+    EXPECT_TRUE(screen->BoxNewDataFile.Visible);
+    screen->BtnNewDataFileClick();
+    EXPECT_EQ(screen->BtnReadUnitLog.Caption, "&Read Modem Events");
+    screen->BtnReadLogClick();
+    EXPECT_FALSE(screen->BtnStatusMod.Enabled) << "not left in the middle of a download";
+    ASSERT_TRUE(RunUntil([&] { return screen->Step == 3 && link.Count("CAE=") == 1; }));
+    EXPECT_EQ(screen->Label3.Caption, "Reading log completed");
+    EXPECT_EQ(screen->Label19.Caption, "Event data stored in " + folder.file("ev410.txt"));
+    EXPECT_FALSE(screen->BtnChooseFilename.Visible);
+    EXPECT_TRUE(screen->BtnStatusMod.Enabled && screen->BtnConfigMod.Enabled && screen->BtnUtilities.Enabled);
+    const std::string saved = folder.read("ev410.txt");
+    EXPECT_NE(saved.find("Unit clear, PSU fault, 12V"), std::string::npos) << saved;
+    Tick(40);
+    EXPECT_EQ(link.Last(), "CAE=") << "the count is not read again";
+
+    // A unit that does not answer the count leaves every button usable.
+    link.answers.erase("NUE?");
+    screen->BtnViewLogClick();
+    ASSERT_TRUE(RunUntil([&] { return screen->StateName == "READLOG" && screen->Step == 3; }));
+    EXPECT_TRUE(screen->BtnStatusMod.Enabled && screen->BtnConfigMod.Enabled && screen->BtnUtilities.Enabled);
+}
+
+TEST_F(Modem410, AnEventAnswerWithoutEntriesEndsTheDownload)
+{
+    link.answers["RNE?"] = "=";
+    OpenAndLoop();
+    screen->BtnViewLogClick();
+    ASSERT_TRUE(RunUntil([&] { return screen->StateName == "READLOG" && screen->Step == 3; }));
+    dialogs.files = {folder.file("none.txt")};
+    screen->BtnChooseFilenameClick();
+    screen->BtnNewDataFileClick();
+    screen->BtnReadLogClick();
+    ASSERT_TRUE(RunUntil([&] { return screen->Step == 3 && link.Count("CAE=") == 1; }, 200));
+    EXPECT_EQ(link.Count("RNE?"), 1);
+    EXPECT_TRUE(screen->BtnStatusMod.Enabled);
+}
+
+TEST_F(Modem410, UtilitiesWithoutLRSAndTheMemoryTexts)
+{
+    link.answers["CST?3"] = "*";
+    link.answers["CST?2"] = "=" + Config410();
+    link.answers["CLD=2"] = "*";
+    OpenAndLoop();
+    const std::size_t from = link.sent.size();
+    screen->BtnUtilitiesClick();
+    ASSERT_TRUE(RunUntil([&] { return CommandsFrom(from).size() >= 4; }));
+    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"DAY?", "TIM?", "RED?", "DAY?"}));
+
+    screen->MemConfigListBox.ItemIndex = 3;
+    screen->BtnLoadMemClick();
+    ASSERT_TRUE(RunUntil([&] { return screen->Label90.Caption == "No config is stored in memory 3."; }));
+    ASSERT_TRUE(RunUntil([&] { return screen->StateName == "UTILITIES"; }, 12)) << "an 11-tick pause";
+
+    screen->MemConfigListBox.ItemIndex = 2;
+    screen->BtnLoadMemClick();
+    ASSERT_TRUE(RunUntil([&] { return screen->StateName == "LOADSTMEM" && screen->Step == TDetail450T::MemOperator; }));
+    EXPECT_EQ(screen->BtnProceedLoad.Caption, "Confir&m");
+    EXPECT_EQ(screen->MemoTX.Lines[0], "TX");
+    EXPECT_EQ(screen->MemoTX.Lines[4], "Viterbi coding");
+    EXPECT_EQ(screen->MemoTX.Lines[9], "Power - 5.0 dB");
+    EXPECT_EQ(screen->MemoRX.Lines[9], "Sweep width  5 kHz");
+    EXPECT_EQ(screen->MemoUn.Lines[3], "PAXEL slave address 34");
+    EXPECT_FALSE(screen->MemoPC.Visible);
+    screen->BtnProceedLoadClick();
+    ASSERT_TRUE(RunUntil([&] { return screen->Label90.Caption == "Problem! Is the Modem in Remote mode?"; }));
+    ASSERT_TRUE(RunUntil([&] { return screen->StateName == "UTILITIES"; }));
+}
+
+} // namespace
+} // namespace kestro::test
