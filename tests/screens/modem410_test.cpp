@@ -234,7 +234,9 @@ TEST_F(Modem410, RedundantPairAndLocalUnitsAreLocked)
         EXPECT_EQ(screen->Locked, c.locked) << c.role << c.pair;
         EXPECT_EQ(screen->TestMode.Enabled, !c.locked) << c.role;
         EXPECT_EQ(screen->TxFreq.ReadOnly, c.locked) << c.role;
-        if (*c.message) EXPECT_EQ(screen->Label54.Caption, c.message);
+        if (*c.message) {
+            EXPECT_EQ(screen->Label54.Caption, c.message);
+        }
     }
 }
 
