@@ -190,14 +190,17 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return screen->PendingState.empty(); }));
         ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
     }
+    // The operator's actions; the screen hears of each first, as the binder tells it.
     void Type(ui::Edit& box, const std::string& text)
     {
+        screen->OperatorAction();
         if (box.OnEnter) box.OnEnter();
         box.Text = text;
         if (box.OnExit) box.OnExit();
     }
     void Choose(ui::ComboBox& list, int index)
     {
+        screen->OperatorAction();
         if (list.OnEnter) list.OnEnter();
         list.ItemIndex = index;
         if (list.OnChange) list.OnChange();

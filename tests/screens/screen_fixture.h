@@ -71,24 +71,30 @@ protected:
         ASSERT_TRUE(RunToIdle(Screen::ConfigWait));
     }
 
-    // The operator types into an edit box and leaves it, chooses an item, clicks a box.
+    // The operator types into an edit box and leaves it, chooses an item, clicks a box;
+    // the screen hears of each action first, as the binder tells it.
     void Type(ui::Edit& box, const std::string& text)
     {
-        box.OnEnter();
+        Act(box.OnEnter);
         box.Text = text;
         box.OnExit();
     }
     void Choose(ui::ComboBox& list, int index)
     {
-        list.OnEnter();
+        Act(list.OnEnter);
         list.ItemIndex = index;
-        list.OnChange();
+        Act(list.OnChange);
     }
     void Click(ui::CheckBox& box)
     {
-        box.OnEnter();
+        Act(box.OnEnter);
         box.Checked = !box.Checked;
-        box.OnClick();
+        Act(box.OnClick);
+    }
+    void Act(const ui::Handler& handler)
+    {
+        screen->OperatorAction();
+        if (handler) handler();
     }
     std::size_t Sent() const { return link.sent.size(); }
     // The commands sent since `from`.

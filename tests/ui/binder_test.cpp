@@ -58,7 +58,8 @@ public:
     Button BtnGo;
     Panel Icon; // left out of the layout on purpose
     Timer Timer2;
-    int clicks = 0, changes = 0, chosen = -2, doubleClicks = 0, ticks = 0;
+    int clicks = 0, changes = 0, chosen = -2, doubleClicks = 0, ticks = 0, actions = 0;
+    void OperatorAction() override { ++actions; }
     bool autoOn = false;
     std::vector<std::string> exits;
 };
@@ -111,6 +112,7 @@ TEST(Binder, OperatorEventsReachTheNamedHandlers)
 
     QTest::mouseClick(Find<QPushButton>(win, "BtnGo"), Qt::LeftButton);
     EXPECT_EQ(s.clicks, 1);
+    EXPECT_GE(s.actions, 1) << "the screen hears of the operator's action";
     EXPECT_EQ(Find<QLabel>(win, "Title")->text(), "clicked") << "state pushed after the handler";
 
     auto* tfq = Find<QLineEdit>(win, "TFQ");
@@ -153,6 +155,7 @@ TEST(Binder, TimersFollowTheLogicAndCloseRequestsCloseTheWindow)
     win->binder().Push();
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.ticks >= 3; }, 2000));
     EXPECT_GE(s.ticks, 3);
+    EXPECT_EQ(s.actions, 0) << "a tick is no operator's action";
 
     s.BtnGo.OnClick = [&s] { s.Timer2.Enabled = false; s.Close(ModalResult::OK); };
     QTest::mouseClick(win->findChild<QPushButton*>("BtnGo"), Qt::LeftButton);

@@ -312,7 +312,7 @@ void Binder::Build(QWidget* root)
         q->setObjectName(Q(t->Name));
         q->setTimerType(Qt::PreciseTimer);
         connect(q, &QTimer::timeout, this, [this, t] {
-            if (t->Enabled && t->OnTimer) Run(t->OnTimer);
+            if (t->Enabled && t->OnTimer) Run(t->OnTimer, false);
         });
         timers_.emplace_back(t, q);
     }
@@ -473,7 +473,7 @@ bool Binder::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         // Another window coming up (a message box, a menu) is not the operator leaving the box.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Run(c->OnExit);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Run(c->OnExit, false);
         break;
     }
     case QEvent::MouseButtonRelease:
@@ -490,9 +490,10 @@ bool Binder::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void Binder::Run(const Handler& h)
+void Binder::Run(const Handler& h, bool byOperator)
 {
     if (detached_) return;
+    if (byOperator) screen_.OperatorAction();
     if (h) h();
     PushAll();
 }

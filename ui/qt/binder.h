@@ -55,7 +55,8 @@ private:
     QWidget* Create(Control& c, QWidget* parent, QGridLayout*& childLayout);
     void Connect(Entry& e);
     void Apply(Entry& e, const State& now);
-    void Run(const Handler& h);
+    // Runs a handler and pushes every screen; an operator's event tells the screen first.
+    void Run(const Handler& h, bool byOperator = true);
     Entry* EntryFor(QObject* w);
 
     Screen& screen_;
