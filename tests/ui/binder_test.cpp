@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,44 @@ TEST(Binder, OperatorEventsReachTheNamedHandlers)
 
     QTest::mouseDClick(Find<QFrame>(win, "Icon"), Qt::LeftButton);
     EXPECT_EQ(s.doubleClicks, 1);
+}
+
+// One notch of the wheel over a widget, as the mouse gives it.
+void Wheel(QWidget* w, int notches)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(Binder, TheWheelChangesAListOnlyWhileItHasTheFocus)
+{
+    DemoScreen s;
+    ScreenWindow win(s);
+    win.show();
+    QApplication::setActiveWindow(&win);
+    auto* rate = Find<QComboBox>(win, "Rate");
+    auto* tfq = Find<QLineEdit>(win, "TFQ");
+    s.Rate.ItemIndex = 0;
+    win.binder().Push();
+
+    // Scrolling over a list the operator is not in leaves it and its setting alone,
+    // and does not put the focus there either.
+    tfq->setFocus();
+    Wheel(rate, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(rate->currentIndex(), 0);
+    EXPECT_EQ(s.Rate.ItemIndex, 0);
+    EXPECT_EQ(s.chosen, -2) << "no change handler ran";
+    EXPECT_FALSE(rate->hasFocus());
+
+    // In the list, the wheel chooses as the keys do.
+    rate->setFocus();
+    ASSERT_TRUE(rate->hasFocus());
+    Wheel(rate, 1);
+    EXPECT_EQ(s.Rate.ItemIndex, 1);
+    EXPECT_EQ(s.chosen, 1);
 }
 
 TEST(Binder, TimersFollowTheLogicAndCloseRequestsCloseTheWindow)

@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -108,6 +109,24 @@ protected:
 private:
     QLabel* caption_;
     QGridLayout* grid_;
+};
+
+// A drop-down list that a turn of the mouse wheel changes only while it has the
+// keyboard focus: scrolling a page over a list the operator never chose must not
+// change a setting (the page, or whatever holds the list, gets the wheel instead).
+class ListBox : public QComboBox {
+public:
+    explicit ListBox(QWidget* parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* e) override
+    {
+        if (!hasFocus()) {
+            e->ignore();
+            return;
+        }
+        QComboBox::wheelEvent(e);
+    }
 };
 
 } // namespace
@@ -333,7 +352,7 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
         sb->setKeyboardTracking(false);
         return sb;
     }
-    case Kind::ComboBox: return new QComboBox(parent);
+    case Kind::ComboBox: return new ListBox(parent);
     case Kind::CheckBox: return new QCheckBox(parent);
     case Kind::RadioGroup: {
         auto* g = new QGroupBox(parent);
