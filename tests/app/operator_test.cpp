@@ -37,6 +37,20 @@ TEST(MainWindowCapture, OpeningCommsShowsCaptureOffAtOnce)
     EXPECT_EQ(top.Label18.Caption, "Capture disabled");
 }
 
+TEST(MainWindowStart, AMissingSetupFileMeansTheDefaultsWithoutAQuestion)
+{
+    test::TempFolder folder;
+    folder.write("SetFname.txt", " SysSet2.txt\n");
+    test::ScriptedDialogs dialogs;
+    TSerialComms comms(dialogs);
+    TTopModule top(comms, comms, dialogs, "kestro");
+    top.FormActivate();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(top.Table[1].Modem1Addr.empty());
+    EXPECT_EQ(top.Table[1].DelayMs, "50");
+    EXPECT_FALSE(top.Setup.AutoLog.On);
+}
+
 TEST(MainWindowKeyboard, IconsOpenOnEnterAndTheStartBoxsMnemonicsAct)
 {
     test::TempFolder folder;
