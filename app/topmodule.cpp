@@ -32,6 +32,8 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     KCONTROL(Label27);
     KCONTROL(BitHelp2);
     StartBox.Caption = "Start";
+    // "&Quit", "&Help" and Alt+C stand on the frame too: while the box is up, its own act.
+    StartBox.MnemonicsFirst = true;
     LblWelcome.Caption = "Open the serial port to start monitoring the station.";
     BtnStart.Caption = "&Choose I/O and Proceed";
     BtnProceedDirect.Caption = "&Proceed";

@@ -482,10 +482,12 @@ void TTopModule::PollStep()
         const Unit u = Step == 2 ? Unit::Modem1 : Unit::Modem2;
         bool changed = false;
         UnitResult(u, ModemFaultResult(r, changed));
-        if (At(r, 1) == '=' && r.size() != 7) {
-            const int link = LinkOfRecord(Engine.CurrentDevice);
-            const std::string& id = link ? Table[LocalRecord(link)].EndId : rec().EndId;
-            PrintStatusLine(Range(r, 2, 6), Step == 2 ? "Mod1" : "Mod2", id);
+        if (At(r, 1) == '=') {
+            // Every modem gets its line, the 710 (six characters after "=") as its own
+            // screen prints it, and each under its own end's ID: a distant unit's line
+            // under the local end's ID would read as the local unit clearing at once.
+            const long summaryLength = r.size() == 7 ? 6 : 5;
+            PrintStatusLine(Range(r, 2, 1 + summaryLength), Step == 2 ? "Mod1" : "Mod2", rec().EndId);
         }
         const int next = Step == 2 ? NextAfterModem1() : NextAfterModem2();
         if (changed) ConfigChangeFound(next, modemBase + (Step == 2 ? 0 : 1));

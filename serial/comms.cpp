@@ -242,7 +242,11 @@ void TSerialComms::FormActivate()
     Label7.Caption.clear();
     lastCapture_.clear();
     BtnOK.Visible = false;
-    if (captureOn_) CaptureOff();
+    if (captureOn_) {
+        CaptureOff();
+        // The windows that show the capture state follow at once, not when the dialog closes.
+        if (OnCaptureStopped) OnCaptureStopped();
+    }
     UpdateOpenButton();
     UpdateDeviceLabel();
     openStep_ = 0;

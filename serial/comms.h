@@ -56,8 +56,9 @@ public:
     // Runs after the port stopped working while open (cable pulled, adapter gone),
     // once the operator has been told; the main window shows it on its status line.
     std::function<void()> OnPortLost;
-    // Runs when capture stopped by itself (the file could not be written), so the
-    // screens' capture buttons can show it.
+    // Runs when capture stopped without the operator's capture button (the file
+    // could not be written, or the dialog was opened), so the screens' capture
+    // buttons and lines can show it.
     std::function<void()> OnCaptureStopped;
     bool PortLost() const { return portLost_; }
 

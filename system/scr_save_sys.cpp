@@ -1,5 +1,8 @@
 #include "system/scr_save_sys.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace kestro {
 
 namespace {
@@ -86,6 +89,23 @@ void TScrSaveSys::BtnSaveDataClick()
 void TScrSaveSys::BtnLoadDataClick()
 {
     const std::string name = setup_.FileName;
+    // Loading a file that is not there would put every record back to its
+    // defaults and make the empty slot the start-up file: the operator says so first.
+    // (Something there that cannot be read is reported by the load itself.)
+    std::error_code ec;
+    if (!std::filesystem::exists(SetupFilePath(name), ec) && !ec) {
+        dialogs_.Message({Title, SetupDiskName(name) + " does not exist. Clear the station set-up?",
+                          ui::Buttons::YesNo, ui::Icon::Warning},
+                         [this, name](ui::Answer a) {
+                             if (a == ui::Answer::Yes) LoadFile(name);
+                         });
+        return;
+    }
+    LoadFile(name);
+}
+
+void TScrSaveSys::LoadFile(const std::string& name)
+{
     const SetupLoadResult r = LoadSetup(name, table_, setup_.AutoLog);
     if (r.failed) {
         dialogs_.Message({Title, "The system set-up was not loaded; the set-up in use is unchanged.\n\n" + r.error,

@@ -51,6 +51,8 @@ public:
     std::vector<ui::Place> Layout() const override;
 
 private:
+    // Loads the named set-up file into the table and the settings and says so.
+    void LoadFile(const std::string& name);
     void ShowAutoLog();
     void FillOffsetItems(int count);
 

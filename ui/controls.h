@@ -40,8 +40,15 @@ struct Label : Control {
     bool WordWrap = false; // long texts break into lines instead of widening the form
 };
 struct Button : Control { Button() : Control(Kind::Button) {} };
-struct GroupBox : Control { GroupBox() : Control(Kind::GroupBox) {} };
-// A coloured area; the summary's unit and end icons are panels.
+struct GroupBox : Control {
+    GroupBox() : Control(Kind::GroupBox) {}
+    // While the group is shown, a mnemonic of one of its buttons acts on that
+    // button even when a button elsewhere on the form has the same one.
+    bool MnemonicsFirst = false;
+};
+// A coloured area; the summary's unit and end icons are panels. A panel that
+// opens something on a double click also takes the keyboard focus, and Enter
+// on it does what the double click does.
 struct Panel : Control { Panel() : Control(Kind::Panel) {} };
 
 struct Edit : Control {

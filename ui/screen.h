@@ -41,6 +41,10 @@ public:
 
     // Called when the form is shown (the form's activation handler).
     Handler OnShow;
+    // Called before the handler of every event the operator causes (a click, a
+    // choice, typing, entering a control), never for a timer's tick: a screen
+    // keeps a note on show until the operator does something.
+    virtual void OperatorAction() {}
     // Asked when the operator closes the window from its title bar; false keeps it
     // open (a screen that must finish a command first closes itself later).
     std::function<bool()> OnCloseQuery;

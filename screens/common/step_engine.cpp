@@ -244,9 +244,11 @@ void StepScreen::Timer2Timer()
         lastCapturedStep_ = Step;
         if (link_.CaptureOn()) link_.WriteCapture(std::to_string(Step), "[num]");
     }
-    if (DelayMs != 0) return;
-    TakeRequest();
-    RunMode();
+    if (DelayMs == 0) {
+        TakeRequest();
+        RunMode();
+    }
+    KeepHeldNote();
 }
 
 void StepScreen::RunMode()
@@ -277,6 +279,7 @@ void StepScreen::StartOpening(int firstStep)
     StepRequest = 0;
     PendingState.clear();
     DelayMs = WaitingMs = 0;
+    held_ = {};
     Timer2.Enabled = true;
     StateName = "STATUS1";
     Step = firstStep;
@@ -353,6 +356,24 @@ void StepScreen::ShowTimeoutNotice()
         Label54.Caption.clear();
         Label54.FontColor = Colours::Black;
     }
+}
+
+void StepScreen::HoldNote(ui::Label& line, const std::string& text, Colour colour)
+{
+    Note(line, text, colour);
+    held_ = {&line, text, colour};
+}
+
+void StepScreen::KeepHeldNote()
+{
+    if (held_.line) Note(*held_.line, held_.text, held_.colour);
+}
+
+void StepScreen::OperatorAction()
+{
+    if (!held_.line) return;
+    if (held_.line->Caption == held_.text) held_.line->Caption.clear();
+    held_ = {};
 }
 
 // ---- Buttons ---------------------------------------------------------------------------------
@@ -478,12 +499,8 @@ bool StepScreen::RunEditExchange()
         // The unit did not take it: show what it really has.
         const bool timedOut = At(reply, 1) == 'T';
         const std::string& note = timedOut && !edit_.timedOutText.empty() ? edit_.timedOutText : edit_.refusedText;
-        if (edit_.refusalOnMessageLine) {
-            SetMessageLine(note, edit_.refusedColour);
-        } else {
-            Instruction.Caption = note;
-            InstructionCountdown = 42;
-        }
+        if (edit_.refusalOnMessageLine) HoldNote(Label54, note, edit_.refusedColour);
+        else HoldNote(Instruction, note, Instruction.FontColor);
         if (edit_.pauseTicks > 0) Step = edit_.pauseStep;
         else Step = ReReadStepFor(LastMnemonic);
     } else {

@@ -248,6 +248,11 @@ public:
     // (a non-empty confirmation text) or send at once.
     void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
 
+    // The operator did something: a refusal's note that was kept on show goes.
+    void OperatorAction() override;
+    // The note of a refused change, kept on its line until the operator acts.
+    bool NoteHeld() const { return held_.line != nullptr; }
+
     void BtnCloseDetailClick();
     void BtnHelpClick();
     void BtnCaptureFileClick();
@@ -348,6 +353,11 @@ private:
     };
     void AskConfirmation();
     void ConfirmAnswered(ui::Answer a);
+    // A refusal's note is written again after every tick, whatever the re-read
+    // and the screen's own steps put on its line meanwhile: otherwise it is gone
+    // before the operator can tell a refused change from one never sent.
+    void HoldNote(ui::Label& line, const std::string& text, Colour colour);
+    void KeepHeldNote();
     void RunMode();
     int ReplyTimeoutMs(const std::string& mnemonic) const;
 
@@ -360,6 +370,11 @@ private:
     bool questionUp_ = false;
     bool configChanged_ = false;
     int lastCapturedStep_ = -1;
+    struct HeldNote {
+        ui::Label* line = nullptr;
+        std::string text;
+        Colour colour;
+    } held_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
 protected:

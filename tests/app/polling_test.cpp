@@ -204,5 +204,28 @@ TEST_F(MainWindowTest, PrintingRestartsTheRoundAndPrintsEveryUnitOnce)
     EXPECT_EQ(top->BtnTogPrint.Caption, "Enable &Print");
 }
 
+TEST_F(MainWindowTest, ThePrintReportHasEveryModemUnderItsOwnEndsId)
+{
+    // Link 1: a 710 at the local end with a receive fault, a 450 at the distant end without.
+    top->Table[1].EndId = "LAGOS-3";
+    top->Table[1].Modem1Addr = "0001";
+    top->Table[2].EndId = "ABUJA-1";
+    top->Table[2].Modem1Addr = "0005";
+    Modem("0001", "=001000");
+    Modem("0005", "=00000");
+    Start();
+    TickUntilSent(3);
+    top->BtnTogPrintClick();
+    TickUntilSent(8);
+    const std::string printed = folder.read("PrintLog.txt");
+    const auto local = printed.find(" LAGOS-3      Mod1:");
+    ASSERT_NE(local, std::string::npos) << "the 710's line is printed\n" << printed;
+    const std::string localLine = printed.substr(local, printed.find('\r', local) - local);
+    EXPECT_EQ(localLine.find("No faults"), std::string::npos) << localLine;
+    EXPECT_NE(printed.find(" ABUJA-1      Mod1: No faults"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(" LAGOS-3      Mod1: No faults"), std::string::npos) << printed;
+    top->BtnTogPrintClick();
+}
+
 } // namespace
 } // namespace kestro

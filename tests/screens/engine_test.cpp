@@ -102,6 +102,8 @@ public:
     Go OnMGC(const std::string& r)
     {
         params.Fill(*this, Mid(r, 2, 100));
+        // As the screens do once the configuration is read: their own advice on the lines.
+        Instruction.Caption = "Click on a box to change the information";
         return Go::Default();
     }
 
@@ -349,6 +351,46 @@ TEST_F(EngineTest, ARefusalIsNotedPausesAndReReadsByMnemonic)
     EXPECT_EQ(s->Step, 219);
     Tick();
     EXPECT_EQ(s->Step, 1) << "a refused circuit ID is read back from the start";
+}
+
+TEST_F(EngineTest, ARefusalsNoteStaysUntilTheOperatorsNextAction)
+{
+    struct Case {
+        bool onMessageLine;
+        const char* note;
+    } cases[] = {{true, "Command was not accepted. Re-reading unit..."},
+                 {false, "Command was not accepted; parameter re-read from unit..."}};
+    for (const auto& c : cases) {
+        Open();
+        s->Engine().clearNoteOnReply = true;
+        s->Edit().refusalOnMessageLine = c.onMessageLine;
+        s->Edit().refusedText = c.note;
+        link.answers = {{"TFQ=", "*"}, {"MGC?", "=070.00001"}, {"TST?", "=0"}, {"EBN?", "=12.5"}};
+        Mode("CONFIG");
+        ui::Label& line = c.onMessageLine ? s->Label54 : s->Instruction;
+        const Colour colour = c.onMessageLine ? Colours::Red : Colours::Blue;
+        s->ArmEdit("TFQ=080.0000", 9, "", false);
+        Tick(2);
+        ASSERT_EQ(line.Caption, c.note);
+        // The re-read, its answers and the screen's own advice, then the status
+        // read for a good while: the note stays, in its colour.
+        Tick(4);
+        EXPECT_EQ(s->TFQ.Text, " 70.0000") << "the unit's value was read back";
+        s->Step = 1;
+        Tick(100);
+        EXPECT_GT(link.Count("TST?"), 10);
+        EXPECT_EQ(line.Caption, c.note) << c.onMessageLine;
+        EXPECT_EQ(line.FontColor, colour);
+        EXPECT_TRUE(s->NoteHeld());
+        // The operator's next action ends it: the line is the action's own again.
+        s->OperatorAction();
+        s->TFQ.OnEnter();
+        Tick(10);
+        EXPECT_FALSE(s->NoteHeld());
+        EXPECT_EQ(s->Instruction.Caption, "Enter Tx frequency, 52-176MHz");
+        EXPECT_EQ(s->Label54.Caption, "");
+        link.sent.clear();
+    }
 }
 
 TEST_F(EngineTest, TheClockKeepsTheNoteOfTheOperatorsLastAction)

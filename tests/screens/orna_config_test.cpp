@@ -160,12 +160,14 @@ TEST_F(OrnaConfig, RefusedChangeIsReadBackFromTheUnit)
     ASSERT_TRUE(RunUntil([&] { return link.Count("CCS?") == 2; }));
     EXPECT_EQ(link.Commands()[before], "UFQ=6000.0");
     EXPECT_EQ(link.Commands()[before + 1], "CCS?");
-    EXPECT_EQ(screen->InstructionCountdown, 41);
     EXPECT_EQ(screen->Instruction.Caption, "Command was not accepted; parameter re-read from unit...");
     ASSERT_TRUE(RunToIdle(TDetailOrna::ConfigWait));
     EXPECT_EQ(screen->UFQ.Text, " 5925.0") << "the unit's value, not the refused one";
     Tick(45);
-    EXPECT_EQ(screen->Instruction.Caption, "") << "the line is cleared some steps later";
+    EXPECT_EQ(screen->Instruction.Caption, "Command was not accepted; parameter re-read from unit...")
+        << "the note stays until the operator acts";
+    Act(screen->UFQ.OnEnter);
+    EXPECT_NE(screen->Instruction.Caption, "Command was not accepted; parameter re-read from unit...");
 }
 
 TEST_F(OrnaConfig, QuestionComesFromTheTimerWhileTheTickRunsOn)

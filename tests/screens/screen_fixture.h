@@ -66,24 +66,30 @@ protected:
         return RunUntil([&] { return screen->Step == step && !screen->Busy && screen->StepRequest == 0; }, maxTicks);
     }
 
-    // The operator types into an edit box and leaves it, chooses an item, clicks a box.
+    // The operator types into an edit box and leaves it, chooses an item, clicks a box;
+    // the screen hears of each action first, as the binder tells it.
     void Type(ui::Edit& box, const std::string& text)
     {
-        if (box.OnEnter) box.OnEnter();
+        Act(box.OnEnter);
         box.Text = text;
         if (box.OnExit) box.OnExit();
     }
     void Choose(ui::ComboBox& list, int index)
     {
-        if (list.OnEnter) list.OnEnter();
+        Act(list.OnEnter);
         list.ItemIndex = index;
-        if (list.OnChange) list.OnChange();
+        Act(list.OnChange);
     }
     void Click(ui::CheckBox& box)
     {
-        box.OnEnter();
+        Act(box.OnEnter);
         box.Checked = !box.Checked;
-        box.OnClick();
+        Act(box.OnClick);
+    }
+    void Act(const ui::Handler& handler)
+    {
+        screen->OperatorAction();
+        if (handler) handler();
     }
     // The operator chooses a new data file for the unit's events and starts the download.
     void StartLogDownload(const std::string& path)

@@ -154,7 +154,8 @@ TEST_F(SwitchConfig, ARefusedChangeIsReadBackFromTheUnit)
         const auto sent = Finish(before);
         ASSERT_EQ(sent.size(), 2u) << c.refused;
         EXPECT_EQ(sent[1], c.reread);
-        EXPECT_EQ(s.Instruction.Caption, "Click on a box to change the information");
+        EXPECT_EQ(s.Instruction.Caption, "Command was not accepted; parameter re-read from unit...")
+            << "kept after the re-read until the operator acts";
     }
 }
 

@@ -158,6 +158,38 @@ TEST_F(SaveDialog, LoadFileReplacesTheTableAndSaysSo)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(SaveDialog, LoadingAMissingFileAsksFirstAndNoChangesNothing)
+{
+    table[1].Modem1Addr = "1100";
+    table[2].EndId = "LAGOS-3";
+    setup.AutoLog = AutoLogSettings{true, 3, 5};
+    folder.write("SetFname.txt", " SysSetup.txt\n");
+    Show();
+    ChooseFile(" SysSet2.txt");
+    dialogs.answers = {ui::Answer::No};
+    dlg.BtnLoadData.OnClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "SysSet2.txt does not exist. Clear the station set-up?");
+    EXPECT_EQ(dialogs.messages[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(table[1].Modem1Addr, "1100");
+    EXPECT_EQ(table[2].EndId, "LAGOS-3");
+    EXPECT_EQ(setup.AutoLog, (AutoLogSettings{true, 3, 5}));
+    EXPECT_TRUE(dlg.AlogEna.Checked);
+    EXPECT_EQ(recomputed, 0);
+    EXPECT_EQ(folder.read("SetFname.txt"), " SysSetup.txt\n") << "the next start still loads the old file";
+    EXPECT_EQ(dlg.Label5.Caption.find("now loaded"), std::string::npos);
+    EXPECT_FALSE(folder.exists("SysSet2.txt"));
+
+    // Yes clears the station as the empty slot says.
+    dialogs.answers = {ui::Answer::Yes};
+    dlg.BtnLoadData.OnClick();
+    EXPECT_TRUE(table[1].Modem1Addr.empty());
+    EXPECT_FALSE(setup.AutoLog.On);
+    EXPECT_EQ(recomputed, 1);
+    EXPECT_EQ(folder.read("SetFname.txt"), " SysSet2.txt\n");
+    EXPECT_EQ(dlg.Label5.Caption, " SysSet2.txt system file data now loaded; Summary screen not updated until <Close>");
+}
+
 TEST_F(SaveDialog, LoadingADamagedFileWarns)
 {
     folder.write("SysSetup.txt", "0001\n\n\n");

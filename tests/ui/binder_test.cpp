@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -58,7 +59,8 @@ public:
     Button BtnGo;
     Panel Icon; // left out of the layout on purpose
     Timer Timer2;
-    int clicks = 0, changes = 0, chosen = -2, doubleClicks = 0, ticks = 0;
+    int clicks = 0, changes = 0, chosen = -2, doubleClicks = 0, ticks = 0, actions = 0;
+    void OperatorAction() override { ++actions; }
     bool autoOn = false;
     std::vector<std::string> exits;
 };
@@ -111,6 +113,7 @@ TEST(Binder, OperatorEventsReachTheNamedHandlers)
 
     QTest::mouseClick(Find<QPushButton>(win, "BtnGo"), Qt::LeftButton);
     EXPECT_EQ(s.clicks, 1);
+    EXPECT_GE(s.actions, 1) << "the screen hears of the operator's action";
     EXPECT_EQ(Find<QLabel>(win, "Title")->text(), "clicked") << "state pushed after the handler";
 
     auto* tfq = Find<QLineEdit>(win, "TFQ");
@@ -138,6 +141,44 @@ TEST(Binder, OperatorEventsReachTheNamedHandlers)
     EXPECT_EQ(s.doubleClicks, 1);
 }
 
+// One notch of the wheel over a widget, as the mouse gives it.
+void Wheel(QWidget* w, int notches)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(Binder, TheWheelChangesAListOnlyWhileItHasTheFocus)
+{
+    DemoScreen s;
+    ScreenWindow win(s);
+    win.show();
+    QApplication::setActiveWindow(&win);
+    auto* rate = Find<QComboBox>(win, "Rate");
+    auto* tfq = Find<QLineEdit>(win, "TFQ");
+    s.Rate.ItemIndex = 0;
+    win.binder().Push();
+
+    // Scrolling over a list the operator is not in leaves it and its setting alone,
+    // and does not put the focus there either.
+    tfq->setFocus();
+    Wheel(rate, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(rate->currentIndex(), 0);
+    EXPECT_EQ(s.Rate.ItemIndex, 0);
+    EXPECT_EQ(s.chosen, -2) << "no change handler ran";
+    EXPECT_FALSE(rate->hasFocus());
+
+    // In the list, the wheel chooses as the keys do.
+    rate->setFocus();
+    ASSERT_TRUE(rate->hasFocus());
+    Wheel(rate, 1);
+    EXPECT_EQ(s.Rate.ItemIndex, 1);
+    EXPECT_EQ(s.chosen, 1);
+}
+
 TEST(Binder, TimersFollowTheLogicAndCloseRequestsCloseTheWindow)
 {
     DemoScreen s;
@@ -153,6 +194,7 @@ TEST(Binder, TimersFollowTheLogicAndCloseRequestsCloseTheWindow)
     win->binder().Push();
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.ticks >= 3; }, 2000));
     EXPECT_GE(s.ticks, 3);
+    EXPECT_EQ(s.actions, 0) << "a tick is no operator's action";
 
     s.BtnGo.OnClick = [&s] { s.Timer2.Enabled = false; s.Close(ModalResult::OK); };
     QTest::mouseClick(win->findChild<QPushButton*>("BtnGo"), Qt::LeftButton);

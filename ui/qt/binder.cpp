@@ -23,6 +23,10 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QPainter>
+#include <QShortcutEvent>
+#include <QKeySequence>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -91,6 +95,12 @@ public:
         updateGeometry();
     }
     void setCaptionFont(const QFont& f) { caption_->setFont(f); }
+    // An icon the keyboard can reach shows a frame while it has the focus.
+    void takeFocus()
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_KeyboardFocusChange);
+    }
     QSize sizeHint() const override { return grid_->sizeHint().expandedTo(caption_->sizeHint() + QSize(8, 6)); }
     QSize minimumSizeHint() const override
     {
@@ -104,10 +114,49 @@ protected:
         caption_->setGeometry(contentsRect());
         caption_->lower();
     }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QFrame::paintEvent(e);
+        if (!hasFocus()) return;
+        QPainter p(this);
+        QPen pen(palette().color(QPalette::WindowText));
+        pen.setStyle(Qt::DotLine);
+        pen.setWidth(2);
+        p.setPen(pen);
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QFrame::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QFrame::focusOutEvent(e);
+        update();
+    }
 
 private:
     QLabel* caption_;
     QGridLayout* grid_;
+};
+
+// A drop-down list that a turn of the mouse wheel changes only while it has the
+// keyboard focus: scrolling a page over a list the operator never chose must not
+// change a setting (the page, or whatever holds the list, gets the wheel instead).
+class ListBox : public QComboBox {
+public:
+    explicit ListBox(QWidget* parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* e) override
+    {
+        if (!hasFocus()) {
+            e->ignore();
+            return;
+        }
+        QComboBox::wheelEvent(e);
+    }
 };
 
 } // namespace
@@ -312,7 +361,7 @@ void Binder::Build(QWidget* root)
         q->setObjectName(Q(t->Name));
         q->setTimerType(Qt::PreciseTimer);
         connect(q, &QTimer::timeout, this, [this, t] {
-            if (t->Enabled && t->OnTimer) Run(t->OnTimer);
+            if (t->Enabled && t->OnTimer) Run(t->OnTimer, false);
         });
         timers_.emplace_back(t, q);
     }
@@ -333,7 +382,7 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
         sb->setKeyboardTracking(false);
         return sb;
     }
-    case Kind::ComboBox: return new QComboBox(parent);
+    case Kind::ComboBox: return new ListBox(parent);
     case Kind::CheckBox: return new QCheckBox(parent);
     case Kind::RadioGroup: {
         auto* g = new QGroupBox(parent);
@@ -378,6 +427,9 @@ void Binder::Connect(Entry& e)
     QWidget* w = e.widget;
     w->installEventFilter(this);
     switch (c->kind) {
+    case Kind::Panel:
+        if (c->OnDblClick) static_cast<PanelFrame*>(w)->takeFocus();
+        break;
     case Kind::Button:
         connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, c] { Run(c->OnClick); });
         break;
@@ -473,7 +525,7 @@ bool Binder::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         // Another window coming up (a message box, a menu) is not the operator leaving the box.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Run(c->OnExit);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Run(c->OnExit, false);
         break;
     }
     case QEvent::MouseButtonRelease:
@@ -485,14 +537,63 @@ bool Binder::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Run(c->OnDblClick);
         break;
+    case QEvent::KeyPress: {
+        // Enter on an icon opens it as a double click does.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (c->kind == Kind::Panel && c->OnDblClick && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            Run(c->OnDblClick);
+            return true;
+        }
+        break;
+    }
+    case QEvent::Shortcut: {
+        // Two buttons with one mnemonic: Qt only moves the focus between them. The
+        // one in a group whose mnemonics come first acts instead.
+        const auto* s = static_cast<QShortcutEvent*>(event);
+        if (c->kind == Kind::Button && s->isAmbiguous())
+            if (QPushButton* first = FirstForMnemonic(s->key())) {
+                first->click();
+                return true;
+            }
+        break;
+    }
     default: break;
     }
     return QObject::eventFilter(watched, event);
 }
 
-void Binder::Run(const Handler& h)
+QPushButton* Binder::FirstForMnemonic(const QKeySequence& key) const
+{
+    QPushButton* first = nullptr;
+    QPushButton* shown = nullptr;
+    int firsts = 0, showns = 0;
+    for (const auto& e : entries_) {
+        if (e.control->kind != Kind::Button || !e.widget) continue;
+        auto* b = static_cast<QPushButton*>(e.widget.data());
+        if (!b->isVisible() || !b->isEnabled() || QKeySequence::mnemonic(b->text()) != key) continue;
+        shown = b;
+        ++showns;
+        for (QWidget* up = b->parentWidget(); up; up = up->parentWidget()) {
+            const auto it = byWidget_.find(up);
+            if (it == byWidget_.end()) continue;
+            const Control* group = entries_[it->second].control;
+            if (group->kind == Kind::GroupBox && static_cast<const GroupBox*>(group)->MnemonicsFirst) {
+                first = b;
+                ++firsts;
+                break;
+            }
+        }
+    }
+    if (firsts == 1) return first;
+    // A hidden or disabled namesake does not take the mnemonic from the one shown.
+    if (firsts == 0 && showns == 1) return shown;
+    return nullptr; // still ambiguous: Qt moves the focus between them
+}
+
+void Binder::Run(const Handler& h, bool byOperator)
 {
     if (detached_) return;
+    if (byOperator) screen_.OperatorAction();
     if (h) h();
     PushAll();
 }

@@ -16,6 +16,8 @@
 
 class QTimer;
 class QGridLayout;
+class QKeySequence;
+class QPushButton;
 
 namespace kestro::ui::qt {
 
@@ -55,8 +57,13 @@ private:
     QWidget* Create(Control& c, QWidget* parent, QGridLayout*& childLayout);
     void Connect(Entry& e);
     void Apply(Entry& e, const State& now);
-    void Run(const Handler& h);
+    // Runs a handler and pushes every screen; an operator's event tells the screen first.
+    void Run(const Handler& h, bool byOperator = true);
     Entry* EntryFor(QObject* w);
+    // The button an ambiguous mnemonic acts on: the one shown and enabled in a
+    // group whose mnemonics come first, else the only one shown and enabled;
+    // nullptr when that leaves more than one.
+    QPushButton* FirstForMnemonic(const QKeySequence& key) const;
 
     Screen& screen_;
     std::vector<Entry> entries_;

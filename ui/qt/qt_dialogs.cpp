@@ -1,6 +1,12 @@
 #include "ui/qt/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -8,6 +14,8 @@
 #include <QUrl>
 
 #include "ui/qt/screen_window.h"
+
+#include <algorithm>
 
 namespace kestro::ui::qt {
 
@@ -71,21 +79,68 @@ void QtDialogs::ChooseFile(const FileSpec& choice, std::function<void(std::strin
     dlg->open();
 }
 
+QRect BesideRect(const QRect& asker, QSize size, const QRect& screen)
+{
+    int x = asker.right() + 1;
+    if (x + size.width() - 1 > screen.right()) {
+        x = asker.left() - size.width();
+        if (x < screen.left()) x = screen.right() + 1 - size.width();
+    }
+    x = std::max(x, screen.left());
+    int y = std::min(asker.top(), screen.bottom() + 1 - size.height());
+    y = std::max(y, screen.top());
+    return {QPoint(x, y), size};
+}
+
+QWidget* QtDialogs::HelpWindow() const { return help_; }
+
 void QtDialogs::ShowHelp(int topic)
 {
-    if (!help_) {
-        help_ = new QTextBrowser;
+    // The help belongs to the window that asked for it: a modal detail screen
+    // blocks every window but its own, so help of its own is the only help the
+    // operator can scroll and close while it is open.
+    QWidget* asker = Parent();
+    if (asker) asker = asker->window();
+    if (help_ && help_->parentWidget() != asker) {
+        help_->close();
+        help_->deleteLater();
+    }
+    const bool fresh = !help_ || help_->parentWidget() != asker;
+    if (fresh) {
+        help_ = new QDialog(asker);
         help_->setAttribute(Qt::WA_DeleteOnClose);
+        help_->setModal(false);
         help_->setWindowTitle("Kestro Help");
-        help_->resize(720, 560);
-        help_->setOpenExternalLinks(false);
+        auto* layout = new QVBoxLayout(help_);
+        helpText_ = new QTextBrowser(help_);
+        helpText_->setObjectName("HelpText");
+        helpText_->setOpenExternalLinks(false);
+        layout->addWidget(helpText_);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        auto* close = new QPushButton("&Close", help_);
+        close->setObjectName("BtnCloseHelp");
+        close->setAutoDefault(false);
+        QObject::connect(close, &QPushButton::clicked, help_, &QDialog::close);
+        row->addWidget(close);
+        layout->addLayout(row);
+        // Escape closes it too (a dialog's own key).
+        QObject::connect(help_, &QDialog::rejected, help_, &QDialog::close);
     }
     const QString file = QString::fromLatin1(helpFile.c_str());
     if (QFile::exists(file)) {
-        help_->setSource(QUrl::fromLocalFile(file), QTextDocument::HtmlResource);
-        help_->scrollToAnchor(QString("topic%1").arg(topic));
+        helpText_->setSource(QUrl::fromLocalFile(file), QTextDocument::HtmlResource);
+        helpText_->scrollToAnchor(QString("topic%1").arg(topic));
     } else {
-        help_->setPlainText(QString("The help file \"%1\" was not found.").arg(file));
+        helpText_->setPlainText(QString("The help file \"%1\" was not found.").arg(file));
+    }
+    if (fresh || !help_->isVisible()) {
+        QScreen* sc = asker ? asker->screen() : QGuiApplication::primaryScreen();
+        const QRect free = sc ? sc->availableGeometry() : QRect(0, 0, 1280, 800);
+        const QSize size(std::min(600, free.width() * 45 / 100), std::min(640, free.height() * 8 / 10));
+        const QRect beside = BesideRect(asker ? asker->frameGeometry() : QRect(free.topLeft(), QSize(0, 0)), size, free);
+        help_->resize(size);
+        help_->move(beside.topLeft());
     }
     help_->show();
     help_->raise();

@@ -7,6 +7,7 @@
 
 #include "ui/services.h"
 
+class QDialog;
 class QTextBrowser;
 
 namespace kestro::ui::qt {
@@ -23,9 +24,19 @@ public:
     // The help file: HTML with anchors "topic1", "topic2", ...
     std::string helpFile;
 
+    // The help window, while there is one.
+    QWidget* HelpWindow() const;
+
 private:
     QWidget* Parent() const;
-    QPointer<QTextBrowser> help_;
+    QPointer<QDialog> help_;
+    QPointer<QTextBrowser> helpText_;
 };
+
+// Where a window of `size` goes beside the window `asker` fills on a screen whose
+// free area is `screen`: to its right when there is room, else to its left, else
+// against the screen's right edge, over the asker's right-hand part rather than
+// its top-left corner; level with the asker's top, kept on the screen.
+QRect BesideRect(const QRect& asker, QSize size, const QRect& screen);
 
 } // namespace kestro::ui::qt

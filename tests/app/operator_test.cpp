@@ -1,0 +1,103 @@
+// What the operator sees and does on the main window itself: the capture state
+// shown as it is, and the window worked from the keyboard alone.
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/topmodule.h"
+#include "ui/qt/screen_window.h"
+#include "tests/common/scripted_dialogs.h"
+#include "tests/common/temp_folder.h"
+
+namespace kestro {
+namespace {
+
+TEST(MainWindowCapture, OpeningCommsShowsCaptureOffAtOnce)
+{
+    test::TempFolder folder;
+    test::ScriptedDialogs dialogs;
+    TSerialComms comms(dialogs);
+    TTopModule top(comms, comms, dialogs, "kestro");
+    top.FormActivate();
+    top.BtnCaptureFile.OnClick();
+    ASSERT_TRUE(comms.CaptureOn());
+    ASSERT_EQ(top.Label18.Caption, "Capture enabled");
+
+    // The dialog is up (not yet closed): its opening turned capture off.
+    top.BtnIOparam.OnClick();
+    ASSERT_EQ(dialogs.modalScreens.size(), 1u);
+    EXPECT_FALSE(comms.CaptureOn());
+    EXPECT_EQ(top.Label18.Caption, "Capture disabled");
+    EXPECT_EQ(top.BtnCaptureFile.Caption, "Enable &I/O Capture File");
+
+    dialogs.CloseModal(ui::ModalResult::Cancel);
+    EXPECT_EQ(top.Label18.Caption, "Capture disabled");
+}
+
+TEST(MainWindowStart, AMissingSetupFileMeansTheDefaultsWithoutAQuestion)
+{
+    test::TempFolder folder;
+    folder.write("SetFname.txt", " SysSet2.txt\n");
+    test::ScriptedDialogs dialogs;
+    TSerialComms comms(dialogs);
+    TTopModule top(comms, comms, dialogs, "kestro");
+    top.FormActivate();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(top.Table[1].Modem1Addr.empty());
+    EXPECT_EQ(top.Table[1].DelayMs, "50");
+    EXPECT_FALSE(top.Setup.AutoLog.On);
+}
+
+TEST(MainWindowKeyboard, IconsOpenOnEnterAndTheStartBoxsMnemonicsAct)
+{
+    test::TempFolder folder;
+    test::ScriptedDialogs dialogs;
+    TSerialComms comms(dialogs);
+    TTopModule top(comms, comms, dialogs, "kestro");
+    ui::qt::ScreenWindow win(top);
+    win.Activate();
+    QApplication::setActiveWindow(&win);
+    ASSERT_TRUE(top.StartBox.Visible);
+
+    // Every icon of the summary and of the One Link view takes the focus.
+    for (const char* name : {"Local1", "Distant20", "Switch1", "Modem44", "Lblmod1L", "LblTr2"}) {
+        auto* icon = win.findChild<QWidget*>(name);
+        ASSERT_NE(icon, nullptr) << name;
+        EXPECT_TRUE(icon->focusPolicy() & Qt::TabFocus) << name;
+    }
+    // The focused icon shows it, and Enter opens it as a double click does.
+    auto* local = win.findChild<QWidget*>("Local3");
+    ASSERT_TRUE(local && local->isVisible());
+    const QImage before = local->grab().toImage();
+    local->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(local->hasFocus());
+    EXPECT_NE(local->grab().toImage(), before) << "a visible focus frame";
+    QTest::keyClick(local, Qt::Key_Return);
+    EXPECT_EQ(top.PendingState, "SUMSTATUS1");
+    EXPECT_EQ(top.RequestedDevice, LocalRecord(3));
+
+    // Without the start box the frame's Quit is the one, and it asks.
+    top.StartBox.Visible = false;
+    win.binder().Push();
+    dialogs.answers = {ui::Answer::No};
+    QTest::keyClick(&win, Qt::Key_Q, Qt::AltModifier);
+    QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, 1000); // a button's mnemonic clicks after a flash
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "Quit Program");
+    EXPECT_FALSE(top.CloseRequested);
+
+    // Alt+Q while the start box is up: its own Quit ends at once, where the
+    // frame's asks first.
+    top.StartBox.Visible = true;
+    win.binder().Push();
+    QTest::keyClick(&win, Qt::Key_Q, Qt::AltModifier);
+    EXPECT_TRUE(top.CloseRequested);
+    EXPECT_EQ(dialogs.messages.size(), 1u) << "the frame's Quit did not ask";
+    win.binder().Detach();
+}
+
+} // namespace
+} // namespace kestro
