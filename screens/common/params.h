@@ -72,6 +72,7 @@ template <class D> struct ParamRow {
     bool (D::*enabled)() const = nullptr; // nullptr: enabled whenever the panel is
     bool (D::*takes)() const = nullptr;   // whether the unit takes a change now; nullptr: always
     Limits (D::*limits)() const = nullptr; // the range as the unit reported it
+    Limits (*rangeOf)(const D&) = nullptr;   // the same, from state the screen shares with others
     // What no column can say: a screen's own reading of the typed text.
     Entry (D::*entry)(const ParamRow& row, const std::string& typed) const = nullptr;
     // The whole command, for settings whose command carries more than this
@@ -118,7 +119,9 @@ public:
 
     Limits LimitsOf(const D& self, const Row& r) const
     {
-        return r.limits ? (self.*r.limits)() : Limits{r.min, r.max};
+        if (r.limits) return (self.*r.limits)();
+        if (r.rangeOf) return r.rangeOf(self);
+        return Limits{r.min, r.max};
     }
 
     std::string PromptOf(const D& self, const Row& r) const

@@ -9,10 +9,11 @@ namespace kestro {
 struct ConverterRanges {
     int UpLow = 0, UpHigh = 0, UpAttMax = 0, DownLow = 0, DownHigh = 0, DownAttMax = 0;
 
-    Limits UpFreqLimits() const { return {double(UpLow), double(UpHigh)}; }
-    Limits DownFreqLimits() const { return {double(DownLow), double(DownHigh)}; }
-    Limits UpAttLimits() const { return {0, double(UpAttMax)}; }
-    Limits DownAttLimits() const { return {0, double(DownAttMax)}; }
+    // For the settings' rows: read through the screen, whose type the rows know.
+    template <class D> static Limits UpFreq(const D& s) { return {double(s.UpLow), double(s.UpHigh)}; }
+    template <class D> static Limits DownFreq(const D& s) { return {double(s.DownLow), double(s.DownHigh)}; }
+    template <class D> static Limits UpAtt(const D& s) { return {0, double(s.UpAttMax)}; }
+    template <class D> static Limits DownAtt(const D& s) { return {0, double(s.DownAttMax)}; }
 };
 
 } // namespace kestro

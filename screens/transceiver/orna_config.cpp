@@ -45,19 +45,19 @@ const ParamTable<TDetailOrna>& OrnaTables::Params()
     static const Row rows[] = {
         {.mnemonic = "UFQ", .kind = K::Number, .edit = &S::UFQ, .decimals = 1, .commandWidth = 6,
          .status = &S::StaUFQ, .prompt = "Enter the UP Freq between {min} and {max} MHz, resolution 1 or 2.5MHz",
-         .confirm = "Up Frequency to", .unit = " MHz", .reread = 23, .limits = &S::UpFreqLimits,
+         .confirm = "Up Frequency to", .unit = " MHz", .reread = 23, .rangeOf = &ConverterRanges::UpFreq<S>,
          .entry = &S::FreqEntry},
         {.mnemonic = "DFQ", .kind = K::Number, .edit = &S::DFQ, .decimals = 1, .commandWidth = 6,
          .status = &S::StaDFQ, .prompt = "Enter the DOWN Freq between {min} and {max} MHz, resolution 1 or 2.5MHz",
-         .confirm = "Down Frequency to", .unit = " MHz", .reread = 23, .limits = &S::DownFreqLimits,
+         .confirm = "Down Frequency to", .unit = " MHz", .reread = 23, .rangeOf = &ConverterRanges::DownFreq<S>,
          .entry = &S::FreqEntry},
         {.mnemonic = "UAT", .kind = K::Number, .edit = &S::UAT, .decimals = 2, .commandWidth = 5,
          .status = &S::StaUAT, .prompt = "Enter the UP attenuation between 0 and {max} dB, resolution 0.25 dB",
-         .confirm = "Up Attenuation to", .unit = " dB", .reread = 23, .limits = &S::UpAttLimits,
+         .confirm = "Up Attenuation to", .unit = " dB", .reread = 23, .rangeOf = &ConverterRanges::UpAtt<S>,
          .entry = &S::AttenEntry},
         {.mnemonic = "DAT", .kind = K::Number, .edit = &S::DAT, .decimals = 2, .commandWidth = 5,
          .status = &S::StaDAT, .prompt = "Enter the DOWN attenuation between 0 and {max} dB, resolution 0.25 dB",
-         .confirm = "Down Attenuation to", .unit = " dB", .reread = 23, .limits = &S::DownAttLimits,
+         .confirm = "Down Attenuation to", .unit = " dB", .reread = 23, .rangeOf = &ConverterRanges::DownAtt<S>,
          .entry = &S::AttenEntry},
         {.mnemonic = "REF", .kind = K::Whole, .edit = &S::REF, .commandWidth = 3, .status = &S::StaREF,
          .prompt = "Enter the Reference Oscillator Adjust value, between 0 and 255", .confirm = "Ref Osc adjust to",
@@ -149,14 +149,14 @@ Entry Corrected(const orna::EntryResult& r, int commandWidth, int decimals)
 
 Entry TDetailOrna::FreqEntry(const Row& row, const std::string& typed) const
 {
-    const Limits l = (this->*row.limits)();
+    const Limits l = T::Params().LimitsOf(*this, row);
     return Corrected(orna::FrequencyEntry(typed, static_cast<int>(l.min), static_cast<int>(l.max)), row.commandWidth,
                      row.decimals);
 }
 
 Entry TDetailOrna::AttenEntry(const Row& row, const std::string& typed) const
 {
-    return Corrected(orna::AttenuationEntry(typed, static_cast<int>((this->*row.limits)().max)), row.commandWidth,
+    return Corrected(orna::AttenuationEntry(typed, static_cast<int>(T::Params().LimitsOf(*this, row).max)), row.commandWidth,
                      row.decimals);
 }
 

@@ -28,19 +28,19 @@ const ParamTable<TDetailZel>& ZelTables::Params()
     static const Row rows[] = {
         {.mnemonic = "UFQ", .kind = K::Whole, .edit = &S::UFQ, .decimals = 1, .commandWidth = 7, .what = "freq",
          .status = &S::StaUFQ, .prompt = "Enter the UP Freq between {min} and {max} MHz, resolution 1MHz",
-         .confirm = "Up Frequency to", .unit = " MHz", .reread = 23, .limits = &S::UpFreqLimits,
+         .confirm = "Up Frequency to", .unit = " MHz", .reread = 23, .rangeOf = &ConverterRanges::UpFreq<S>,
          .entry = &S::ConverterEntry},
         {.mnemonic = "DFQ", .kind = K::Whole, .edit = &S::DFQ, .decimals = 1, .commandWidth = 7, .what = "freq",
          .status = &S::StaDFQ, .prompt = "Enter the DOWN Freq between {min} and {max} MHz, resolution 1MHz",
-         .confirm = "Down Frequency to", .unit = " MHz", .reread = 23, .limits = &S::DownFreqLimits,
+         .confirm = "Down Frequency to", .unit = " MHz", .reread = 23, .rangeOf = &ConverterRanges::DownFreq<S>,
          .entry = &S::ConverterEntry},
         {.mnemonic = "UAT", .kind = K::Whole, .edit = &S::UAT, .decimals = 1, .commandWidth = 4, .what = "atten",
          .status = &S::StaUAT, .prompt = "Enter the UP attenuation between 0 and {max} dB, resolution 1 dB",
-         .confirm = "Up Attenuation to", .unit = " dB", .reread = 23, .limits = &S::UpAttLimits,
+         .confirm = "Up Attenuation to", .unit = " dB", .reread = 23, .rangeOf = &ConverterRanges::UpAtt<S>,
          .entry = &S::ConverterEntry},
         {.mnemonic = "DAT", .kind = K::Whole, .edit = &S::DAT, .decimals = 1, .commandWidth = 4, .what = "atten",
          .status = &S::StaDAT, .prompt = "Enter the DOWN attenuation between 0 and {max} dB, resolution 1 dB",
-         .confirm = "Down Attenuation to", .unit = " dB", .reread = 23, .limits = &S::DownAttLimits,
+         .confirm = "Down Attenuation to", .unit = " dB", .reread = 23, .rangeOf = &ConverterRanges::DownAtt<S>,
          .entry = &S::ConverterEntry},
         {.mnemonic = "REF", .kind = K::Whole, .edit = &S::REF, .commandWidth = 3, .status = &S::StaREF,
          .prompt = "Enter the Reference Oscillator Adjust value, between 0 and 255", .confirm = "Ref Osc adjust to",
@@ -70,7 +70,7 @@ void TDetailZel::WireConfiguration() { T::Params().Wire(*this); }
 // shows the command's text, the status field the value with its unit.
 Entry TDetailZel::ConverterEntry(const Row& row, const std::string& typed) const
 {
-    const Limits l = (this->*row.limits)();
+    const Limits l = T::Params().LimitsOf(*this, row);
     const WholeResult w = WholeEntry(typed, static_cast<int>(l.min), static_cast<int>(l.max), row.what);
     Entry e;
     e.note = w.note;
