@@ -171,7 +171,7 @@ public:
             // The units keep identifiers in capitals, padded to their width; what
             // would break the command on the line never reaches it.
             const std::string text = r.fieldWidth > 0 ? CircuitIdEntry(typed, static_cast<std::size_t>(r.fieldWidth)) : typed;
-            return {true, text, text, {}};
+            return {true, text, text, {}, {}};
         }
         const Limits l = LimitsOf(self, r);
         return NumberEntry(typed, r.kind == ParamKind::Whole, l.min, l.max, r.decimals, r.fieldWidth, r.commandWidth,

@@ -238,7 +238,7 @@ std::string TDetail450T::CircuitIdField(const std::string& typed) const { return
 Entry TDetail450T::CircuitIdEntryOf(const Row&, const std::string& typed) const
 {
     const std::string id = CircuitIdField(typed);
-    return {true, id, id, {}};
+    return {true, id, id, {}, {}};
 }
 
 Entry TDetail450T::IpEntry(const Row&, const std::string& typed) const
@@ -249,8 +249,8 @@ Entry TDetail450T::IpEntry(const Row&, const std::string& typed) const
         if (c != ' ') text += c;
     bool ok = !text.empty();
     for (const char c : text) ok = ok && ((c >= '0' && c <= '9') || c == '.' || c == '/');
-    if (!ok) return {false, typed, {}, "ERROR: Bad IP address. Please correct it"};
-    return {true, text, text, {}};
+    if (!ok) return {false, typed, {}, "ERROR: Bad IP address. Please correct it", {}};
+    return {true, text, text, {}, {}};
 }
 
 // ---- Sending ----------------------------------------------------------------------------------------------

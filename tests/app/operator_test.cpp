@@ -84,7 +84,7 @@ TEST(MainWindowKeyboard, IconsOpenOnEnterAndTheStartBoxsMnemonicsAct)
     win.binder().Push();
     dialogs.answers = {ui::Answer::No};
     QTest::keyClick(&win, Qt::Key_Q, Qt::AltModifier);
-    QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, 1000); // a button's mnemonic clicks after a flash
+    (void)QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, 1000); // a button's mnemonic clicks after a flash
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Quit Program");
     EXPECT_FALSE(top.CloseRequested);

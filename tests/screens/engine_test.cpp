@@ -271,7 +271,9 @@ TEST_F(EngineTest, RowsRefuseOutOfRangeAndSendTheWireValueOfAnItem)
         Tick(12);
         EXPECT_EQ(link.Last(), c.sent) << c.typed;
         EXPECT_EQ(s->Label54.Caption, c.note) << c.typed;
-        if (c.shown) EXPECT_EQ(s->TFQ.Text, c.shown) << c.typed;
+        if (c.shown) {
+            EXPECT_EQ(s->TFQ.Text, c.shown) << c.typed;
+        }
     }
     link.sent.clear();
     s->TMD.ItemIndex = 0;
