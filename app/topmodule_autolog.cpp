@@ -98,6 +98,9 @@ void TTopModule::TestAutoLogTrigger()
     if (interval <= 0) return;
     const int minutes = now.hour * 60 + now.minute;
     if ((minutes - Setup.AutoLog.OffsetMinutes()) % interval != 0) return;
+    // The log borrows the current record; polling comes back to where it was.
+    resumeDevice_ = Engine.CurrentDevice;
+    repollResumed_ = Step != 1;
     Step = 200;
     LoggingInProgress = true;
     LastAutoLog = seconds;
@@ -261,6 +264,7 @@ void TTopModule::AutoLogStep()
     }
     case 1000:
         Step = 1;
+        Engine.CurrentDevice = resumeDevice_;
         // The end that was being polled when the log began is polled afresh.
         for (int n = 1; n <= RecordCount; ++n) Table[n].PollMark = " ";
         if (LoggingNotice) LoggingNotice->Close(ui::ModalResult::OK);
