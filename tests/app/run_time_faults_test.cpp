@@ -19,6 +19,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/detail_screens.h"
+#include "screens/common/step_engine.h"
 #include "sim/simulator_port.h"
 #include "support/files.h"
 #include "system/setup_files.h"
@@ -284,6 +286,48 @@ TEST_F(PortAtRunTime, ThePortVanishesDuringAnAutomaticLogWhichEndsAndKeepsItsLin
     ASSERT_TRUE(back.Start({.baud = 0}, &error)) << error;
     OpenFromComms(back.slavePath());
     EXPECT_TRUE(TickUntil([&] { return AllShow(Colours::Lime); }));
+}
+
+TEST_F(PortAtRunTime, ThePortVanishesUnderAnOpenDetailScreen)
+{
+    top->MakeDetailScreen = MakeDetailScreen(comms, dialogs);
+    top->Table[SwitchRecord(1)].Modem1Addr = "1000";
+    top->RecomputeSystemActive();
+    sim::SimulatorPort line{sim::Station::Default()};
+    std::string error;
+    ASSERT_TRUE(line.Start({.baud = 0}, &error)) << error;
+    OpenFromComms(line.slavePath());
+    ASSERT_TRUE(TickUntil([&] { return top->Switch1.Color == Colours::Lime; }));
+
+    top->Switch1.OnDblClick();
+    ASSERT_TRUE(TickUntil([&] { return top->DetailScreen() != nullptr; }, 100));
+    auto* screen = dynamic_cast<StepScreen*>(top->DetailScreen().get());
+    ASSERT_NE(screen, nullptr);
+    auto tickScreen = [&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        ::usleep(300);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        clock.Advance(50);
+        screen->Timer2Timer();
+        if (screen->TimerModalBox.Enabled) screen->TimerModalBoxTimer();
+    };
+    for (int i = 0; i < 200 && screen->StatusColour != Colours::Lime; ++i) tickScreen();
+    ASSERT_EQ(screen->StatusColour, Colours::Lime) << "the screen talks to the switch";
+
+    line.Stop();
+    for (int i = 0; i < 400; ++i) tickScreen();
+    EXPECT_EQ(MessagesContaining(dialogs, "has stopped working"), 1);
+    EXPECT_EQ(dialogs.messages.size(), 1u) << dialogs.LastText();
+    EXPECT_NE(screen->StatusColour, Colours::Lime) << "the screen shows that the switch no longer answers";
+
+    // The operator closes the screen and opens the port again from the main window.
+    dialogs.CloseModal(ui::ModalResult::OK);
+    EXPECT_EQ(top->DetailScreen(), nullptr);
+    top->Switch1.Color = Colours::Gray;
+    sim::SimulatorPort back{sim::Station::Default()};
+    ASSERT_TRUE(back.Start({.baud = 0}, &error)) << error;
+    OpenFromComms(back.slavePath());
+    EXPECT_TRUE(TickUntil([&] { return AllShow(Colours::Lime) && top->Switch1.Color == Colours::Lime; }));
 }
 
 // A line that answers through the station but puts hostile bytes before each reply.
