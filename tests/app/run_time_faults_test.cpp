@@ -16,6 +16,7 @@
 #include <pty.h>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -159,6 +160,41 @@ TEST(FullDisk, ASetUpSaveThatDoesNotFitLeavesThePreviousFile)
     ASSERT_TRUE(ReadFile(path, after, error));
     EXPECT_EQ(after, before);
     EXPECT_FALSE(FileExists(path + ".tmp")) << "no half-written file is left beside it";
+}
+
+TEST(ReadOnlyFolder, FilesThereAreKeptAndWhatCannotBeWrittenSaysSo)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    test::TempFolder folder;
+    test::ScriptedDialogs dialogs;
+    FakeClock clock;
+    ScopedClock useClock{clock};
+    clock.now = {2026, 12, 12, 3, 0, 0, 0};
+    DeviceTable table;
+    AutoLogSettings alog;
+    table[1].Modem1Addr = "0001";
+    std::string error;
+    ASSERT_TRUE(SaveSetup(DefaultSetupFile, table, alog, error)) << error;
+    const std::string setup = folder.read(" SysSetup.txt");
+    folder.write("0001.txt", "kept\n");
+    ::chmod(folder.path().c_str(), 0555);
+
+    // The set-up file is replaced through a new file beside it: refused, the old one kept.
+    table[1].Modem1Addr = "0002";
+    EXPECT_FALSE(SaveSetup(DefaultSetupFile, table, alog, error));
+    EXPECT_NE(error.find("permission denied. The previous file is unchanged"), std::string::npos) << error;
+    EXPECT_EQ(folder.read(" SysSetup.txt"), setup);
+    // A link log that exists still takes its lines; a new one cannot be made.
+    EXPECT_TRUE(AppendToFile(folder.file("0001.txt"), "more\n", error)) << error;
+    EXPECT_FALSE(AppendToFile(folder.file("0002.txt"), "new\n", error));
+    EXPECT_NE(error.find("permission denied"), std::string::npos) << error;
+    // A capture file that cannot be made says so once and stays off.
+    TSerialComms comms(dialogs);
+    comms.ToggleCaptureFile("CaptureM.txt");
+    EXPECT_FALSE(comms.CaptureOn());
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    ::chmod(folder.path().c_str(), 0755);
+    EXPECT_EQ(folder.read("0001.txt"), "kept\nmore\n");
 }
 
 // ---- The port at run time -------------------------------------------------------------------
