@@ -292,7 +292,7 @@ int main(int argc, char** argv)
         }
     }
     // Polling that stops between two rounds shows as a gap, not as a short round.
-    if (longestGap > 20L * 60 * 20) ++stalls;
+    if (longestGap > 5L * 60 * 20) ++stalls; // five minutes without a poll
 
     // Every automatic log wrote, for every modem of every logged link, its header
     // and its fault section.
