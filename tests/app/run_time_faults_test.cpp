@@ -24,6 +24,7 @@
 #include "screens/common/step_engine.h"
 #include "sim/simulator_port.h"
 #include "support/files.h"
+#include "support/support6.h"
 #include "system/setup_files.h"
 
 namespace kestro {
@@ -135,6 +136,20 @@ TEST(FullDisk, CaptureStopsOnAWholeLineWithOneMessage)
     EXPECT_EQ(stopped, 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.LastText().find("Capture has been turned off"), std::string::npos);
+}
+
+TEST(FullDisk, APrintedLineThatDoesNotFitLeavesNoPartOfIt)
+{
+    test::TempFolder folder;
+    Printing() = PrintState{};
+    folder.write("PrintLog.txt", "earlier");
+    {
+        DiskFullPast full(10);
+        PrintLine("a line longer than the room left");
+    }
+    PrintLine("next");
+    EXPECT_EQ(folder.read("PrintLog.txt"), "earlier\r\nnext");
+    Printing() = PrintState{};
 }
 
 TEST(FullDisk, ASetUpSaveThatDoesNotFitLeavesThePreviousFile)
