@@ -47,7 +47,6 @@ std::string FaultCode(const std::string& reply, long pos)
 }
 
 int logRounds = 0;
-bool logWriteReported = false;
 
 } // namespace
 
@@ -60,8 +59,8 @@ void TTopModule::AppendLog(const std::string& text)
     std::string error;
     if (AppendToFile(LogPath(), text + "\n", error)) return;
     if (link_.CaptureOn()) link_.WriteCapture(error, "[ALog]");
-    if (!logWriteReported) {
-        logWriteReported = true;
+    if (!logWriteReported_) {
+        logWriteReported_ = true;
         dialogs_.Message({"Link Log", error, ui::Buttons::OK, ui::Icon::Error});
     }
 }
@@ -104,7 +103,7 @@ void TTopModule::TestAutoLogTrigger()
     Step = 200;
     LoggingInProgress = true;
     LastAutoLog = seconds;
-    logWriteReported = false;
+    logWriteReported_ = false;
     if (LoggingNotice) dialogs_.ShowModal(*LoggingNotice);
 }
 
@@ -243,6 +242,7 @@ void TTopModule::AutoLogStep()
         NextLogUnit();
         break;
     case 403: {
+        logWriteReported_ = false; // an entry of its own: a failure to write it is told
         bool created = false;
         if (!OpenLinkLog(logAddress_, logUnit_, created)) {
             Step = returnStep_;

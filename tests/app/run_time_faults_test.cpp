@@ -94,11 +94,17 @@ TEST_F(FullDiskLinkLog, LinesThatDoNotFitLeaveNoTornLineAndTheNextLogIsWhole)
         // Room for ten more bytes: the log's first line (33 characters) is cut inside.
         DiskFullPast full(kept.size() + 10);
         RunOneLog();
+        // Still full: a configuration change entered afterwards is told of in its turn.
+        units["0001"]["MGC"] = "=" + std::string(82, 'A');
+        units["0001"]["FLT"] = "=000001";
+        for (int i = 0; i < 400 && link.LastSent() != "<0001/MGC?"; ++i) Tick();
+        units["0001"]["FLT"] = "=000000";
+        Tick(2);
     }
     const std::string after = folder.read("0001.txt");
     EXPECT_EQ(after.substr(0, kept.size()), kept) << "what was written before is intact";
     EXPECT_TRUE(EndsOnAWholeLine(after)) << after;
-    EXPECT_EQ(MessagesContaining(dialogs, "0001.txt"), 1) << "one message for the whole log";
+    EXPECT_EQ(MessagesContaining(dialogs, "0001.txt"), 2) << "one message for the whole log, one for the entry";
     EXPECT_NE(dialogs.LastText().find("largest size"), std::string::npos) << dialogs.LastText();
 
     // Polling went on, and the next log, with room again, is written whole.
