@@ -226,6 +226,9 @@ private:
     int logUnit_ = 1;    // 1 local Modem 1, 2 local Modem 2, 3 distant Modem 1, 4 distant Modem 2
     std::string logAddress_;
     int returnStep_ = 1; // where the configuration-change entry goes back to
+    int resumeDevice_ = 0;       // the end being polled when the log began
+    bool repollResumed_ = false; // that end was left half polled: poll it afresh
+    bool logWriteReported_ = false; // one message per log run or change entry that cannot be written
     bool changeAfterDetail_ = false;
     std::string executableName_;
     std::string pendingLog_;

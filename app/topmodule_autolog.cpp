@@ -47,7 +47,6 @@ std::string FaultCode(const std::string& reply, long pos)
 }
 
 int logRounds = 0;
-bool logWriteReported = false;
 
 } // namespace
 
@@ -60,8 +59,8 @@ void TTopModule::AppendLog(const std::string& text)
     std::string error;
     if (AppendToFile(LogPath(), text + "\n", error)) return;
     if (link_.CaptureOn()) link_.WriteCapture(error, "[ALog]");
-    if (!logWriteReported) {
-        logWriteReported = true;
+    if (!logWriteReported_) {
+        logWriteReported_ = true;
         dialogs_.Message({"Link Log", error, ui::Buttons::OK, ui::Icon::Error});
     }
 }
@@ -98,10 +97,13 @@ void TTopModule::TestAutoLogTrigger()
     if (interval <= 0) return;
     const int minutes = now.hour * 60 + now.minute;
     if ((minutes - Setup.AutoLog.OffsetMinutes()) % interval != 0) return;
+    // The log borrows the current record; polling comes back to where it was.
+    resumeDevice_ = Engine.CurrentDevice;
+    repollResumed_ = Step != 1;
     Step = 200;
     LoggingInProgress = true;
     LastAutoLog = seconds;
-    logWriteReported = false;
+    logWriteReported_ = false;
     if (LoggingNotice) dialogs_.ShowModal(*LoggingNotice);
 }
 
@@ -240,6 +242,7 @@ void TTopModule::AutoLogStep()
         NextLogUnit();
         break;
     case 403: {
+        logWriteReported_ = false; // an entry of its own: a failure to write it is told
         bool created = false;
         if (!OpenLinkLog(logAddress_, logUnit_, created)) {
             Step = returnStep_;
@@ -261,6 +264,7 @@ void TTopModule::AutoLogStep()
     }
     case 1000:
         Step = 1;
+        Engine.CurrentDevice = resumeDevice_;
         // The end that was being polled when the log began is polled afresh.
         for (int n = 1; n <= RecordCount; ++n) Table[n].PollMark = " ";
         if (LoggingNotice) LoggingNotice->Close(ui::ModalResult::OK);

@@ -2,6 +2,7 @@
 #include "app/topmodule.h"
 
 #include <cctype>
+#include <utility>
 
 #include "support/clock.h"
 #include "support/support6.h"
@@ -462,7 +463,9 @@ void TTopModule::PollStep()
     case 1:
         ClearCaptions();
         UnitResults = {-1, -1, -1, -1};
-        AdvanceDevice();
+        if (!std::exchange(repollResumed_, false) || !IsValidRecord(Engine.CurrentDevice)
+            || !Table.EndActive(Engine.CurrentDevice))
+            AdvanceDevice();
         if (!IsValidRecord(Engine.CurrentDevice)) break;
         rec().PollMark = ">";
         RedrawSummary();

@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 
 #include "app/topmodule.h"
+#include "bench/full_station.h"
 #include "serial/comms.h"
 #include "support/folder.h"
 
@@ -57,8 +58,6 @@ private:
     mutable std::string seen_;
 };
 
-std::string Addr(int n) { char b[8]; std::snprintf(b, sizeof b, "%04d", n); return b; }
-
 double CpuSeconds()
 {
     rusage u {};
@@ -75,47 +74,12 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     SetProgramFolder(dir.path().toStdString());
 
-    // The station: 20 links with two modems and two transceivers at each end,
-    // two switches and their redundant modems.
-    DeviceTable table;
-    std::string units, links;
-    auto unit = [&](const std::string& a, const char* model) {
-        if (!units.empty()) units += ",\n";
-        units += "{\"address\": \"" + a + "\", \"model\": \"" + model + "\"}";
-    };
-    for (int link = 1; link <= LinkCount; ++link) {
-        const int base = 5000 + link * 10;
-        for (int end = 0; end < 2; ++end) {
-            DeviceRecord& rec = table[end ? DistantRecord(link) : LocalRecord(link)];
-            const int b = base + end * 4;
-            rec.Modem1Addr = Addr(b);
-            rec.Modem2Addr = Addr(b + 1);
-            rec.Trans1Addr = Addr(b + 2);
-            rec.Trans2Addr = Addr(b + 3);
-            rec.EndId = "LINK" + std::to_string(link) + (end ? "-D" : "-L");
-            rec.DelayMs = "50";
-            unit(Addr(b), "710");
-            unit(Addr(b + 1), "710");
-            unit(Addr(b + 2), "ORNA");
-            unit(Addr(b + 3), "ORNA");
-        }
-        if (!links.empty()) links += ",\n";
-        links += "{\"local\": {\"modems\": [\"" + Addr(base) + "\", \"" + Addr(base + 1) + "\"], \"transceivers\": [\""
-                 + Addr(base + 2) + "\", \"" + Addr(base + 3) + "\"]}, \"distant\": {\"modems\": [\"" + Addr(base + 4)
-                 + "\", \"" + Addr(base + 5) + "\"], \"transceivers\": [\"" + Addr(base + 6) + "\", \"" + Addr(base + 7)
-                 + "\"]}}";
-    }
-    for (int sw = 1; sw <= 2; ++sw) {
-        const int a = sw == 1 ? 1000 : 3000;
-        table[SwitchRecord(sw)].Modem1Addr = Addr(a);
-        table[RedundantRecord(sw)].Modem1Addr = Addr(a + 1100);
-        unit(Addr(a), "switch");
-        unit(Addr(a + 1100), "710");
-    }
+    const bench::FullStation station = bench::MakeFullStation();
+    const DeviceTable& table = station.table;
     const QString stationFile = dir.filePath("station.json");
     QFile f(stationFile);
     f.open(QIODevice::WriteOnly);
-    f.write(("{\"name\": \"full station\", \"links\": [\n" + links + "\n], \"units\": [\n" + units + "\n]}\n").c_str());
+    f.write(station.json.c_str());
     f.close();
 
     // The simulator runs as its own process, so the CPU time measured is the program's alone.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/clock.h"
 #include "support/files.h"
@@ -136,9 +137,13 @@ void TSerialComms::WriteCapture(const std::string& text, const std::string& tag)
     const DateTime now = Clock().Now();
     const std::string line = Clock().LongTime(now.hour, now.minute, now.second) + " " + tag + rendered + "\n";
     lastCapture_ = rendered;
+    const long before = std::ftell(capture_);
     if (std::fwrite(line.data(), 1, line.size(), capture_) != line.size() || std::fflush(capture_) != 0) {
         const std::string reason = std::strerror(errno);
         CaptureOff();
+        // Part of the line may have reached the file (closing flushes what is left):
+        // the capture ends on a whole line.
+        if (before >= 0) (void)::truncate(captureName_.c_str(), before);
         dialogs_.Message({"Capture File", "Writing the capture file \"" + captureName_ + "\" failed (" + reason
                                                 + "). Capture has been turned off.",
                           ui::Buttons::OK, ui::Icon::Error});

@@ -20,6 +20,7 @@ std::string Reason(int err)
     case EPERM: return "permission denied";
     case EROFS: return "the disk is read-only";
     case ENOSPC: return "the disk is full";
+    case EFBIG: return "the file has grown to the largest size allowed";
     case ENOENT: return "the folder does not exist";
     case EISDIR: return "a folder of that name is in the way";
     case EEXIST: return "a folder left over from an earlier save is in the way";
@@ -101,8 +102,13 @@ bool AppendToFile(const std::string& path, const std::string& content, std::stri
         error = "Cannot write \"" + path + "\": " + Reason(errno) + ".";
         return false;
     }
+    // A line cut off by a full disk would run into the next line written once
+    // there is room again: what did not fit is taken back off.
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0;
     bool ok = WriteAll(fd, content);
     const int err = errno;
+    if (!ok && sized) (void)::ftruncate(fd, st.st_size);
     ::close(fd);
     if (!ok) {
         error = "Cannot write \"" + path + "\": " + Reason(err) + ".";

@@ -2,10 +2,10 @@
 // fault summary while printing is on. Lines go to "PrintLog.txt" in the program
 // folder; printing is a convenience, so a file that cannot be written loses the
 // line rather than disturbing the polling that produced it.
-#include <fstream>
 #include <string>
 
 #include "support/clock.h"
+#include "support/files.h"
 #include "support/folder.h"
 #include "support/support6.h"
 #include "support/text.h"
@@ -33,9 +33,9 @@ PrintState& Printing()
 void PrintLine(const std::string& text)
 {
     if (!Printing().printerEnabled) return;
-    std::ofstream out(ProgramFile("PrintLog.txt"), std::ios::binary | std::ios::app);
-    if (!out) return;
-    out << "\r\n" << text;
+    // Through the same append as the link logs: a full disk leaves no half line.
+    std::string error;
+    (void)AppendToFile(ProgramFile("PrintLog.txt"), "\r\n" + text, error);
 }
 
 void TogglePrinting()

@@ -94,6 +94,28 @@ TEST_F(AutoLogTest, AReadOnlyLinkLogThatStaysReadOnlyIsSkipped)
     EXPECT_EQ(folder.read("0001.txt").rfind("kept\n", 0), 0u);
 }
 
+TEST_F(AutoLogTest, PollingResumesAtTheEndItWasPollingWhenTheLogBegan)
+{
+    top->Setup.AutoLog.On = false;
+    for (const char* a : {"0003", "0005", "0006"}) Modem(a, "=000000");
+    top->Table[3].Modem1Addr = "0003";
+    top->Table[5].Modem1Addr = "0005";
+    top->Table[5].Modem2Addr = "0006";
+    Start();
+    for (int i = 0; i < 400 && link.LastSent() != "<0005/FLT?"; ++i) Tick();
+    ASSERT_EQ(link.LastSent(), "<0005/FLT?");
+    clock.now = {2026, 12, 12, 12, 10, 0, 0};
+    top->Setup.AutoLog.On = true;
+    for (int i = 0; i < 20 && !top->LoggingInProgress; ++i) Tick();
+    ASSERT_TRUE(top->LoggingInProgress) << "the log began with record 5 half polled";
+    for (int i = 0; i < 400 && top->LoggingInProgress; ++i) Tick();
+    const std::size_t logged = link.sent.size();
+    TickUntilSent(logged + 3);
+    EXPECT_EQ(std::vector<std::string>(link.sent.begin() + static_cast<long>(logged), link.sent.end()),
+              (std::vector<std::string>{"<0005/FLT?", "<0006/FLT?", "<0001/FLT?"}))
+        << "record 5 polled afresh, not skipped for a round";
+}
+
 class AutoLogGateTest : public AutoLogTest {};
 
 TEST_F(AutoLogGateTest, AnOperatorRequestWaitsUntilTheLogHasEnded)
