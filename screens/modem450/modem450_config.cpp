@@ -339,8 +339,7 @@ void TDetail450T::RestoreSaved(const std::string& mnemonic)
         ConfAPPd.ItemIndex = SavedIndex % 10;
         if (!SavedText.empty()) ConfAPPc.Text = SavedText;
     } else if (mnemonic == "MSK") {
-        auto* boxes = std::initializer_list<ui::CheckBox*>{&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}
-                          .begin();
+        ui::CheckBox* const boxes[] = {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo};
         for (int i = 0; i < 5; ++i) boxes[i]->Checked = At(EnteredMask, i + 1) == '1';
     } else {
         Params().Restore(*this, mnemonic);

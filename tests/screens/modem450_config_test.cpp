@@ -92,7 +92,9 @@ TEST_F(Modem450Config, EditBoxesCheckRangeAndSendFixedWidthValues)
         const auto sent = CommandsFrom(from);
         EXPECT_EQ(sent.empty() ? std::string() : sent.front(), c.sent) << c.typed;
         EXPECT_EQ((s.*c.box).Text, c.shown) << c.typed;
-        if (*c.note) EXPECT_EQ(s.Label54.Caption, c.note) << c.typed;
+        if (*c.note) {
+            EXPECT_EQ(s.Label54.Caption, c.note) << c.typed;
+        }
         // Put the unit's value back for the next case.
         ShowConfiguration();
     }
@@ -272,7 +274,9 @@ TEST_F(Modem450Config, TheLockRuleFollowsRemoteTestModeAndOnLine)
         EXPECT_EQ(screen->TxMod.Enabled, !c.locked) << c.lrs << c.red << c.test;
         EXPECT_EQ(screen->TxFreq.ReadOnly, c.locked);
         EXPECT_EQ(screen->TestMode.Enabled, c.testModeEnabled) << c.lrs << c.red << c.test;
-        if (*c.message) EXPECT_EQ(screen->Label54.Caption, c.message);
+        if (*c.message) {
+            EXPECT_EQ(screen->Label54.Caption, c.message);
+        }
     }
 }
 
