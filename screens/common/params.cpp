@@ -51,4 +51,16 @@ Entry NumberEntry(const std::string& typed, bool whole, double min, double max, 
     return e;
 }
 
+Entry NegativeLevelEntry(const std::string& typed, double min, double max, const char* error)
+{
+    Entry e = NumberEntry(typed, false, min, max, 1, 4, 4, 0, OutOfRange::Refuse, "", error);
+    if (!e.ok) return e;
+    int errorPos = 0;
+    const double magnitude = std::fabs(TextToReal(typed, errorPos));
+    e.field = "-" + RealToField(4, 1, magnitude);
+    e.value.clear();
+    RealToCommandText(RealToField(4, 1, magnitude), 4, 1, e.value);
+    return e;
+}
+
 } // namespace kestro

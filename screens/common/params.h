@@ -94,6 +94,10 @@ inline void PaintItemAndColour(ui::Panel& status, const std::string& item, const
     status.Color = StateDigitColour(wire);
 }
 
+// A level in dBm below zero, typed with or without its sign: refused outside
+// min..max, shown and sent as "-" and the magnitude with one decimal.
+Entry NegativeLevelEntry(const std::string& typed, double min, double max, const char* error);
+
 // The shortest decimal text of a limit: 2.4, 20, 0.1.
 std::string ShortDecimal(double value);
 

@@ -40,11 +40,11 @@ std::vector<ui::Place> UnitClock::Layout(const std::string& box)
     };
 }
 
-void UnitClock::Prepare()
+void UnitClock::Prepare(const char* zeroHour)
 {
     c_.hours.Items.clear();
     for (int h = 23; h >= 1; --h) c_.hours.Items.push_back("+" + std::to_string(h));
-    c_.hours.Items.push_back("0");
+    c_.hours.Items.push_back(zeroHour);
     for (int h = 1; h <= 23; ++h) c_.hours.Items.push_back("-" + std::to_string(h));
     c_.part.Items = {"+3/4", "+1/2", "+1/4", " 0", "-1/4", "-1/2", "-3/4"};
     c_.offsetCaption.Caption = "Computer w/offset:";

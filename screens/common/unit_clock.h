@@ -34,7 +34,8 @@ public:
     static std::vector<ui::Place> Layout(const std::string& box);
 
     // The offset lists' items and the captions of the clock's own controls; once.
-    void Prepare();
+    // `zeroHour` is the no-offset item of the hour list ("0", or " 0" on the modems).
+    void Prepare(const char* zeroHour = "0");
     // No offset chosen: each opening of the screen.
     void NoOffset();
 

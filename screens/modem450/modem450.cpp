@@ -6,19 +6,6 @@
 
 namespace kestro {
 
-namespace {
-
-std::vector<std::string> HourOffsets()
-{
-    std::vector<std::string> items;
-    for (int h = 23; h >= 1; --h) items.push_back("+" + std::to_string(h));
-    items.push_back(" 0");
-    for (int h = 1; h <= 23; ++h) items.push_back("-" + std::to_string(h));
-    return items;
-}
-
-} // namespace
-
 std::string& TDetail450T::EventFileName()
 {
     static std::string name;
@@ -143,15 +130,13 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     LoadPreviewBox.Caption = "Load Preview";
     DoCenterBuff.Caption = " Center &Buffer";
     BtnForceSwitch.Caption = "Force &1:1 Switch";
-    BtnSetModTime.Caption = "Set &Time and Date";
     BtnLoadMem.Caption = "L&oad";
     BtnStoreMem.Caption = "Sto&re";
     BtnProceedLoad.Caption = "C&onfirm";
     BtnCancelLoad.Caption = "C&ancel";
     Label60.Caption = "The Modem is not in REMOTE mode";
-    Label78.Caption = "Computer w/offset:";
-    OffsetListBox.Items = HourOffsets();
-    OffsetPart.Items = {"+3/4", "+1/2", "+1/4", " 0", "-1/4", "-1/2", "-3/4"};
+    UnitClk.Prepare(" 0");
+    BtnSetModTime.Caption = "Set &Time and Date";
     for (int i = 0; i <= 9; ++i) MemConfigListBox.Items.push_back(" " + std::to_string(i));
     for (auto* m : {&MemoTX, &MemoRX, &MemoUn, &MemoPC}) {
         m->ReadOnly = true;

@@ -223,14 +223,7 @@ bool TDetail450T::UnframedShown() const { return FramingMode.ItemIndex == 0; }
 
 Entry TDetail450T::PowerEntry(const Row& row, const std::string& typed) const
 {
-    Entry e = NumberEntry(typed, false, row.min, row.max, 1, 4, 4, 0, OutOfRange::Refuse, "", row.error);
-    if (!e.ok) return e;
-    int errorPos = 0;
-    const double magnitude = std::fabs(TextToReal(typed, errorPos));
-    e.field = "-" + RealToField(4, 1, magnitude);
-    e.value.clear();
-    RealToCommandText(RealToField(4, 1, magnitude), 4, 1, e.value);
-    return e;
+    return NegativeLevelEntry(typed, row.min, row.max, row.error);
 }
 
 std::string TDetail450T::CircuitIdField(const std::string& typed) const { return CircuitIdEntry(typed, 24); }

@@ -56,15 +56,6 @@ const T::Items T::DniOptions = {" None", " D+I", " Audio", " both D+I and Audio"
 
 namespace {
 
-std::vector<std::string> HourOffsetItems()
-{
-    std::vector<std::string> items;
-    for (int h = 23; h >= 1; --h) items.push_back("+" + std::to_string(h));
-    items.push_back(" 0");
-    for (int h = 1; h <= 23; ++h) items.push_back("-" + std::to_string(h));
-    return items;
-}
-
 } // namespace
 
 std::string& TDetail710::DataFileName()
@@ -281,13 +272,11 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     BufferBox.Caption = "Buffer";
     MemBox.Caption = "Configuration Memories";
     SwitchBox.Caption = "1:1 Switchover";
-    Label78.Caption = "Computer w/offset:";
     Label56.Caption = "Re-centering of the buffer is not allowed at this time";
     Label58.Caption = "Re-centering the buffer will cause a brief loss of traffic";
     Label61.Caption = "To control switchover, the modem must be the On-Line unit in a 1:1 pair";
     Label63.Caption = "Forcing a switchover hands traffic to the Off-Line unit";
-    OffsetListBox.Items = HourOffsetItems();
-    OffsetPart.Items = {"+3/4", "+1/2", "+1/4", " 0", "-1/4", "-1/2", "-3/4"};
+    UnitClk.Prepare(" 0");
     for (int i = 0; i <= 9; ++i) MemConfigListBox.Items.push_back(" " + std::to_string(i));
     BtnSetModTime.Caption = "Set &Time and Date";
     DoCenterBuff.Caption = "&Center Buffer";

@@ -333,14 +333,7 @@ void TDetail710::SetEditEnables(bool busy)
 
 Entry TDetail710::TplEntry(const Row& row, const std::string& typed) const
 {
-    Entry e = NumberEntry(typed, false, row.min, row.max, 1, 4, 4, 0, OutOfRange::Refuse, "", row.error);
-    if (!e.ok) return e;
-    int errorPos = 0;
-    const double magnitude = std::fabs(TextToReal(typed, errorPos));
-    e.field = "-" + RealToField(4, 1, magnitude);
-    e.value.clear();
-    RealToCommandText(RealToField(4, 1, magnitude), 4, 1, e.value);
-    return e;
+    return NegativeLevelEntry(typed, row.min, row.max, row.error);
 }
 
 Entry TDetail710::FreqEntry(const Row& row, const std::string& typed) const
