@@ -21,7 +21,7 @@ for arg in "$@"; do
 done
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev)
-fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev qt6-base-dev libgl-dev)
+fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev qt6-base-dev libgl-dev libgtest-dev)
 demo_packages=(xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core)
 
 missing_packages() {

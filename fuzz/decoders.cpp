@@ -1,6 +1,7 @@
 // The fault, event and statistics decoders on whatever a unit's log or fault
 // word holds, for every modem model the Rx texts depend on.
 #include "fuzz/fuzz_support.h"
+#include "screens/common/modem_log.h"
 #include "support/support6.h"
 
 using namespace kestro;
@@ -28,5 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TimeText(code);
     DateText(code);
     DateTextMDY(code);
+    // A whole log answer as the modems send it, batch by batch.
+    DecodeLogBatch(code, 15, &EventLogLine, "0001");
+    DecodeLogBatch(code, 26, &StatsLogLine, "0001");
     return 0;
 }

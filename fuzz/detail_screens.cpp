@@ -1,7 +1,8 @@
-// Every detail screen's reply handlers on whatever its unit answers. The first
-// byte picks the screen, the first line is also the unit's identity as the main
-// window learnt it, the second line is the operator's clicks and waits, and every
-// further line answers the next command.
+// Every detail screen's reply handlers on whatever its unit answers, and its
+// boxes on whatever the operator does. The first byte picks the screen, the first
+// line is also the unit's identity as the main window learnt it, the second line
+// is the operator's clicks, waits, choices and typing, the third holds the texts
+// typed (separated by tabs), and every further line answers the next command.
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
@@ -37,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     const std::string first = in.Line();
     const std::string actions = in.Line();
+    std::vector<std::string> typed{""};
+    for (const char c : in.Line()) {
+        if (c == '\t') typed.emplace_back();
+        else typed.back() += c;
+    }
     FakeClock clock;
     clock.now = {2024, 3, 14, 10, 0, 0, 0};
     ScopedClock useClock(clock);
@@ -56,8 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen->FormActivate();
 
     std::vector<ui::Button*> buttons;
-    for (ui::Control* c : screen->Controls())
+    std::vector<ui::Edit*> edits;
+    std::vector<ui::ComboBox*> lists;
+    for (ui::Control* c : screen->Controls()) {
         if (c->kind == ui::Kind::Button && c->OnClick) buttons.push_back(static_cast<ui::Button*>(c));
+        if (c->kind == ui::Kind::Edit || c->kind == ui::Kind::SpinEdit) edits.push_back(static_cast<ui::Edit*>(c));
+        if (c->kind == ui::Kind::ComboBox) lists.push_back(static_cast<ui::ComboBox*>(c));
+    }
+    std::size_t nextText = 0;
 
     long ticks = 0;
     const auto tick = [&](int n) {
@@ -68,13 +80,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while (dialogs.MessageOpen()) dialogs.AnswerNext();
         }
     };
-    for (unsigned char a : actions) {
-        if (a < 0x40 && !buttons.empty()) {
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const unsigned char a = static_cast<unsigned char>(actions[i]);
+        if (a < 0x40) {
+            if (buttons.empty()) continue;
             ui::Button& b = *buttons[a % buttons.size()];
             if (b.Enabled) b.OnClick();
             tick(2);
-        } else {
+        } else if (a < 0x80) {
             tick(a & 0x3F);
+        } else if (a < 0xC0) {
+            // The operator types into a box and leaves it.
+            if (edits.empty()) continue;
+            ui::Edit& e = *edits[a % edits.size()];
+            if (!e.Enabled || e.ReadOnly) continue;
+            if (e.OnEnter) e.OnEnter();
+            e.Text = typed[nextText++ % typed.size()];
+            if (e.OnExit) e.OnExit();
+            tick(2);
+        } else {
+            // The operator chooses an item of a list (or none), the next byte saying which.
+            if (lists.empty()) continue;
+            ui::ComboBox& l = *lists[a % lists.size()];
+            if (!l.Enabled) continue;
+            const int item = i + 1 < actions.size() ? static_cast<unsigned char>(actions[++i]) : 0;
+            if (l.OnEnter) l.OnEnter();
+            l.ItemIndex = static_cast<int>(item % (l.Items.size() + 1)) - 1;
+            if (l.OnChange) l.OnChange();
+            tick(2);
         }
     }
     for (int i = 0; i < 6000 && !in.Empty(); ++i) tick(1);

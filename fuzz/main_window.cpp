@@ -6,6 +6,7 @@
 #include "app/alogging.h"
 #include "app/topmodule.h"
 #include "fuzz/fuzz_support.h"
+#include "protocol/identification.h"
 #include "support/clock.h"
 #include "tests/common/scripted_dialogs.h"
 
@@ -20,6 +21,17 @@ struct EmptyScreen : ui::Screen {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::ScratchFolder();
+    // The readings of one answer: fault words and identities.
+    {
+        const std::string answer(reinterpret_cast<const char*>(data), size);
+        bool changed = false;
+        ModemFaultResult(answer, changed);
+        TransceiverStatusResult(answer);
+        SwitchFaultResult(answer);
+        IdentityText(answer);
+        DetailKindName(ModemKindFor(answer));
+        DetailKindName(TransceiverKindFor(answer));
+    }
     fuzz::Input in(data, size);
     const std::string actions = in.Line();
     FakeClock clock;

@@ -46,9 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double lo = std::isfinite(a) ? std::fmin(a, b) : 0, hi = std::isfinite(b) ? std::fmax(a, b) : 0;
     for (const bool whole : {false, true})
         for (const auto oor : {OutOfRange::Refuse, OutOfRange::Correct}) {
-            const Entry e = NumberEntry(text, whole, lo, hi, decimals, width, width, 0, oor, "fuzz", "refused");
+            // The screens' rows have widths of 1 to 16 and up to 7 decimals.
+            const int rowWidth = 1 + (width + 4) % 16, rowDecimals = (decimals + 4) % 8;
+            const Entry e = NumberEntry(text, whole, lo, hi, rowDecimals, rowWidth, rowWidth, 0, oor, "fuzz", "refused");
             if (e.ok) fuzz::CheckCommand("<0001/XXX=" + e.value);
-            NumberEntry(text, whole, lo, hi, decimals, width, width, std::fabs(value), oor, "fuzz", "refused");
+            NumberEntry(text, whole, lo, hi, rowDecimals, rowWidth, rowWidth, std::fabs(value), oor, "fuzz", "refused");
         }
     return 0;
 }
