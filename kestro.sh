@@ -4,20 +4,24 @@
 #   ./kestro.sh build [--sanitize]
 #   ./kestro.sh test  [--sanitize]   setup + build + run every test
 #   ./kestro.sh demo             setup + build + run the program against a simulated station
+#   ./kestro.sh fuzz [SECONDS]   build the fuzz targets with clang and run each for SECONDS (60)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cmd="${1:-help}"
 shift || true
 sanitize=0
+fuzz_seconds=60
 for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=1 ;;
+    [0-9]*) [ "$cmd" = fuzz ] || { echo "kestro.sh: unknown option $arg" >&2; exit 2; }; fuzz_seconds="$arg" ;;
     *) echo "kestro.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev)
+fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev qt6-base-dev libgl-dev libgtest-dev)
 demo_packages=(xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core)
 
 missing_packages() {
@@ -135,10 +139,52 @@ do_demo() {
   echo "No display here: the program ran under Xvfb. Screenshot: $shot"
 }
 
+# Every fuzz target runs in turn for the given time from its seeds (fuzz/corpus/NAME)
+# plus what earlier runs found (build-fuzz/corpus/NAME). An input that crashes a
+# target, or runs too long, is kept in build-fuzz/crashes/.
+do_fuzz() {
+  local dir="$root/build-fuzz"
+  local flags=(-G Ninja -DKESTRO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  if command -v ccache >/dev/null; then
+    flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
+  fi
+  CC=clang CXX=clang++ cmake -S "$root" -B "$dir" "${flags[@]}" >/dev/null
+  cmake --build "$dir" -j "$(nproc)" -t fuzz_all
+  export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export QT_QPA_PLATFORM=offscreen
+  mkdir -p "$dir/crashes"
+  local failed=0 src name corpus log execs crashes
+  for src in "$root"/fuzz/*.cpp; do
+    name=$(basename "$src" .cpp)
+    corpus="$dir/corpus/$name"
+    log="$dir/fuzz-$name.log"
+    mkdir -p "$corpus"
+    local before
+    before=$(find "$dir/crashes" -name "$name-*" | wc -l)
+    set +e
+    "$dir/fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2048 -max_len=16384 \
+      -print_final_stats=1 -artifact_prefix="$dir/crashes/$name-" "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1
+    local rc=$?
+    set -e
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    crashes=$(( $(find "$dir/crashes" -name "$name-*" | wc -l) - before ))
+    [ "$rc" -ne 0 ] && [ "$crashes" -eq 0 ] && crashes=1
+    echo "fuzz $name: ${execs:-0} executions, $crashes crashes"
+    if [ "$crashes" -ne 0 ]; then
+      failed=1
+      echo "  see $log; inputs kept in $dir/crashes/" >&2
+    fi
+  done
+  return "$failed"
+}
+
 case "$cmd" in
   setup) install_packages "${build_packages[@]}" ;;
   build) install_packages "${build_packages[@]}"; do_build ;;
   test) install_packages "${build_packages[@]}"; do_build; do_test ;;
+  fuzz) install_packages "${fuzz_packages[@]}"; do_fuzz ;;
   demo) install_packages "${build_packages[@]}"; sanitize=0; do_build; do_demo ;;
   *) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; [ "$cmd" = help ] || exit 2 ;;
 esac

@@ -6,19 +6,6 @@
 namespace kestro::test {
 namespace {
 
-std::map<std::string, std::string> Answers410()
-{
-    auto a = Answers450();
-    a.erase("ESN?");
-    a.erase("NUS?");
-    a.erase("AGC?");
-    a["FLT?"] = "=0000";
-    a["EID?"] = "=0410100000";
-    a["SWR?"] = "=2.05";
-    a["MGC?"] = "=" + Config410();
-    return a;
-}
-
 class Modem410 : public Modem450Fixture {
 protected:
     std::string role = "Modem 1, Local end";

@@ -104,6 +104,20 @@ inline std::map<std::string, std::string> Answers450()
     };
 }
 
+// A 410 whose screen reads its identity itself.
+inline std::map<std::string, std::string> Answers410()
+{
+    auto a = Answers450();
+    a.erase("ESN?");
+    a.erase("NUS?");
+    a.erase("AGC?");
+    a["FLT?"] = "=0000";
+    a["EID?"] = "=0410100000";
+    a["SWR?"] = "=2.05";
+    a["MGC?"] = "=" + Config410();
+    return a;
+}
+
 class Modem450Fixture : public ::testing::Test {
 protected:
     TempFolder folder;
