@@ -277,14 +277,9 @@ private:
     void ApplyUtilityEnables();
     void ClearUtilityNotes();
     Go OnUtilLRS(const std::string& r);
-    Go OnDAY(const std::string& r);
-    Go NoDAY(const std::string& r);
     Go OnTIM(const std::string& r);
-    Go NoTIM(const std::string& r);
     Go OnUtilRED(const std::string& r);
     Go OnRCB(const std::string& r);
-    Go OnSetDate(const std::string& r);
-    Go OnSetTime(const std::string& r);
     void FillPreview(const std::string& digit, const std::string& body);
     void FillDniPreview(const std::string& text);
     std::string MemoryDigit() const;

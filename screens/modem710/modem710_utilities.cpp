@@ -39,13 +39,13 @@ std::span<const CommandStep<TDetail710>> M710Tables::UtilitySteps()
 {
     static const CommandStep<S> rows[] = {
         {1, "LRS?", Go::To(3), Go::To(3), &S::OnUtilLRS, &S::OnUtilLRS},
-        {3, "DAY?", Go::To(5), Go::To(1), &S::OnDAY, &S::NoDAY},
-        {5, "TIM?", Go::To(1), Go::To(1), &S::OnTIM, &S::NoTIM},
+        {3, "DAY?", Go::To(5), Go::To(1), &S::ClockOnDAY, &S::ClockNoDAY},
+        {5, "TIM?", Go::To(1), Go::To(1), &S::OnTIM, &S::ClockNoTIM},
         {15, "RED?", Go::To(1), Go::To(1), &S::OnUtilRED, &S::OnUtilRED},
         {25, "RCB=", Go::To(45), Go::To(45), &S::OnRCB, &S::OnRCB},
-        {31, nullptr, Go::To(33), Go::To(33), &S::OnSetDate, &S::OnSetDate, &S::ClockMakeSetDate,
+        {31, nullptr, Go::To(33), Go::To(33), &S::ClockOnSetDate, &S::ClockNoSetDate, &S::ClockMakeSetDate,
          &S::ClockBeforeSetDate},
-        {33, nullptr, Go::To(51), Go::To(51), &S::OnSetTime, &S::OnSetTime, &S::ClockMakeSetTime,
+        {33, nullptr, Go::To(51), Go::To(51), &S::ClockOnSetTime, &S::ClockNoSetTime, &S::ClockMakeSetTime,
          &S::ClockBeforeSetTime},
     };
     return rows;
@@ -99,28 +99,10 @@ Go TDetail710::OnUtilLRS(const std::string& r)
     return Go::Default();
 }
 
-Go TDetail710::OnDAY(const std::string& r)
-{
-    ClockOnDAY(r);
-    return Go::Default();
-}
-
-Go TDetail710::NoDAY(const std::string& r)
-{
-    ClockNoDAY(r);
-    return Go::Default();
-}
-
 Go TDetail710::OnTIM(const std::string& r)
 {
     ClockOnTIM(r);
     return Go::To((Remote || DistantEnd) && OnLine ? 15 : 1);
-}
-
-Go TDetail710::NoTIM(const std::string& r)
-{
-    ClockNoTIM(r);
-    return Go::Default();
 }
 
 Go TDetail710::OnUtilRED(const std::string& r)
@@ -134,18 +116,6 @@ Go TDetail710::OnRCB(const std::string& r)
 {
     const BufferResult b = BufferCentreResult(r);
     Note(Label57, b.text, b.colour);
-    return Go::Default();
-}
-
-Go TDetail710::OnSetDate(const std::string& r)
-{
-    ClockOnSetDate(r);
-    return Go::Default();
-}
-
-Go TDetail710::OnSetTime(const std::string& r)
-{
-    ClockOnSetTime(r);
     return Go::Default();
 }
 
