@@ -4,7 +4,9 @@
 #   ./kestro.sh build [--sanitize]
 #   ./kestro.sh test  [--sanitize]   setup + build + run every test
 #   ./kestro.sh demo             setup + build + run the program against a simulated station
-#   ./kestro.sh fuzz [SECONDS]   build the fuzz targets with clang and run each for SECONDS (60)
+#   ./kestro.sh fuzz [SECONDS] [NAME...]
+#                                build the fuzz targets with clang and run each (or the named ones)
+#                                for SECONDS (60)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -12,11 +14,13 @@ cmd="${1:-help}"
 shift || true
 sanitize=0
 fuzz_seconds=60
+fuzz_names=()
 for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=1 ;;
     [0-9]*) [ "$cmd" = fuzz ] || { echo "kestro.sh: unknown option $arg" >&2; exit 2; }; fuzz_seconds="$arg" ;;
-    *) echo "kestro.sh: unknown option $arg" >&2; exit 2 ;;
+    -*) echo "kestro.sh: unknown option $arg" >&2; exit 2 ;;
+    *) [ "$cmd" = fuzz ] || { echo "kestro.sh: unknown option $arg" >&2; exit 2; }; fuzz_names+=("$arg") ;;
   esac
 done
 
@@ -156,8 +160,12 @@ do_fuzz() {
   export QT_QPA_PLATFORM=offscreen
   mkdir -p "$dir/crashes"
   local failed=0 src name corpus log execs crashes
-  for src in "$root"/fuzz/*.cpp; do
-    name=$(basename "$src" .cpp)
+  local names=("${fuzz_names[@]}")
+  if [ "${#names[@]}" -eq 0 ]; then
+    for src in "$root"/fuzz/*.cpp; do names+=("$(basename "$src" .cpp)"); done
+  fi
+  for name in "${names[@]}"; do
+    [ -f "$root/fuzz/$name.cpp" ] || { echo "kestro.sh: no fuzz target $name" >&2; failed=1; continue; }
     corpus="$dir/corpus/$name"
     log="$dir/fuzz-$name.log"
     mkdir -p "$corpus"
@@ -186,5 +194,5 @@ case "$cmd" in
   test) install_packages "${build_packages[@]}"; do_build; do_test ;;
   fuzz) install_packages "${fuzz_packages[@]}"; do_fuzz ;;
   demo) install_packages "${build_packages[@]}"; sanitize=0; do_build; do_demo ;;
-  *) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; [ "$cmd" = help ] || exit 2 ;;
+  *) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; [ "$cmd" = help ] || exit 2 ;;
 esac
