@@ -277,7 +277,10 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     Timer1.OnTimer = [this] { Timer1Timer(); };
     Engine.EnableTimer = [this] { Timer1.Enabled = true; };
     comms_.OnCaptureStopped = [this] { RefreshCaptureCaption(); };
-    comms_.OnPortLost = [this] { LblPortState.Caption = "Port lost: choose <Comms> to open it again"; };
+    comms_.OnPortLost = [this] {
+        LblPortState.Caption = "Port lost: choose <Comms> to open it again";
+        for (IPollWatcher* w : Watchers) w->PortState(false);
+    };
 }
 
 TTopModule::~TTopModule() = default;
@@ -403,6 +406,7 @@ void TTopModule::PortOpened()
     StartBox.Visible = false;
     LblPortState.Caption.clear();
     Timer1.Enabled = true;
+    for (IPollWatcher* w : Watchers) w->PortState(true);
 }
 
 void TTopModule::BtnStartClick()

@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/alogging.h"
+#include "app/poll_watch.h"
 #include "protocol/identification.h"
 #include "protocol/transaction.h"
 #include "serial/comms.h"
@@ -150,6 +152,9 @@ public:
     bool LoggingInProgress = false;
     long long LastAutoLog = -1; // seconds since an epoch; -1 = never
 
+    // Told of every poll, round and port change; not owned.
+    std::vector<IPollWatcher*> Watchers;
+
     // Detail screens are made here; without a factory no screen opens.
     DetailFactory MakeDetailScreen;
     // The set-up dialog and the logging notice live for the whole run (made at start-up).
@@ -181,7 +186,7 @@ private:
     void ClearCaptions();
     void SetOnline(Unit u, bool on);
     bool AnyOnline() const;
-    void UnitResult(Unit u, int result);
+    void UnitResult(Unit u, int result, const std::string& reply);
     int NextAfterModem1() const;
     int NextAfterModem2() const;
     int NextAfterTrans1() const;

@@ -375,11 +375,12 @@ void TTopModule::AdvanceDevice()
     if (Iter.WrappedAround) {
         Iter.WrappedAround = false;
         Printing().firstRound = false; // the first full round after printing was switched on is over
+        for (IPollWatcher* w : Watchers) w->RoundDone();
     }
     Engine.CurrentDevice = Iter.Current;
 }
 
-void TTopModule::UnitResult(Unit u, int result)
+void TTopModule::UnitResult(Unit u, int result, const std::string& reply)
 {
     if (result == ResultWaiting || !IsValidRecord(Engine.CurrentDevice)) return;
     UnitResults[static_cast<std::size_t>(u)] = result;
@@ -394,6 +395,10 @@ void TTopModule::UnitResult(Unit u, int result)
             if (got == r.result) end = r.colour;
     rec.EndColour = end;
     if (OneLink.Visible) RecolourOneLink();
+    if (!Watchers.empty()) {
+        const UnitPoll poll{Engine.CurrentDevice, u, Engine.CurrentAddress, result, reply};
+        for (IPollWatcher* w : Watchers) w->UnitPolled(poll);
+    }
 }
 
 int TTopModule::NextWhenNoModem2() const
@@ -484,7 +489,7 @@ void TTopModule::PollStep()
         if (r == CountedOut) break;
         const Unit u = Step == 2 ? Unit::Modem1 : Unit::Modem2;
         bool changed = false;
-        UnitResult(u, ModemFaultResult(r, changed));
+        UnitResult(u, ModemFaultResult(r, changed), r);
         if (At(r, 1) == '=') {
             // Every modem gets its line, the 710 (six characters after "=") as its own
             // screen prints it, and each under its own end's ID: a distant unit's line
@@ -534,7 +539,7 @@ void TTopModule::PollStep()
     case 20: {
         const std::string r = Engine.ReadReply("SFS");
         if (r == CountedOut) break;
-        UnitResult(Step == 16 ? Unit::Trans1 : Unit::Trans2, TransceiverStatusResult(r));
+        UnitResult(Step == 16 ? Unit::Trans1 : Unit::Trans2, TransceiverStatusResult(r), r);
         Step = Step == 16 ? NextAfterTrans1() : NextAfterTrans2();
         break;
     }
@@ -569,7 +574,7 @@ void TTopModule::PollStep()
     case 52: {
         const std::string r = Engine.ReadReply("FLT");
         if (r == CountedOut) break;
-        UnitResult(Unit::Modem1, SwitchFaultResult(r));
+        UnitResult(Unit::Modem1, SwitchFaultResult(r), r);
         Step = 1;
         break;
     }

@@ -153,6 +153,36 @@ TEST_F(MainWindowTest, UnitAndEndColoursFollowTheResults)
     }
 }
 
+// Whoever watches the polling hears of every unit polled, with the state and the
+// reply that made it, and of every finished round.
+TEST_F(MainWindowTest, WatchersHearEveryPollAndEveryRound)
+{
+    struct Recorder : IPollWatcher {
+        std::vector<std::string> polls;
+        int rounds = 0;
+        void UnitPolled(const UnitPoll& p) override
+        {
+            polls.push_back(std::to_string(p.record) + " " + std::to_string(static_cast<int>(p.unit)) + " "
+                            + p.address + " " + std::to_string(p.result) + " " + p.reply);
+        }
+        void RoundDone() override { ++rounds; }
+    } rec;
+    top->Watchers.push_back(&rec);
+    top->Table[1].Modem1Addr = "0001";
+    top->Table[1].Trans1Addr = "0003";
+    top->Table[2].Modem1Addr = "0005";
+    units["0001"]["FLT"] = "=01000";
+    units["0003"]["SFS"] = "=0";
+    Start();
+    TickUntilSent(5, 600);
+    ASSERT_GE(rec.polls.size(), 3u);
+    EXPECT_EQ(rec.polls[0], "1 0 0001 3 =01000");
+    EXPECT_EQ(rec.polls[1], "1 2 0003 1 =0");
+    EXPECT_EQ(rec.polls[2].substr(0, 9), "2 0 0005 ");
+    EXPECT_EQ(rec.polls[2].substr(9, 1), "4"); // silent: no comms
+    EXPECT_GE(rec.rounds, 1);
+}
+
 TEST_F(MainWindowTest, APendingStateWaitsForTheReplyInFlight)
 {
     top->Table[1].Modem1Addr = "0001";

@@ -1,0 +1,31 @@
+#pragma once
+// What the polling learns, offered to whoever keeps a record of it (the alarm
+// journal, the northbound interface). Watchers are called on the UI thread from
+// the 50 ms tick, so they must return at once: anything slow (a file, a socket)
+// is theirs to do without holding the tick.
+#include <string>
+
+#include "system/device_table.h"
+
+namespace kestro {
+
+struct UnitPoll {
+    int record = 0;          // the end's device record (1..44)
+    Unit unit = Unit::Modem1;
+    std::string address;     // the unit's four-digit address
+    int result = 0;          // PollResult: what the unit's icon now means
+    std::string reply;       // the reply as read, after the address ("T..." on a time-out)
+};
+
+class IPollWatcher {
+public:
+    virtual ~IPollWatcher() = default;
+    // Every answered or timed-out poll of a unit, whether or not its state changed.
+    virtual void UnitPolled(const UnitPoll&) {}
+    // The summary polling went once round every active end.
+    virtual void RoundDone() {}
+    // The port was opened (from the start box or Comms) or was lost.
+    virtual void PortState(bool open) { (void)open; }
+};
+
+} // namespace kestro
