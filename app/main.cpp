@@ -21,9 +21,16 @@ const char* const kUsage =
     "\n"
     "Kestro monitors and controls a satellite earth station over one serial line.\n"
     "It takes no other options: the serial port is chosen in the program and\n"
-    "remembered in \"comms.txt\". Its files live in the program's folder, or in\n"
-    "the folder named by KESTRO_HOME. On Linux, port COMn is the device named by\n"
-    "KESTRO_COMn, else by a line \"n=/dev/...\" in \"ports.txt\", else /dev/ttyS(n-1).\n";
+    "remembered in \"comms.txt\". On Linux, port COMn is the device named by\n"
+    "KESTRO_COMn, else by a line \"n=/dev/...\" in \"ports.txt\", else /dev/ttyS(n-1).\n"
+    "\n"
+    "Files (set-ups, comms.txt, ports.txt, logs, captures) are kept in one folder:\n"
+    "  the folder named by KESTRO_HOME, if set;\n"
+    "  else, when installed, the user's data folder ($XDG_DATA_HOME/kestro,\n"
+    "  by default ~/.local/share/kestro), made on the first start;\n"
+    "  else the program's own folder.\n"
+    "The help file and the demo station are found there first, then in\n"
+    "/usr/share/kestro.\n";
 
 } // namespace
 
@@ -48,12 +55,11 @@ int main(int argc, char** argv)
     }
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setApplicationName("Kestro");
-    kestro::InitProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+    const std::string exeFolder = QCoreApplication::applicationDirPath().toStdString();
+    const kestro::FolderChoice folder = kestro::InitProgramFolder(exeFolder);
 
     kestro::ui::qt::QtDialogs dialogs;
-    dialogs.helpFile = kestro::ProgramFile("Kestro35.HLP");
-    if (!QFileInfo::exists(QString::fromStdString(dialogs.helpFile)))
-        dialogs.helpFile = (QCoreApplication::applicationDirPath() + "/Kestro35.HLP").toStdString();
+    dialogs.helpFile = kestro::SharedFile("Kestro35.HLP", exeFolder);
 
     // The forms that live for the whole run.
     kestro::TSerialComms comms(dialogs);
@@ -64,6 +70,7 @@ int main(int argc, char** argv)
     top.SaveDialog = &saveSys;
     top.LoggingNotice = &alogging;
     top.MakeDetailScreen = kestro::MakeDetailScreen(comms, dialogs);
+    top.ShowFolderNote(kestro::FolderNote(folder), !folder.error.empty());
 
     kestro::ui::qt::ScreenWindow mainWindow(top);
     dialogs.owner = &mainWindow;

@@ -31,6 +31,8 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     KCONTROL(Label26);
     KCONTROL(Label27);
     KCONTROL(BitHelp2);
+    KCONTROL(LblFolder);
+    LblFolder.Visible = false;
     StartBox.Caption = "Start";
     // "&Quit", "&Help" and Alt+C stand on the frame too: while the box is up, its own act.
     StartBox.MnemonicsFirst = true;
@@ -297,6 +299,7 @@ std::vector<ui::Place> TTopModule::Layout() const
         {"Label26", "StartBox", 2, 1, 1, 2},
         {"Label27", "StartBox", 3, 0, 1, 3},
         {"BitHelp2", "StartBox", 4, 2},
+        {"LblFolder", "StartBox", 5, 0, 1, 3},
 
         {"SummaryBox", "", 1, 0},
         {"Panel1", "SummaryBox", 0, 0},
@@ -398,6 +401,13 @@ void TTopModule::FormActivate()
     Label26.Caption = "Com" + comms_.PortText() + ", " + comms_.BaudText() + " baud";
     LblComms.Caption = "Com" + comms_.PortText() + ", " + comms_.BaudText() + "bd";
     HelpTopic = 1;
+}
+
+void TTopModule::ShowFolderNote(const std::string& note, bool problem)
+{
+    LblFolder.Caption = note;
+    LblFolder.Visible = !note.empty();
+    LblFolder.FontColor = problem ? Colours::Red : Colours::Black;
 }
 
 void TTopModule::PortOpened()

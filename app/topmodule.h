@@ -69,6 +69,8 @@ public:
     // The start box
     ui::GroupBox StartBox;
     ui::Label LblWelcome, LblUsing, Label26, Label27;
+    // Where an installed program keeps its files (empty when run from its own folder).
+    ui::Label LblFolder;
     ui::Button BtnStart, BtnProceedDirect, BtnStopNow, BitHelp2;
 
     // The System Summary
@@ -110,6 +112,8 @@ public:
 
     // ---- Handlers ----------------------------------------------------------------------
     void FormActivate();
+    // Start-up says where the files are kept, or why they cannot be.
+    void ShowFolderNote(const std::string& note, bool problem);
     void BtnStartClick();
     void BtnProceedDirectClick();
     void BtnStopNowClick();
