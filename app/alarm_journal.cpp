@@ -136,7 +136,7 @@ std::string ModemFaultWords(const std::string& reply)
     };
     std::string text;
     for (const Group& g : groups) {
-        if (g.only710 && !is710) continue;
+        if ((g.only710 && !is710) || g.position > static_cast<int>(reply.size())) continue;
         const FaultText f = g.decode(Mid(reply, g.position, 1), is710);
         if (f.severity == SeverityOK) continue;
         text += (text.empty() ? "" : "; ") + std::string(g.name) + f.text;
@@ -144,7 +144,7 @@ std::string ModemFaultWords(const std::string& reply)
     return text;
 }
 
-std::string FaultWords(int record, Unit u, AlarmState state, const std::string& reply)
+std::string FaultWordsRaw(int record, Unit u, AlarmState state, const std::string& reply)
 {
     switch (state) {
     case AlarmState::Fault:
@@ -156,6 +156,15 @@ std::string FaultWords(int record, Unit u, AlarmState state, const std::string& 
     case AlarmState::Unreadable: return "Status unreadable: " + Printable(reply);
     default: return {};
     }
+}
+
+// Garbled replies echo their bytes in the unknown-code texts: nothing unprintable goes on.
+std::string FaultWords(int record, Unit u, AlarmState state, const std::string& reply)
+{
+    std::string s = FaultWordsRaw(record, u, state, reply);
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return s;
 }
 
 std::string Latin1ToUtf8(const std::string& s)
@@ -639,11 +648,13 @@ void AlarmJournal::WriterLoop()
         }
         lock.unlock();
         while (backlog.size() > kBacklogLines) backlog.pop_front();
-        std::string lines;
-        for (const auto& l : backlog) lines += l.first;
+        // A line at a time, so the file is renamed between the lines where it passes its size.
         std::string error;
-        const bool ok = WriteLine(lines, backlog.back().second, error);
-        if (ok) backlog.clear();
+        bool ok = true;
+        while (ok && !backlog.empty()) {
+            ok = WriteLine(backlog.front().first, backlog.front().second, error);
+            if (ok) backlog.pop_front();
+        }
         lock.lock();
         if (ok) {
             if (!failure_.empty()) recovered_ = true;
