@@ -11,8 +11,8 @@ struct ColumnRow {
     int width;
 };
 constexpr ColumnRow kColumns[AlarmRows::Columns] = {
-    {"No.", 60},   {"Time", 190},  {"Link", 45},    {"End", 110},       {"Unit", 130},        {"Address", 65},
-    {"Link ID", 110}, {"State", 95}, {"Previous", 95}, {"Fault", 330}, {"Acknowledged", 190},
+    {"No.", 48},      {"Time", 150},   {"Link", 38},      {"End", 110},   {"Unit", 128}, {"Address", 60},
+    {"Link ID", 100}, {"State", 102}, {"Previous", 102}, {"Fault", 270}, {"Acknowledged", 150},
 };
 
 // The unit filter's items; "Switch" and "Redundant modem" take both of their kind.
@@ -21,6 +21,10 @@ const char* const kUnitItems[] = {"All units", "Modem 1", "Modem 2", "Transceive
 const AlarmState kStateItems[] = {AlarmState::Unknown, AlarmState::Fault, AlarmState::NoComms, AlarmState::Refused,
                                   AlarmState::Unreadable, AlarmState::PortLost, AlarmState::Normal,
                                   AlarmState::Acknowledged};
+
+// Times on screen without their offset from UTC (the file keeps it): a whole
+// row then fits the window.
+std::string ScreenTime(const std::string& time) { return time.substr(0, 19); }
 
 constexpr Colour kUnacknowledged = Colour::Rgb(255, 205, 205);
 constexpr Colour kActive = Colour::Rgb(255, 240, 190);
@@ -121,7 +125,7 @@ std::string AlarmRows::Cell(int row, int col) const
     if (!e) return {};
     switch (col) {
     case ColNumber: return std::to_string(e->number);
-    case ColTime: return e->time;
+    case ColTime: return ScreenTime(e->time);
     case ColLink: return e->link > 0 ? std::to_string(e->link) : "";
     case ColEnd: return e->end;
     case ColUnit: return e->unit;
@@ -132,7 +136,7 @@ std::string AlarmRows::Cell(int row, int col) const
     case ColFault: return e->fault;
     case ColAcked:
         if (e->state == AlarmState::Acknowledged) return "No. " + std::to_string(e->acknowledges);
-        return e->ackedAt;
+        return ScreenTime(e->ackedAt);
     default: return {};
     }
 }
@@ -229,12 +233,14 @@ TAlarmWindow::TAlarmWindow(AlarmJournal& journal, ui::IDialogs& dialogs)
 std::vector<ui::Place> TAlarmWindow::Layout() const
 {
     return {
+        // The filters at the left of the top row, the buttons at the right of the bottom
+        // row: column 7 between them takes the spare width.
         {"LblLink", "", 0, 0}, {"CmbLink", "", 0, 1}, {"LblUnit", "", 0, 2}, {"CmbUnit", "", 0, 3},
         {"LblState", "", 0, 4}, {"CmbState", "", 0, 5}, {"ChkActive", "", 0, 6},
         {"", "", 0, 7, 1, 1, ui::Place::Fill, 0, 1},
-        {"GridAlarms", "", 1, 0, 1, 8},
-        {"LblCounts", "", 2, 0, 1, 4},
-        {"BtnAckSelected", "", 2, 4}, {"BtnAckAll", "", 2, 5}, {"BtnExport", "", 2, 6}, {"BtnClose", "", 2, 7},
+        {"GridAlarms", "", 1, 0, 1, 12},
+        {"LblCounts", "", 2, 0, 1, 8},
+        {"BtnAckSelected", "", 2, 8}, {"BtnAckAll", "", 2, 9}, {"BtnExport", "", 2, 10}, {"BtnClose", "", 2, 11},
     };
 }
 
