@@ -1,6 +1,7 @@
 #include "app/alarm_window.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace kestro {
 
@@ -292,7 +293,16 @@ void TAlarmWindow::GridAlarmsHeaderClick()
 
 void TAlarmWindow::RefreshTimerTimer()
 {
-    if (journal_.Version() != shownVersion_) Reload();
+    if (journal_.Version() == shownVersion_) return;
+    // Sorting a hundred thousand rows by a text column takes tens of milliseconds on
+    // the thread that also polls: while entries pour in, the rows are rebuilt no
+    // more than a tenth of the time.
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    if (now - lastReload_ < 10 * reloadTook_) return;
+    Reload();
+    reloadTook_ = Clock::now() - now;
+    lastReload_ = Clock::now();
 }
 
 void TAlarmWindow::BtnAckSelectedClick()

@@ -4,6 +4,7 @@
 // the selected alarms or all of them and exports the rows on show to a CSV file.
 // Not modal: the summary goes on polling behind it, and the window picks up new
 // entries on its own timer.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ private:
     AlarmJournal& journal_;
     ui::IDialogs& dialogs_;
     unsigned long long shownVersion_ = ~0ULL;
+    std::chrono::steady_clock::time_point lastReload_{};
+    std::chrono::steady_clock::duration reloadTook_{};
 };
 
 } // namespace kestro
