@@ -72,6 +72,8 @@ public:
     void BtnAckAllClick();
     void BtnExportClick();
     void RefreshTimerTimer();
+    // Rebuilds the rows from the journal and the filters now.
+    void Reload();
 
     // Told after the operator acknowledged something (the main window's counts).
     std::function<void()> OnAcknowledged;
@@ -80,7 +82,6 @@ public:
     std::vector<ui::Place> Layout() const override;
 
 private:
-    void Reload();
     AlarmJournal& journal_;
     ui::IDialogs& dialogs_;
     unsigned long long shownVersion_ = ~0ULL;

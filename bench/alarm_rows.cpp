@@ -2,8 +2,9 @@
 // what recording an entry costs, and how long the Alarm Journal window takes to
 // filter and sort its rows.
 //
-//   build/bench/alarm_rows [entries]
-#include <QCoreApplication>
+//   QT_QPA_PLATFORM=offscreen build/bench/alarm_rows [entries]
+#include <QApplication>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -15,6 +16,7 @@
 #include "app/alarm_journal.h"
 #include "app/alarm_window.h"
 #include "app/topmodule.h"
+#include "ui/qt/screen_window.h"
 
 using namespace kestro;
 
@@ -41,7 +43,7 @@ double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed())
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     DeviceTable table;
@@ -82,6 +84,13 @@ int main(int argc, char** argv)
         }
     // The first round may have recorded the changes to normal; the rest changed nothing.
     const double unchangedNs = static_cast<double>(t.nsecsElapsed()) / (rounds * 160.0);
+
+    // A quarter of the units in an alarm at the end.
+    for (int i = 0; i < 160; i += 4) {
+        const int rec = i % 40 + 1;
+        const Unit u = AllUnits[static_cast<std::size_t>(i / 40)];
+        journal.UnitPolled({rec, u, table[rec].Addr(u), ResultNoComms, "TNo comms"});
+    }
 
     t.restart();
     journal.Flush();
@@ -125,6 +134,27 @@ int main(int argc, char** argv)
     for (int r = 0; r < 40; ++r)
         for (int c = 0; c < rows.ColumnCount(); ++c) cells += rows.Cell(r, c);
     std::printf("one screenful of cells (40 rows): %.3f ms\n", Ms(t));
+
+    // The window itself: opened on every entry, then a new entry taken in by its timer.
+    TAlarmWindow screen(journal, dialogs);
+    t.restart();
+    ui::qt::ScreenWindow win(screen);
+    win.Activate();
+    QApplication::processEvents();
+    std::printf("window opened on %d rows and painted: %.1f ms\n",
+                win.findChild<QTableView*>("GridAlarms")->model()->rowCount(), Ms(t));
+    double worst = 0;
+    for (int i = 0; i < 20; ++i) {
+        journal.UnitPolled({1, Unit::Modem1, table[1].Modem1Addr, i % 2 ? ResultOK : ResultFault,
+                            i % 2 ? "=00000" : "=10000"});
+        t.restart();
+        screen.Reload();
+        win.binder().Push();
+        QApplication::processEvents();
+        worst = std::max(worst, Ms(t));
+    }
+    std::printf("a new entry into the open window (rebuild, view reset, repaint), worst of 20: %.1f ms\n", worst);
+
     rusage ru{};
     ::getrusage(RUSAGE_SELF, &ru);
     std::printf("peak resident memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
