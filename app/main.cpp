@@ -91,5 +91,8 @@ int main(int argc, char** argv)
     mainWindow.Activate();
     const int result = app.exec();
     delete alarmWindow.data();
+    // The journal goes before the main window's logic: nothing may tell it of a poll or a port now.
+    top.Watchers.clear();
+    top.Journal = nullptr;
     return result;
 }
