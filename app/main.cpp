@@ -1,11 +1,14 @@
 // Kestro: monitor and control of a satellite earth station over one serial line.
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStyleFactory>
 
 #include <cstdio>
 #include <cstring>
 
+#include "app/alarm_journal.h"
+#include "app/alarm_window.h"
 #include "app/alogging.h"
 #include "app/detail_screens.h"
 #include "app/topmodule.h"
@@ -72,9 +75,31 @@ int main(int argc, char** argv)
     top.MakeDetailScreen = kestro::MakeDetailScreen(comms, dialogs);
     top.ShowFolderNote(kestro::FolderNote(folder), !folder.error.empty());
 
+    // The alarm journal watches the polling from the start; its window is opened on demand
+    // and stands beside the main window without stopping it.
+    kestro::AlarmJournal journal(top.Table, dialogs);
+    journal.Load();
+    top.Watchers.push_back(&journal);
+    top.Journal = &journal;
+    kestro::TAlarmWindow alarmScreen(journal, dialogs);
+    alarmScreen.OnAcknowledged = [&top] { top.RefreshAlarmCounts(); };
+    QPointer<kestro::ui::qt::ScreenWindow> alarmWindow;
+    top.ShowAlarms = [&alarmScreen, &alarmWindow] {
+        if (!alarmWindow) {
+            alarmWindow = new kestro::ui::qt::ScreenWindow(alarmScreen);
+            alarmWindow->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        alarmWindow->Activate();
+    };
+
     kestro::ui::qt::ScreenWindow mainWindow(top);
     dialogs.owner = &mainWindow;
     mainWindow.onClosed = [](kestro::ui::ModalResult) { QApplication::quit(); };
     mainWindow.Activate();
-    return app.exec();
+    const int result = app.exec();
+    delete alarmWindow.data();
+    // The journal goes before the main window's logic: nothing may tell it of a poll or a port now.
+    top.Watchers.clear();
+    top.Journal = nullptr;
+    return result;
 }

@@ -25,6 +25,8 @@
 
 namespace kestro {
 
+class AlarmJournal;
+
 // Poll result codes.
 enum PollResult {
     ResultWaiting = 0, ResultOK = 1, ResultFault = 3, ResultNoComms = 4, ResultRefused = 5, ResultUnreadable = 6
@@ -103,6 +105,9 @@ public:
     ui::GroupBox FrameBox, StatusBox;
     ui::Label Label106, LblComms, Label17, Label18, LblPortState;
     ui::Button BtnIOparam, BtnCaptureFile, BtnTogPrint, BtnHelp, BtnSaveSystemSetup, BtnQuit;
+    // The alarm journal's button and its counts (shown once a journal is attached).
+    ui::Button BtnAlarms;
+    ui::Label LblAlarms;
 
     ui::Timer Timer1;
 
@@ -122,6 +127,7 @@ public:
     void BtnTogPrintClick();
     void BtnHelpClick();
     void BtnSaveSystemSetupClick();
+    void BtnAlarmsClick();
     void LocalDblClick(int localRecord);
     void BtnEditLinkClick(int localRecord);
     void BtnEnterLeditClick();
@@ -158,6 +164,12 @@ public:
 
     // Told of every poll, round and port change; not owned.
     std::vector<IPollWatcher*> Watchers;
+    // The alarm journal whose counts the frame shows (also one of the watchers); not owned.
+    const AlarmJournal* Journal = nullptr;
+    // Opens the Alarm Journal window (the program installs it).
+    std::function<void()> ShowAlarms;
+    // Shows the journal's active and unacknowledged alarms in LblAlarms.
+    void RefreshAlarmCounts();
 
     // Detail screens are made here; without a factory no screen opens.
     DetailFactory MakeDetailScreen;
@@ -241,6 +253,7 @@ private:
     bool changeAfterDetail_ = false;
     std::string executableName_;
     std::string pendingLog_;
+    int shownActive_ = -1, shownUnacknowledged_ = -1; // the counts LblAlarms shows
 };
 
 } // namespace kestro
