@@ -1,5 +1,6 @@
 #include "app/topmodule.h"
 
+#include "serial/port_problem.h"
 #include "support/folder.h"
 #include "support/support6.h"
 
@@ -30,6 +31,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     KCONTROL(LblUsing);
     KCONTROL(Label26);
     KCONTROL(Label27);
+    KCONTROL(LblOpenProblem);
     KCONTROL(BitHelp2);
     StartBox.Caption = "Start";
     // "&Quit", "&Help" and Alt+C stand on the frame too: while the box is up, its own act.
@@ -40,6 +42,8 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     BtnStopNow.Caption = "&Quit";
     LblUsing.Caption = "using comms settings:";
     BitHelp2.Caption = "&Help";
+    LblOpenProblem.FontColor = Colours::Red;
+    LblOpenProblem.WordWrap = true;
 
     // The System Summary
     KCONTROL(SummaryBox);
@@ -184,6 +188,8 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
         }
     LblOnlineKey.Caption = "\xBB  indicates the Online unit of a 1:1 pair";
     LblOnlineKey.Visible = false;
+    // The link's information runs to 250 characters: it wraps rather than widen the window past the screen.
+    LblLinkInfo.WordWrap = true;
     BtnEnterLedit.Caption = "&Enter Edit Mode";
     BtnCloseLink.Caption = "&Close";
     BtnHelp2.Caption = "&Help";
@@ -296,6 +302,7 @@ std::vector<ui::Place> TTopModule::Layout() const
         {"LblUsing", "StartBox", 2, 0},
         {"Label26", "StartBox", 2, 1, 1, 2},
         {"Label27", "StartBox", 3, 0, 1, 3},
+        {"LblOpenProblem", "StartBox", 4, 0, 1, 2},
         {"BitHelp2", "StartBox", 4, 2},
 
         {"SummaryBox", "", 1, 0},
@@ -431,6 +438,8 @@ void TTopModule::BtnProceedDirectClick()
         Label26.Visible = false;
         Label27.FontColor = Colours::Red;
         Label27.Caption = "Port did not open.";
+        if (comms_.Serial1.ErrorCode() != 0)
+            LblOpenProblem.Caption = serial::PortOpenProblem(comms_.Serial1.DevicePath(), comms_.Serial1.ErrorCode());
     }
 }
 

@@ -69,6 +69,8 @@ public:
     // The start box
     ui::GroupBox StartBox;
     ui::Label LblWelcome, LblUsing, Label26, Label27;
+    // Why the port did not open, and what the operator can do about it.
+    ui::Label LblOpenProblem;
     ui::Button BtnStart, BtnProceedDirect, BtnStopNow, BitHelp2;
 
     // The System Summary

@@ -35,6 +35,26 @@ namespace kestro::ui::qt {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// A label that wraps may also break a word too long for its line (a link's
+// information typed without blanks): a zero-width space after every 20th
+// character of such a word lets it break there instead of widening the form.
+QString Breakable(const QString& text)
+{
+    constexpr int kLongWord = 20;
+    QString out;
+    out.reserve(text.size() + text.size() / kLongWord);
+    int run = 0;
+    for (const QChar c : text) {
+        out += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run == kLongWord) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return out;
+}
 std::string S(const QString& s) { return s.toLatin1().toStdString(); }
 
 std::vector<Binder*>& LiveBinders()
@@ -636,7 +656,9 @@ void Binder::Apply(Entry& e, const State& now)
     if (all || was.caption != now.caption) {
         const QString cap = Q(now.caption);
         switch (k) {
-        case Kind::Label: static_cast<QLabel*>(w)->setText(cap); break;
+        case Kind::Label:
+            static_cast<QLabel*>(w)->setText(static_cast<const Label*>(e.control)->WordWrap ? Breakable(cap) : cap);
+            break;
         case Kind::Panel: static_cast<PanelFrame*>(w)->setCaption(cap); break;
         case Kind::Button: static_cast<QPushButton*>(w)->setText(cap); break;
         case Kind::CheckBox: static_cast<QCheckBox*>(w)->setText(cap); break;
