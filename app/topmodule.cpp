@@ -44,6 +44,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     BitHelp2.Caption = "&Help";
     LblOpenProblem.FontColor = Colours::Red;
     LblOpenProblem.WordWrap = true;
+    LblOpenProblem.Visible = false;
 
     // The System Summary
     KCONTROL(SummaryBox);
@@ -295,15 +296,16 @@ std::vector<ui::Place> TTopModule::Layout() const
 {
     std::vector<ui::Place> p = {
         {"StartBox", "", 0, 0, 1, 1, ui::Place::Centre},
-        {"LblWelcome", "StartBox", 0, 0, 1, 3},
+        {"LblWelcome", "StartBox", 0, 0, 1, 4},
         {"BtnStart", "StartBox", 1, 0},
         {"BtnProceedDirect", "StartBox", 1, 1},
         {"BtnStopNow", "StartBox", 1, 2},
         {"LblUsing", "StartBox", 2, 0},
-        {"Label26", "StartBox", 2, 1, 1, 2},
-        {"Label27", "StartBox", 3, 0, 1, 3},
-        {"LblOpenProblem", "StartBox", 4, 0, 1, 2},
-        {"BitHelp2", "StartBox", 4, 2},
+        {"Label26", "StartBox", 2, 1, 1, 3},
+        {"BitHelp2", "StartBox", 1, 3},
+        // "Port did not open." takes the place of the settings line, which it hides.
+        {"Label27", "StartBox", 2, 1, 1, 3},
+        {"LblOpenProblem", "StartBox", 3, 0, 1, 4},
 
         {"SummaryBox", "", 1, 0},
         {"Panel1", "SummaryBox", 0, 0},
@@ -348,13 +350,14 @@ std::vector<ui::Place> TTopModule::Layout() const
         {"BtnSaveSystemSetup", "FrameBox", 3, 0},
         {"BtnHelp", "FrameBox", 4, 0},
         {"BtnQuit", "FrameBox", 5, 0},
-        {"KeyPressedBox", "FrameBox", 6, 0}, {"Label69", "KeyPressedBox", 0, 0},
-        {"CommBox", "FrameBox", 7, 0}, {"LblCommunicating", "CommBox", 0, 0},
         {"ALtimes", "FrameBox", 8, 0}, {"Label107", "ALtimes", 0, 0},
 
         {"StatusBox", "", 2, 0, 1, 2},
         {"Label106", "StatusBox", 0, 0}, {"LblComms", "StatusBox", 0, 1}, {"Label18", "StatusBox", 0, 2},
         {"Label17", "StatusBox", 0, 3}, {"LblPortState", "StatusBox", 0, 4},
+        // The notices stand in the status line: in the frame their titles would widen the window past the screen.
+        {"KeyPressedBox", "StatusBox", 0, 5}, {"Label69", "KeyPressedBox", 0, 0},
+        {"CommBox", "StatusBox", 0, 6}, {"LblCommunicating", "CommBox", 0, 0},
     };
     for (int n = 1; n <= LinkCount; ++n) {
         const std::string panel = n <= 10 ? "Panel1" : "Panel2";
@@ -438,8 +441,10 @@ void TTopModule::BtnProceedDirectClick()
         Label26.Visible = false;
         Label27.FontColor = Colours::Red;
         Label27.Caption = "Port did not open.";
-        if (comms_.Serial1.ErrorCode() != 0)
+        if (comms_.Serial1.ErrorCode() != 0) {
             LblOpenProblem.Caption = serial::PortOpenProblem(comms_.Serial1.DevicePath(), comms_.Serial1.ErrorCode());
+            LblOpenProblem.Visible = true;
+        }
     }
 }
 

@@ -72,6 +72,7 @@ TEST(MainWindowStart, APortThatDoesNotOpenFromProceedSaysWhyAndWhatToDo)
     EXPECT_FALSE(top.BtnProceedDirect.Enabled);
     EXPECT_FALSE(top.Label26.Visible);
     EXPECT_TRUE(top.StartBox.Visible);
+    EXPECT_TRUE(top.LblOpenProblem.Visible);
     const std::string& why = top.LblOpenProblem.Caption;
     EXPECT_EQ(why.rfind("Permission denied on " + comms.Serial1.DevicePath() + ":", 0), 0u) << why;
     EXPECT_NE(why.find("sudo usermod -aG "), std::string::npos) << why;

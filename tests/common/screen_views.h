@@ -2,7 +2,7 @@
 // What a screen looks like in each of its views, found from its layout alone:
 // the form's top-level boxes that share one grid cell take turns (the views of
 // a detail screen, the summary, One Link and editing boxes of the main window),
-// everything else stays as the screen shows it. Used to check that every
+// within a view the screen's own state decides, outside the views everything may show. Used to check that every
 // window fits the station's 1280x800 screens and that the buttons shown
 // together can each be reached by their own Alt key.
 #include <QApplication>
@@ -52,13 +52,25 @@ inline std::vector<ScreenView> ViewsOf(const ui::Screen& s)
     return views;
 }
 
-// Shows the view's box and hides the other views' boxes; what the screen shows
-// within the view stays as the screen has it.
+// Shows the view's box and hides the other views' boxes. What the screen shows
+// within the view stays as the screen has it; everything outside the views (a
+// frame's buttons, its waiting and progress notices) may come up with any view,
+// so it is all shown.
 inline void ShowView(ui::Screen& s, const ScreenView& v)
 {
+    std::map<std::string, std::string> parent;
+    std::set<std::string> boxes = v.hiddenBoxes;
+    boxes.insert(v.name);
+    for (const ui::Place& p : s.Layout())
+        if (!p.control.empty()) parent[p.control] = p.parent;
+    const auto inAView = [&](const std::string& name) {
+        for (std::string at = name; !at.empty(); at = parent.count(at) ? parent[at] : std::string())
+            if (boxes.count(at)) return true;
+        return false;
+    };
     for (ui::Control* c : s.Controls()) {
         if (v.hiddenBoxes.count(c->Name)) c->Visible = false;
-        else if (c->Name == v.name) c->Visible = true;
+        else if (c->Name == v.name || !inAView(c->Name)) c->Visible = true;
     }
 }
 
