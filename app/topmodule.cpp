@@ -45,6 +45,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     LblOpenProblem.FontColor = Colours::Red;
     LblOpenProblem.WordWrap = true;
     LblOpenProblem.Visible = false;
+    LblOpenProblem.MinWidth = 420;
 
     // The System Summary
     KCONTROL(SummaryBox);
@@ -305,7 +306,8 @@ std::vector<ui::Place> TTopModule::Layout() const
         {"BitHelp2", "StartBox", 1, 3},
         // "Port did not open." takes the place of the settings line, which it hides.
         {"Label27", "StartBox", 2, 1, 1, 3},
-        {"LblOpenProblem", "StartBox", 3, 0, 1, 4},
+        // Beside the box's lines, not below them: the box must not push the summary off the screen.
+        {"LblOpenProblem", "StartBox", 0, 4, 4, 1},
 
         {"SummaryBox", "", 1, 0},
         {"Panel1", "SummaryBox", 0, 0},

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/alogging.h"
 #include "app/detail_screens.h"
 #include "protocol/identification.h"
+#include "serial/port_problem.h"
 #include "system/scr_save_sys.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/common/screen_views.h"
@@ -97,6 +99,10 @@ protected:
         all.push_back({"set-up dialog", saveSys.get()});
         Open(comms);
         Open(*saveSys);
+        // The longest words each window may have to find room for.
+        const std::string refused = serial::PortOpenProblem("/dev/ttyUSB0", EACCES, "operator", "dialout");
+        comms.LblDevice.Caption = "Com1: " + refused;
+        top->LblOpenProblem.Caption = refused;
         const DetailFactory make = MakeDetailScreen(link, dialogs);
         for (int k = 1; std::string(DetailKindName(static_cast<DetailKind>(k))) != "unknown"; ++k) {
             const auto kind = static_cast<DetailKind>(k);
