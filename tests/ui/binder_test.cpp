@@ -206,5 +206,32 @@ TEST(Binder, TimersFollowTheLogicAndCloseRequestsCloseTheWindow)
     EXPECT_EQ(s.ticks, ticks) << "a disabled timer does not tick";
 }
 
+// A text typed without blanks (a link's information, say) must not widen the
+// window past the screen: a wrapping label breaks it, a plain label keeps it whole.
+TEST(Binder, AWrappingLabelBreaksAWordTooLongForItsLine)
+{
+    struct Wrapping : Screen {
+        Wrapping()
+        {
+            KCONTROL(Info);
+            KCONTROL(Plain);
+            Info.WordWrap = true;
+            Info.Caption = Plain.Caption = std::string(200, 'W');
+        }
+        std::vector<Place> Layout() const override { return {{"Info", "", 0, 0}, {"Plain", "", 1, 0}}; }
+        Label Info, Plain;
+    } s;
+    ScreenWindow win(s);
+    auto* info = Find<QLabel>(win, "Info");
+    auto* plain = Find<QLabel>(win, "Plain");
+    EXPECT_EQ(plain->text(), QString(200, 'W'));
+    EXPECT_EQ(QString(info->text()).remove(QChar(0x200B)), QString(200, 'W')) << "only break chances are added";
+    EXPECT_LT(info->minimumSizeHint().width(), plain->minimumSizeHint().width() / 4);
+
+    s.Info.Caption = "Far end: Abuja earth station, duty engineer +234 9 555 0144";
+    win.binder().Push();
+    EXPECT_EQ(info->text(), QString::fromLatin1(s.Info.Caption.c_str())) << "words of a usual length are left alone";
+}
+
 } // namespace
 } // namespace kestro::ui::qt
