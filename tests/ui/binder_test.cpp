@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -231,6 +232,39 @@ TEST(Binder, AWrappingLabelBreaksAWordTooLongForItsLine)
     s.Info.Caption = "Far end: Abuja earth station, duty engineer +234 9 555 0144";
     win.binder().Push();
     EXPECT_EQ(info->text(), QString::fromLatin1(s.Info.Caption.c_str())) << "words of a usual length are left alone";
+}
+
+// A window whose view grows past the screen's right and lower edges moves back
+// onto the screen, so its buttons at the right and the bottom stay in reach.
+TEST(ScreenWindowPlace, AWindowThatGrowsStaysOnTheScreen)
+{
+    struct Growing : Screen {
+        Growing()
+        {
+            KCONTROL(View);
+            View.Caption = "A view";
+        }
+        std::vector<Place> Layout() const override { return {{"View", "", 0, 0}}; }
+        Label View;
+    } s;
+    ScreenWindow win(s);
+    win.show();
+    QApplication::processEvents();
+    const QRect room = win.QWidget::screen()->availableGeometry();
+    win.move(room.left() + room.width() / 2, room.top() + room.height() / 2);
+    QApplication::processEvents();
+
+    s.View.MinWidth = room.width() * 3 / 4;
+    s.View.MinHeight = room.height() * 3 / 4;
+    win.binder().Push();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect now = win.frameGeometry();
+    EXPECT_GE(now.width(), room.width() * 3 / 4) << "the window grew to its view";
+    EXPECT_LE(now.right(), room.right());
+    EXPECT_LE(now.bottom(), room.bottom());
+    EXPECT_GE(now.left(), room.left());
+    EXPECT_GE(now.top(), room.top());
 }
 
 } // namespace
