@@ -1,10 +1,11 @@
 #pragma once
 // What a screen looks like in each of its views, found from its layout alone:
 // the form's top-level boxes that share one grid cell take turns (the views of
-// a detail screen, the summary, One Link and editing boxes of the main window),
-// within a view the screen's own state decides, outside the views everything may show. Used to check that every
-// window fits the station's 1280x800 screens and that the buttons shown
-// together can each be reached by their own Alt key.
+// a detail screen; the summary, One Link and editing boxes of the main window).
+// Within a view the screen's own state decides what shows; outside the views
+// everything may show. Used to check that every window fits the station's
+// 1280x800 screens and that the buttons shown together can each be reached by
+// their own Alt key.
 #include <QApplication>
 #include <QLayout>
 #include <QSize>
@@ -64,8 +65,11 @@ inline void ShowView(ui::Screen& s, const ScreenView& v)
     for (const ui::Place& p : s.Layout())
         if (!p.control.empty()) parent[p.control] = p.parent;
     const auto inAView = [&](const std::string& name) {
-        for (std::string at = name; !at.empty(); at = parent.count(at) ? parent[at] : std::string())
+        std::string at = name;
+        for (int depth = 0; !at.empty() && depth < 32; ++depth) {
             if (boxes.count(at)) return true;
+            at = parent.count(at) ? parent[at] : std::string();
+        }
         return false;
     };
     for (ui::Control* c : s.Controls()) {
