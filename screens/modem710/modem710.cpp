@@ -255,6 +255,9 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     rx_DNI_alarm_box.Caption = "Insert terrestrial alarm";
     Label87.Caption = "Select a channel, then use the Up and Down buttons to choose its timeslot";
     Label87.Visible = false;
+    // The hint wraps under the channel boxes: at full length it made the D+I box so wide
+    // that the lists of the other boxes were cut short on a 1280-pixel screen.
+    Label87.WordWrap = true;
     GridLegend.Resize(1, 3);
     GridLegend.FixedRows = 0;
     for (auto* g : {&GridDrop, &GridInsert}) {
