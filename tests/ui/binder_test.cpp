@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -265,6 +266,37 @@ TEST(ScreenWindowPlace, AWindowThatGrowsStaysOnTheScreen)
     EXPECT_LE(now.bottom(), room.bottom());
     EXPECT_GE(now.left(), room.left());
     EXPECT_GE(now.top(), room.top());
+}
+
+// A short legend asks for the room of its cells and keeps it; a grid of many
+// columns asks for no more than a scrolling box, so it does not take the room
+// its neighbours' lists need.
+TEST(Binder, AGridAsksForTheRoomOfItsCells)
+{
+    struct Grids : Screen {
+        Grids()
+        {
+            KCONTROL(Legend);
+            KCONTROL(Wide);
+            Legend.Resize(1, 3);
+            Legend.FixedRows = 0;
+            Legend.Cell(0, 0) = "Channel";
+            Legend.Cell(0, 1) = "Drop timeslot";
+            Legend.Cell(0, 2) = "Insert timeslot";
+            Wide.Resize(24, 2);
+            for (int c = 0; c < 24; ++c) Wide.Cell(c, 0) = std::to_string(c + 1);
+        }
+        std::vector<Place> Layout() const override { return {{"Legend", "", 0, 0}, {"Wide", "", 0, 1}}; }
+        Grid Legend, Wide;
+    } s;
+    ScreenWindow win(s);
+    auto* legend = Find<QTableWidget>(win, "Legend");
+    auto* wide = Find<QTableWidget>(win, "Wide");
+    const int legendCells = legend->columnWidth(0) + 2 * legend->frameWidth();
+    EXPECT_LT(legend->sizeHint().width(), 200);
+    EXPECT_GE(legend->minimumSizeHint().width(), legendCells) << "the legend is never cut";
+    EXPECT_LE(wide->sizeHint().width(), 256);
+    EXPECT_LT(wide->minimumSizeHint().width(), 100) << "a wide grid scrolls";
 }
 
 } // namespace

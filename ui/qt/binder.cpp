@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -176,6 +177,41 @@ protected:
             return;
         }
         QComboBox::wheelEvent(e);
+    }
+};
+
+// A string grid asks for no more room than its cells take (a three-line legend
+// stays narrow), and for at most the usual room of a scrolling box when they take
+// more; a narrow grid is never squeezed below its cells, a wide one scrolls.
+class GridTable : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    QSize sizeHint() const override
+    {
+        const QSize usual = QTableWidget::sizeHint();
+        if (columnCount() == 0 || rowCount() == 0) return usual;
+        const QSize cells = Cells();
+        const int w = std::min(cells.width(), usual.width());
+        // A grid cut short scrolls sideways: room for the scroll bar too.
+        const int bar = w < cells.width() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+        return {w, std::min(cells.height() + bar, usual.height())};
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize least = QTableWidget::minimumSizeHint();
+        if (columnCount() > 0 && Cells().width() <= kNarrow) least.setWidth(std::max(least.width(), Cells().width()));
+        return least;
+    }
+
+private:
+    static constexpr int kNarrow = 160;
+    QSize Cells() const
+    {
+        const int frame = 2 * frameWidth();
+        int w = frame, h = frame;
+        for (int c = 0; c < columnCount(); ++c) w += columnWidth(c);
+        for (int r = 0; r < rowCount(); ++r) h += rowHeight(r);
+        return {w, h};
     }
 };
 
@@ -420,7 +456,7 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
         return m;
     }
     case Kind::Grid: {
-        auto* t = new QTableWidget(parent);
+        auto* t = new GridTable(parent);
         t->horizontalHeader()->hide();
         t->verticalHeader()->hide();
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -784,6 +820,7 @@ void Binder::Apply(Entry& e, const State& now)
                     item->setFont(f);
                 }
             t->resizeColumnsToContents();
+            t->updateGeometry();
         }
         if (all || was.col != now.col || was.row != now.row) {
             if (now.col >= 0 && now.row >= 0) t->setCurrentCell(now.row, now.col);
