@@ -119,6 +119,10 @@ inline const std::vector<std::set<std::string>>& OwnCaptionClashes()
         {"Read &Status", "&Send Message"},        // the transceivers' Configuration view
         {"&Log", "Calibrate &LNA Current"},       // the ORNA's Utilities view
         {"L&oad", "C&onfirm"},                    // the 450 family's Load and Store group
+        // Link Edit Mode: the frame's Alarms button is disabled while a link is edited,
+        // so the key reaches the addressing button alone.
+        {"&Alarms", "Change to New &Address spec"},
+        {"&Alarms", "Change to Original &Addr spec"},
     };
     return clashes;
 }
