@@ -1,0 +1,106 @@
+#pragma once
+// The main window polling a small simulated station behind a real pseudo-terminal
+// (COM4): the fixture the end-to-end tests of the summary, the alarm journal and
+// the northbound interface stand on.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/topmodule.h"
+#include "sim/simulator_port.h"
+#include "tests/common/scripted_dialogs.h"
+#include "tests/common/temp_folder.h"
+
+namespace kestro::test {
+
+// Link 1: a 710 and an ORNA at the local end, a 450 in fault at the distant end;
+// link 2: a 710 that never answers.
+inline const char* const kSmallStation = R"({
+  "name": "four units",
+  "links": [
+    {"local": {"modems": ["0100"], "transceivers": ["0102"]}, "distant": {"modems": ["0104"]}},
+    {"local": {"modems": ["0200"]}, "distant": {}}
+  ],
+  "units": [
+    {"address": "0100", "model": "710"},
+    {"address": "0102", "model": "ORNA"},
+    {"address": "0104", "model": "450", "fault": {"unit": "2"}},
+    {"address": "0200", "model": "710", "inject": {"silent": true}}
+  ]
+})";
+
+class SimStationTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<sim::SimulatorPort> port;
+    std::unique_ptr<TSerialComms> comms;
+    std::unique_ptr<TTopModule> top;
+
+    // The station on the line and the main window set up for it, its port open;
+    // the polling starts at the first tick.
+    void StartStation(const char* json = kSmallStation)
+    {
+        std::string error;
+        auto station = sim::Station::FromJson(json, &error);
+        ASSERT_TRUE(station) << error;
+        port = std::make_unique<sim::SimulatorPort>(std::move(*station));
+        ASSERT_TRUE(port->Start({0, 0}, &error)) << error;
+        ::setenv("KESTRO_COM4", port->slavePath().c_str(), 1);
+        comms = std::make_unique<TSerialComms>(dialogs);
+        comms->Serial1.SetPort(4);
+        comms->Serial1.SetActive(true);
+        ASSERT_TRUE(comms->Serial1.Active());
+        top = std::make_unique<TTopModule>(*comms, *comms, dialogs, "kestro");
+        top->Table[1].Modem1Addr = "0100";
+        top->Table[1].Trans1Addr = "0102";
+        top->Table[2].Modem1Addr = "0104";
+        top->Table[3].Modem1Addr = "0200";
+        top->Table[3].TimeoutSec = "1";
+        top->RecomputeSystemActive();
+        top->PendingState = "SUMSTATUSA";
+    }
+
+    void TearDown() override
+    {
+        top.reset();
+        comms.reset();
+        port.reset();
+        ::unsetenv("KESTRO_COM4");
+    }
+
+    // One tick, faster than the real 50 ms: the station answers at once.
+    void Tick()
+    {
+        top->Timer1Timer();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ::usleep(2000);
+    }
+
+    // Ticks until the polling has gone round the station the given number of times,
+    // and record 1 of the last round has been read too.
+    void Rounds(int n, int limitMs = 15000)
+    {
+        QElapsedTimer t;
+        t.start();
+        int wraps = 0, last = top->Engine.CurrentDevice;
+        while (wraps < n && t.elapsed() < limitMs) {
+            Tick();
+            const int cur = top->Engine.CurrentDevice;
+            if (cur == 1 && last != 1) ++wraps;
+            last = cur;
+        }
+        ASSERT_GE(wraps, n) << "the polling did not go round";
+        while (top->Engine.CurrentDevice == 1 && t.elapsed() < limitMs) Tick();
+    }
+};
+
+} // namespace kestro::test
