@@ -62,7 +62,12 @@ protected:
             if (end >= 0) seen->sinceEnd = text.size() - (end + 4);
             else seen->sinceEnd += chunk.size();
             seen->tail = text.right(3);
-            if (seen->sinceEnd > NorthboundServer::MaxRequestBytes) socket->abort();
+            // A full buffer means the HTTP layer is not taking the bytes either: a
+            // request it still waits the rest of, longer than any this server takes.
+            if (seen->sinceEnd >= NorthboundServer::MaxRequestBytes
+                || socket->bytesAvailable() >= NorthboundServer::MaxRequestBytes)
+                // After the HTTP layer's own reader has run, which would complain of a closed socket.
+                QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
         });
         addPendingConnection(socket);
     }

@@ -24,7 +24,7 @@ bool IsLoopback(const QHostAddress& address);
 
 class NorthboundServer : public QAbstractHttpServer {
 public:
-    // A request (line, headers and any body) larger than this closes its connection.
+    // A request (line, headers and any body) of this size or more closes its connection.
     static constexpr qint64 MaxRequestBytes = 16 * 1024;
     // Connections beyond this many are closed at once.
     static constexpr int MaxConnections = 32;

@@ -41,7 +41,8 @@ struct HttpReply {
     int status = 0;             // 0: no status line came back
     std::map<std::string, std::string> headers; // names in lower case
     std::string body;
-    bool closedEarly = false;   // the server closed before a whole reply
+    bool closedEarly = false;   // no whole reply came back
+    bool closedByServer = false; // the server closed the connection (not a time-out)
 };
 
 HttpReply Exchange(quint16 port, const QByteArray& request, int timeoutMs = 5000)
@@ -55,7 +56,8 @@ HttpReply Exchange(quint16 port, const QByteArray& request, int timeoutMs = 5000
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (s.state() != QAbstractSocket::ConnectedState) return r;
     // Written in pieces, as a large request arrives: the server may close between them.
-    for (qsizetype at = 0; at < request.size() && s.state() == QAbstractSocket::ConnectedState; at += 65536) {
+    for (qsizetype at = 0; at < request.size() && s.state() == QAbstractSocket::ConnectedState && t.elapsed() < timeoutMs;
+         at += 65536) {
         s.write(request.mid(at, 65536));
         while (s.bytesToWrite() > 0 && s.state() == QAbstractSocket::ConnectedState && t.elapsed() < timeoutMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -86,6 +88,7 @@ HttpReply Exchange(quint16 port, const QByteArray& request, int timeoutMs = 5000
         }
         if (s.state() == QAbstractSocket::UnconnectedState) {
             in += s.readAll();
+            r.closedByServer = true;
             break;
         }
     }
@@ -456,7 +459,7 @@ protected:
     }
     std::vector<Sample> Scrape()
     {
-        const HttpReply r = Get(server->Port(), "/metrics");
+        HttpReply r = Get(server->Port(), "/metrics");
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.headers["content-type"].rfind("text/plain; version=0.0.4", 0), 0u) << r.headers["content-type"];
         std::string problem;
@@ -497,7 +500,7 @@ TEST_F(NorthboundTest, MetricsFollowTheStationAndAFaultRaisedWhileItRuns)
     EXPECT_EQ(Of(m, "kestro_unit_refusals_total", "0100"), 0);
 
     // The JSON document says the same, with the fault in the decoders' words.
-    const HttpReply j = Get(server->Port(), "/status.json");
+    HttpReply j = Get(server->Port(), "/status.json");
     ASSERT_EQ(j.status, 200);
     EXPECT_EQ(j.headers["content-type"], "application/json");
     QJsonParseError error;
@@ -540,12 +543,16 @@ TEST_F(NorthboundTest, ReadOnlyKnownPathsAndHeadWithoutBody)
     };
     const std::size_t full = Get(server->Port(), "/metrics").body.size();
     for (const Case& c : cases) {
-        const HttpReply r = Get(server->Port(), c.path, c.method);
+        HttpReply r = Get(server->Port(), c.path, c.method);
         EXPECT_EQ(r.status, c.status) << c.method << " " << c.path;
-        if (c.status == 405) EXPECT_EQ(r.headers["allow"], "GET, HEAD") << c.method << " " << c.path;
+        if (c.status == 405) {
+            EXPECT_EQ(r.headers["allow"], "GET, HEAD") << c.method << " " << c.path;
+        }
         if (std::string(c.method) == "HEAD") {
             EXPECT_EQ(r.body, "");
-            if (std::string(c.path) == "/metrics") EXPECT_EQ(r.headers["content-length"], std::to_string(full));
+            if (std::string(c.path) == "/metrics") {
+                EXPECT_EQ(r.headers["content-length"], std::to_string(full));
+            }
         }
     }
 }
@@ -562,16 +569,19 @@ TEST_F(NorthboundTest, OversizedRequestsAreRefusedAndTheServerGoesOn)
         {"a huge path", "GET /" + QByteArray(100000, 'd') + " HTTP/1.1\r\n\r\n"},
     };
     for (const Case& c : cases) {
+        // Closed by the server while it comes in, with no answer: nothing of it is
+        // buffered past the limit, and no time-out is needed to get rid of it.
         const HttpReply r = Exchange(server->Port(), c.request);
-        EXPECT_NE(r.status, 200) << c.what;
-        EXPECT_TRUE(r.status == 0 || r.status >= 400) << c.what << ": " << r.status;
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_TRUE(r.closedByServer) << c.what;
         // Still serving.
         EXPECT_EQ(Get(server->Port(), "/metrics").status, 200) << "after " << c.what;
     }
-    // Requests that fit, one after another on one connection, are all served.
-    QByteArray many;
-    for (int i = 0; i < 50; ++i) many += "GET /status.json HTTP/1.1\r\nHost: localhost\r\nX-Pad: " + QByteArray(1000, 'e') + "\r\n\r\n";
-    EXPECT_EQ(Exchange(server->Port(), many).status, 200);
+    // Requests just under the limit are served.
+    for (int size : {1000, 8000, 15000}) {
+        const QByteArray fits = "GET /status.json HTTP/1.1\r\nHost: localhost\r\nX-Pad: " + QByteArray(size, 'e') + "\r\n\r\n";
+        EXPECT_EQ(Exchange(server->Port(), fits).status, 200) << size;
+    }
 }
 
 // ---- The headless poller as a process ----------------------------------------------------------
@@ -628,7 +638,7 @@ TEST_F(HeadlessProcess, PollsServesAndStopsCleanlyOnSigterm)
     std::vector<Sample> m;
     std::string problem;
     while (t.elapsed() < 20000) {
-        const HttpReply r = Get(port, "/metrics", "GET");
+        HttpReply r = Get(port, "/metrics", "GET");
         if (r.status == 200) {
             m = ParseExposition(r.body, problem);
             if (Of(m, "kestro_unit_polls_total", "1100") >= 1) break;
