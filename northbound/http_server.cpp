@@ -20,7 +20,10 @@ namespace {
 // sends more than the limit without one is closed; so is one that idles.
 class GuardedTcpServer : public QTcpServer {
 public:
-    explicit GuardedTcpServer(QObject* parent) : QTcpServer(parent) {}
+    GuardedTcpServer(QObject* parent, int maxConnections, int idleMs)
+        : QTcpServer(parent), maxConnections_(maxConnections), idleMs_(idleMs)
+    {
+    }
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -30,7 +33,7 @@ protected:
             delete socket;
             return;
         }
-        if (live_ >= NorthboundServer::MaxConnections) {
+        if (live_ >= maxConnections_) {
             socket->abort();
             socket->deleteLater();
             return;
@@ -42,7 +45,7 @@ protected:
 
         auto* idle = new QTimer(socket);
         idle->setSingleShot(true);
-        idle->setInterval(NorthboundServer::IdleMs);
+        idle->setInterval(idleMs_);
         connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
         idle->start();
 
@@ -73,6 +76,8 @@ protected:
     }
 
 private:
+    int maxConnections_;
+    int idleMs_;
     int live_ = 0;
 };
 
@@ -128,7 +133,7 @@ NorthboundServer::NorthboundServer(const StationStatus& status, QObject* parent)
 
 bool NorthboundServer::Listen(const ListenSpec& spec, std::string& error)
 {
-    auto* server = new GuardedTcpServer(this);
+    auto* server = new GuardedTcpServer(this, maxConnections, idleMs);
     if (!server->listen(spec.address, spec.port)) {
         error = "cannot listen on " + spec.address.toString().toStdString() + ":" + std::to_string(spec.port) + ": "
                 + server->errorString().toStdString();

@@ -26,10 +26,10 @@ class NorthboundServer : public QAbstractHttpServer {
 public:
     // A request (line, headers and any body) of this size or more closes its connection.
     static constexpr qint64 MaxRequestBytes = 16 * 1024;
-    // Connections beyond this many are closed at once.
-    static constexpr int MaxConnections = 32;
-    // A connection that sends nothing for this long is closed.
-    static constexpr int IdleMs = 60000;
+    // Connections beyond this many are closed at once; a connection that sends
+    // nothing for idleMs is closed. Set before Listen.
+    int maxConnections = 32;
+    int idleMs = 60000;
 
     explicit NorthboundServer(const StationStatus& status, QObject* parent = nullptr);
 

@@ -584,6 +584,32 @@ TEST_F(NorthboundTest, OversizedRequestsAreRefusedAndTheServerGoesOn)
     }
 }
 
+TEST_F(NorthboundTest, ConnectionsBeyondTheLimitAndIdleOnesAreClosed)
+{
+    // A server of its own, with a small limit and a short idle time.
+    NorthboundServer small(*status);
+    small.maxConnections = 4;
+    small.idleMs = 1500;
+    std::string error;
+    ASSERT_TRUE(small.Listen(ListenSpec{}, error)) << error;
+    auto pump = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    QTcpSocket held[5];
+    for (QTcpSocket& s : held) s.connectToHost(QHostAddress::LocalHost, small.Port());
+    pump(200);
+    int open = 0;
+    for (QTcpSocket& s : held) open += s.state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    EXPECT_EQ(open, 4) << "the fifth is closed at once";
+
+    // Idle ones go after the idle time, and the server takes new requests again.
+    pump(2500);
+    for (QTcpSocket& s : held) EXPECT_EQ(s.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(Get(small.Port(), "/metrics").status, 200);
+}
+
 // ---- The headless poller as a process ----------------------------------------------------------
 
 class HeadlessProcess : public ::testing::Test {
@@ -666,6 +692,22 @@ TEST_F(HeadlessProcess, PollsServesAndStopsCleanlyOnSigterm)
     ::kill(static_cast<pid_t>(again.processId()), SIGINT);
     ASSERT_TRUE(again.waitForFinished(5000));
     EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
+}
+
+TEST_F(HeadlessProcess, APortLostWhilePollingEndsWithItsOwnExitCode)
+{
+    QProcess kestro;
+    kestro.setProcessEnvironment(Environment(home.filePath("ttyCOM1")));
+    kestro.start(KESTRO_BIN_PATH, {"--headless"});
+    ASSERT_TRUE(kestro.waitForStarted(5000));
+    QThread::msleep(1000);
+    sim.terminate(); // the pseudo-terminal goes away under the poller
+    ASSERT_TRUE(sim.waitForFinished(3000));
+    ASSERT_TRUE(kestro.waitForFinished(10000));
+    EXPECT_EQ(kestro.exitCode(), 3);
+    const std::string err = kestro.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("has stopped working"), std::string::npos) << err;
+    EXPECT_NE(err.find("stopped (port lost)"), std::string::npos) << err;
 }
 
 TEST_F(HeadlessProcess, WhatCannotBeOpenedEndsWithAMessageAndAnError)
