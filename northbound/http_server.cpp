@@ -156,6 +156,10 @@ bool NorthboundServer::handleRequest(const QHttpServerRequest& request, QTcpSock
                         QHttpServerResponder::StatusCode::MethodNotAllowed);
         return true;
     }
+    if (socket->bytesToWrite() > maxUnreadBytes) {
+        QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
+        return true;
+    }
     const QByteArray body =
         QByteArray::fromStdString(path == "/metrics" ? status_.Metrics() : status_.StatusJson());
     if (method == QHttpServerRequest::Method::Head) {

@@ -30,6 +30,9 @@ public:
     // nothing for idleMs is closed. Set before Listen.
     int maxConnections = 32;
     int idleMs = 60000;
+    // A client that leaves this much of its answers unread is closed rather
+    // than given more: its answers would otherwise pile up in memory.
+    qint64 maxUnreadBytes = 4 * 1024 * 1024;
 
     explicit NorthboundServer(const StationStatus& status, QObject* parent = nullptr);
 

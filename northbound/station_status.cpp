@@ -7,7 +7,6 @@
 
 #include <cstdio>
 
-#include "app/topmodule.h"
 #include "support/clock.h"
 #include "support/support6.h"
 #include "support/text.h"

@@ -17,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -608,6 +611,33 @@ TEST_F(NorthboundTest, ConnectionsBeyondTheLimitAndIdleOnesAreClosed)
     pump(2500);
     for (QTcpSocket& s : held) EXPECT_EQ(s.state(), QAbstractSocket::UnconnectedState);
     EXPECT_EQ(Get(small.Port(), "/metrics").status, 200);
+}
+
+TEST_F(NorthboundTest, AClientThatDoesNotReadItsAnswersIsClosed)
+{
+    server->maxUnreadBytes = 64 * 1024;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(server->Port());
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string request = "GET /status.json HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    bool closed = false;
+    // One request at a time, each taken up by the server before the next.
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 3000 && !closed && t.elapsed() < 20000; ++i) {
+        closed = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0;
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 2) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    ::close(fd);
+    EXPECT_TRUE(closed) << "the server kept answering a client that reads nothing";
+    EXPECT_EQ(Get(server->Port(), "/metrics").status, 200);
 }
 
 // ---- The headless poller as a process ----------------------------------------------------------
