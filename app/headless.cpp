@@ -11,7 +11,6 @@
 
 #include "app/alogging.h"
 #include "app/topmodule.h"
-#include "northbound/station_status.h"
 #include "serial/comms.h"
 #include "system/scr_save_sys.h"
 
@@ -62,6 +61,29 @@ void TimerRunner::Stop()
     for (QTimer* q : timers_) q->stop();
 }
 
+Northbound::Northbound(TTopModule& t) : top(t), status(t.Table), server(status)
+{
+    // The alarm journal, once installed, gives the active alarm count here:
+    // status.ActiveAlarms = [&journal] { return journal.ActiveCount(); };
+    top.Watchers.push_back(&status);
+}
+
+Northbound::~Northbound() { std::erase(top.Watchers, &status); }
+
+std::unique_ptr<Northbound> StartNorthbound(TTopModule& top, const std::optional<ListenSpec>& listen, std::FILE* log,
+                                            std::string& error)
+{
+    if (!listen) return nullptr;
+    auto nb = std::make_unique<Northbound>(top);
+    if (!nb->server.Listen(*listen, error)) return nullptr;
+    const QByteArray where = listen->address.toString().toUtf8() + ":" + QByteArray::number(nb->server.Port());
+    if (!IsLoopback(listen->address))
+        std::fprintf(log, "kestro: warning: the northbound interface on %s can be reached from other hosts\n",
+                     where.constData());
+    std::fprintf(log, "kestro: serving /metrics and /status.json on %s\n", where.constData());
+    return nb;
+}
+
 namespace {
 
 int signalPipe[2] = {-1, -1};
@@ -95,20 +117,11 @@ int RunHeadless(const std::optional<ListenSpec>& listen)
     top.SaveDialog = &saveSys;
     top.LoggingNotice = &alogging;
 
-    StationStatus status(top.Table);
-    top.Watchers.push_back(&status);
-    NorthboundServer server(status);
-    if (listen) {
-        std::string error;
-        if (!server.Listen(*listen, error)) {
-            std::fprintf(stderr, "kestro: %s\n", error.c_str());
-            return 1;
-        }
-        if (!IsLoopback(listen->address))
-            std::fprintf(stderr, "kestro: warning: the northbound interface on %s:%u can be reached from other hosts\n",
-                         listen->address.toString().toUtf8().constData(), server.Port());
-        std::fprintf(stderr, "kestro: serving /metrics and /status.json on %s:%u\n",
-                     listen->address.toString().toUtf8().constData(), server.Port());
+    std::string error;
+    const std::unique_ptr<Northbound> northbound = StartNorthbound(top, listen, stderr, error);
+    if (listen && !northbound) {
+        std::fprintf(stderr, "kestro: %s\n", error.c_str());
+        return 1;
     }
 
     if (!CatchStopSignals()) {

@@ -6,11 +6,13 @@
 #include <QObject>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "northbound/http_server.h"
+#include "northbound/station_status.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 
@@ -43,6 +45,23 @@ public:
 private:
     std::vector<QTimer*> timers_;
 };
+
+class TTopModule;
+
+// The northbound interface of a running main window: the station status
+// watching its polling and the server rendering it.
+struct Northbound {
+    explicit Northbound(TTopModule& top);
+    ~Northbound();
+    TTopModule& top;
+    StationStatus status;
+    NorthboundServer server;
+};
+// Starts the interface when asked for (nullptr and no error when not). A
+// listening address other than loopback is warned about on `log`; an address
+// that cannot be listened on gives nullptr and the reason in `error`.
+std::unique_ptr<Northbound> StartNorthbound(TTopModule& top, const std::optional<ListenSpec>& listen,
+                                            std::FILE* log, std::string& error);
 
 // Exit codes: 0 after SIGTERM or SIGINT; 1 when the port or the listening
 // address cannot be opened; 3 when the open port is lost.

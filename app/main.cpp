@@ -12,8 +12,6 @@
 #include "app/detail_screens.h"
 #include "app/headless.h"
 #include "app/topmodule.h"
-#include "northbound/http_server.h"
-#include "northbound/station_status.h"
 #include "serial/comms.h"
 #include "support/folder.h"
 #include "ui/qt/qt_dialogs.h"
@@ -113,18 +111,11 @@ int main(int argc, char** argv)
     top.MakeDetailScreen = kestro::MakeDetailScreen(comms, dialogs);
 
     // The northbound interface, when asked for, watches the same polling.
-    kestro::StationStatus status(top.Table);
-    kestro::NorthboundServer server(status);
-    if (listen) {
-        std::string error;
-        if (!server.Listen(*listen, error)) {
-            std::fprintf(stderr, "kestro: %s\n", error.c_str());
-            return 1;
-        }
-        if (!kestro::IsLoopback(listen->address))
-            std::fprintf(stderr, "kestro: warning: the northbound interface on %s:%u can be reached from other hosts\n",
-                         listen->address.toString().toUtf8().constData(), server.Port());
-        top.Watchers.push_back(&status);
+    std::string error;
+    const auto northbound = kestro::StartNorthbound(top, listen, stderr, error);
+    if (listen && !northbound) {
+        std::fprintf(stderr, "kestro: %s\n", error.c_str());
+        return 1;
     }
 
     kestro::ui::qt::ScreenWindow mainWindow(top);

@@ -58,6 +58,7 @@ protected:
         auto seen = std::make_shared<Seen>();
         // Connected before the HTTP layer's own reader, so it runs first.
         connect(socket, &QTcpSocket::readyRead, socket, [socket, seen, idle] {
+            if (!socket->isOpen()) return;
             idle->start();
             const QByteArray chunk = socket->peek(socket->bytesAvailable());
             const QByteArray text = seen->tail + chunk;
