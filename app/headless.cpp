@@ -13,6 +13,7 @@
 #include "app/topmodule.h"
 #include "serial/comms.h"
 #include "system/scr_save_sys.h"
+#include "system/setup_files.h"
 
 namespace kestro {
 
@@ -145,6 +146,9 @@ int RunHeadless(const std::optional<ListenSpec>& listen)
         return 1;
     }
     std::fprintf(stderr, "kestro: polling on Com%s, %s baud\n", comms.PortText().c_str(), comms.BaudText().c_str());
+    if (!top.SystemActive())
+        std::fprintf(stderr, "kestro: warning: the set-up \"%s\" has no active end: there is nothing to poll\n",
+                     SetupDiskName(top.Setup.FileName).c_str());
     const auto portLost = comms.OnPortLost;
     comms.OnPortLost = [&] {
         if (portLost) portLost();

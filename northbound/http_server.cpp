@@ -2,11 +2,12 @@
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 #include "northbound/station_status.h"
 
@@ -15,9 +16,10 @@ namespace kestro {
 namespace {
 
 // Accepts connections and watches each one's bytes before the HTTP layer reads
-// them: the HTTP layer would otherwise buffer a body of any size. A request
-// ends at its blank line (the server takes no bodies), so a connection that
-// sends more than the limit without one is closed; so is one that idles.
+// them: the HTTP layer would otherwise buffer a request of any size until it is
+// whole. A request ends at its blank line (the server takes no bodies), so a
+// connection that sends the limit or more without one is closed; so is one
+// that idles, and any beyond the connection limit.
 class GuardedTcpServer : public QTcpServer {
 public:
     GuardedTcpServer(QObject* parent, int maxConnections, int idleMs)
