@@ -4,6 +4,7 @@
 #   ./kestro.sh build [--sanitize]
 #   ./kestro.sh test  [--sanitize]   setup + build + run every test
 #   ./kestro.sh demo             setup + build + run the program against a simulated station
+#   ./kestro.sh package          build the Debian package (build-pkg/package/) and check it
 #   ./kestro.sh fuzz [SECONDS] [NAME...]
 #                                build the fuzz targets with clang and run each (or the named ones)
 #                                for SECONDS (60)
@@ -26,6 +27,7 @@ done
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libgtest-dev)
 fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libgtest-dev)
+package_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libgtest-dev dpkg-dev file desktop-file-utils groff-base)
 demo_packages=(xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core)
 
 missing_packages() {
@@ -143,6 +145,26 @@ do_demo() {
   echo "No display here: the program ran under Xvfb. Screenshot: $shot"
 }
 
+# The Debian package: a release build of the two programs only, packed by CPack,
+# then checked as an operator would meet it (packaging/check-package).
+do_package() {
+  local dir="$root/build-pkg"
+  local flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRO_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr
+               -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON)
+  if command -v ccache >/dev/null; then
+    flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
+  fi
+  cmake -S "$root" -B "$dir" "${flags[@]}" >/dev/null
+  cmake --build "$dir" -j "$(nproc)" -t kestro kestro-sim kestro_man
+  rm -rf "$dir/package"
+  (cd "$dir" && cpack -G DEB >/dev/null)
+  local deb
+  deb=$(find "$dir/package" -maxdepth 1 -name 'kestro_*.deb' | head -n 1)
+  [ -n "$deb" ] || { echo "kestro.sh: no package was made" >&2; exit 1; }
+  "$root/packaging/check-package" "$deb"
+}
+
 # Every fuzz target runs in turn for the given time from its seeds (fuzz/corpus/NAME)
 # plus what earlier runs found (build-fuzz/corpus/NAME). An input that crashes a
 # target, or runs too long, is kept in build-fuzz/crashes/.
@@ -193,6 +215,7 @@ case "$cmd" in
   build) install_packages "${build_packages[@]}"; do_build ;;
   test) install_packages "${build_packages[@]}"; do_build; do_test ;;
   fuzz) install_packages "${fuzz_packages[@]}"; do_fuzz ;;
+  package) install_packages "${package_packages[@]}"; do_package ;;
   demo) install_packages "${build_packages[@]}"; sanitize=0; do_build; do_demo ;;
-  *) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; [ "$cmd" = help ] || exit 2 ;;
+  *) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; [ "$cmd" = help ] || exit 2 ;;
 esac

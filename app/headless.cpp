@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/alarm_journal.h"
 #include "app/alogging.h"
 #include "app/topmodule.h"
 #include "serial/comms.h"
@@ -64,8 +65,6 @@ void TimerRunner::Stop()
 
 Northbound::Northbound(TTopModule& t) : top(t), status(t.Table), server(status)
 {
-    // The alarm journal, once installed, gives the active alarm count here:
-    // status.ActiveAlarms = [&journal] { return journal.ActiveCount(); };
     top.Watchers.push_back(&status);
 }
 
@@ -118,12 +117,23 @@ int RunHeadless(const std::optional<ListenSpec>& listen)
     top.SaveDialog = &saveSys;
     top.LoggingNotice = &alogging;
 
+    // The alarm journal keeps its record as it does under the window.
+    AlarmJournal journal(top.Table, dialogs);
+    journal.Load();
+    top.Watchers.push_back(&journal);
+    top.Journal = &journal;
+    struct Unwatch { // nothing may tell the journal of a poll once it is gone
+        TTopModule& top;
+        ~Unwatch() { top.Watchers.clear(); top.Journal = nullptr; }
+    } unwatch{top};
+
     std::string error;
     const std::unique_ptr<Northbound> northbound = StartNorthbound(top, listen, stderr, error);
     if (listen && !northbound) {
         std::fprintf(stderr, "kestro: %s\n", error.c_str());
         return 1;
     }
+    if (northbound) northbound->status.ActiveAlarms = [&journal] { return journal.ActiveCount(); };
 
     if (!CatchStopSignals()) {
         std::fprintf(stderr, "kestro: cannot catch SIGTERM and SIGINT\n");

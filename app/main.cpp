@@ -1,6 +1,7 @@
 // Kestro: monitor and control of a satellite earth station over one serial line.
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/alarm_journal.h"
+#include "app/alarm_window.h"
 #include "app/alogging.h"
 #include "app/detail_screens.h"
 #include "app/headless.h"
@@ -24,7 +27,6 @@ const char* const kUsage =
     "\n"
     "Kestro monitors and controls a satellite earth station over one serial line.\n"
     "The serial port is chosen in the program and remembered in \"comms.txt\".\n"
-    "Its files live in the program's folder, or in the folder named by KESTRO_HOME.\n"
     "On Linux, port COMn is the device named by KESTRO_COMn, else by a line\n"
     "\"n=/dev/...\" in \"ports.txt\", else /dev/ttyS(n-1).\n"
     "\n"
@@ -33,10 +35,18 @@ const char* const kUsage =
     "                           An address other than loopback is warned about.\n"
     "  --headless               run without a window or display: open the port\n"
     "                           from \"comms.txt\" at once, poll the summary, run the\n"
-    "                           automatic log; messages go to standard error.\n"
-    "                           SIGTERM or SIGINT stop it cleanly (exit 0); exit 1\n"
-    "                           when the port or the address cannot be opened, 3\n"
-    "                           when the port is lost while polling.\n";
+    "                           automatic log and the alarm journal; messages go to\n"
+    "                           standard error. SIGTERM or SIGINT stop it cleanly\n"
+    "                           (exit 0); exit 1 when the port or the address cannot\n"
+    "                           be opened, 3 when the port is lost while polling.\n"
+    "\n"
+    "Files (set-ups, comms.txt, ports.txt, logs, captures) are kept in one folder:\n"
+    "  the folder named by KESTRO_HOME, if set;\n"
+    "  else, when installed, the user's data folder ($XDG_DATA_HOME/kestro,\n"
+    "  by default ~/.local/share/kestro), made on the first start;\n"
+    "  else the program's own folder.\n"
+    "The help file and the demo station are found there first, then in\n"
+    "/usr/share/kestro.\n";
 
 } // namespace
 
@@ -81,7 +91,8 @@ int main(int argc, char** argv)
             return 2;
         }
         QCoreApplication::setApplicationName("Kestro");
-        kestro::InitProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+        const kestro::FolderChoice folder = kestro::InitProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+        if (const std::string note = kestro::FolderNote(folder); !note.empty()) std::fprintf(stderr, "kestro: %s\n", note.c_str());
         return kestro::RunHeadless(listen);
     }
 
@@ -93,12 +104,11 @@ int main(int argc, char** argv)
     }
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setApplicationName("Kestro");
-    kestro::InitProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+    const std::string exeFolder = QCoreApplication::applicationDirPath().toStdString();
+    const kestro::FolderChoice folder = kestro::InitProgramFolder(exeFolder);
 
     kestro::ui::qt::QtDialogs dialogs;
-    dialogs.helpFile = kestro::ProgramFile("Kestro35.HLP");
-    if (!QFileInfo::exists(QString::fromStdString(dialogs.helpFile)))
-        dialogs.helpFile = (QCoreApplication::applicationDirPath() + "/Kestro35.HLP").toStdString();
+    dialogs.helpFile = kestro::SharedFile("Kestro35.HLP", exeFolder);
 
     // The forms that live for the whole run.
     kestro::TSerialComms comms(dialogs);
@@ -109,6 +119,24 @@ int main(int argc, char** argv)
     top.SaveDialog = &saveSys;
     top.LoggingNotice = &alogging;
     top.MakeDetailScreen = kestro::MakeDetailScreen(comms, dialogs);
+    top.ShowFolderNote(kestro::FolderNote(folder), !folder.error.empty());
+
+    // The alarm journal watches the polling from the start; its window is opened on demand
+    // and stands beside the main window without stopping it.
+    kestro::AlarmJournal journal(top.Table, dialogs);
+    journal.Load();
+    top.Watchers.push_back(&journal);
+    top.Journal = &journal;
+    kestro::TAlarmWindow alarmScreen(journal, dialogs);
+    alarmScreen.OnAcknowledged = [&top] { top.RefreshAlarmCounts(); };
+    QPointer<kestro::ui::qt::ScreenWindow> alarmWindow;
+    top.ShowAlarms = [&alarmScreen, &alarmWindow] {
+        if (!alarmWindow) {
+            alarmWindow = new kestro::ui::qt::ScreenWindow(alarmScreen);
+            alarmWindow->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        alarmWindow->Activate();
+    };
 
     // The northbound interface, when asked for, watches the same polling.
     std::string error;
@@ -117,10 +145,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kestro: %s\n", error.c_str());
         return 1;
     }
+    if (northbound) northbound->status.ActiveAlarms = [&journal] { return journal.ActiveCount(); };
 
     kestro::ui::qt::ScreenWindow mainWindow(top);
     dialogs.owner = &mainWindow;
     mainWindow.onClosed = [](kestro::ui::ModalResult) { QApplication::quit(); };
     mainWindow.Activate();
-    return app.exec();
+    const int result = app.exec();
+    delete alarmWindow.data();
+    // The journal goes before the main window's logic: nothing may tell it of a poll or a port now.
+    top.Watchers.clear();
+    top.Journal = nullptr;
+    return result;
 }

@@ -1,5 +1,7 @@
 #include "app/topmodule.h"
 
+#include "app/alarm_journal.h"
+
 #include "support/folder.h"
 #include "support/support6.h"
 
@@ -31,6 +33,8 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     KCONTROL(Label26);
     KCONTROL(Label27);
     KCONTROL(BitHelp2);
+    KCONTROL(LblFolder);
+    LblFolder.Visible = false;
     StartBox.Caption = "Start";
     // "&Quit", "&Help" and Alt+C stand on the frame too: while the box is up, its own act.
     StartBox.MnemonicsFirst = true;
@@ -214,6 +218,8 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     KCONTROL(BtnCaptureFile);
     KCONTROL(BtnTogPrint);
     KCONTROL(BtnSaveSystemSetup);
+    KCONTROL(BtnAlarms);
+    KCONTROL(LblAlarms);
     KCONTROL(BtnHelp);
     KCONTROL(BtnQuit);
     KCONTROL(StatusBox);
@@ -229,6 +235,10 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     BtnTogPrint.Caption = "Enable P&rint";
     Label17.Caption = "Print Disabled";
     BtnSaveSystemSetup.Caption = "AutoLog + &Save";
+    BtnAlarms.Caption = "&Alarms";
+    BtnAlarms.Visible = LblAlarms.Visible = false;
+    LblAlarms.Bold = true;
+    LblAlarms.WordWrap = true;
     BtnHelp.Caption = "&Help";
     BtnQuit.Caption = "&Quit";
     LblPortState.FontColor = Colours::Red;
@@ -274,6 +284,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     BtnHelp.OnClick = [this] { BtnHelpClick(); };
     BitHelp2.OnClick = [this] { BtnHelpClick(); };
     BtnSaveSystemSetup.OnClick = [this] { BtnSaveSystemSetupClick(); };
+    BtnAlarms.OnClick = [this] { BtnAlarmsClick(); };
     Timer1.OnTimer = [this] { Timer1Timer(); };
     Engine.EnableTimer = [this] { Timer1.Enabled = true; };
     comms_.OnCaptureStopped = [this] { RefreshCaptureCaption(); };
@@ -297,6 +308,7 @@ std::vector<ui::Place> TTopModule::Layout() const
         {"Label26", "StartBox", 2, 1, 1, 2},
         {"Label27", "StartBox", 3, 0, 1, 3},
         {"BitHelp2", "StartBox", 4, 2},
+        {"LblFolder", "StartBox", 5, 0, 1, 3},
 
         {"SummaryBox", "", 1, 0},
         {"Panel1", "SummaryBox", 0, 0},
@@ -339,11 +351,13 @@ std::vector<ui::Place> TTopModule::Layout() const
         {"BtnCaptureFile", "FrameBox", 1, 0},
         {"BtnTogPrint", "FrameBox", 2, 0},
         {"BtnSaveSystemSetup", "FrameBox", 3, 0},
-        {"BtnHelp", "FrameBox", 4, 0},
-        {"BtnQuit", "FrameBox", 5, 0},
-        {"KeyPressedBox", "FrameBox", 6, 0}, {"Label69", "KeyPressedBox", 0, 0},
-        {"CommBox", "FrameBox", 7, 0}, {"LblCommunicating", "CommBox", 0, 0},
-        {"ALtimes", "FrameBox", 8, 0}, {"Label107", "ALtimes", 0, 0},
+        {"BtnAlarms", "FrameBox", 4, 0},
+        {"LblAlarms", "FrameBox", 5, 0},
+        {"BtnHelp", "FrameBox", 6, 0},
+        {"BtnQuit", "FrameBox", 7, 0},
+        {"KeyPressedBox", "FrameBox", 8, 0}, {"Label69", "KeyPressedBox", 0, 0},
+        {"CommBox", "FrameBox", 9, 0}, {"LblCommunicating", "CommBox", 0, 0},
+        {"ALtimes", "FrameBox", 10, 0}, {"Label107", "ALtimes", 0, 0},
 
         {"StatusBox", "", 2, 0, 1, 2},
         {"Label106", "StatusBox", 0, 0}, {"LblComms", "StatusBox", 0, 1}, {"Label18", "StatusBox", 0, 2},
@@ -398,6 +412,32 @@ void TTopModule::FormActivate()
     Label26.Caption = "Com" + comms_.PortText() + ", " + comms_.BaudText() + " baud";
     LblComms.Caption = "Com" + comms_.PortText() + ", " + comms_.BaudText() + "bd";
     HelpTopic = 1;
+    RefreshAlarmCounts();
+}
+
+void TTopModule::BtnAlarmsClick()
+{
+    if (ShowAlarms) ShowAlarms();
+}
+
+void TTopModule::RefreshAlarmCounts()
+{
+    BtnAlarms.Visible = LblAlarms.Visible = Journal != nullptr;
+    if (!Journal) return;
+    const int active = Journal->ActiveCount();
+    const int open = Journal->UnacknowledgedCount();
+    if (active == shownActive_ && open == shownUnacknowledged_) return; // the usual tick
+    shownActive_ = active;
+    shownUnacknowledged_ = open;
+    LblAlarms.Caption = "Active alarms: " + std::to_string(active) + "\nUnacknowledged: " + std::to_string(open);
+    LblAlarms.FontColor = open > 0 ? Colours::Red : Colours::Default;
+}
+
+void TTopModule::ShowFolderNote(const std::string& note, bool problem)
+{
+    LblFolder.Caption = note;
+    LblFolder.Visible = !note.empty();
+    LblFolder.FontColor = problem ? Colours::Red : Colours::Black;
 }
 
 void TTopModule::PortOpened()

@@ -25,6 +25,8 @@
 
 namespace kestro {
 
+class AlarmJournal;
+
 // Reads a fault word; the configuration-change mark is set for a modem that reports one.
 int ModemFaultResult(const std::string& reply, bool& configChanged);
 int TransceiverStatusResult(const std::string& reply);
@@ -64,6 +66,8 @@ public:
     // The start box
     ui::GroupBox StartBox;
     ui::Label LblWelcome, LblUsing, Label26, Label27;
+    // Where an installed program keeps its files (empty when run from its own folder).
+    ui::Label LblFolder;
     ui::Button BtnStart, BtnProceedDirect, BtnStopNow, BitHelp2;
 
     // The System Summary
@@ -96,6 +100,9 @@ public:
     ui::GroupBox FrameBox, StatusBox;
     ui::Label Label106, LblComms, Label17, Label18, LblPortState;
     ui::Button BtnIOparam, BtnCaptureFile, BtnTogPrint, BtnHelp, BtnSaveSystemSetup, BtnQuit;
+    // The alarm journal's button and its counts (shown once a journal is attached).
+    ui::Button BtnAlarms;
+    ui::Label LblAlarms;
 
     ui::Timer Timer1;
 
@@ -105,6 +112,8 @@ public:
 
     // ---- Handlers ----------------------------------------------------------------------
     void FormActivate();
+    // Start-up says where the files are kept, or why they cannot be.
+    void ShowFolderNote(const std::string& note, bool problem);
     void BtnStartClick();
     void BtnProceedDirectClick();
     void BtnStopNowClick();
@@ -113,6 +122,7 @@ public:
     void BtnTogPrintClick();
     void BtnHelpClick();
     void BtnSaveSystemSetupClick();
+    void BtnAlarmsClick();
     void LocalDblClick(int localRecord);
     void BtnEditLinkClick(int localRecord);
     void BtnEnterLeditClick();
@@ -149,6 +159,12 @@ public:
 
     // Told of every poll, round and port change; not owned.
     std::vector<IPollWatcher*> Watchers;
+    // The alarm journal whose counts the frame shows (also one of the watchers); not owned.
+    const AlarmJournal* Journal = nullptr;
+    // Opens the Alarm Journal window (the program installs it).
+    std::function<void()> ShowAlarms;
+    // Shows the journal's active and unacknowledged alarms in LblAlarms.
+    void RefreshAlarmCounts();
 
     // Detail screens are made here; without a factory no screen opens.
     DetailFactory MakeDetailScreen;
@@ -232,6 +248,7 @@ private:
     bool changeAfterDetail_ = false;
     std::string executableName_;
     std::string pendingLog_;
+    int shownActive_ = -1, shownUnacknowledged_ = -1; // the counts LblAlarms shows
 };
 
 } // namespace kestro

@@ -199,6 +199,7 @@ void TTopModule::Timer1Timer()
         else if (StateName == "DetMod" || StateName == "DetTra") IdentStep();
     }
     if (Step == 0) EnterState();
+    if (Journal) RefreshAlarmCounts();
 }
 
 void TTopModule::ApplyPending()
@@ -255,6 +256,8 @@ void TTopModule::EnableFrameForEditing(bool enable)
 {
     BtnIOparam.Enabled = enable;
     BtnSaveSystemSetup.Enabled = enable;
+    // Alt+A is the address-scheme button's while a link is edited (and polling rests meanwhile).
+    BtnAlarms.Enabled = enable;
 }
 
 void TTopModule::EnterSummary()

@@ -48,6 +48,7 @@ public:
         r.year = d.year(); r.month = d.month(); r.day = d.day();
         return r;
     }
+    int UtcOffsetMinutes() const override { return QDateTime::currentDateTime().offsetFromUtc() / 60; }
 };
 
 SystemClock systemClock;

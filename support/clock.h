@@ -26,6 +26,8 @@ public:
     virtual std::string DateTimeText(const DateTime& t) const = 0;
     // The date plus n days (n may be negative).
     virtual DateTime AddDays(const DateTime& t, int days) const = 0;
+    // How far local time is ahead of UTC now, in minutes (negative west of Greenwich).
+    virtual int UtcOffsetMinutes() const = 0;
 };
 
 // The clock the whole program reads. The system clock unless a test installs another.
@@ -37,11 +39,13 @@ class FakeClock : public IClock {
 public:
     DateTime now;
     bool leadingZeroHour = true; // the long time format has "hh" (true) or "h" (false)
+    int utcOffsetMinutes = 60;
 
     DateTime Now() const override { return now; }
     std::string LongTime(int hour, int minute, int second) const override;
     std::string DateTimeText(const DateTime& t) const override;
     DateTime AddDays(const DateTime& t, int days) const override;
+    int UtcOffsetMinutes() const override { return utcOffsetMinutes; }
     void Advance(int ms); // carries over seconds, minutes, hours and days
     void Set(int hour, int minute, int second, int msec = 0)
     {

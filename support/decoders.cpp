@@ -174,9 +174,11 @@ void SetCurrentModemModel(int model) { currentModemModel = model; }
 FaultText UnitFaultText(const std::string& code) { return Decode(unitTable, code); }
 FaultText TxFaultText(const std::string& code) { return Decode(txTable, code); }
 
-FaultText RxFaultText(const std::string& code)
+FaultText RxFaultText(const std::string& code) { return RxFaultTextOf(code, currentModemModel); }
+
+FaultText RxFaultTextOf(const std::string& code, int model)
 {
-    return Decode(currentModemModel == 710 ? rx710Table : rxTable, code);
+    return Decode(model == 710 ? rx710Table : rxTable, code);
 }
 
 FaultText OpenNetworkFaultText(const std::string& code) { return Decode(openNetworkTable, code); }

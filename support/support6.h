@@ -67,6 +67,8 @@ struct FaultText {
 FaultText UnitFaultText(const std::string& code);
 FaultText TxFaultText(const std::string& code);
 FaultText RxFaultText(const std::string& code); // reads CurrentModemModel()
+// As RxFaultText, for a modem of the given model whatever screen was open last.
+FaultText RxFaultTextOf(const std::string& code, int model);
 FaultText OpenNetworkFaultText(const std::string& code);
 std::string InfoEventText(const std::string& code);
 // One line "date  time  description" per stored entry; empty for an empty text

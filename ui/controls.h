@@ -13,7 +13,7 @@ namespace kestro::ui {
 
 using Handler = std::function<void()>;
 
-enum class Kind { Label, Button, Edit, SpinEdit, ComboBox, CheckBox, RadioGroup, Memo, Grid, GroupBox, Panel };
+enum class Kind { Label, Button, Edit, SpinEdit, ComboBox, CheckBox, RadioGroup, Memo, Grid, GroupBox, Panel, Table };
 
 struct Control {
     explicit Control(Kind k) : kind(k) {}
@@ -126,6 +126,37 @@ struct Grid : Control {
         Cells.assign(static_cast<std::size_t>(cols), std::vector<std::string>(static_cast<std::size_t>(rows)));
     }
     std::string& Cell(int col, int row) { return Cells.at(static_cast<std::size_t>(col)).at(static_cast<std::size_t>(row)); }
+};
+
+// Rows the logic keeps itself and hands out one cell at a time, so a table of
+// a hundred thousand rows costs only the rows on show.
+class TableSource {
+public:
+    virtual ~TableSource() = default;
+    virtual int RowCount() const = 0;
+    virtual int ColumnCount() const = 0;
+    virtual std::string Header(int col) const = 0;
+    virtual std::string Cell(int row, int col) const = 0;
+    virtual Colour RowColour(int row) const { (void)row; return Colours::Default; }
+    virtual Colour RowFontColour(int row) const { (void)row; return Colours::Default; }
+    // What identifies a row whatever its place: the operator's selection stays on
+    // the same rows when rows come and go above them.
+    virtual long long RowKey(int row) const { return row; }
+};
+
+// A long read-only table of whole rows. The logic raises Version whenever the
+// rows change; the operator's row selection comes back in Selected (as keys,
+// running OnChange) and a click on a column heading sets SortColumn and
+// SortDescending (a second click on the same heading turns the order round)
+// and runs OnClick.
+struct Table : Control {
+    Table() : Control(Kind::Table) {}
+    const TableSource* Source = nullptr;
+    unsigned long long Version = 0;
+    std::vector<long long> Selected;
+    std::vector<int> ColumnWidths; // pixels; a missing width lets the view choose
+    int SortColumn = -1;
+    bool SortDescending = false;
 };
 
 // A timer belongs to the logic too: the program runs it with a real timer,

@@ -563,4 +563,12 @@ std::span<const SwitchTables::SupplyAlarm> SwitchTables::SupplyAlarms()
     return rows;
 }
 
+std::string SwitchFaultText(const std::string& reply)
+{
+    std::string text = At(reply, 2) != '0' ? "No Comms" : "";
+    for (const auto& a : SwitchTables::SupplyAlarms())
+        if (At(reply, a.position) == '1') text += (text.empty() ? "" : "; ") + std::string(a.text);
+    return text;
+}
+
 } // namespace kestro

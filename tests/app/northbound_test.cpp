@@ -704,6 +704,7 @@ TEST_F(HeadlessProcess, PollsServesAndStopsCleanlyOnSigterm)
     EXPECT_EQ(problem, "");
     EXPECT_EQ(Of(m, "kestro_port_open"), 1);
     EXPECT_EQ(Of(m, "kestro_unit_state", "1100"), ResultOK) << kestro.readAllStandardError().toStdString();
+    EXPECT_GE(Of(m, "kestro_active_alarms"), 0) << "the alarm journal gives its count";
     EXPECT_EQ(Get(port, "/metrics", "POST").status, 405);
 
     ::kill(static_cast<pid_t>(kestro.processId()), SIGTERM);

@@ -1,5 +1,6 @@
 #include "ui/qt/binder.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -69,7 +71,8 @@ Roles RolesFor(Kind k)
     case Kind::SpinEdit:
     case Kind::ComboBox:
     case Kind::Memo:
-    case Kind::Grid: return {QPalette::Base, QPalette::Text};
+    case Kind::Grid:
+    case Kind::Table: return {QPalette::Base, QPalette::Text};
     default: return {QPalette::Window, QPalette::WindowText};
     }
 }
@@ -159,6 +162,49 @@ protected:
     }
 };
 
+// A table control's rows as Qt's view asks for them: only the rows on show are read.
+class SourceModel : public QAbstractTableModel {
+public:
+    SourceModel(const Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !table_.Source ? 0 : table_.Source->RowCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !table_.Source ? 0 : table_.Source->ColumnCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!table_.Source || !index.isValid()) return {};
+        switch (role) {
+        case Qt::DisplayRole: return Q(table_.Source->Cell(index.row(), index.column()));
+        case Qt::BackgroundRole: {
+            const Colour c = table_.Source->RowColour(index.row());
+            return c.IsDefault() ? QVariant() : QVariant(QColor(c.R(), c.G(), c.B()));
+        }
+        case Qt::ForegroundRole: {
+            const Colour c = table_.Source->RowFontColour(index.row());
+            return c.IsDefault() ? QVariant() : QVariant(QColor(c.R(), c.G(), c.B()));
+        }
+        default: return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (!table_.Source || orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return Q(table_.Source->Header(section));
+    }
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    const Table& table_;
+};
+
 } // namespace
 
 // Everything a widget shows, as last pushed.
@@ -172,6 +218,10 @@ struct Binder::State {
     std::string editText;
     std::vector<std::string> items, lines;
     std::vector<std::vector<std::string>> cells;
+    unsigned long long version = 0;
+    std::vector<long long> selected;
+    std::vector<int> widths;
+    bool descending = false;
 
     static State Of(const Control& c)
     {
@@ -219,6 +269,12 @@ struct Binder::State {
             s.col = g.Col; s.row = g.Row;
             break;
         }
+        case Kind::Table: {
+            const auto& t = static_cast<const Table&>(c);
+            s.version = t.Version; s.selected = t.Selected; s.widths = t.ColumnWidths;
+            s.col = t.SortColumn; s.descending = t.SortDescending;
+            break;
+        }
         default: break;
         }
         return s;
@@ -259,6 +315,11 @@ struct Binder::State {
             const auto& g = static_cast<const Grid&>(c);
             return cols == g.ColCount && rows == g.RowCount && fixedRows == g.FixedRows && cells == g.Cells
                 && col == g.Col && row == g.Row;
+        }
+        case Kind::Table: {
+            const auto& t = static_cast<const Table&>(c);
+            return version == t.Version && selected == t.Selected && widths == t.ColumnWidths && col == t.SortColumn
+                && descending == t.SortDescending;
         }
         default: return true;
         }
@@ -406,6 +467,23 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         return t;
     }
+    case Kind::Table: {
+        auto* t = new QTableView(parent);
+        t->setModel(new SourceModel(static_cast<const Table&>(c), t));
+        t->verticalHeader()->hide();
+        // Fixed row heights: the view never measures the rows it does not show.
+        t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+        t->horizontalHeader()->setStretchLastSection(true);
+        t->horizontalHeader()->setSectionsClickable(true);
+        t->horizontalHeader()->setHighlightSections(false);
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->setWordWrap(false);
+        t->setAlternatingRowColors(false);
+        return t;
+    }
     case Kind::GroupBox: {
         auto* g = new QGroupBox(parent);
         childLayout = new QGridLayout(g);
@@ -474,6 +552,27 @@ void Binder::Connect(Entry& e)
         });
         break;
     }
+    case Kind::Table: {
+        auto* t = static_cast<QTableView*>(w);
+        connect(t->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, c, t, &e] {
+            if (pushing_) return;
+            auto* table = static_cast<Table*>(c);
+            std::vector<long long> keys;
+            if (table->Source)
+                for (const QModelIndex& i : t->selectionModel()->selectedRows())
+                    keys.push_back(table->Source->RowKey(i.row()));
+            table->Selected = keys;
+            if (e.shown) e.shown->selected = std::move(keys);
+            Run(c->OnChange);
+        });
+        connect(t->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, c](int section) {
+            auto* table = static_cast<Table*>(c);
+            table->SortDescending = table->SortColumn == section ? !table->SortDescending : false;
+            table->SortColumn = section;
+            Run(c->OnClick);
+        });
+        break;
+    }
     case Kind::ComboBox: {
         auto* cb = static_cast<QComboBox*>(w);
         connect(cb, &QComboBox::activated, this, [this, c, &e](int index) {
@@ -529,7 +628,7 @@ bool Binder::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::MouseButtonRelease:
-        if (c->kind != Kind::Button && c->kind != Kind::CheckBox && c->kind != Kind::RadioGroup
+        if (c->kind != Kind::Button && c->kind != Kind::CheckBox && c->kind != Kind::RadioGroup && c->kind != Kind::Table
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
             && static_cast<QWidget*>(watched)->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
             Run(c->OnClick);
@@ -766,6 +865,39 @@ void Binder::Apply(Entry& e, const State& now)
         if (all || was.col != now.col || was.row != now.row) {
             if (now.col >= 0 && now.row >= 0) t->setCurrentCell(now.row, now.col);
             else t->clearSelection();
+        }
+        break;
+    }
+    case Kind::Table: {
+        auto* t = static_cast<QTableView*>(w);
+        const auto& table = static_cast<const Table&>(*e.control);
+        if (all || was.version != now.version) {
+            static_cast<SourceModel*>(t->model())->Reset();
+            // The widths are set once the columns exist.
+            for (std::size_t i = 0; i < now.widths.size(); ++i)
+                t->setColumnWidth(static_cast<int>(i), now.widths[i]);
+        } else if (was.widths != now.widths) {
+            for (std::size_t i = 0; i < now.widths.size(); ++i)
+                t->setColumnWidth(static_cast<int>(i), now.widths[i]);
+        }
+        if (all || was.version != now.version || was.selected != now.selected) {
+            // The selection follows the rows' keys, wherever the rows now stand.
+            QItemSelection sel;
+            if (table.Source && !now.selected.empty()) {
+                std::vector<long long> keys = now.selected;
+                std::sort(keys.begin(), keys.end());
+                const int rows = table.Source->RowCount();
+                const int last = std::max(0, table.Source->ColumnCount() - 1);
+                for (int r = 0; r < rows; ++r)
+                    if (std::binary_search(keys.begin(), keys.end(), table.Source->RowKey(r)))
+                        sel.select(t->model()->index(r, 0), t->model()->index(r, last));
+            }
+            t->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+        }
+        if (all || was.col != now.col || was.descending != now.descending) {
+            t->horizontalHeader()->setSortIndicatorShown(now.col >= 0);
+            if (now.col >= 0)
+                t->horizontalHeader()->setSortIndicator(now.col, now.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
         }
         break;
     }

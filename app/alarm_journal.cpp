@@ -1,0 +1,696 @@
+#include "app/alarm_journal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+#include "app/topmodule.h"
+#include "screens/switch/uswitchd.h"
+#include "support/clock.h"
+#include "support/files.h"
+#include "support/folder.h"
+#include "support/support6.h"
+#include "support/text.h"
+
+namespace kestro {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFileName = "AlarmLog.csv";
+const char* const kBom = "\xEF\xBB\xBF";
+// Lines that could not be written wait for the next write, up to this many.
+constexpr std::size_t kBacklogLines = 10000;
+
+struct StateRow {
+    AlarmState state;
+    const char* text;
+    bool alarm;
+};
+constexpr StateRow kStates[] = {
+    {AlarmState::Unknown, "", false},
+    {AlarmState::Normal, "Normal", false},
+    {AlarmState::Fault, "Fault", true},
+    {AlarmState::NoComms, "No comms", true},
+    {AlarmState::Refused, "Refused", true},
+    {AlarmState::Unreadable, "Unreadable", true},
+    {AlarmState::PortLost, "Port lost", true},
+    {AlarmState::Acknowledged, "Acknowledged", false},
+};
+
+// What a poll result means for the journal.
+struct ResultRow {
+    int result;
+    AlarmState state;
+};
+constexpr ResultRow kResults[] = {
+    {ResultOK, AlarmState::Normal},       {ResultFault, AlarmState::Fault},
+    {ResultNoComms, AlarmState::NoComms}, {ResultRefused, AlarmState::Refused},
+    {ResultUnreadable, AlarmState::Unreadable},
+};
+
+AlarmState StateOfResult(int result)
+{
+    for (const ResultRow& r : kResults)
+        if (r.result == result) return r.state;
+    return AlarmState::Unknown;
+}
+
+const char* const kUnitNames[] = {"Modem 1", "Modem 2", "Transceiver 1", "Transceiver 2"};
+
+// Where a source stands, in the journal's columns.
+struct Place {
+    int link = 0;
+    std::string end, unit;
+};
+
+Place PlaceOf(int source)
+{
+    if (source == AlarmJournal::PortSource) return {0, "Port", "Port"};
+    const int record = source / 4 + 1;
+    const int u = source % 4;
+    if (IsLinkRecord(record)) return {LinkOfRecord(record), IsLocalRecord(record) ? "Local" : "Distant", kUnitNames[u]};
+    const std::string sw = std::to_string(SwitchOfRecord(record));
+    if (IsSwitchRecord(record)) return {0, "Switch", "Switch " + sw};
+    return {0, "Redundant modem", "Redundant modem " + sw};
+}
+
+// The source a journal line names; -1 when it names none.
+int SourceOfPlace(int link, const std::string& end, const std::string& unit)
+{
+    if (end == "Port") return AlarmJournal::PortSource;
+    if (end == "Local" || end == "Distant") {
+        if (link < 1 || link > LinkCount) return -1;
+        const int record = end == "Local" ? LocalRecord(link) : DistantRecord(link);
+        for (int u = 0; u < 4; ++u)
+            if (unit == kUnitNames[u]) return AlarmJournal::SourceOf(record, static_cast<Unit>(u));
+        return -1;
+    }
+    for (int sw = 1; sw <= 2; ++sw) {
+        const std::string n = std::to_string(sw);
+        if (end == "Switch" && unit == "Switch " + n) return AlarmJournal::SourceOf(SwitchRecord(sw), Unit::Modem1);
+        if (end == "Redundant modem" && unit == "Redundant modem " + n)
+            return AlarmJournal::SourceOf(RedundantRecord(sw), Unit::Modem1);
+    }
+    return -1;
+}
+
+// The part of a fault reply that says which faults are present (the
+// configuration-change mark is left out: it is no alarm).
+std::string_view FaultWord(int record, Unit u, const std::string& reply)
+{
+    const std::string_view r(reply);
+    if (r.size() < 2) return {};
+    if (IsSwitchRecord(record)) return r.substr(1, 13);
+    if (u == Unit::Trans1 || u == Unit::Trans2) return r.substr(1, 1);
+    return r.substr(1, r.size() == 7 ? 4 : 3);
+}
+
+// A reply as shown in a fault column: printable, and short.
+std::string Printable(const std::string& reply)
+{
+    std::string s = Mid(reply, 1, 40);
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return s;
+}
+
+std::string ModemFaultWords(const std::string& reply)
+{
+    // A seven-character answer is a 710's, whose receive codes mean their own things
+    // and which adds the open-network group.
+    const bool is710 = reply.size() == 7;
+    struct Group {
+        int position;
+        const char* name;
+        FaultText (*decode)(const std::string& code, bool is710);
+        bool only710;
+    };
+    static constexpr Group groups[] = {
+        {2, "Unit: ", [](const std::string& c, bool) { return UnitFaultText(c); }, false},
+        {3, "TX: ", [](const std::string& c, bool) { return TxFaultText(c); }, false},
+        {4, "RX: ", [](const std::string& c, bool m710) { return RxFaultTextOf(c, m710 ? 710 : 0); }, false},
+        {5, "ONet: ", [](const std::string& c, bool) { return OpenNetworkFaultText(c); }, true},
+    };
+    std::string text;
+    for (const Group& g : groups) {
+        if ((g.only710 && !is710) || g.position > static_cast<int>(reply.size())) continue;
+        const FaultText f = g.decode(Mid(reply, g.position, 1), is710);
+        if (f.severity == SeverityOK) continue;
+        text += (text.empty() ? "" : "; ") + std::string(g.name) + f.text;
+    }
+    return text;
+}
+
+std::string FaultWordsRaw(int record, Unit u, AlarmState state, const std::string& reply)
+{
+    switch (state) {
+    case AlarmState::Fault:
+        if (IsSwitchRecord(record)) return SwitchFaultText(reply);
+        if (u == Unit::Trans1 || u == Unit::Trans2) return "Summary fault, status " + Mid(reply, 2, 1);
+        return ModemFaultWords(reply);
+    case AlarmState::NoComms: return "No reply";
+    case AlarmState::Refused: return "Refused: " + Printable(reply);
+    case AlarmState::Unreadable: return "Status unreadable: " + Printable(reply);
+    default: return {};
+    }
+}
+
+// Garbled replies echo their bytes in the unknown-code texts: nothing unprintable goes on.
+std::string FaultWords(int record, Unit u, AlarmState state, const std::string& reply)
+{
+    std::string s = FaultWordsRaw(record, u, state, reply);
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return s;
+}
+
+std::string Latin1ToUtf8(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Characters beyond Latin-1 (typed into the file by hand) become '?'.
+std::string Utf8ToLatin1(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += s[i];
+            continue;
+        }
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        unsigned value = more == 1 ? (c & 0x1F) : 0;
+        bool ok = more == 1;
+        for (; more > 0 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80; --more) {
+            value = (value << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F);
+        }
+        out += ok && value < 0x100 ? static_cast<char>(value) : '?';
+    }
+    return out;
+}
+
+std::string CsvField(const std::string& latin1)
+{
+    const std::string s = Latin1ToUtf8(latin1);
+    const bool quote = s.find_first_of(",\"\r\n") != std::string::npos
+        || (!s.empty() && (s.front() == ' ' || s.back() == ' '));
+    if (!quote) return s;
+    std::string q = "\"";
+    for (const char c : s) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + '"';
+}
+
+long long ToNumber(const std::string& s)
+{
+    if (s.empty() || s.size() > 18) return 0;
+    long long n = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// The renamed journals "AlarmLog-2026-12-13.csv", "AlarmLog-2026-12-13-2.csv": the
+// newest is the one with the latest date and, on that date, the highest count.
+std::string NewestRenamed(const std::string& folder)
+{
+    std::error_code ec;
+    std::string best;
+    std::pair<std::string, long long> bestKey;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 23 || name.rfind("AlarmLog-", 0) != 0 || name.substr(name.size() - 4) != ".csv") continue;
+        const std::string date = name.substr(9, 10);
+        const std::string rest = name.substr(19, name.size() - 23);
+        long long count = 1;
+        if (!rest.empty()) {
+            if (rest[0] != '-') continue;
+            count = ToNumber(rest.substr(1));
+            if (count < 2) continue;
+        }
+        const std::pair<std::string, long long> key{date, count};
+        if (best.empty() || key > bestKey) {
+            best = it->path().string();
+            bestKey = key;
+        }
+    }
+    return best;
+}
+
+enum Column { ColEntry, ColTime, ColLink, ColEnd, ColUnit, ColAddress, ColLinkId, ColState, ColPrevious, ColFault,
+              ColAcknowledges, ColumnCount };
+const char* const kHeader[ColumnCount] = {"Entry", "Time", "Link", "End", "Unit", "Address", "Link ID", "State",
+                                          "Previous state", "Fault", "Acknowledges"};
+
+} // namespace
+
+const char* AlarmStateText(AlarmState s)
+{
+    for (const StateRow& r : kStates)
+        if (r.state == s) return r.text;
+    return "";
+}
+
+AlarmState AlarmStateFromText(const std::string& text)
+{
+    for (const StateRow& r : kStates)
+        if (text == r.text) return r.state;
+    return AlarmState::Unknown;
+}
+
+bool IsAlarm(AlarmState s)
+{
+    for (const StateRow& r : kStates)
+        if (r.state == s) return r.alarm;
+    return false;
+}
+
+std::string AlarmCsvHeader()
+{
+    std::string line;
+    for (int c = 0; c < ColumnCount; ++c) line += (c ? "," : "") + std::string(kHeader[c]);
+    return line + "\r\n";
+}
+
+std::string AlarmCsvLine(const AlarmEntry& e)
+{
+    const std::string fields[ColumnCount] = {
+        std::to_string(e.number), e.time, e.link > 0 ? std::to_string(e.link) : "", e.end, e.unit, e.address,
+        e.linkId, AlarmStateText(e.state), AlarmStateText(e.previous), e.fault,
+        e.acknowledges > 0 ? std::to_string(e.acknowledges) : ""};
+    std::string line;
+    for (int c = 0; c < ColumnCount; ++c) line += (c ? "," : "") + CsvField(fields[c]);
+    return line + "\r\n";
+}
+
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text)
+{
+    std::vector<std::vector<std::string>> records;
+    std::size_t i = text.rfind(kBom, 0) == 0 ? 3 : 0;
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false, any = false;
+    auto endRecord = [&] {
+        if (any || !field.empty() || !fields.empty()) {
+            fields.push_back(field);
+            records.push_back(std::move(fields));
+        }
+        fields.clear();
+        field.clear();
+        any = false;
+    };
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"') field += c;
+            else if (i + 1 < text.size() && text[i + 1] == '"') { field += '"'; ++i; }
+            else quoted = false;
+        } else if (c == '"') {
+            quoted = any = true;
+        } else if (c == ',') {
+            fields.push_back(field);
+            field.clear();
+            any = true;
+        } else if (c == '\n') {
+            endRecord();
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    endRecord();
+    return records;
+}
+
+// ---- The journal ------------------------------------------------------------------------------
+
+AlarmJournal::AlarmJournal(const DeviceTable& table, ui::IDialogs& dialogs, Options options)
+    : table_(table), dialogs_(dialogs), options_(std::move(options))
+{
+    if (options_.folder.empty()) options_.folder = ProgramFolder();
+    if (options_.folder.back() != '/') options_.folder += '/';
+    writer_ = std::thread([this] { WriterLoop(); });
+}
+
+AlarmJournal::~AlarmJournal()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+}
+
+std::string AlarmJournal::FilePath() const { return options_.folder + kFileName; }
+
+std::string AlarmJournal::Now() const
+{
+    const DateTime n = Clock().Now();
+    const int offset = Clock().UtcOffsetMinutes();
+    const int a = offset < 0 ? -offset : offset;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d %c%02d:%02d", n.year, n.month, n.day, n.hour,
+                  n.minute, n.second, offset < 0 ? '-' : '+', a / 60, a % 60);
+    return buf;
+}
+
+void AlarmJournal::Load()
+{
+    std::vector<std::string> files;
+    const std::string renamed = NewestRenamed(options_.folder);
+    if (!renamed.empty()) files.push_back(renamed);
+    files.push_back(FilePath());
+    for (const std::string& path : files) {
+        std::string text, error;
+        if (!ReadFile(path, text, error)) continue;
+        for (const auto& f : ParseCsv(text)) {
+            if (f.size() < ColumnCount) continue;
+            AlarmEntry e;
+            e.number = ToNumber(f[ColEntry]);
+            // Numbers only ever rise; anything else is not one of ours (or the header).
+            if (e.number <= 0 || (!entries_.empty() && e.number <= entries_.back().number)) continue;
+            e.time = Utf8ToLatin1(f[ColTime]);
+            e.link = static_cast<int>(ToNumber(f[ColLink]));
+            e.end = Utf8ToLatin1(f[ColEnd]);
+            e.unit = Utf8ToLatin1(f[ColUnit]);
+            e.address = Utf8ToLatin1(f[ColAddress]);
+            e.linkId = Utf8ToLatin1(f[ColLinkId]);
+            e.state = AlarmStateFromText(f[ColState]);
+            e.previous = AlarmStateFromText(f[ColPrevious]);
+            e.fault = Utf8ToLatin1(f[ColFault]);
+            e.acknowledges = ToNumber(f[ColAcknowledges]);
+            e.source = SourceOfPlace(e.link, e.end, e.unit);
+            if (e.state == AlarmState::Unknown) continue;
+            Apply(e);
+            next_ = e.number + 1;
+            entries_.push_back(std::move(e));
+        }
+    }
+    Trim();
+    ++version_;
+}
+
+void AlarmJournal::Apply(AlarmEntry& e)
+{
+    if (e.state == AlarmState::Acknowledged) {
+        const AlarmEntry* target = Find(e.acknowledges);
+        if (target && IsAlarm(target->state) && target->ackedAt.empty()) {
+            const_cast<AlarmEntry*>(target)->ackedAt = e.time;
+            --unacknowledged_;
+        }
+        return;
+    }
+    if (IsAlarm(e.state)) ++unacknowledged_;
+    if (e.source < 0 || e.source >= SourceCount) return;
+    Track& t = tracks_[static_cast<std::size_t>(e.source)];
+    t.state = e.state;
+    t.address = e.address;
+    t.word.clear(); // unknown until the next poll, which then compares the fault texts
+    t.fault = e.fault;
+    t.raisedBy = IsAlarm(e.state) ? e.number : 0;
+}
+
+const AlarmEntry* AlarmJournal::Find(long long number) const
+{
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), number,
+                                     [](const AlarmEntry& e, long long n) { return e.number < n; });
+    return it != entries_.end() && it->number == number ? &*it : nullptr;
+}
+
+void AlarmJournal::UnitPolled(const UnitPoll& poll)
+{
+    if (failed_.load(std::memory_order_relaxed) || recovered_.load(std::memory_order_relaxed)) ReportFailure();
+    // While the port is lost every unit goes silent: the port's own entry says why.
+    if (portLost_ || !IsValidRecord(poll.record)) return;
+    const AlarmState state = StateOfResult(poll.result);
+    if (state == AlarmState::Unknown) return;
+    const int source = SourceOf(poll.record, poll.unit);
+    Track& t = tracks_[static_cast<std::size_t>(source)];
+    const std::string_view word = state == AlarmState::Fault ? FaultWord(poll.record, poll.unit, poll.reply)
+                                                             : std::string_view();
+    if (t.state == state && t.address == poll.address && t.word == word) return; // the usual poll: nothing new
+
+    if (t.address != poll.address && !t.address.empty()) t = Track{}; // another unit stands here now
+    std::string fault = FaultWords(poll.record, poll.unit, state, poll.reply);
+    if (t.state == state && (state != AlarmState::Fault || t.fault == fault)) {
+        // The same faults in other characters (or read again after a restart).
+        t.address = poll.address;
+        t.word = word;
+        return;
+    }
+    if (t.state == AlarmState::Unknown && state == AlarmState::Normal) {
+        // First sight of a unit that is well: nothing to record.
+        t.state = state;
+        t.address = poll.address;
+        t.word = word;
+        return;
+    }
+    t.word = word;
+    Record(source, poll.record, poll.unit, poll.address, state, std::move(fault));
+    Trim();
+}
+
+void AlarmJournal::RoundDone()
+{
+    if (failed_.load(std::memory_order_relaxed) || recovered_.load(std::memory_order_relaxed)) ReportFailure();
+    // A unit taken out of the set-up is no longer watched: its alarm is not active.
+    for (int source = 0; source < PortSource; ++source) {
+        Track& t = tracks_[static_cast<std::size_t>(source)];
+        if (t.state == AlarmState::Unknown) continue;
+        const int record = source / 4 + 1;
+        if (table_[record].Addr(static_cast<Unit>(source % 4)) != t.address) {
+            t = Track{};
+            ++version_;
+        }
+    }
+}
+
+void AlarmJournal::PortState(bool open)
+{
+    Track& t = tracks_[PortSource];
+    portLost_ = !open;
+    const AlarmState state = open ? AlarmState::Normal : AlarmState::PortLost;
+    if (t.state == state) return;
+    if (open && t.state == AlarmState::Unknown) {
+        t.state = state;
+        return;
+    }
+    Record(PortSource, 0, Unit::Modem1, "", state, open ? "" : "Serial port lost");
+    Trim();
+}
+
+void AlarmJournal::Record(int source, int record, Unit u, const std::string& address, AlarmState state,
+                          std::string fault)
+{
+    (void)u;
+    Track& t = tracks_[static_cast<std::size_t>(source)];
+    AlarmEntry e;
+    e.number = next_++;
+    e.time = Now();
+    const Place place = PlaceOf(source);
+    e.link = place.link;
+    e.end = place.end;
+    e.unit = place.unit;
+    e.address = address;
+    if (IsValidRecord(record)) e.linkId = table_[record].EndId;
+    e.state = state;
+    e.previous = t.state;
+    e.fault = std::move(fault);
+    e.source = source;
+    t.state = state;
+    t.address = address;
+    t.fault = e.fault;
+    t.raisedBy = IsAlarm(state) ? e.number : 0;
+    if (IsAlarm(state)) ++unacknowledged_;
+    Add(std::move(e));
+}
+
+void AlarmJournal::Add(AlarmEntry e)
+{
+    std::string line = AlarmCsvLine(e);
+    std::string date = e.time.substr(0, 10);
+    entries_.push_back(std::move(e));
+    ++version_;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.emplace_back(std::move(line), std::move(date));
+    }
+    wake_.notify_one();
+}
+
+void AlarmJournal::Trim()
+{
+    while (entries_.size() > options_.keep) {
+        if (IsAlarm(entries_.front().state) && entries_.front().ackedAt.empty()) --unacknowledged_;
+        entries_.pop_front();
+    }
+}
+
+int AlarmJournal::ActiveCount() const
+{
+    int n = 0;
+    for (const Track& t : tracks_) n += IsAlarm(t.state) ? 1 : 0;
+    return n;
+}
+
+bool AlarmJournal::IsActive(const AlarmEntry& e) const
+{
+    if (e.source < 0 || e.source >= SourceCount || !IsAlarm(e.state)) return false;
+    const Track& t = tracks_[static_cast<std::size_t>(e.source)];
+    return t.raisedBy == e.number && IsAlarm(t.state);
+}
+
+int AlarmJournal::Acknowledge(const std::vector<long long>& numbers)
+{
+    std::vector<long long> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const std::string now = Now();
+    std::vector<AlarmEntry> acks;
+    for (const long long n : sorted) {
+        auto* e = const_cast<AlarmEntry*>(Find(n));
+        if (!e || !IsAlarm(e->state) || !e->ackedAt.empty()) continue;
+        e->ackedAt = now;
+        --unacknowledged_;
+        AlarmEntry a = *e;
+        a.ackedAt.clear();
+        a.previous = e->state;
+        a.state = AlarmState::Acknowledged;
+        a.acknowledges = n;
+        acks.push_back(std::move(a));
+    }
+    // Numbered only now: the entries above are found by number while they are marked.
+    for (AlarmEntry& a : acks) {
+        a.number = next_++;
+        a.time = now;
+        Add(std::move(a));
+    }
+    Trim();
+    if (!acks.empty()) ++version_;
+    return static_cast<int>(acks.size());
+}
+
+int AlarmJournal::AcknowledgeAll()
+{
+    std::vector<long long> open;
+    for (const AlarmEntry& e : entries_)
+        if (IsAlarm(e.state) && e.ackedAt.empty()) open.push_back(e.number);
+    return Acknowledge(open);
+}
+
+bool AlarmJournal::Export(const std::vector<const AlarmEntry*>& rows, const std::string& path, std::string& error)
+{
+    std::string content = kBom + AlarmCsvHeader();
+    for (const AlarmEntry* e : rows)
+        if (e) content += AlarmCsvLine(*e);
+    return WriteFileAtomically(path, content, error);
+}
+
+// ---- Writing ----------------------------------------------------------------------------------
+
+void AlarmJournal::Flush()
+{
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        drained_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+    ReportFailure();
+}
+
+void AlarmJournal::ReportFailure()
+{
+    if (recovered_.exchange(false)) failureShown_ = false;
+    if (!failed_.exchange(false) || failureShown_) return;
+    failureShown_ = true;
+    std::string why;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        why = failure_;
+    }
+    dialogs_.Message({"Alarm Journal",
+                      "The alarm journal cannot be written: " + why
+                          + "\nAlarms are still shown in the Alarm Journal window and are written to the file "
+                            "as soon as it can be written again. Polling goes on.",
+                      ui::Buttons::OK, ui::Icon::Warning});
+}
+
+void AlarmJournal::WriterLoop()
+{
+    std::deque<std::pair<std::string, std::string>> backlog;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (queue_.empty() && stop_) break;
+        busy_ = true;
+        while (!queue_.empty()) {
+            backlog.push_back(std::move(queue_.front()));
+            queue_.pop_front();
+        }
+        lock.unlock();
+        while (backlog.size() > kBacklogLines) backlog.pop_front();
+        // A line at a time, so the file is renamed between the lines where it passes its size.
+        std::string error;
+        bool ok = true;
+        while (ok && !backlog.empty()) {
+            ok = WriteLine(backlog.front().first, backlog.front().second, error);
+            if (ok) backlog.pop_front();
+        }
+        lock.lock();
+        if (ok) {
+            if (!failure_.empty()) recovered_ = true;
+            failure_.clear();
+        } else {
+            failure_ = error;
+            failed_ = true;
+        }
+        busy_ = false;
+        if (queue_.empty()) drained_.notify_all();
+    }
+    busy_ = false;
+    drained_.notify_all();
+}
+
+bool AlarmJournal::WriteLine(const std::string& lines, const std::string& date, std::string& error)
+{
+    const std::string path = FilePath();
+    std::error_code ec;
+    const bool regular = fs::is_regular_file(path, ec);
+    std::uintmax_t size = regular ? fs::file_size(path, ec) : 0;
+    if (ec) size = 0;
+    const std::uintmax_t headerSize = std::char_traits<char>::length(kBom) + AlarmCsvHeader().size();
+    if (regular && size > headerSize && size + lines.size() > static_cast<std::uintmax_t>(options_.rotateBytes)) {
+        std::string target = options_.folder + "AlarmLog-" + date + ".csv";
+        for (int n = 2; fs::exists(target, ec) && n < 10000; ++n)
+            target = options_.folder + "AlarmLog-" + date + "-" + std::to_string(n) + ".csv";
+        fs::rename(path, target, ec);
+        if (ec) {
+            error = "Cannot rename \"" + path + "\" to \"" + target + "\": " + ec.message() + ".";
+            return false;
+        }
+        size = 0;
+    }
+    const std::string content = size == 0 ? kBom + AlarmCsvHeader() + lines : lines;
+    return AppendToFile(path, content, error);
+}
+
+} // namespace kestro

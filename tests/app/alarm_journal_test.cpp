@@ -1,0 +1,466 @@
+// The alarm journal: which polls make entries and what the entries say, the
+// CSV file (quoting, renaming at its size limit, reading back after a restart, a
+// folder that cannot be written), acknowledgement, and the window's filters.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/alarm_journal.h"
+#include "app/alarm_window.h"
+#include "app/topmodule.h"
+#include "support/clock.h"
+#include "support/support6.h"
+#include "tests/common/scripted_dialogs.h"
+#include "tests/common/temp_folder.h"
+
+namespace kestro {
+namespace {
+
+struct Poll {
+    int record;
+    Unit unit;
+    int result;
+    std::string reply;
+};
+
+class JournalTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    test::ScriptedDialogs dialogs;
+    FakeClock clock;
+    ScopedClock useClock{clock};
+    DeviceTable table;
+    std::unique_ptr<AlarmJournal> journal;
+
+    void SetUp() override
+    {
+        clock.now = {2026, 12, 13, 14, 2, 31, 0};
+        clock.utcOffsetMinutes = 60;
+        table[1].Modem1Addr = "0100";
+        table[1].Modem2Addr = "0101";
+        table[1].Trans1Addr = "0102";
+        table[1].EndId = "LAGOS-1";
+        table[4].Trans2Addr = "0203";
+        table[4].EndId = "ABUJA-2";
+        table[41].Modem1Addr = "1000";
+        table[41].EndId = "SW-NORTH";
+        table[42].Modem1Addr = "1011";
+        Open();
+    }
+    void Open(long long rotateBytes = 10LL * 1024 * 1024)
+    {
+        AlarmJournal::Options o;
+        o.rotateBytes = rotateBytes;
+        journal = std::make_unique<AlarmJournal>(table, dialogs, o);
+        journal->Load();
+    }
+    void Restart(long long rotateBytes = 10LL * 1024 * 1024)
+    {
+        journal->Flush();
+        journal.reset();
+        Open(rotateBytes);
+    }
+    void Feed(const Poll& p)
+    {
+        journal->UnitPolled({p.record, p.unit, table[p.record].Addr(p.unit), p.result, p.reply});
+    }
+    const AlarmEntry& Last() const { return journal->Entries().back(); }
+    std::vector<std::vector<std::string>> FileRecords(const std::string& name = "AlarmLog.csv")
+    {
+        journal->Flush();
+        return ParseCsv(folder.read(name));
+    }
+};
+
+// ---- What makes an entry ---------------------------------------------------------------------
+
+TEST_F(JournalTest, EachChangeOfWhatAnIconMeansIsOneEntryAndNothingElseIs)
+{
+    // Whichever modem screen was open last, a reply's own length says which model answered.
+    SetCurrentModemModel(710);
+    struct Case {
+        Poll poll;
+        bool entry; // whether this poll makes an entry
+        AlarmState state, previous;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {{1, Unit::Modem1, ResultOK, "=00000"}, false, {}, {}, ""},          // first sight, well
+        {{1, Unit::Modem1, ResultOK, "=00001"}, false, {}, {}, ""},          // a configuration change is no alarm
+        {{1, Unit::Modem1, ResultFault, "=00200"}, true, AlarmState::Fault, AlarmState::Normal,
+         "RX: AGC Alarm - high signal level"},
+        {{1, Unit::Modem1, ResultFault, "=00201"}, false, {}, {}, ""},       // the same faults, marked changed
+        {{1, Unit::Modem1, ResultFault, "=12200"}, true, AlarmState::Fault, AlarmState::Fault,
+         "Unit: PSU fault, 5V; TX: Tx FIFO slip; RX: AGC Alarm - high signal level"},
+        {{1, Unit::Modem1, ResultNoComms, "TNo comms"}, true, AlarmState::NoComms, AlarmState::Fault, "No reply"},
+        {{1, Unit::Modem1, ResultNoComms, "TNo comms"}, false, {}, {}, ""},
+        {{1, Unit::Modem1, ResultRefused, "*Not permitted"}, true, AlarmState::Refused, AlarmState::NoComms,
+         "Refused: *Not permitted"},
+        {{1, Unit::Modem1, ResultOK, "=00000"}, true, AlarmState::Normal, AlarmState::Refused, ""},
+        // A 710 answers in seven characters; its receive codes and open-network group are its own.
+        {{1, Unit::Modem2, ResultFault, "=002300"}, true, AlarmState::Fault, AlarmState::Unknown,
+         "RX: AGC Alarm - signal level out of range; ONet: Loss of Tx multiframe"},
+        {{1, Unit::Trans1, ResultFault, "=2"}, true, AlarmState::Fault, AlarmState::Unknown,
+         "Summary fault, status 2"},
+        {{1, Unit::Trans1, ResultUnreadable, "=X"}, true, AlarmState::Unreadable, AlarmState::Fault,
+         "Status unreadable: =X"},
+        {{4, Unit::Trans2, ResultNoComms, "TNo comms"}, true, AlarmState::NoComms, AlarmState::Unknown, "No reply"},
+        {{41, Unit::Modem1, ResultFault, "=0101000000000"}, true, AlarmState::Fault, AlarmState::Unknown,
+         "+5V PSU-A under; +5V PSU-B under"},
+        {{42, Unit::Modem1, ResultFault, "=\x01\x02"}, true, AlarmState::Fault, AlarmState::Unknown,
+         "Unit: Invalid code rcvd: ?; TX: Invalid code recvd: ?"},
+        {{42, Unit::Modem1, ResultWaiting, "counted out"}, false, {}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = journal->Entries().size();
+        Feed(c.poll);
+        SCOPED_TRACE(c.poll.reply);
+        ASSERT_EQ(journal->Entries().size(), before + (c.entry ? 1 : 0));
+        if (!c.entry) continue;
+        EXPECT_EQ(Last().state, c.state);
+        EXPECT_EQ(Last().previous, c.previous);
+        EXPECT_EQ(Last().fault, c.fault);
+        EXPECT_EQ(Last().address, table[c.poll.record].Addr(c.poll.unit));
+        EXPECT_EQ(Last().time, "2026-12-13 14:02:31 +01:00");
+    }
+    // Where each entry stands, in the operator's words.
+    struct Where {
+        long long number;
+        int link;
+        const char *end, *unit, *linkId;
+    };
+    const Where where[] = {
+        {1, 1, "Local", "Modem 1", "LAGOS-1"},           {7, 1, "Local", "Transceiver 1", "LAGOS-1"},
+        {9, 2, "Distant", "Transceiver 2", "ABUJA-2"},   {10, 0, "Switch", "Switch 1", "SW-NORTH"},
+        {11, 0, "Redundant modem", "Redundant modem 1", ""},
+    };
+    for (const Where& w : where) {
+        const AlarmEntry* e = journal->Find(w.number);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->link, w.link);
+        EXPECT_EQ(e->end, w.end);
+        EXPECT_EQ(e->unit, w.unit);
+        EXPECT_EQ(e->linkId, w.linkId);
+    }
+    EXPECT_EQ(journal->ActiveCount(), 5) << "Modem 2, Transceiver 1, Transceiver 2 of link 2, the switch, the redundant modem";
+    EXPECT_EQ(journal->UnacknowledgedCount(), 10);
+    SetCurrentModemModel(0);
+}
+
+TEST_F(JournalTest, ThePortLostAndReopenedIsRecordedAndTheSilenceItCausesIsNot)
+{
+    journal->PortState(true); // opened at start-up: nothing to say
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});
+    ASSERT_EQ(journal->Entries().size(), 1u);
+
+    journal->PortState(false);
+    ASSERT_EQ(journal->Entries().size(), 2u);
+    EXPECT_EQ(Last().state, AlarmState::PortLost);
+    EXPECT_EQ(Last().previous, AlarmState::Normal);
+    EXPECT_EQ(Last().end, "Port");
+    for (int i = 0; i < 5; ++i) Feed({1, Unit::Modem1, ResultNoComms, "TNo comms"});
+    EXPECT_EQ(journal->Entries().size(), 2u) << "every unit goes silent with the port";
+    EXPECT_EQ(journal->ActiveCount(), 2);
+
+    journal->PortState(true);
+    ASSERT_EQ(journal->Entries().size(), 3u);
+    EXPECT_EQ(Last().state, AlarmState::Normal);
+    EXPECT_EQ(Last().previous, AlarmState::PortLost);
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});
+    EXPECT_EQ(journal->Entries().size(), 3u) << "the fault was there before the port went";
+    Feed({1, Unit::Modem1, ResultOK, "=00000"});
+    EXPECT_EQ(Last().state, AlarmState::Normal);
+    EXPECT_EQ(Last().previous, AlarmState::Fault);
+    EXPECT_EQ(journal->ActiveCount(), 0);
+}
+
+TEST_F(JournalTest, AUnitTakenOutOfTheSetUpIsNoLongerAnActiveAlarm)
+{
+    Feed({1, Unit::Modem2, ResultNoComms, "TNo comms"});
+    Feed({1, Unit::Modem1, ResultNoComms, "TNo comms"});
+    ASSERT_EQ(journal->ActiveCount(), 2);
+    table[1].Modem2Addr.clear();
+    journal->RoundDone();
+    EXPECT_EQ(journal->ActiveCount(), 1);
+    // Another unit at the place starts afresh: well, it makes no entry.
+    table[1].Modem1Addr = "0150";
+    Feed({1, Unit::Modem1, ResultOK, "=00000"});
+    EXPECT_EQ(journal->Entries().size(), 2u);
+    EXPECT_EQ(journal->ActiveCount(), 0);
+}
+
+// ---- Acknowledgement ---------------------------------------------------------------------------
+
+TEST_F(JournalTest, AcknowledgingIsRecordedWithItsTimeAndCountsOnlyOpenAlarms)
+{
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});  // 1
+    Feed({1, Unit::Modem1, ResultOK, "=00000"});     // 2: a return to normal needs no acknowledgement
+    Feed({1, Unit::Modem2, ResultNoComms, "TNo comms"}); // 3
+    Feed({1, Unit::Trans1, ResultFault, "=1"});      // 4
+    ASSERT_EQ(journal->UnacknowledgedCount(), 3);
+
+    clock.Set(15, 0, 0);
+    EXPECT_EQ(journal->Acknowledge({1, 2, 1, 99}), 1) << "a normal entry, a repeat and an unknown number are passed over";
+    EXPECT_EQ(journal->UnacknowledgedCount(), 2);
+    ASSERT_EQ(journal->Entries().size(), 5u);
+    EXPECT_EQ(Last().state, AlarmState::Acknowledged);
+    EXPECT_EQ(Last().previous, AlarmState::Fault);
+    EXPECT_EQ(Last().acknowledges, 1);
+    EXPECT_EQ(Last().time, "2026-12-13 15:00:00 +01:00");
+    EXPECT_EQ(journal->Find(1)->ackedAt, "2026-12-13 15:00:00 +01:00");
+    EXPECT_EQ(journal->Acknowledge({1}), 0);
+
+    EXPECT_EQ(journal->AcknowledgeAll(), 2);
+    EXPECT_EQ(journal->UnacknowledgedCount(), 0);
+    EXPECT_EQ(journal->ActiveCount(), 2) << "acknowledged, the alarms are still there";
+    EXPECT_EQ(journal->Entries().size(), 7u);
+}
+
+// ---- The file ------------------------------------------------------------------------------------
+
+TEST_F(JournalTest, TheFileIsCsvThatASpreadsheetReadsBack)
+{
+    table[1].EndId = "A,\"B\" \xE9";
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});
+    const std::string text = (journal->Flush(), folder.read("AlarmLog.csv"));
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF" "Entry,Time,Link,End,Unit,Address,Link ID,State,Previous state,Fault,Acknowledges\r\n", 0), 0u);
+    EXPECT_NE(text.find("1,2026-12-13 14:02:31 +01:00,1,Local,Modem 1,0100,\"A,\"\"B\"\" \xC3\xA9\",Fault,,"
+                        "\"Unit: PSU fault, 5V\",\r\n"),
+              std::string::npos)
+        << text;
+
+    // Quoting as CSV has it: commas, quotes, line ends and blanks at either end.
+    struct Case {
+        std::string field, written;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},        {"a,b", "\"a,b\""},       {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""}, {" lead", "\" lead\""}, {"", ""},
+    };
+    for (const Case& c : cases) {
+        AlarmEntry e;
+        e.number = 7;
+        e.linkId = c.field;
+        e.state = AlarmState::Fault;
+        const std::string line = AlarmCsvLine(e);
+        EXPECT_NE(line.find(",," + c.written + ",Fault,"), std::string::npos) << line;
+        const auto back = ParseCsv(line);
+        ASSERT_EQ(back.size(), 1u);
+        ASSERT_EQ(back[0].size(), 11u);
+        EXPECT_EQ(back[0][6], c.field);
+    }
+}
+
+TEST_F(JournalTest, PastItsSizeTheFileIsRenamedWithItsDateAndANewOneBegins)
+{
+    Restart(700); // room for the header and a few entries
+    for (int i = 0; i < 20; ++i) Feed({1, Unit::Modem1, i % 2 ? ResultOK : ResultNoComms, i % 2 ? "=00000" : "TNo comms"});
+    journal->Flush();
+    ASSERT_TRUE(folder.exists("AlarmLog-2026-12-13.csv"));
+    ASSERT_TRUE(folder.exists("AlarmLog-2026-12-13-2.csv"));
+    // Every entry is in exactly one file, in order, and every file is whole on its own.
+    std::vector<long long> numbers;
+    for (const std::string name : {"AlarmLog-2026-12-13.csv", "AlarmLog-2026-12-13-2.csv", "AlarmLog-2026-12-13-3.csv",
+                                   "AlarmLog-2026-12-13-4.csv", "AlarmLog.csv"}) {
+        if (!folder.exists(name)) continue;
+        const std::string text = folder.read(name);
+        EXPECT_LE(text.size(), 700u) << name;
+        EXPECT_EQ(text.rfind("\xEF\xBB\xBF" "Entry,", 0), 0u) << name;
+        const auto records = ParseCsv(text);
+        for (std::size_t r = 1; r < records.size(); ++r) numbers.push_back(std::stoll(records[r][0]));
+    }
+    ASSERT_EQ(numbers.size(), 20u);
+    for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<long long>(i + 1));
+}
+
+TEST_F(JournalTest, AfterARestartTheEntriesActiveAlarmsAndAcknowledgementsAreBack)
+{
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});       // 1
+    Feed({1, Unit::Trans1, ResultNoComms, "TNo comms"});  // 2
+    Feed({41, Unit::Modem1, ResultFault, "=0100000000000"}); // 3
+    journal->Acknowledge({2});                            // 4
+    Feed({41, Unit::Modem1, ResultOK, "=0000000000000"}); // 5
+    journal->PortState(false);                            // 6
+
+    Restart();
+    ASSERT_EQ(journal->Entries().size(), 6u);
+    EXPECT_EQ(journal->Find(1)->fault, "Unit: PSU fault, 5V");
+    EXPECT_EQ(journal->Find(2)->ackedAt, "2026-12-13 14:02:31 +01:00");
+    EXPECT_EQ(journal->ActiveCount(), 3) << "Modem 1, Transceiver 1 and the port";
+    EXPECT_EQ(journal->UnacknowledgedCount(), 3);
+    EXPECT_TRUE(journal->IsActive(*journal->Find(1)));
+    EXPECT_FALSE(journal->IsActive(*journal->Find(3)));
+
+    // The first polls compare with what was read back: what has not changed makes no entry.
+    journal->PortState(true);
+    ASSERT_EQ(journal->Entries().size(), 7u);
+    EXPECT_EQ(Last().previous, AlarmState::PortLost);
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});
+    Feed({1, Unit::Trans1, ResultNoComms, "TNo comms"});
+    Feed({41, Unit::Modem1, ResultOK, "=0000000000000"});
+    EXPECT_EQ(journal->Entries().size(), 7u);
+    Feed({1, Unit::Modem1, ResultOK, "=00000"});
+    EXPECT_EQ(Last().number, 8) << "numbers go on";
+    EXPECT_EQ(Last().previous, AlarmState::Fault);
+    // A unit not in the journal that is not well is recorded at its first poll.
+    Feed({1, Unit::Modem2, ResultFault, "=01000"});
+    EXPECT_EQ(Last().previous, AlarmState::Unknown);
+
+    // An alarm raised before the file was last renamed is still known.
+    Restart(400);
+    Feed({4, Unit::Trans2, ResultNoComms, "TNo comms"});
+    Feed({4, Unit::Trans2, ResultOK, "=0"});
+    journal->Flush();
+    ASSERT_TRUE(folder.exists("AlarmLog-2026-12-13.csv"));
+    Restart(400);
+    ASSERT_NE(journal->Find(9), nullptr);
+    EXPECT_TRUE(journal->IsActive(*journal->Find(9)));
+    EXPECT_EQ(journal->ActiveCount(), 2) << "Modem 2 and Transceiver 1";
+    EXPECT_EQ(journal->Entries().size(), 11u);
+}
+
+TEST_F(JournalTest, AFileDamagedOrWrittenByHandLoadsWhatItCan)
+{
+    folder.write("AlarmLog.csv",
+                 "\xEF\xBB\xBF" "Entry,Time,Link,End,Unit,Address,Link ID,State,Previous state,Fault,Acknowledges\r\n"
+                 "3,2026-12-01 10:00:00 +01:00,1,Local,Modem 1,0100,LAGOS-1,Fault,Normal,x,\r\n"
+                 "2,older,1,Local,Modem 1,0100,,Normal,Fault,,\r\n"          // out of order
+                 "garbage\r\n"
+                 "5,2026-12-01 10:00:01 +01:00,1,Local,Modem 9,0100,,Fault,,y,\r\n" // no such unit
+                 "6,2026-12-01 10:00:02 +01:00,1,Local,Modem 1,0100,,Acknowledged,Fault,x,3\r\n"
+                 "7,\"unfinished");
+    Restart();
+    ASSERT_EQ(journal->Entries().size(), 3u);
+    EXPECT_EQ(journal->ActiveCount(), 1);
+    EXPECT_EQ(journal->UnacknowledgedCount(), 1) << "entry 5, whose unit is unknown";
+    Feed({1, Unit::Modem1, ResultOK, "=00000"});
+    EXPECT_EQ(Last().number, 7);
+}
+
+// A folder where the journal cannot be written: one message, the entries are
+// kept, and they reach the file once it can be written again. (The tests run as
+// the superuser, whom permissions do not stop: a folder stands where the file goes.)
+TEST_F(JournalTest, AFileThatCannotBeWrittenGivesOneMessageAndLosesNoEntry)
+{
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder.file("AlarmLog.csv"))));
+    for (int i = 0; i < 6; ++i) {
+        Feed({1, Unit::Modem1, i % 2 ? ResultOK : ResultFault, i % 2 ? "=00000" : "=10000"});
+        journal->Flush();
+    }
+    EXPECT_EQ(journal->Entries().size(), 6u);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "Alarm Journal");
+    EXPECT_NE(dialogs.LastText().find("cannot be written"), std::string::npos);
+    EXPECT_NE(dialogs.LastText().find("AlarmLog.csv"), std::string::npos);
+
+    ASSERT_TRUE(QDir().rmdir(QString::fromStdString(folder.file("AlarmLog.csv"))));
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});
+    const auto records = FileRecords();
+    ASSERT_EQ(records.size(), 8u) << "the header and all seven entries";
+    EXPECT_EQ(records[1][0], "1");
+    EXPECT_EQ(records[7][0], "7");
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// ---- The window's rows ------------------------------------------------------------------------------
+
+TEST_F(JournalTest, TheWindowFiltersSortsAcknowledgesAndExportsWhatItShows)
+{
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});       // 1
+    Feed({1, Unit::Modem1, ResultOK, "=00000"});          // 2
+    Feed({1, Unit::Trans1, ResultNoComms, "TNo comms"});  // 3
+    Feed({4, Unit::Trans2, ResultFault, "=3"});           // 4
+    Feed({41, Unit::Modem1, ResultFault, "=1000000000000"}); // 5
+    journal->PortState(false);                            // 6
+
+    TAlarmWindow w(*journal, dialogs);
+    w.FormActivate();
+    auto numbers = [&] { return w.Rows.Numbers(); };
+    EXPECT_EQ(numbers(), (std::vector<long long>{6, 5, 4, 3, 2, 1})) << "newest first";
+    EXPECT_EQ(w.Rows.Cell(0, AlarmRows::ColState), "Port lost");
+    EXPECT_EQ(w.Rows.Cell(5, AlarmRows::ColUnit), "Modem 1");
+
+    struct Case {
+        int link, unit, state;
+        bool active;
+        std::vector<long long> shown;
+    };
+    const Case cases[] = {
+        {1, 0, 0, false, {3, 2, 1}},  // link 1
+        {2, 0, 0, false, {4}},        // link 2
+        {21, 0, 0, false, {5}},       // the switches
+        {22, 0, 0, false, {6}},       // the port
+        {0, 1, 0, false, {2, 1}},     // Modem 1
+        {0, 5, 0, false, {5}},        // "Switch" takes switch 1
+        {0, 0, 1, false, {5, 4, 1}},  // faults
+        {0, 0, 6, false, {2}},        // back to normal
+        {0, 0, 0, true, {6, 5, 4, 3}},
+        {1, 0, 0, true, {3}},
+    };
+    for (const Case& c : cases) {
+        w.CmbLink.ItemIndex = c.link;
+        w.CmbUnit.ItemIndex = c.unit;
+        w.CmbState.ItemIndex = c.state;
+        w.ChkActive.Checked = c.active;
+        w.FilterChange();
+        EXPECT_EQ(numbers(), c.shown) << c.link << " " << c.unit << " " << c.state << " " << c.active;
+    }
+    w.CmbLink.ItemIndex = w.CmbUnit.ItemIndex = w.CmbState.ItemIndex = 0;
+    w.ChkActive.Checked = false;
+    w.GridAlarms.SortColumn = AlarmRows::ColUnit;
+    w.GridAlarms.SortDescending = false;
+    w.GridAlarmsHeaderClick();
+    EXPECT_EQ(numbers(), (std::vector<long long>{2, 1, 6, 5, 3, 4}));
+    w.GridAlarms.SortColumn = AlarmRows::ColTime;
+    w.GridAlarms.SortDescending = true;
+    w.GridAlarmsHeaderClick();
+    EXPECT_NE(w.LblCounts.Caption.find("Unacknowledged: 5"), std::string::npos) << w.LblCounts.Caption;
+    EXPECT_EQ(w.LblCounts.FontColor, Colours::Red);
+
+    // Acknowledge the rows the operator selected; the counts follow.
+    int told = 0;
+    w.OnAcknowledged = [&] { ++told; };
+    w.GridAlarms.Selected = {4, 2};
+    w.BtnAckSelectedClick();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(journal->UnacknowledgedCount(), 4);
+    EXPECT_EQ(w.Rows.Cell(0, AlarmRows::ColState), "Acknowledged");
+    EXPECT_EQ(w.Rows.Cell(0, AlarmRows::ColAcked), "No. 4");
+    EXPECT_EQ(w.Rows.RowColour(0), Colours::Default);
+    EXPECT_NE(w.LblCounts.Caption.find("Unacknowledged: 4"), std::string::npos);
+    w.GridAlarms.Selected.clear();
+    w.BtnAckSelectedClick();
+    EXPECT_EQ(dialogs.LastText(), "Select the alarms to acknowledge first.");
+    w.BtnAckAllClick();
+    EXPECT_EQ(journal->UnacknowledgedCount(), 0);
+    EXPECT_EQ(w.LblCounts.FontColor, Colours::Default);
+    EXPECT_FALSE(w.BtnAckAll.Enabled);
+
+    // New entries appear on the window's own timer.
+    journal->PortState(true);
+    Feed({1, Unit::Modem2, ResultNoComms, "TNo comms"});
+    w.RefreshTimerTimer();
+    EXPECT_EQ(w.Rows.Cell(0, AlarmRows::ColUnit), "Modem 2");
+
+    // Export: exactly the rows on show, in the order shown.
+    w.CmbLink.ItemIndex = 1;
+    w.FilterChange();
+    dialogs.files.push_back(folder.file("export.csv"));
+    w.BtnExportClick();
+    const auto exported = ParseCsv(folder.read("export.csv"));
+    ASSERT_EQ(exported.size(), w.Rows.Numbers().size() + 1);
+    EXPECT_EQ(exported[0][0], "Entry");
+    for (std::size_t i = 1; i < exported.size(); ++i)
+        EXPECT_EQ(std::stoll(exported[i][0]), w.Rows.Numbers()[i - 1]);
+    // A place that cannot be written says so.
+    dialogs.files.push_back(folder.file("no/such/folder/export.csv"));
+    w.BtnExportClick();
+    EXPECT_EQ(dialogs.messages.back().title, "Export Alarms");
+}
+
+} // namespace
+} // namespace kestro

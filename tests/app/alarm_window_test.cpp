@@ -1,0 +1,184 @@
+// The Alarm Journal window as real widgets: a hundred thousand entries in one
+// table view, the operator's selection kept on its rows as new entries arrive,
+// sorting from the column headings; and the main window's "&Alarms" button and
+// counts. When KESTRO_SCREENSHOTS names a folder, pictures of both windows are
+// saved there.
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStyleFactory>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/alarm_journal.h"
+#include "app/alarm_window.h"
+#include "app/topmodule.h"
+#include "support/clock.h"
+#include "tests/common/scripted_dialogs.h"
+#include "tests/common/temp_folder.h"
+#include "ui/qt/screen_window.h"
+
+namespace kestro {
+namespace {
+
+QString Shots()
+{
+    const char* dir = std::getenv("KESTRO_SCREENSHOTS");
+    if (!dir) return {};
+    QDir().mkpath(dir);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    return QString::fromLocal8Bit(dir);
+}
+
+class AlarmWindowTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    test::ScriptedDialogs dialogs;
+    FakeClock clock;
+    ScopedClock useClock{clock};
+    DeviceTable table;
+    std::unique_ptr<AlarmJournal> journal;
+
+    void SetUp() override
+    {
+        clock.now = {2026, 12, 13, 6, 0, 0, 0};
+        const char* ids[] = {"LAGOS-1", "KANO-1", "ABUJA-2", "ENUGU, \"B\""};
+        for (int n = 1; n <= 4; ++n) {
+            table[LocalRecord(n)].Modem1Addr = "0" + std::to_string(n) + "00";
+            table[LocalRecord(n)].Trans1Addr = "0" + std::to_string(n) + "02";
+            table[LocalRecord(n)].EndId = ids[n - 1];
+            table[DistantRecord(n)].Modem1Addr = "0" + std::to_string(n) + "04";
+        }
+        journal = std::make_unique<AlarmJournal>(table, dialogs);
+    }
+    // What a night of flapping units gives: faults and silences raised and cleared.
+    void Flap(int entries)
+    {
+        static const struct {
+            int result;
+            const char* reply;
+        } polls[] = {{ResultFault, "=01000"}, {ResultOK, "=00000"}, {ResultNoComms, "TNo comms"},
+                     {ResultOK, "=00000"},    {ResultFault, "=00100"}, {ResultOK, "=00000"}};
+        const int records[] = {1, 2, 3, 5, 7};
+        for (int i = 0; static_cast<int>(journal->Entries().size()) < entries; ++i) {
+            const int rec = records[i % 5];
+            const auto& p = polls[(i / 5) % 6];
+            clock.Advance(7000);
+            journal->UnitPolled({rec, Unit::Modem1, table[rec].Modem1Addr, p.result, p.reply});
+        }
+    }
+};
+
+TEST_F(AlarmWindowTest, AHundredThousandEntriesInOneTableWithTheSelectionKeptOnItsRows)
+{
+    Flap(100000);
+    TAlarmWindow screen(*journal, dialogs);
+    ui::qt::ScreenWindow win(screen);
+    win.Activate();
+    auto* view = win.findChild<QTableView*>("GridAlarms");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 100000);
+    EXPECT_EQ(view->model()->columnCount(), AlarmRows::Columns);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "No.");
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), "100000") << "newest first";
+    EXPECT_EQ(view->model()->index(0, AlarmRows::ColLinkId).data().toString().toStdString(),
+              table[journal->Entries().back().source / 4 + 1].EndId);
+
+    // The operator selects two rows; a new entry above them leaves the selection on them.
+    view->selectionModel()->select(QItemSelection(view->model()->index(1, 0), view->model()->index(2, 0)),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(screen.GridAlarms.Selected.size(), 2u);
+    EXPECT_EQ(screen.GridAlarms.Selected, (std::vector<long long>{99999, 99998}));
+    journal->UnitPolled({9, Unit::Modem1, "", ResultOK, "=00000"}); // an unknown place: nothing
+    table[9].Modem1Addr = "0900";
+    journal->UnitPolled({9, Unit::Modem1, "0900", ResultNoComms, "TNo comms"});
+    screen.RefreshTimerTimer();
+    win.binder().Push();
+    ASSERT_EQ(view->model()->rowCount(), 100001);
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].row() + rows[1].row(), 2 + 3);
+
+    // Acknowledged from the button: the selected alarms only.
+    const int open = journal->UnacknowledgedCount();
+    const bool selectedAreAlarms = IsAlarm(journal->Find(99999)->state) + IsAlarm(journal->Find(99998)->state);
+    QTest::mouseClick(win.findChild<QWidget*>("BtnAckSelected"), Qt::LeftButton);
+    EXPECT_EQ(journal->UnacknowledgedCount(), open - static_cast<int>(selectedAreAlarms));
+
+    // A heading sorts; a second click on it turns the order round.
+    QHeaderView* header = view->horizontalHeader();
+    const int x = header->sectionViewportPosition(AlarmRows::ColUnit) + 5;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    EXPECT_EQ(screen.GridAlarms.SortColumn, AlarmRows::ColUnit);
+    EXPECT_EQ(view->model()->index(0, AlarmRows::ColUnit).data().toString(), "Modem 1");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    EXPECT_TRUE(screen.GridAlarms.SortDescending);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    win.close();
+}
+
+TEST_F(AlarmWindowTest, TheMainWindowShowsTheCountsAndOpensTheJournalOnAltA)
+{
+    TSerialComms comms(dialogs);
+    TTopModule top(comms, comms, dialogs, "kestro");
+    top.Journal = journal.get();
+    int opened = 0;
+    top.ShowAlarms = [&] { ++opened; };
+    ui::qt::ScreenWindow win(top);
+    win.Activate();
+    top.Table = table; // after the activation, which loads the (missing) set-up
+    top.RecomputeSystemActive();
+    QApplication::setActiveWindow(&win);
+    top.StartBox.Visible = false;
+    top.RefreshAlarmCounts();
+    win.binder().Push();
+    EXPECT_EQ(top.LblAlarms.Caption, "Active alarms: 0\nUnacknowledged: 0");
+    QTest::keyClick(&win, Qt::Key_A, Qt::AltModifier);
+    (void)QTest::qWaitFor([&] { return opened > 0; }, 1000);
+    EXPECT_EQ(opened, 1);
+
+    Flap(16); // faults raised and cleared, then four units silent
+    journal->Acknowledge({1, 2});
+    top.RefreshAlarmCounts();
+    EXPECT_EQ(top.LblAlarms.Caption, "Active alarms: 4\nUnacknowledged: 8");
+    EXPECT_EQ(top.LblAlarms.FontColor, Colours::Red);
+
+    if (const QString shots = Shots(); !shots.isEmpty()) {
+        // Pictures for the manual: the main window with its counts, the journal with some entries.
+        for (const AlarmEntry& e : journal->Entries()) {
+            if (e.state == AlarmState::Acknowledged) continue;
+            DeviceRecord& rec = top.Table[e.source / 4 + 1];
+            rec.ColourOf(Unit::Modem1) = rec.EndColour = e.state == AlarmState::Fault ? Colours::Red
+                : e.state == AlarmState::NoComms                                       ? Colours::Blue
+                                                                                       : Colours::Lime;
+        }
+        top.SummaryBox.Visible = true;
+        top.RedrawSummary();
+        win.binder().Push();
+        QApplication::processEvents();
+        EXPECT_TRUE(win.grab().save(shots + "/main-window-alarms.png"));
+
+        TAlarmWindow screen(*journal, dialogs);
+        ui::qt::ScreenWindow journalWin(screen);
+        journalWin.Activate();
+        QApplication::processEvents();
+        EXPECT_TRUE(journalWin.grab().save(shots + "/alarm-journal.png"));
+        journalWin.close();
+    }
+
+    // While a link is edited, Alt+A is the address-scheme button's.
+    top.BtnEditLinkClick(1);
+    for (int i = 0; i < 3; ++i) top.Timer1Timer();
+    win.binder().Push();
+    ASSERT_TRUE(top.LinkEdit.GroupLinkEdit.Visible);
+    EXPECT_FALSE(top.BtnAlarms.Enabled);
+    win.binder().Detach();
+}
+
+} // namespace
+} // namespace kestro
