@@ -2,6 +2,7 @@
 
 #include "app/alarm_journal.h"
 
+#include "serial/port_problem.h"
 #include "support/folder.h"
 #include "support/support6.h"
 
@@ -32,6 +33,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     KCONTROL(LblUsing);
     KCONTROL(Label26);
     KCONTROL(Label27);
+    KCONTROL(LblOpenProblem);
     KCONTROL(BitHelp2);
     KCONTROL(LblFolder);
     LblFolder.Visible = false;
@@ -44,6 +46,10 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     BtnStopNow.Caption = "&Quit";
     LblUsing.Caption = "using comms settings:";
     BitHelp2.Caption = "&Help";
+    LblOpenProblem.FontColor = Colours::Red;
+    LblOpenProblem.WordWrap = true;
+    LblOpenProblem.Visible = false;
+    LblOpenProblem.MinWidth = 420;
 
     // The System Summary
     KCONTROL(SummaryBox);
@@ -188,6 +194,8 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
         }
     LblOnlineKey.Caption = "\xBB  indicates the Online unit of a 1:1 pair";
     LblOnlineKey.Visible = false;
+    // The link's information runs to 250 characters: it wraps rather than widen the window past the screen.
+    LblLinkInfo.WordWrap = true;
     BtnEnterLedit.Caption = "&Enter Edit Mode";
     BtnCloseLink.Caption = "&Close";
     BtnHelp2.Caption = "&Help";
@@ -300,15 +308,20 @@ std::vector<ui::Place> TTopModule::Layout() const
 {
     std::vector<ui::Place> p = {
         {"StartBox", "", 0, 0, 1, 1, ui::Place::Centre},
-        {"LblWelcome", "StartBox", 0, 0, 1, 3},
+        {"LblWelcome", "StartBox", 0, 0, 1, 4},
         {"BtnStart", "StartBox", 1, 0},
         {"BtnProceedDirect", "StartBox", 1, 1},
         {"BtnStopNow", "StartBox", 1, 2},
         {"LblUsing", "StartBox", 2, 0},
-        {"Label26", "StartBox", 2, 1, 1, 2},
-        {"Label27", "StartBox", 3, 0, 1, 3},
-        {"BitHelp2", "StartBox", 4, 2},
-        {"LblFolder", "StartBox", 5, 0, 1, 3},
+        {"Label26", "StartBox", 2, 1, 1, 3},
+        {"BitHelp2", "StartBox", 1, 3},
+        // "Port did not open." takes the place of the settings line, which it hides.
+        {"Label27", "StartBox", 2, 1, 1, 3},
+        // Beside the box's lines, not below them: the box must not push the summary off the screen.
+        {"LblOpenProblem", "StartBox", 0, 4, 4, 1},
+        // Where an installed program keeps its files: beside the box's lines too, in the
+        // place of the open problem, which hides it.
+        {"LblFolder", "StartBox", 0, 4, 4, 1},
 
         {"SummaryBox", "", 1, 0},
         {"Panel1", "SummaryBox", 0, 0},
@@ -355,13 +368,14 @@ std::vector<ui::Place> TTopModule::Layout() const
         {"LblAlarms", "FrameBox", 5, 0},
         {"BtnHelp", "FrameBox", 6, 0},
         {"BtnQuit", "FrameBox", 7, 0},
-        {"KeyPressedBox", "FrameBox", 8, 0}, {"Label69", "KeyPressedBox", 0, 0},
-        {"CommBox", "FrameBox", 9, 0}, {"LblCommunicating", "CommBox", 0, 0},
-        {"ALtimes", "FrameBox", 10, 0}, {"Label107", "ALtimes", 0, 0},
+        {"ALtimes", "FrameBox", 8, 0}, {"Label107", "ALtimes", 0, 0},
 
         {"StatusBox", "", 2, 0, 1, 2},
         {"Label106", "StatusBox", 0, 0}, {"LblComms", "StatusBox", 0, 1}, {"Label18", "StatusBox", 0, 2},
         {"Label17", "StatusBox", 0, 3}, {"LblPortState", "StatusBox", 0, 4},
+        // The notices stand in the status line: in the frame their titles would widen the window past the screen.
+        {"KeyPressedBox", "StatusBox", 0, 5}, {"Label69", "KeyPressedBox", 0, 0},
+        {"CommBox", "StatusBox", 0, 6}, {"LblCommunicating", "CommBox", 0, 0},
     };
     for (int n = 1; n <= LinkCount; ++n) {
         const std::string panel = n <= 10 ? "Panel1" : "Panel2";
@@ -471,6 +485,11 @@ void TTopModule::BtnProceedDirectClick()
         Label26.Visible = false;
         Label27.FontColor = Colours::Red;
         Label27.Caption = "Port did not open.";
+        if (comms_.Serial1.ErrorCode() != 0) {
+            LblOpenProblem.Caption = serial::PortOpenProblem(comms_.Serial1.DevicePath(), comms_.Serial1.ErrorCode());
+            LblOpenProblem.Visible = true;
+            LblFolder.Visible = false; // they share the place beside the box's lines
+        }
     }
 }
 

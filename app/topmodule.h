@@ -68,6 +68,8 @@ public:
     ui::Label LblWelcome, LblUsing, Label26, Label27;
     // Where an installed program keeps its files (empty when run from its own folder).
     ui::Label LblFolder;
+    // Why the port did not open, and what the operator can do about it.
+    ui::Label LblOpenProblem;
     ui::Button BtnStart, BtnProceedDirect, BtnStopNow, BitHelp2;
 
     // The System Summary

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "serial/port_problem.h"
 #include "support/clock.h"
 #include "support/files.h"
 #include "support/folder.h"
@@ -71,6 +72,8 @@ TSerialComms::TSerialComms(ui::IDialogs& dialogs) : dialogs_(dialogs)
     BtnOK.Visible = false;
     BtnCancel.Caption = "  &Cancel";
     LblDevice.FontColor = Colours::Gray;
+    // A port that does not open says why here, at length: it wraps rather than widen the dialog.
+    LblDevice.WordWrap = true;
     Timer1.Interval = 50;
     Timer1.Enabled = false;
 
@@ -234,6 +237,7 @@ void TSerialComms::UpdateOpenButton()
 
 void TSerialComms::UpdateDeviceLabel()
 {
+    LblDevice.FontColor = Colours::Gray;
     const int port = TextToInteger(CommPortBox.Text());
     if (port < 1 || port > 9) {
         LblDevice.Caption.clear();
@@ -302,9 +306,11 @@ void TSerialComms::Timer1Timer()
             openStep_ = 0;
         } else if (openTicks_ == 20) {
             Label7.Caption = "Port failed to open. Select again.";
-            if (Serial1.ErrorCode() != 0)
-                LblDevice.Caption = "Com" + CommPortBox.Text() + " is " + Serial1.DevicePath() + ": "
-                                    + std::strerror(Serial1.ErrorCode());
+            if (Serial1.ErrorCode() != 0) {
+                LblDevice.Caption = "Com" + CommPortBox.Text() + ": "
+                                    + serial::PortOpenProblem(Serial1.DevicePath(), Serial1.ErrorCode());
+                LblDevice.FontColor = Colours::Red;
+            }
             openStep_ = 0;
         }
         break;

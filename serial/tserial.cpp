@@ -457,7 +457,8 @@ void TSerial::SetActive(bool value)
 void TSerial::Open()
 {
     const std::string path = DevicePath();
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int flags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    const int fd = OpenDevice ? OpenDevice(path, flags) : ::open(path.c_str(), flags);
     if (fd < 0) {
         ReportError(errno);
         return;

@@ -162,6 +162,10 @@ public:
     std::function<void(int signal, bool state)> OnSignalChange;
     // Writes finish inside WriteString, so this is never raised.
     std::function<void()> OnWriteCompleted;
+    // Opens the device (path, open flags) and returns the descriptor, or -1 with
+    // errno set; empty: the system's open. A test puts in a failure it cannot make
+    // otherwise (a permission problem, when it runs as root).
+    std::function<int(const std::string&, int)> OpenDevice;
 
 private:
     friend class TEventThread;

@@ -247,14 +247,17 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     InsertChanBox.Caption = "Insert Channels";
     BtnDup.Caption = "Drop &Up";
     BtnDdn.Caption = "Drop D&own";
-    BtnIup.Caption = "Insert U&p";
+    BtnIup.Caption = "I&nsert Up";
     BtnIdn.Caption = "Insert Do&wn";
     BtnSendDNI.Caption = "Confi&gure D+I";
-    BtnHideDNI.Caption = "&Hide D+I";
+    BtnHideDNI.Caption = "Hid&e D+I";
     tx_DNI_alarm_box.Caption = "Drop terrestrial alarm";
     rx_DNI_alarm_box.Caption = "Insert terrestrial alarm";
     Label87.Caption = "Select a channel, then use the Up and Down buttons to choose its timeslot";
     Label87.Visible = false;
+    // The hint wraps under the channel boxes: at full length it made the D+I box so wide
+    // that the lists of the other boxes were cut short on a 1280-pixel screen.
+    Label87.WordWrap = true;
     GridLegend.Resize(1, 3);
     GridLegend.FixedRows = 0;
     for (auto* g : {&GridDrop, &GridInsert}) {
@@ -264,7 +267,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
 
     NlogLines.Caption = "";
     BtnReadEvLog.Caption = "Read &Events Log";
-    BtnReadStatsLog.Caption = "Read &Statistics Log";
+    BtnReadStatsLog.Caption = "Read Sta&tistics Log";
     LogFiles.Setup([this] { BtnReadModemLogClick(); });
     LogFiles.FileName = DataFileName();
 
@@ -279,12 +282,12 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     UnitClk.Prepare(" 0");
     for (int i = 0; i <= 9; ++i) MemConfigListBox.Items.push_back(" " + std::to_string(i));
     BtnSetModTime.Caption = "Set &Time and Date";
-    DoCenterBuff.Caption = "&Center Buffer";
-    BtnLoadMem.Caption = "&Load Config";
-    BtnStoreMem.Caption = "&Store Config";
+    DoCenterBuff.Caption = "Center &Buffer";
+    BtnLoadMem.Caption = "Loa&d Config";
+    BtnStoreMem.Caption = "Sto&re Config";
     BtnProceedLoad.Caption = "  Confir&m";
-    BtnCancelLoad.Caption = "&Cancel";
-    BtnForceSwitch.Caption = "Force &Switchover";
+    BtnCancelLoad.Caption = "C&ancel";
+    BtnForceSwitch.Caption = "Force &1:1 Switch";
     LoadPreview.Caption = "Memory preview";
     DNIPreview.Caption = "D+I preview";
     LoadPreview.Visible = DNIPreview.Visible = false;
@@ -292,7 +295,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     GridDNI.MinHeight = 90;
     for (auto* m : {&MemoTX, &MemoRX, &MemoUn, &MemoPC}) m->MinHeight = 150;
     BtnFactory.Caption = "Installed &Options";
-    BtnFactoryHide.Caption = "&Hide";
+    BtnFactoryHide.Caption = "Hid&e";
     BoxFactOptions.Caption = "Installed Options";
     BoxFactOptions.Visible = false;
     OptTurbo.Items = T::TurboOptions;

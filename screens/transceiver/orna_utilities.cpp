@@ -56,7 +56,7 @@ Go TDetailOrna::NoONL(const std::string& r)
 Go TDetailOrna::OnRAMutil(const std::string& r)
 {
     Automatic = At(r, 2) == '1';
-    BtnAutoManual.Caption = Automatic ? "Change to Manual mode" : "Change to Auto mode";
+    BtnAutoManual.Caption = Automatic ? "Change to Manual mo&de" : "Change to Auto mo&de";
     StaRedMo.Caption = Automatic ? "Automatic mode" : "Manual mode";
     Label57.Caption = std::string("The redundancy controller is in ") + (Automatic ? "Automatic" : "Manual") + " mode";
     return Go::Default();

@@ -90,7 +90,7 @@ TDetailZel::TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     HpaConfBox.Caption = "High Power Amplifier";
     LnaConfBox.Caption = "Low Noise Amplifier";
     LblLOK.Caption = "Lock Mode";
-    BtnCalLNA.Caption = "Calibrate ";
+    BtnCalLNA.Caption = "Ca&librate ";
     BtnSendMsg.Caption = "&Send Message";
     CID.MaxLength = 24;
     UMU.Items = {" Off", " On", " Warm"};

@@ -34,11 +34,11 @@ std::span<const ZelTables::Caption> ZelTables::Captions()
         {"CapUpConv", "Up Conv :", "NumbersGrp", 2, 0, 1},
         {"CapDnConv", "Dn Conv :", "NumbersGrp", 3, 0, 1},
         {"CapHPA", "HPA : ", "NumbersGrp", 4, 0, 1},
-        // Key
+        // Key: one row, so that the status view fits a 1280x800 screen
         {"CapKeyOn", "On/OK", "KeyGrp", 0, 1, 1},
         {"CapKeyOff", "Off", "KeyGrp", 0, 3, 1},
-        {"CapKeyFault", "Fault", "KeyGrp", 1, 1, 1},
-        {"CapKeyNA", "Not available", "KeyGrp", 1, 3, 1},
+        {"CapKeyFault", "Fault", "KeyGrp", 0, 5, 1},
+        {"CapKeyNA", "Not available", "KeyGrp", 0, 7, 1},
         // Configuration
         {"TxFreqLbl", "Frequency", "UpConfBox", 0, 0, 1},
         {"Label10", "MHz", "UpConfBox", 0, 2, 1},
@@ -90,12 +90,13 @@ std::vector<ui::Place> TDetailZel::Layout() const
 
         {"StaSFS", "AlarmsGrp", 0, 0, 1, 1, P::Centre},
         {"CLS", "AlarmsGrp", 0, 3, 1, 1, P::Centre},
-        {"PsuGrp", "AlarmsGrp", 1, 0, 1, 3, P::Top},
-        {"RefGrp", "AlarmsGrp", 1, 3, 1, 2, P::Top},
-        {"AgcGrp", "AlarmsGrp", 2, 0, 1, 3, P::Top},
-        {"UpAlmGrp", "AlarmsGrp", 2, 3, 1, 2, P::Top},
-        {"DnAlmGrp", "AlarmsGrp", 3, 0, 1, 3, P::Top},
-        {"HpaAlmGrp", "AlarmsGrp", 3, 3, 1, 2, P::Top},
+        // Three groups abreast, two rows: the status view fits a 1280x800 screen.
+        {"PsuGrp", "AlarmsGrp", 1, 0, 1, 2, P::Top},
+        {"RefGrp", "AlarmsGrp", 1, 2, 1, 2, P::Top},
+        {"AgcGrp", "AlarmsGrp", 1, 4, 1, 2, P::Top},
+        {"UpAlmGrp", "AlarmsGrp", 2, 0, 1, 2, P::Top},
+        {"DnAlmGrp", "AlarmsGrp", 2, 2, 1, 2, P::Top},
+        {"HpaAlmGrp", "AlarmsGrp", 2, 4, 1, 2, P::Top},
 
         {"a1", "NumbersGrp", 1, 1}, {"s1", "NumbersGrp", 1, 2}, {"f1", "NumbersGrp", 1, 3}, {"v1", "NumbersGrp", 1, 4},
         {"a2", "NumbersGrp", 2, 1}, {"s2", "NumbersGrp", 2, 2}, {"f2", "NumbersGrp", 2, 3}, {"v2", "NumbersGrp", 2, 4},
@@ -104,8 +105,8 @@ std::vector<ui::Place> TDetailZel::Layout() const
 
         {"KeyOn", "KeyGrp", 0, 0, 1, 1, P::Centre},
         {"KeyOff", "KeyGrp", 0, 2, 1, 1, P::Centre},
-        {"KeyFault", "KeyGrp", 1, 0, 1, 1, P::Centre},
-        {"KeyNA", "KeyGrp", 1, 2, 1, 1, P::Centre},
+        {"KeyFault", "KeyGrp", 0, 4, 1, 1, P::Centre},
+        {"KeyNA", "KeyGrp", 0, 6, 1, 1, P::Centre},
 
         // ---- Configuration
         {"RET", "ConfigBox", 0, 0, 1, 2, P::Centre},

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "app/topmodule.h"
 #include "ui/qt/screen_window.h"
 #include "tests/common/scripted_dialogs.h"
@@ -49,6 +51,32 @@ TEST(MainWindowStart, AMissingSetupFileMeansTheDefaultsWithoutAQuestion)
     EXPECT_TRUE(top.Table[1].Modem1Addr.empty());
     EXPECT_EQ(top.Table[1].DelayMs, "50");
     EXPECT_FALSE(top.Setup.AutoLog.On);
+}
+
+TEST(MainWindowStart, APortThatDoesNotOpenFromProceedSaysWhyAndWhatToDo)
+{
+    test::TempFolder folder;
+    test::ScriptedDialogs dialogs;
+    TSerialComms comms(dialogs);
+    TTopModule top(comms, comms, dialogs, "kestro");
+    top.FormActivate();
+    // Run as root a real device cannot refuse us: the open call refuses instead.
+    comms.Serial1.OpenDevice = [](const std::string&, int) {
+        errno = EACCES;
+        return -1;
+    };
+    top.BtnProceedDirect.OnClick();
+    EXPECT_FALSE(comms.Serial1.Active());
+    EXPECT_EQ(top.Label27.Caption, "Port did not open.");
+    EXPECT_EQ(top.Label27.FontColor, Colours::Red);
+    EXPECT_FALSE(top.BtnProceedDirect.Enabled);
+    EXPECT_FALSE(top.Label26.Visible);
+    EXPECT_TRUE(top.StartBox.Visible);
+    EXPECT_TRUE(top.LblOpenProblem.Visible);
+    const std::string& why = top.LblOpenProblem.Caption;
+    EXPECT_EQ(why.rfind("Permission denied on " + comms.Serial1.DevicePath() + ":", 0), 0u) << why;
+    EXPECT_NE(why.find("sudo usermod -aG "), std::string::npos) << why;
+    EXPECT_NE(why.find("log out and in again"), std::string::npos) << why;
 }
 
 TEST(MainWindowKeyboard, IconsOpenOnEnterAndTheStartBoxsMnemonicsAct)

@@ -38,12 +38,23 @@ TEST_F(M710Screens, EveryViewLaysOutCleanly)
 
     ASSERT_TRUE(Run([&] { return link.Count("PLI?") >= 1 && !screen->Busy; }));
     Check("status");
+    screen->BtnFactoryClick();
+    window->binder().Push();
+    Check("status-options");
+    screen->BtnFactoryHide.OnClick();
 
     screen->BtnConfigModClick();
     ASSERT_TRUE(Run([&] { return screen->StateName == "CONFIG" && screen->Step == TDetail710::ConfigIdle && !screen->Busy; }));
     screen->BtnDNIClick();
     window->binder().Push();
     Check("configuration");
+    // The boxes that take turns with the Clocks and Unit boxes.
+    screen->BtnBkwdClick();
+    screen->BtnSwopAUPCunitClick();
+    window->binder().Push();
+    Check("configuration-bkwd-aupc");
+    screen->BtnBkwdClick();
+    screen->BtnSwopAUPCunitClick();
 
     screen->BtnUtilitiesClick();
     ASSERT_TRUE(Run([&] { return screen->StateName == "UTILITIES" && screen->Label66.Caption.find(':') != std::string::npos; }));

@@ -104,7 +104,7 @@ TEST_F(OrnaUtilities, OnLineRulesOfAPair)
     EXPECT_TRUE(s.Label63.Visible);
     EXPECT_FALSE(s.Label61.Visible);
     EXPECT_EQ(s.Label57.Caption, "The redundancy controller is in Automatic mode");
-    EXPECT_EQ(s.BtnAutoManual.Caption, "Change to Manual mode");
+    EXPECT_EQ(s.BtnAutoManual.Caption, "Change to Manual mo&de");
     EXPECT_FALSE(s.BtnUtilities.Enabled);
 
     s.BtnAutoManualClick();

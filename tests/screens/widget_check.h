@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "tests/common/screen_views.h"
 #include "ui/qt/screen_window.h"
 
 namespace kestro::test {
@@ -62,6 +64,19 @@ protected:
     void Check(const char* view)
     {
         QApplication::processEvents();
+        // The view as it stands fits a 1280x800 screen, and its buttons each have their own Alt key.
+        const QSize least = MinimumWindowSize(*window);
+        if (std::getenv("KESTRO_FIT_REPORT"))
+            std::printf("%-10s %-20s min %4dx%-4d size %4dx%-4d\n", prefix.toStdString().c_str(), view, least.width(),
+                        least.height(), window->width(), window->height());
+        EXPECT_LE(least.width(), kFitWidth) << view << ": the window is too wide for the screen";
+        EXPECT_LE(least.height(), kFitHeight) << view << ": the window is too tall for the screen";
+        for (const std::string& problem : MnemonicProblems(*this->screen)) ADD_FAILURE() << view << ": " << problem;
+        // The test's screen is smaller than the station's: a window shown there first may have been cut to it.
+        if (window->width() < least.width() || window->height() < least.height()) {
+            window->resize(window->size().expandedTo(least));
+            QApplication::processEvents();
+        }
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(window.get()) || w->objectName().isEmpty()) continue;
             const QSize min = w->minimumSizeHint();

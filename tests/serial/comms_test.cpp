@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pty.h>
 #include <string>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include "serial/comms.h"
+#include "serial/port_problem.h"
 #include "support/clock.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
@@ -223,6 +226,67 @@ TEST_F(CommsTest, APortThatDoesNotExistFailsAfterTwentyTicks)
     EXPECT_EQ(comms.Label7.Caption, "Port failed to open. Select again.");
     EXPECT_FALSE(comms.BtnOK.Visible);
     ::unsetenv("KESTRO_COM5");
+}
+
+TEST(PortOpenProblem, SaysWhatTheOperatorCanDo)
+{
+    struct Case {
+        int err;
+        std::string text;
+    };
+    const Case cases[] = {
+        {EACCES, "Permission denied on /dev/ttyUSB0: your user is not allowed to use serial ports. Ask the "
+                 "administrator to add you to the 'dialout' group (sudo usermod -aG dialout ann), then log out and "
+                 "in again."},
+        {EPERM, "Permission denied on /dev/ttyUSB0: your user is not allowed to use serial ports. Ask the "
+                "administrator to add you to the 'dialout' group (sudo usermod -aG dialout ann), then log out and "
+                "in again."},
+        {ENOENT, "There is no device /dev/ttyUSB0: check that the serial adapter is plugged in, or choose another port."},
+        {EBUSY, "/dev/ttyUSB0 is in use by another program: close that program (or the other Kestro), then open the "
+                "port again."},
+        {EWOULDBLOCK, "/dev/ttyUSB0 is in use by another program: close that program (or the other Kestro), then open "
+                      "the port again."},
+        {ENOTTY, "/dev/ttyUSB0 is not a serial port: name the right device in KESTRO_COMn or \"ports.txt\"."},
+        {EIO, "/dev/ttyUSB0: " + std::string(std::strerror(EIO)) + "."}, // anything else: the system's words
+    };
+    for (const auto& c : cases) EXPECT_EQ(serial::PortOpenProblem("/dev/ttyUSB0", c.err, "ann", "dialout"), c.text);
+    // The group that owns the device is the one to join (uucp on some systems).
+    EXPECT_NE(serial::PortOpenProblem("/dev/ttyS0", EACCES, "bob", "uucp").find("'uucp' group (sudo usermod -aG uucp bob)"),
+              std::string::npos);
+}
+
+TEST_F(CommsTest, APortRefusedForPermissionSaysHowToGetAccess)
+{
+    ::setenv("KESTRO_COM4", "/dev/ttyUSB0", 1);
+    TSerialComms comms(dialogs);
+    comms.CommPortBox.Select("4");
+    comms.FormActivate();
+    EXPECT_EQ(comms.LblDevice.Caption, "Com4 is /dev/ttyUSB0");
+    std::string opened;
+    comms.Serial1.OpenDevice = [&](const std::string& path, int) {
+        opened = path;
+        errno = EACCES;
+        return -1;
+    };
+    comms.BtnOpenComPortClick();
+    for (int i = 0; i < 21; ++i) comms.Timer1Timer();
+    EXPECT_EQ(opened, "/dev/ttyUSB0");
+    EXPECT_EQ(comms.Label7.Caption, "Port failed to open. Select again.");
+    EXPECT_EQ(comms.LblDevice.Caption.rfind("Com4: Permission denied on /dev/ttyUSB0: your user is not allowed to use "
+                                            "serial ports. Ask the administrator to add you to the '",
+                                            0),
+              0u)
+        << comms.LblDevice.Caption;
+    EXPECT_NE(comms.LblDevice.Caption.find("then log out and in again."), std::string::npos);
+    EXPECT_EQ(comms.LblDevice.FontColor, Colours::Red);
+    EXPECT_TRUE(comms.LblDevice.WordWrap) << "a long explanation must not widen the dialog";
+    EXPECT_FALSE(comms.BtnOK.Visible);
+
+    // Choosing another port starts afresh.
+    comms.CommPortBox.Select("5");
+    comms.CommPortBoxChange();
+    EXPECT_EQ(comms.LblDevice.FontColor, Colours::Gray);
+    ::unsetenv("KESTRO_COM4");
 }
 
 TEST_F(CommsTest, AVanishedPortIsReportedOnceAndCanBeReopened)

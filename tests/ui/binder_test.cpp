@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -204,6 +206,97 @@ TEST(Binder, TimersFollowTheLogicAndCloseRequestsCloseTheWindow)
     const int ticks = s.ticks;
     QTest::qWait(50);
     EXPECT_EQ(s.ticks, ticks) << "a disabled timer does not tick";
+}
+
+// A text typed without blanks (a link's information, say) must not widen the
+// window past the screen: a wrapping label breaks it, a plain label keeps it whole.
+TEST(Binder, AWrappingLabelBreaksAWordTooLongForItsLine)
+{
+    struct Wrapping : Screen {
+        Wrapping()
+        {
+            KCONTROL(Info);
+            KCONTROL(Plain);
+            Info.WordWrap = true;
+            Info.Caption = Plain.Caption = std::string(200, 'W');
+        }
+        std::vector<Place> Layout() const override { return {{"Info", "", 0, 0}, {"Plain", "", 1, 0}}; }
+        Label Info, Plain;
+    } s;
+    ScreenWindow win(s);
+    auto* info = Find<QLabel>(win, "Info");
+    auto* plain = Find<QLabel>(win, "Plain");
+    EXPECT_EQ(plain->text(), QString(200, 'W'));
+    EXPECT_EQ(QString(info->text()).remove(QChar(0x200B)), QString(200, 'W')) << "only break chances are added";
+    EXPECT_LT(info->minimumSizeHint().width(), plain->minimumSizeHint().width() / 4);
+
+    s.Info.Caption = "Far end: Abuja earth station, duty engineer +234 9 555 0144";
+    win.binder().Push();
+    EXPECT_EQ(info->text(), QString::fromLatin1(s.Info.Caption.c_str())) << "words of a usual length are left alone";
+}
+
+// A window whose view grows past the screen's right and lower edges moves back
+// onto the screen, so its buttons at the right and the bottom stay in reach.
+TEST(ScreenWindowPlace, AWindowThatGrowsStaysOnTheScreen)
+{
+    struct Growing : Screen {
+        Growing()
+        {
+            KCONTROL(View);
+            View.Caption = "A view";
+        }
+        std::vector<Place> Layout() const override { return {{"View", "", 0, 0}}; }
+        Label View;
+    } s;
+    ScreenWindow win(s);
+    win.show();
+    QApplication::processEvents();
+    const QRect room = win.QWidget::screen()->availableGeometry();
+    win.move(room.left() + room.width() / 2, room.top() + room.height() / 2);
+    QApplication::processEvents();
+
+    s.View.MinWidth = room.width() * 3 / 4;
+    s.View.MinHeight = room.height() * 3 / 4;
+    win.binder().Push();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect now = win.frameGeometry();
+    EXPECT_GE(now.width(), room.width() * 3 / 4) << "the window grew to its view";
+    EXPECT_LE(now.right(), room.right());
+    EXPECT_LE(now.bottom(), room.bottom());
+    EXPECT_GE(now.left(), room.left());
+    EXPECT_GE(now.top(), room.top());
+}
+
+// A short legend asks for the room of its cells and keeps it; a grid of many
+// columns asks for no more than a scrolling box, so it does not take the room
+// its neighbours' lists need.
+TEST(Binder, AGridAsksForTheRoomOfItsCells)
+{
+    struct Grids : Screen {
+        Grids()
+        {
+            KCONTROL(Legend);
+            KCONTROL(Wide);
+            Legend.Resize(1, 3);
+            Legend.FixedRows = 0;
+            Legend.Cell(0, 0) = "Channel";
+            Legend.Cell(0, 1) = "Drop timeslot";
+            Legend.Cell(0, 2) = "Insert timeslot";
+            Wide.Resize(24, 2);
+            for (int c = 0; c < 24; ++c) Wide.Cell(c, 0) = std::to_string(c + 1);
+        }
+        std::vector<Place> Layout() const override { return {{"Legend", "", 0, 0}, {"Wide", "", 0, 1}}; }
+        Grid Legend, Wide;
+    } s;
+    ScreenWindow win(s);
+    auto* legend = Find<QTableWidget>(win, "Legend");
+    auto* wide = Find<QTableWidget>(win, "Wide");
+    const int legendCells = legend->columnWidth(0) + 2 * legend->frameWidth();
+    EXPECT_LT(legend->sizeHint().width(), 200);
+    EXPECT_GE(legend->minimumSizeHint().width(), legendCells) << "the legend is never cut";
+    EXPECT_LE(wide->sizeHint().width(), 256);
+    EXPECT_LT(wide->minimumSizeHint().width(), 100) << "a wide grid scrolls";
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QSpacerItem>
 #include <QTableView>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,6 +38,26 @@ namespace kestro::ui::qt {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// A label that wraps may also break a word too long for its line (a link's
+// information typed without blanks): a zero-width space after every 20th
+// character of such a word lets it break there instead of widening the form.
+QString Breakable(const QString& text)
+{
+    constexpr int kLongWord = 20;
+    QString out;
+    out.reserve(text.size() + text.size() / kLongWord);
+    int run = 0;
+    for (const QChar c : text) {
+        out += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run == kLongWord) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return out;
+}
 std::string S(const QString& s) { return s.toLatin1().toStdString(); }
 
 std::vector<Binder*>& LiveBinders()
@@ -203,6 +224,41 @@ public:
 
 private:
     const Table& table_;
+};
+
+// A string grid asks for no more room than its cells take (a three-line legend
+// stays narrow), and for at most the usual room of a scrolling box when they take
+// more; a narrow grid is never squeezed below its cells, a wide one scrolls.
+class GridTable : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    QSize sizeHint() const override
+    {
+        const QSize usual = QTableWidget::sizeHint();
+        if (columnCount() == 0 || rowCount() == 0) return usual;
+        const QSize cells = Cells();
+        const int w = std::min(cells.width(), usual.width());
+        // A grid cut short scrolls sideways: room for the scroll bar too.
+        const int bar = w < cells.width() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+        return {w, std::min(cells.height() + bar, usual.height())};
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize least = QTableWidget::minimumSizeHint();
+        if (columnCount() > 0 && Cells().width() <= kNarrow) least.setWidth(std::max(least.width(), Cells().width()));
+        return least;
+    }
+
+private:
+    static constexpr int kNarrow = 160;
+    QSize Cells() const
+    {
+        const int frame = 2 * frameWidth();
+        int w = frame, h = frame;
+        for (int c = 0; c < columnCount(); ++c) w += columnWidth(c);
+        for (int r = 0; r < rowCount(); ++r) h += rowHeight(r);
+        return {w, h};
+    }
 };
 
 } // namespace
@@ -461,7 +517,7 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
         return m;
     }
     case Kind::Grid: {
-        auto* t = new QTableWidget(parent);
+        auto* t = new GridTable(parent);
         t->horizontalHeader()->hide();
         t->verticalHeader()->hide();
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -735,7 +791,9 @@ void Binder::Apply(Entry& e, const State& now)
     if (all || was.caption != now.caption) {
         const QString cap = Q(now.caption);
         switch (k) {
-        case Kind::Label: static_cast<QLabel*>(w)->setText(cap); break;
+        case Kind::Label:
+            static_cast<QLabel*>(w)->setText(static_cast<const Label*>(e.control)->WordWrap ? Breakable(cap) : cap);
+            break;
         case Kind::Panel: static_cast<PanelFrame*>(w)->setCaption(cap); break;
         case Kind::Button: static_cast<QPushButton*>(w)->setText(cap); break;
         case Kind::CheckBox: static_cast<QCheckBox*>(w)->setText(cap); break;
@@ -861,6 +919,7 @@ void Binder::Apply(Entry& e, const State& now)
                     item->setFont(f);
                 }
             t->resizeColumnsToContents();
+            t->updateGeometry();
         }
         if (all || was.col != now.col || was.row != now.row) {
             if (now.col >= 0 && now.row >= 0) t->setCurrentCell(now.row, now.col);

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kestro::ui::qt {
 
 ScreenWindow::ScreenWindow(Screen& screen, QWidget* parent)
@@ -47,6 +49,20 @@ void ScreenWindow::Activate()
     }
     raise();
     activateWindow();
+}
+
+void ScreenWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!isVisible() || screen_.Maximised || isMaximized() || isFullScreen()) return;
+    const QScreen* sc = QWidget::screen();
+    if (!sc) return;
+    const QRect room = sc->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint to = frame.topLeft();
+    if (frame.right() > room.right()) to.setX(std::max(room.left(), room.right() + 1 - frame.width()));
+    if (frame.bottom() > room.bottom()) to.setY(std::max(room.top(), room.bottom() + 1 - frame.height()));
+    if (to != frame.topLeft()) move(to);
 }
 
 void ScreenWindow::CloseIfRequested()

@@ -27,6 +27,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A window that grows (a larger view comes up) moves back onto the screen
+    // rather than leave its right or lower part off the edge.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CloseIfRequested();

@@ -1,0 +1,152 @@
+// Every window of the program, in every view, fits a 1280x800 screen, and the
+// buttons shown together in a view each answer to their own Alt key. The
+// detail screens come from the program's own factory, one of each kind it
+// knows (and each 450-family variant), so a new screen is walked as soon as
+// the factory makes it.
+#include <QApplication>
+#include <QScreen>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/alogging.h"
+#include "app/detail_screens.h"
+#include "protocol/identification.h"
+#include "serial/port_problem.h"
+#include "system/scr_save_sys.h"
+#include "tests/app/main_window_fixture.h"
+#include "tests/common/screen_views.h"
+
+namespace kestro::test {
+namespace {
+
+// The identity texts worth a look for a kind: the options change what a modem's views hold.
+std::vector<std::string> IdentitiesFor(DetailKind kind)
+{
+    switch (kind) {
+    case DetailKind::Modem450:
+        return {"0450100000", "5450110000", "7450110000", "7450130000", "2450120000", "1450110000"};
+    case DetailKind::Modem410: return {"0410100000", "5120100000"};
+    case DetailKind::Modem710: return {"0710100000", "2710100000"};
+    default: return {""};
+    }
+}
+
+std::string FileName(std::string s)
+{
+    for (char& c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    return s;
+}
+
+// The window as the program shows it on this screen (run under a 1280x800 X server to see the operator's view).
+void Picture(ui::qt::ScreenWindow& window, const QString& file)
+{
+    // Shown as the program shows it, without the screen's own opening (which would leave the view).
+    if (window.screen().Maximised) window.setGeometry(window.QWidget::screen()->availableGeometry());
+    else window.adjustSize();
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+    window.hide();
+}
+
+class WindowFit : public MainWindowTest {
+protected:
+    struct Named {
+        std::string name;
+        ui::Screen* screen;
+    };
+    std::vector<std::unique_ptr<ui::Screen>> details;
+    std::unique_ptr<TScrSaveSys> saveSys;
+
+    // A station whose every text is as long as the set-up allows, the main window showing its last link.
+    void FillStation()
+    {
+        for (int n = 1; n <= RecordCount; ++n) {
+            DeviceRecord& r = top->Table[n];
+            for (Unit u : AllUnits) r.Addr(u) = "9999";
+            r.EndId = std::string(EndIdLen, 'W');
+            r.EndText = std::string(EndTextLen, 'W');
+        }
+        top->RedrawSummary();
+        Start("SUMSTATUS1", LocalRecord(LinkCount));
+        Tick(2);
+        ASSERT_TRUE(top->OneLink.Visible);
+        ASSERT_EQ(top->LblLinkInfo.Caption, std::string(EndTextLen, 'W'));
+        // The editing boxes as they stand when open, their captions set.
+        ASSERT_TRUE(top->LinkEdit.Enter(LocalRecord(LinkCount)));
+        ASSERT_TRUE(top->SwitchConfig.Enter(1));
+    }
+
+    // A window other than the main one as it opens; its timers stay still, the test measures a moment.
+    static void Open(ui::Screen& s)
+    {
+        if (s.OnShow) s.OnShow();
+        for (ui::Timer* t : s.Timers()) t->Enabled = false;
+    }
+
+    // Every window the program shows, by a name for the messages.
+    std::vector<Named> AllWindows()
+    {
+        FillStation();
+        std::vector<Named> all = {{"main window", top.get()}, {"comms dialog", &comms}, {"logging notice", &notice}};
+        saveSys = std::make_unique<TScrSaveSys>(top->Table, top->Setup, dialogs);
+        all.push_back({"set-up dialog", saveSys.get()});
+        Open(comms);
+        Open(*saveSys);
+        // The longest words each window may have to find room for.
+        const std::string refused = serial::PortOpenProblem("/dev/ttyUSB0", EACCES, "operator", "dialout");
+        comms.LblDevice.Caption = "Com1: " + refused;
+        top->LblOpenProblem.Caption = refused;
+        const DetailFactory make = MakeDetailScreen(link, dialogs);
+        for (int k = 1; std::string(DetailKindName(static_cast<DetailKind>(k))) != "unknown"; ++k) {
+            const auto kind = static_cast<DetailKind>(k);
+            for (const std::string& identity : IdentitiesFor(kind)) {
+                DetailRequest req;
+                req.kind = kind;
+                req.unitName = "Modem 1, Distant end";
+                req.address = "1200";
+                req.identity = identity;
+                req.linkId = "LAGOS-2";
+                req.delayMs = "50";
+                req.timeoutSec = "1";
+                req.distantEnd = true;
+                req.pair = true;
+                details.push_back(make(req));
+                EXPECT_NE(details.back(), nullptr) << DetailKindName(kind);
+                if (!details.back()) { details.pop_back(); continue; }
+                Open(*details.back());
+                all.push_back({std::string(DetailKindName(kind)) + " " + identity, details.back().get()});
+            }
+        }
+        return all;
+    }
+};
+
+TEST_F(WindowFit, EveryViewOfEveryWindowFitsTheScreenAndHasItsOwnAltKeys)
+{
+    ProgramStyle style;
+    const bool report = std::getenv("KESTRO_FIT_REPORT") != nullptr;
+    const QString shots = QString::fromLocal8Bit(std::getenv("KESTRO_SCREENSHOTS"));
+    for (const auto& [name, screen] : AllWindows()) {
+        ui::qt::ScreenWindow window(*screen);
+        for (const ScreenView& view : ViewsOf(*screen)) {
+            ShowView(*screen, view);
+            const QSize min = MinimumWindowSize(window);
+            if (report) std::printf("%-24s %-22s min %4dx%-4d\n", name.c_str(), view.name.c_str(), min.width(), min.height());
+            EXPECT_LE(min.width(), kFitWidth) << name << ", " << view.name;
+            EXPECT_LE(min.height(), kFitHeight) << name << ", " << view.name;
+            for (const std::string& problem : MnemonicProblems(*screen)) ADD_FAILURE() << name << ", " << view.name << ": " << problem;
+            if (!shots.isEmpty()) Picture(window, shots + "/fit-" + QString::fromStdString(FileName(name + "-" + view.name)) + ".png");
+        }
+        window.binder().Detach();
+    }
+}
+
+} // namespace
+} // namespace kestro::test
