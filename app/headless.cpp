@@ -13,6 +13,7 @@
 #include "app/alogging.h"
 #include "app/topmodule.h"
 #include "serial/comms.h"
+#include "serial/port_problem.h"
 #include "system/scr_save_sys.h"
 #include "system/setup_files.h"
 
@@ -150,9 +151,11 @@ int RunHeadless(const std::optional<ListenSpec>& listen)
     top.FormActivate();
     top.BtnProceedDirectClick();
     if (!comms.Serial1.Active()) {
+        // The same words the start box gives.
+        const int err = comms.Serial1.ErrorCode();
         std::fprintf(stderr, "kestro: the port Com%s (%s) did not open: %s\n", comms.PortText().c_str(),
                      comms.Serial1.DevicePath().c_str(),
-                     comms.Serial1.ErrorCode() ? std::strerror(comms.Serial1.ErrorCode()) : "unknown error");
+                     err ? serial::PortOpenProblem(comms.Serial1.DevicePath(), err).c_str() : "unknown error");
         return 1;
     }
     std::fprintf(stderr, "kestro: polling on Com%s, %s baud\n", comms.PortText().c_str(), comms.BaudText().c_str());
