@@ -25,9 +25,9 @@ for arg in "$@"; do
   esac
 done
 
-build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev)
-fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev qt6-base-dev libgl-dev libgtest-dev)
-package_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev dpkg-dev file desktop-file-utils groff-base)
+build_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libgtest-dev)
+fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libgtest-dev)
+package_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libgtest-dev dpkg-dev file desktop-file-utils groff-base)
 demo_packages=(xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core)
 
 missing_packages() {

@@ -6,11 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "app/alarm_journal.h"
 #include "app/alarm_window.h"
 #include "app/alogging.h"
 #include "app/detail_screens.h"
+#include "app/headless.h"
 #include "app/topmodule.h"
 #include "serial/comms.h"
 #include "support/folder.h"
@@ -20,12 +23,22 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: kestro [--help | --version]\n"
+    "Usage: kestro [--headless] [--listen [ADDRESS:]PORT] | --help | --version\n"
     "\n"
     "Kestro monitors and controls a satellite earth station over one serial line.\n"
-    "It takes no other options: the serial port is chosen in the program and\n"
-    "remembered in \"comms.txt\". On Linux, port COMn is the device named by\n"
-    "KESTRO_COMn, else by a line \"n=/dev/...\" in \"ports.txt\", else /dev/ttyS(n-1).\n"
+    "The serial port is chosen in the program and remembered in \"comms.txt\".\n"
+    "On Linux, port COMn is the device named by KESTRO_COMn, else by a line\n"
+    "\"n=/dev/...\" in \"ports.txt\", else /dev/ttyS(n-1).\n"
+    "\n"
+    "  --listen [ADDRESS:]PORT  serve /metrics (Prometheus) and /status.json over\n"
+    "                           HTTP, read-only; a bare PORT listens on 127.0.0.1.\n"
+    "                           An address other than loopback is warned about.\n"
+    "  --headless               run without a window or display: open the port\n"
+    "                           from \"comms.txt\" at once, poll the summary, run the\n"
+    "                           automatic log and the alarm journal; messages go to\n"
+    "                           standard error. SIGTERM or SIGINT stop it cleanly\n"
+    "                           (exit 0); exit 1 when the port or the address cannot\n"
+    "                           be opened, 3 when the port is lost while polling.\n"
     "\n"
     "Files (set-ups, comms.txt, ports.txt, logs, captures) are kept in one folder:\n"
     "  the folder named by KESTRO_HOME, if set;\n"
@@ -39,6 +52,9 @@ const char* const kUsage =
 
 int main(int argc, char** argv)
 {
+    bool headless = false;
+    std::optional<kestro::ListenSpec> listen;
+    std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--version")) {
             std::printf("kestro %s\n", KESTRO_VERSION);
@@ -48,6 +64,36 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
+        if (!std::strcmp(argv[i], "--headless")) {
+            headless = true;
+        } else if (!std::strcmp(argv[i], "--listen") || !std::strncmp(argv[i], "--listen=", 9)) {
+            const char* value = argv[i][8] == '=' ? argv[i] + 9 : (i + 1 < argc ? argv[++i] : "");
+            kestro::ListenSpec spec;
+            std::string error;
+            if (!kestro::ParseListen(value, spec, error)) {
+                std::fprintf(stderr, "kestro: --listen: %s\n\n%s", error.c_str(), kUsage);
+                return 2;
+            }
+            listen = spec;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    rest.push_back(nullptr);
+    argc = static_cast<int>(rest.size()) - 1;
+    argv = rest.data();
+
+    if (headless) {
+        // No display is needed: a core application, and no widget is ever made.
+        QCoreApplication app(argc, argv);
+        if (argc > 1) {
+            std::fprintf(stderr, "kestro: unknown option %s\n\n%s", argv[1], kUsage);
+            return 2;
+        }
+        QCoreApplication::setApplicationName("Kestro");
+        const kestro::FolderChoice folder = kestro::InitProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+        if (const std::string note = kestro::FolderNote(folder); !note.empty()) std::fprintf(stderr, "kestro: %s\n", note.c_str());
+        return kestro::RunHeadless(listen);
     }
 
     // Qt takes its own options (-platform, -style ...); anything left is not ours either.
@@ -91,6 +137,15 @@ int main(int argc, char** argv)
         }
         alarmWindow->Activate();
     };
+
+    // The northbound interface, when asked for, watches the same polling.
+    std::string error;
+    const auto northbound = kestro::StartNorthbound(top, listen, stderr, error);
+    if (listen && !northbound) {
+        std::fprintf(stderr, "kestro: %s\n", error.c_str());
+        return 1;
+    }
+    if (northbound) northbound->status.ActiveAlarms = [&journal] { return journal.ActiveCount(); };
 
     kestro::ui::qt::ScreenWindow mainWindow(top);
     dialogs.owner = &mainWindow;

@@ -9,6 +9,11 @@
 
 namespace kestro {
 
+// Poll result codes: what a unit's icon means after its poll.
+enum PollResult {
+    ResultWaiting = 0, ResultOK = 1, ResultFault = 3, ResultNoComms = 4, ResultRefused = 5, ResultUnreadable = 6
+};
+
 struct UnitPoll {
     int record = 0;          // the end's device record (1..44)
     Unit unit = Unit::Modem1;

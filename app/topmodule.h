@@ -27,11 +27,6 @@ namespace kestro {
 
 class AlarmJournal;
 
-// Poll result codes.
-enum PollResult {
-    ResultWaiting = 0, ResultOK = 1, ResultFault = 3, ResultNoComms = 4, ResultRefused = 5, ResultUnreadable = 6
-};
-
 // Reads a fault word; the configuration-change mark is set for a modem that reports one.
 int ModemFaultResult(const std::string& reply, bool& configChanged);
 int TransceiverStatusResult(const std::string& reply);

@@ -1,8 +1,10 @@
 // One whole polling round of a full station (44 records, 164 units) on the
 // simulator at 9600 baud, delay 50 ms: wall time, ticks, the program's CPU time
 // and peak memory, against the tick-bound ideal and the wire-time limit.
+// With --scrape, the northbound interface serves the same polling and a client
+// thread fetches /metrics ten times a second throughout.
 //
-//   build/bench/poll_round [rounds]
+//   build/bench/poll_round [rounds] [--scrape]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,12 +13,24 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <netinet/in.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "app/topmodule.h"
 #include "bench/full_station.h"
+#include "northbound/http_server.h"
+#include "northbound/station_status.h"
 #include "serial/comms.h"
 #include "support/folder.h"
 
@@ -65,12 +79,77 @@ double CpuSeconds()
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
+double ThreadCpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// Fetches /metrics every 100 ms on a fresh connection, as a scraper without
+// keep-alive does, and keeps each fetch's time and size.
+struct Scraper {
+    std::atomic<bool> stop{false};
+    std::vector<double> ms;
+    long failures = 0;
+    std::size_t bytes = 0;
+    double cpu = 0;
+
+    void Run(quint16 port)
+    {
+        using Clock = std::chrono::steady_clock;
+        auto next = Clock::now();
+        while (!stop) {
+            next += std::chrono::milliseconds(100);
+            const auto start = Clock::now();
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a {};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            std::string reply;
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                const char req[] = "GET /metrics HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n";
+                ::send(fd, req, sizeof req - 1, 0);
+                char buf[65536];
+                long length = -1;
+                for (;;) {
+                    const auto n = ::recv(fd, buf, sizeof buf, 0);
+                    if (n <= 0) break;
+                    reply.append(buf, static_cast<std::size_t>(n));
+                    const auto end = reply.find("\r\n\r\n");
+                    if (end != std::string::npos && length < 0) {
+                        const auto cl = reply.find("Content-Length: ");
+                        if (cl != std::string::npos && cl < end) length = std::atol(reply.c_str() + cl + 16);
+                    }
+                    if (end != std::string::npos && length >= 0 && reply.size() >= end + 4 + static_cast<std::size_t>(length))
+                        break;
+                }
+            }
+            ::close(fd);
+            if (reply.rfind("HTTP/1.1 200", 0) == 0) {
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                bytes = reply.size();
+            } else {
+                ++failures;
+            }
+            std::this_thread::sleep_until(next);
+        }
+        cpu = ThreadCpuSeconds();
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    int rounds = 1;
+    bool scrape = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--scrape")) scrape = true;
+        else rounds = std::max(1, std::atoi(argv[i]));
+    }
     QTemporaryDir dir;
     SetProgramFolder(dir.path().toStdString());
 
@@ -109,6 +188,21 @@ int main(int argc, char** argv)
     top.RecomputeSystemActive();
     top.PendingState = "SUMSTATUSA";
 
+    StationStatus status(top.Table);
+    NorthboundServer server(status);
+    Scraper scraper;
+    std::thread client;
+    if (scrape) {
+        std::string error;
+        if (!server.Listen(ListenSpec{}, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        top.Watchers.push_back(&status);
+        status.PortState(true);
+        client = std::thread([&] { scraper.Run(server.Port()); });
+    }
+
     int units164 = 0;
     for (int n = 1; n <= RecordCount; ++n)
         for (Unit u : AllUnits) units164 += table[n].Enabled(u) ? 1 : 0;
@@ -117,12 +211,16 @@ int main(int argc, char** argv)
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(50);
     long ticks = 0, roundTicks = 0;
+    QElapsedTimer sinceTick;
+    double longestGap = 0;
     int done = 0, last = 0;
     QElapsedTimer wall;
     double cpuStart = 0, totalWall = 0, totalCpu = 0;
     long sentStart = 0, recvStart = 0, totalChars = 0;
     bool running = false;
     QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (running) longestGap = std::max(longestGap, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.start();
         top.Timer1Timer();
         ++ticks;
         const int cur = top.Engine.CurrentDevice;
@@ -153,6 +251,11 @@ int main(int argc, char** argv)
     timer.start();
     app.exec();
 
+    if (scrape) {
+        scraper.stop = true;
+        client.join();
+        totalCpu -= scraper.cpu; // the client's own time is not the program's
+    }
     rusage u {};
     getrusage(RUSAGE_SELF, &u);
     const double round = totalWall / rounds;
@@ -164,6 +267,17 @@ int main(int argc, char** argv)
     std::printf("wire-time limit (10 bits/ch):  %.3f s   ratio %.3f\n", wire, round / wire);
     std::printf("CPU while polling:             %.2f %% of one core\n", 100.0 * totalCpu / totalWall);
     std::printf("peak resident memory:          %.1f MB\n", u.ru_maxrss / 1024.0);
+    std::printf("longest gap between ticks:     %.1f ms\n", longestGap);
+    if (scrape && !scraper.ms.empty()) {
+        std::vector<double> v = scraper.ms;
+        std::sort(v.begin(), v.end());
+        double sum = 0;
+        for (double x : v) sum += x;
+        std::printf("scrapes of /metrics:           %zu (%ld failed), %zu bytes each\n", v.size(), scraper.failures,
+                    scraper.bytes);
+        std::printf("scrape time mean / p99 / max:  %.2f / %.2f / %.2f ms\n", sum / v.size(),
+                    v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back());
+    }
     comms.Serial1.SetActive(false);
     sim.terminate();
     sim.waitForFinished(2000);

@@ -1,0 +1,184 @@
+#include "app/headless.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/alarm_journal.h"
+#include "app/alogging.h"
+#include "app/topmodule.h"
+#include "serial/comms.h"
+#include "serial/port_problem.h"
+#include "system/scr_save_sys.h"
+#include "system/setup_files.h"
+
+namespace kestro {
+
+void StreamDialogs::Message(const ui::MessageSpec& box, std::function<void(ui::Answer)> done)
+{
+    ++messages;
+    std::fprintf(out_, "kestro: %s: %s\n", box.title.c_str(), box.text.c_str());
+    std::fflush(out_);
+    if (!done) return;
+    switch (box.buttons) {
+    case ui::Buttons::OK: done(ui::Answer::OK); break;
+    case ui::Buttons::OKCancel: done(ui::Answer::Cancel); break;
+    case ui::Buttons::YesNo: done(ui::Answer::No); break;
+    }
+}
+
+void StreamDialogs::ChooseFile(const ui::FileSpec&, std::function<void(std::string)> done)
+{
+    if (done) done({});
+}
+
+void StreamDialogs::ShowModal(ui::Screen& screen, std::function<void(ui::ModalResult)> done)
+{
+    // The automatic log's notice is the one screen the polling shows by itself;
+    // it is only a notice, and the log runs without it.
+    (void)screen;
+    if (done) done(ui::ModalResult::Cancel);
+}
+
+TimerRunner::TimerRunner(ui::Screen& screen, QObject* parent) : QObject(parent)
+{
+    for (ui::Timer* t : screen.Timers()) {
+        auto* q = new QTimer(this);
+        q->setTimerType(Qt::PreciseTimer);
+        q->setInterval(t->Interval);
+        connect(q, &QTimer::timeout, this, [t] {
+            if (t->Enabled && t->OnTimer) t->OnTimer();
+        });
+        q->start();
+        timers_.push_back(q);
+    }
+}
+
+void TimerRunner::Stop()
+{
+    for (QTimer* q : timers_) q->stop();
+}
+
+Northbound::Northbound(TTopModule& t) : top(t), status(t.Table), server(status)
+{
+    top.Watchers.push_back(&status);
+}
+
+Northbound::~Northbound() { std::erase(top.Watchers, &status); }
+
+std::unique_ptr<Northbound> StartNorthbound(TTopModule& top, const std::optional<ListenSpec>& listen, std::FILE* log,
+                                            std::string& error)
+{
+    if (!listen) return nullptr;
+    auto nb = std::make_unique<Northbound>(top);
+    if (!nb->server.Listen(*listen, error)) return nullptr;
+    const QByteArray where = listen->address.toString().toUtf8() + ":" + QByteArray::number(nb->server.Port());
+    if (!IsLoopback(listen->address))
+        std::fprintf(log, "kestro: warning: the northbound interface on %s can be reached from other hosts\n",
+                     where.constData());
+    std::fprintf(log, "kestro: serving /metrics and /status.json on %s\n", where.constData());
+    return nb;
+}
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
+}
+
+bool CatchStopSignals()
+{
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &sa, nullptr) == 0 && ::sigaction(SIGINT, &sa, nullptr) == 0;
+}
+
+} // namespace
+
+int RunHeadless(const std::optional<ListenSpec>& listen)
+{
+    StreamDialogs dialogs(stderr);
+    TSerialComms comms(dialogs);
+    TTopModule top(comms, comms, dialogs, "kestro");
+    TALogging alogging;
+    TScrSaveSys saveSys(top.Table, top.Setup, dialogs);
+    saveSys.RecomputeSystemActive = [&top] { top.RecomputeSystemActive(); };
+    top.SaveDialog = &saveSys;
+    top.LoggingNotice = &alogging;
+
+    // The alarm journal keeps its record as it does under the window.
+    AlarmJournal journal(top.Table, dialogs);
+    journal.Load();
+    top.Watchers.push_back(&journal);
+    top.Journal = &journal;
+    struct Unwatch { // nothing may tell the journal of a poll once it is gone
+        TTopModule& top;
+        ~Unwatch() { top.Watchers.clear(); top.Journal = nullptr; }
+    } unwatch{top};
+
+    std::string error;
+    const std::unique_ptr<Northbound> northbound = StartNorthbound(top, listen, stderr, error);
+    if (listen && !northbound) {
+        std::fprintf(stderr, "kestro: %s\n", error.c_str());
+        return 1;
+    }
+    if (northbound) northbound->status.ActiveAlarms = [&journal] { return journal.ActiveCount(); };
+
+    if (!CatchStopSignals()) {
+        std::fprintf(stderr, "kestro: cannot catch SIGTERM and SIGINT\n");
+        return 1;
+    }
+    int exitCode = 0;
+    QSocketNotifier stop(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, [&] {
+        char c;
+        while (::read(signalPipe[0], &c, 1) > 0) {}
+        QCoreApplication::quit();
+    });
+
+    top.FormActivate();
+    top.BtnProceedDirectClick();
+    if (!comms.Serial1.Active()) {
+        // The same words the start box gives.
+        const int err = comms.Serial1.ErrorCode();
+        std::fprintf(stderr, "kestro: the port Com%s (%s) did not open: %s\n", comms.PortText().c_str(),
+                     comms.Serial1.DevicePath().c_str(),
+                     err ? serial::PortOpenProblem(comms.Serial1.DevicePath(), err).c_str() : "unknown error");
+        return 1;
+    }
+    std::fprintf(stderr, "kestro: polling on Com%s, %s baud\n", comms.PortText().c_str(), comms.BaudText().c_str());
+    if (!top.SystemActive())
+        std::fprintf(stderr, "kestro: warning: the set-up \"%s\" has no active end: there is nothing to poll\n",
+                     SetupDiskName(top.Setup.FileName).c_str());
+    const auto portLost = comms.OnPortLost;
+    comms.OnPortLost = [&] {
+        if (portLost) portLost();
+        // Nobody can open it again from here: stop, and let a supervisor start us again.
+        exitCode = 3;
+        QCoreApplication::quit();
+    };
+
+    TimerRunner timers(top);
+    QCoreApplication::exec();
+
+    timers.Stop();
+    top.Timer1.Enabled = false;
+    if (comms.CaptureOn()) comms.ToggleCaptureFile("CaptureM.txt");
+    comms.Serial1.SetActive(false);
+    std::fprintf(stderr, "kestro: stopped%s\n", exitCode ? " (port lost)" : "");
+    return exitCode;
+}
+
+} // namespace kestro

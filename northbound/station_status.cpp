@@ -1,0 +1,315 @@
+#include "northbound/station_status.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+#include "support/clock.h"
+#include "support/support6.h"
+#include "support/text.h"
+
+namespace kestro {
+
+namespace {
+
+struct StateRow {
+    int code;
+    const char* name;
+    const char* colour; // the icon's colour on the summary
+};
+// The codes are the polling's own result codes, so a scraper's number and the
+// operator's colour always agree.
+constexpr StateRow kStates[] = {
+    {ResultWaiting, "unknown", "grey"},   {ResultOK, "ok", "lime"},          {ResultFault, "fault", "red"},
+    {ResultNoComms, "no_comms", "blue"},  {ResultRefused, "refused", "fuchsia"}, {ResultUnreadable, "unreadable", "purple"},
+};
+
+const StateRow& StateRowOf(int code)
+{
+    for (const StateRow& r : kStates)
+        if (r.code == code) return r;
+    return kStates[0];
+}
+
+struct RoleRow {
+    Unit unit;
+    const char* link;   // role on a link's end
+    const char* other;  // role on a switch record (41, 43) or a redundant modem's (42, 44)
+};
+constexpr RoleRow kRoles[] = {
+    {Unit::Modem1, "modem1", "switch"},
+    {Unit::Modem2, "modem2", "modem2"},
+    {Unit::Trans1, "transceiver1", "transceiver1"},
+    {Unit::Trans2, "transceiver2", "transceiver2"},
+};
+
+const char* RoleOf(int record, Unit u)
+{
+    const RoleRow& r = kRoles[static_cast<int>(u)];
+    if (IsRedundantRecord(record) && u == Unit::Modem1) return "modem";
+    return IsSwitchRecord(record) ? r.other : r.link;
+}
+
+// "1".."20" for a link, "S1", "S2" for a switch and its redundant modem.
+std::string LinkLabel(int record)
+{
+    if (IsLinkRecord(record)) return std::to_string(LinkOfRecord(record));
+    return "S" + std::to_string(SwitchOfRecord(record));
+}
+
+const char* EndLabel(int record)
+{
+    if (IsSwitchRecord(record)) return "switch";
+    if (IsRedundantRecord(record)) return "redundant";
+    return IsLocalRecord(record) ? "local" : "distant";
+}
+
+bool IsModem(int record, Unit u)
+{
+    if (IsSwitchRecord(record)) return false;
+    return u == Unit::Modem1 || u == Unit::Modem2;
+}
+
+std::string FaultCode(const std::string& reply, long pos)
+{
+    const char c = At(reply, pos);
+    return c ? std::string(1, c) : std::string();
+}
+
+// Label values escape backslash, double quote and line feed.
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '"') out += "\\\"";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+std::string IsoTime(long long ms)
+{
+    if (ms <= 0) return {};
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+}
+
+std::string Number(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.3f", v);
+    return b;
+}
+
+template <class F>
+void ForEachPolledUnit(const DeviceTable& table, F&& f)
+{
+    for (int rec = 1; rec <= RecordCount; ++rec) {
+        if (!table.EndActive(rec)) continue;
+        for (Unit u : AllUnits)
+            if (table[rec].Enabled(u)) f(rec, u);
+    }
+}
+
+} // namespace
+
+const char* StateName(int state) { return StateRowOf(state).name; }
+
+long long NowMs()
+{
+    const DateTime t = Clock().Now();
+    const QDateTime local(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.msec));
+    return local.toMSecsSinceEpoch();
+}
+
+std::string FaultTextOf(int record, Unit u, const std::string& reply)
+{
+    if (At(reply, 1) != '=') return {};
+    if (!IsModem(record, u)) {
+        // Transceivers and switches give a fault word only; it is shown as read.
+        const std::string word = Range(reply, 2, static_cast<long>(reply.size()));
+        return word.find_first_not_of('0') == std::string::npos ? std::string() : "fault word " + word;
+    }
+    // Receive texts depend on the model: decode as the unit that answered.
+    const bool is710 = reply.size() == 7;
+    const int model = CurrentModemModel();
+    SetCurrentModemModel(is710 ? 710 : 450);
+    const FaultText parts[] = {UnitFaultText(FaultCode(reply, 2)), TxFaultText(FaultCode(reply, 3)),
+                               RxFaultText(FaultCode(reply, 4)),
+                               is710 ? OpenNetworkFaultText(FaultCode(reply, 5)) : FaultText{}};
+    SetCurrentModemModel(model);
+    std::string text;
+    for (const FaultText& p : parts) {
+        if (p.severity == SeverityOK || p.text.empty()) continue;
+        if (!text.empty()) text += "; ";
+        text += p.text;
+    }
+    return text;
+}
+
+void StationStatus::UnitPolled(const UnitPoll& poll)
+{
+    UnitStatus& s = units_[{poll.record, static_cast<int>(poll.unit)}];
+    if (s.address != poll.address) {
+        s = UnitStatus{};
+        s.address = poll.address;
+    }
+    const long long now = NowMs();
+    ++s.polls;
+    if (poll.result == ResultNoComms) ++s.timeouts;
+    if (poll.result == ResultRefused) ++s.refusals;
+    s.answered = poll.result != ResultNoComms;
+    if (s.answered) s.lastAnswerMs = now;
+    if (s.state != poll.result || s.lastChangeMs == 0) s.lastChangeMs = now;
+    s.state = poll.result;
+    s.fault = poll.result == ResultFault ? FaultTextOf(poll.record, poll.unit, poll.reply) : std::string();
+}
+
+void StationStatus::RoundDone()
+{
+    const long long now = NowMs();
+    if (roundStartMs_ >= 0) lastRoundMs_ = now - roundStartMs_;
+    roundStartMs_ = now;
+    ++rounds_;
+}
+
+void StationStatus::PortState(bool open)
+{
+    portOpen_ = open;
+    // A round broken by a lost port is not a round time.
+    roundStartMs_ = open ? NowMs() : -1;
+}
+
+UnitStatus StationStatus::UnitAt(int record, Unit u) const
+{
+    const std::string& address = table_[record].Addr(u);
+    const auto it = units_.find({record, static_cast<int>(u)});
+    if (it == units_.end() || it->second.address != address) {
+        UnitStatus fresh;
+        fresh.address = address;
+        return fresh;
+    }
+    return it->second;
+}
+
+std::string StationStatus::Metrics() const
+{
+    struct Family {
+        const char* name;
+        const char* type;
+        const char* help;
+        std::string (*value)(const UnitStatus&);
+    };
+    static const Family families[] = {
+        {"kestro_unit_state", "gauge",
+         "Unit state from its last poll: 0 not polled yet, 1 ok, 3 fault, 4 no comms, 5 refused, 6 unreadable.",
+         [](const UnitStatus& s) { return std::to_string(s.state); }},
+        {"kestro_unit_answered", "gauge", "1 when the unit answered its last poll, 0 when it timed out or was never polled.",
+         [](const UnitStatus& s) { return std::string(s.answered ? "1" : "0"); }},
+        {"kestro_unit_last_answer_timestamp_seconds", "gauge", "When the unit last answered (0: never).",
+         [](const UnitStatus& s) { return Number(s.lastAnswerMs / 1000.0); }},
+        {"kestro_unit_last_change_timestamp_seconds", "gauge", "When the unit's state last changed (0: never polled).",
+         [](const UnitStatus& s) { return Number(s.lastChangeMs / 1000.0); }},
+        {"kestro_unit_polls_total", "counter", "Polls of the unit.",
+         [](const UnitStatus& s) { return std::to_string(s.polls); }},
+        {"kestro_unit_timeouts_total", "counter", "Polls of the unit that had no answer in time.",
+         [](const UnitStatus& s) { return std::to_string(s.timeouts); }},
+        {"kestro_unit_refusals_total", "counter", "Polls the unit refused.",
+         [](const UnitStatus& s) { return std::to_string(s.refusals); }},
+    };
+
+    struct Row {
+        std::string labels;
+        UnitStatus status;
+    };
+    std::vector<Row> rows;
+    ForEachPolledUnit(table_, [&](int rec, Unit u) {
+        const UnitStatus s = UnitAt(rec, u);
+        rows.push_back({"{link=\"" + LinkLabel(rec) + "\",end=\"" + EndLabel(rec) + "\",role=\"" + RoleOf(rec, u)
+                            + "\",address=\"" + Escape(s.address) + "\",link_id=\"" + Escape(table_[rec].EndId) + "\"}",
+                        s});
+    });
+
+    std::string out;
+    out.reserve(rows.size() * 7 * 110 + 1024);
+    for (const Family& f : families) {
+        out += "# HELP " + std::string(f.name) + " " + f.help + "\n# TYPE " + f.name + " " + f.type + "\n";
+        for (const Row& r : rows) out += f.name + r.labels + " " + f.value(r.status) + "\n";
+    }
+    out += "# HELP kestro_port_open 1 while the serial port is open.\n# TYPE kestro_port_open gauge\n";
+    out += std::string("kestro_port_open ") + (portOpen_ ? "1" : "0") + "\n";
+    out += "# HELP kestro_rounds_total Polling rounds completed.\n# TYPE kestro_rounds_total counter\n";
+    out += "kestro_rounds_total " + std::to_string(rounds_) + "\n";
+    if (lastRoundMs_ >= 0) {
+        out += "# HELP kestro_round_duration_seconds How long the last whole polling round took.\n"
+               "# TYPE kestro_round_duration_seconds gauge\n";
+        out += "kestro_round_duration_seconds " + Number(lastRoundMs_ / 1000.0) + "\n";
+    }
+    if (ActiveAlarms) {
+        out += "# HELP kestro_active_alarms Alarms raised and not yet cleared.\n# TYPE kestro_active_alarms gauge\n";
+        out += "kestro_active_alarms " + std::to_string(ActiveAlarms()) + "\n";
+    }
+    return out;
+}
+
+std::string StationStatus::StatusJson() const
+{
+    QJsonArray links;
+    std::map<std::string, QJsonObject> byLink;
+    std::vector<std::string> order;
+    for (int rec = 1; rec <= RecordCount; ++rec) {
+        if (!table_.EndActive(rec)) continue;
+        QJsonArray units;
+        for (Unit u : AllUnits) {
+            if (!table_[rec].Enabled(u)) continue;
+            const UnitStatus s = UnitAt(rec, u);
+            QJsonObject o;
+            o["role"] = RoleOf(rec, u);
+            o["address"] = QString::fromStdString(s.address);
+            o["state"] = StateName(s.state);
+            o["state_code"] = s.state;
+            o["colour"] = StateRowOf(s.state).colour;
+            o["fault"] = QString::fromStdString(s.fault);
+            o["answered"] = s.answered;
+            o["last_change"] = s.lastChangeMs ? QJsonValue(QString::fromStdString(IsoTime(s.lastChangeMs))) : QJsonValue();
+            o["last_answer"] = s.lastAnswerMs ? QJsonValue(QString::fromStdString(IsoTime(s.lastAnswerMs))) : QJsonValue();
+            o["polls"] = static_cast<double>(s.polls);
+            o["timeouts"] = static_cast<double>(s.timeouts);
+            o["refusals"] = static_cast<double>(s.refusals);
+            units.append(o);
+        }
+        QJsonObject end;
+        end["end"] = EndLabel(rec);
+        end["record"] = rec;
+        end["link_id"] = QString::fromStdString(table_[rec].EndId);
+        end["units"] = units;
+        const std::string key = LinkLabel(rec);
+        auto [it, added] = byLink.try_emplace(key);
+        if (added) {
+            order.push_back(key);
+            it->second["link"] = QString::fromStdString(key);
+            it->second["ends"] = QJsonArray();
+        }
+        QJsonArray ends = it->second["ends"].toArray();
+        ends.append(end);
+        it->second["ends"] = ends;
+    }
+    for (const std::string& k : order) links.append(byLink[k]);
+
+    QJsonObject station;
+    station["port_open"] = portOpen_;
+    station["rounds"] = static_cast<double>(rounds_);
+    station["round_seconds"] = lastRoundMs_ >= 0 ? QJsonValue(lastRoundMs_ / 1000.0) : QJsonValue();
+    if (ActiveAlarms) station["active_alarms"] = ActiveAlarms();
+    station["time"] = QString::fromStdString(IsoTime(NowMs()));
+    QJsonObject root;
+    root["station"] = station;
+    root["links"] = links;
+    return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+}
+
+} // namespace kestro

@@ -1,0 +1,778 @@
+// The northbound interface over real HTTP on loopback: the station status as
+// the polling of a simulated station behind a real pseudo-terminal leaves it,
+// the Prometheus text read line by line, the JSON document, the read-only
+// rules, requests too large to take, and the headless poller as a process.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+#include "app/topmodule.h"
+#include "northbound/http_server.h"
+#include "northbound/station_status.h"
+#include "sim/simulator_port.h"
+#include "support/clock.h"
+#include "support/support6.h"
+#include "tests/common/scripted_dialogs.h"
+#include "tests/common/temp_folder.h"
+
+namespace kestro {
+namespace {
+
+// ---- A small HTTP client that lets the event loop run while it waits ----------------------------
+
+struct HttpReply {
+    int status = 0;             // 0: no status line came back
+    std::map<std::string, std::string> headers; // names in lower case
+    std::string body;
+    bool closedEarly = false;   // no whole reply came back
+    bool closedByServer = false; // the server closed the connection (not a time-out)
+};
+
+HttpReply Exchange(quint16 port, const QByteArray& request, int timeoutMs = 5000)
+{
+    HttpReply r;
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    QElapsedTimer t;
+    t.start();
+    while (s.state() != QAbstractSocket::ConnectedState && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (s.state() != QAbstractSocket::ConnectedState) return r;
+    // Written in pieces, as a large request arrives: the server may close between them.
+    for (qsizetype at = 0; at < request.size() && s.state() == QAbstractSocket::ConnectedState && t.elapsed() < timeoutMs;
+         at += 65536) {
+        s.write(request.mid(at, 65536));
+        while (s.bytesToWrite() > 0 && s.state() == QAbstractSocket::ConnectedState && t.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    const bool head = request.startsWith("HEAD ");
+    QByteArray in;
+    qsizetype headerEnd = -1;
+    long long length = -1;
+    while (t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        in += s.readAll();
+        if (headerEnd < 0 && (headerEnd = in.indexOf("\r\n\r\n")) >= 0) {
+            const QList<QByteArray> lines = in.left(headerEnd).split('\n');
+            const QList<QByteArray> status = lines.front().trimmed().split(' ');
+            if (status.size() >= 2) r.status = status[1].toInt();
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon < 0) continue;
+                r.headers[lines[i].left(colon).trimmed().toLower().toStdString()] =
+                    lines[i].mid(colon + 1).trimmed().toStdString();
+            }
+            const auto cl = r.headers.find("content-length");
+            length = cl == r.headers.end() ? 0 : std::stoll(cl->second);
+        }
+        if (headerEnd >= 0 && (head || in.size() - headerEnd - 4 >= length)) {
+            if (!head) r.body = in.mid(headerEnd + 4, length).toStdString();
+            return r;
+        }
+        if (s.state() == QAbstractSocket::UnconnectedState) {
+            in += s.readAll();
+            r.closedByServer = true;
+            break;
+        }
+    }
+    r.closedEarly = true;
+    if (headerEnd >= 0) r.body = in.mid(headerEnd + 4).toStdString();
+    return r;
+}
+
+HttpReply Get(quint16 port, const std::string& path, const char* method = "GET")
+{
+    return Exchange(port, QByteArray(method) + " " + QByteArray::fromStdString(path)
+                              + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
+}
+
+// ---- The exposition format, read line by line -------------------------------------------------
+
+struct Sample {
+    std::string name;
+    std::map<std::string, std::string> labels;
+    double value = 0;
+};
+
+// Every line is a HELP, a TYPE or a sample of a family whose TYPE came first;
+// label values are quoted with \\, \" and \n escaped; values are numbers.
+// Failures are returned as text so the test shows the line.
+std::vector<Sample> ParseExposition(const std::string& text, std::string& problem)
+{
+    static const QRegularExpression help(R"(^# HELP ([a-zA-Z_:][a-zA-Z0-9_:]*) .+$)");
+    static const QRegularExpression type(R"(^# TYPE ([a-zA-Z_:][a-zA-Z0-9_:]*) (counter|gauge|histogram|summary|untyped)$)");
+    static const QRegularExpression sample(R"(^([a-zA-Z_:][a-zA-Z0-9_:]*)(\{(.*)\})? ([-+0-9.eE]+|NaN|[+-]Inf)$)");
+    static const QRegularExpression label(R"re(([a-zA-Z_][a-zA-Z0-9_]*)="((?:[^"\\\n]|\\[\\"n])*)"(,|$))re");
+    std::vector<Sample> out;
+    std::set<std::string> typed;
+    if (text.empty() || text.back() != '\n') problem = "the text does not end with a line feed";
+    for (const QString& line : QString::fromStdString(text).split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith("# HELP")) {
+            if (!help.match(line).hasMatch()) problem = "bad HELP: " + line.toStdString();
+            continue;
+        }
+        if (line.startsWith("# TYPE")) {
+            const auto m = type.match(line);
+            if (!m.hasMatch()) problem = "bad TYPE: " + line.toStdString();
+            else if (!typed.insert(m.captured(1).toStdString()).second) problem = "TYPE twice: " + line.toStdString();
+            continue;
+        }
+        const auto m = sample.match(line);
+        if (!m.hasMatch()) {
+            problem = "bad sample: " + line.toStdString();
+            continue;
+        }
+        Sample s;
+        s.name = m.captured(1).toStdString();
+        if (!typed.count(s.name)) problem = "sample before its TYPE: " + line.toStdString();
+        bool ok = false;
+        s.value = m.captured(4).toDouble(&ok);
+        if (!ok) problem = "bad value: " + line.toStdString();
+        const QString labels = m.captured(3);
+        qsizetype at = 0;
+        while (at < labels.size()) {
+            const auto l = label.match(labels, at, QRegularExpression::NormalMatch,
+                                       QRegularExpression::AnchorAtOffsetMatchOption);
+            if (!l.hasMatch()) {
+                problem = "bad labels: " + line.toStdString();
+                break;
+            }
+            s.labels[l.captured(1).toStdString()] = l.captured(2).toStdString();
+            at = l.capturedEnd();
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+// The value of one family's sample for the unit at an address; NaN when absent.
+double Of(const std::vector<Sample>& samples, const std::string& name, const std::string& address = {})
+{
+    for (const Sample& s : samples)
+        if (s.name == name && (address.empty() || (s.labels.count("address") && s.labels.at("address") == address)))
+            return s.value;
+    return std::nan("");
+}
+
+// ---- Where to listen --------------------------------------------------------------------------
+
+TEST(ListenOption, AddressesAndPortsAreReadAndBadOnesRefused)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* address;
+        int port;
+        bool explicitAddress;
+    } cases[] = {
+        {"9641", true, "127.0.0.1", 9641, false},
+        {"127.0.0.1:9641", true, "127.0.0.1", 9641, true},
+        {"0.0.0.0:80", true, "0.0.0.0", 80, true},
+        {"192.168.4.20:65535", true, "192.168.4.20", 65535, true},
+        {"[::1]:9641", true, "::1", 9641, true},
+        {"localhost:9641", true, "127.0.0.1", 9641, true},
+        {"", false, "", 0, false},
+        {"http", false, "", 0, false},
+        {"0", false, "", 0, false},
+        {"70000", false, "", 0, false},
+        {"127.0.0.1:", false, "", 0, false},
+        {"127.0.0.1:96x1", false, "", 0, false},
+        {"999.1.1.1:80", false, "", 0, false},
+        {"[::1]9641", false, "", 0, false},
+        {"host.example:80", false, "", 0, false},
+        {"1:2:3", false, "", 0, false},
+    };
+    for (const Case& c : cases) {
+        ListenSpec spec;
+        std::string error;
+        EXPECT_EQ(ParseListen(c.text, spec, error), c.ok) << c.text << ": " << error;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(spec.address, QHostAddress(c.address)) << c.text;
+        EXPECT_EQ(spec.port, c.port) << c.text;
+        EXPECT_EQ(spec.explicitAddress, c.explicitAddress) << c.text;
+        EXPECT_EQ(IsLoopback(spec.address), std::string(c.address) == "127.0.0.1" || std::string(c.address) == "::1")
+            << c.text;
+    }
+}
+
+// ---- The status from hand-written polls -------------------------------------------------------
+
+class StatusFromPolls : public ::testing::Test {
+protected:
+    FakeClock clock;
+    ScopedClock useClock{clock};
+    DeviceTable table;
+    StationStatus status{table};
+
+    void SetUp() override
+    {
+        clock.now = {2026, 12, 13, 8, 0, 0, 0};
+        table[1].Modem1Addr = "0100";
+        table[1].Trans1Addr = "0102";
+        table[1].EndId = "LAGOS \"1\"";
+        table[2].Modem1Addr = "0104";
+        table[41].Modem1Addr = "1000";
+        table[42].Modem1Addr = "2100";
+    }
+    void Poll(int record, Unit u, int result, const std::string& reply)
+    {
+        clock.Advance(100);
+        status.UnitPolled({record, u, table[record].Addr(u), result, reply});
+    }
+};
+
+TEST_F(StatusFromPolls, FaultTextsComeFromTheDecodersByModelAndUnitKind)
+{
+    struct Case {
+        int record;
+        Unit unit;
+        std::string reply;
+        std::string expected;
+    };
+    SetCurrentModemModel(450);
+    std::string rx710;
+    {
+        SetCurrentModemModel(710);
+        rx710 = RxFaultText("2").text;
+        SetCurrentModemModel(450);
+    }
+    const Case cases[] = {
+        {1, Unit::Modem1, "=000000", ""},                              // a 710 with no fault
+        {1, Unit::Modem1, "=002000", rx710},                           // a 710's receive fault, decoded as a 710's
+        {1, Unit::Modem1, "=100000", UnitFaultText("1").text},         // unit fault
+        {1, Unit::Modem1, "=010100", TxFaultText("1").text + "; " + OpenNetworkFaultText("1").text},
+        {2, Unit::Modem1, "=01000", TxFaultText("1").text},            // a 450 (five characters)
+        {1, Unit::Trans1, "=1", "fault word 1"},                       // transceivers: the word as read
+        {41, Unit::Modem1, "=0000100000000", "fault word 0000100000000"}, // the switch
+        {42, Unit::Modem1, "=200000", UnitFaultText("2").text},        // the redundant modem is a modem
+        {1, Unit::Modem1, "TNo comms", ""},
+        {1, Unit::Modem1, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FaultTextOf(c.record, c.unit, c.reply), c.expected) << c.reply;
+        EXPECT_EQ(CurrentModemModel(), 450) << "the model the screens decode by is left alone";
+    }
+    EXPECT_FALSE(rx710.empty());
+}
+
+TEST_F(StatusFromPolls, CountersStatesAndTimesFollowThePolls)
+{
+    const long long t0 = NowMs();
+    Poll(1, Unit::Modem1, ResultOK, "=000000");
+    Poll(1, Unit::Modem1, ResultOK, "=000000");
+    const long long okSince = NowMs() - 100;
+    Poll(1, Unit::Modem1, ResultNoComms, "TNo comms");
+    Poll(1, Unit::Modem1, ResultRefused, "*Not permitted");
+    Poll(1, Unit::Modem1, ResultFault, "=100000");
+    const UnitStatus s = status.UnitAt(1, Unit::Modem1);
+    EXPECT_EQ(s.state, ResultFault);
+    EXPECT_EQ(s.polls, 5);
+    EXPECT_EQ(s.timeouts, 1);
+    EXPECT_EQ(s.refusals, 1);
+    EXPECT_TRUE(s.answered);
+    EXPECT_EQ(s.lastAnswerMs, NowMs());
+    EXPECT_EQ(s.lastChangeMs, NowMs());
+    EXPECT_EQ(s.fault, UnitFaultText("1").text);
+    EXPECT_GT(okSince, t0);
+
+    // A time-out is not an answer, and the last answer's time stays.
+    const long long answeredAt = NowMs();
+    Poll(1, Unit::Modem1, ResultNoComms, "TNo comms");
+    EXPECT_FALSE(status.UnitAt(1, Unit::Modem1).answered);
+    EXPECT_EQ(status.UnitAt(1, Unit::Modem1).lastAnswerMs, answeredAt);
+    EXPECT_EQ(status.UnitAt(1, Unit::Modem1).fault, "") << "no fault text without a fault word";
+
+    // A unit given another address is another unit: its figures start afresh.
+    table[1].Modem1Addr = "0109";
+    EXPECT_EQ(status.UnitAt(1, Unit::Modem1).polls, 0);
+    EXPECT_EQ(status.UnitAt(1, Unit::Modem1).address, "0109");
+    Poll(1, Unit::Modem1, ResultOK, "=000000");
+    EXPECT_EQ(status.UnitAt(1, Unit::Modem1).polls, 1);
+}
+
+TEST_F(StatusFromPolls, RoundTimeAndPortAndTheAlarmSlot)
+{
+    std::string problem;
+    auto metrics = [&] { return ParseExposition(status.Metrics(), problem); };
+    EXPECT_EQ(Of(metrics(), "kestro_port_open"), 0);
+    EXPECT_TRUE(std::isnan(Of(metrics(), "kestro_round_duration_seconds"))) << "no round time before a round";
+    EXPECT_TRUE(std::isnan(Of(metrics(), "kestro_active_alarms"))) << "no alarm count without a journal";
+
+    status.PortState(true);
+    clock.Advance(16900);
+    status.RoundDone();
+    EXPECT_DOUBLE_EQ(Of(metrics(), "kestro_round_duration_seconds"), 16.9);
+    clock.Advance(17250);
+    status.RoundDone();
+    EXPECT_DOUBLE_EQ(Of(metrics(), "kestro_round_duration_seconds"), 17.25);
+    EXPECT_EQ(Of(metrics(), "kestro_rounds_total"), 2);
+    EXPECT_EQ(Of(metrics(), "kestro_port_open"), 1);
+
+    // A round broken by a lost port does not count as a round time.
+    status.PortState(false);
+    clock.Advance(60000);
+    status.PortState(true);
+    clock.Advance(16000);
+    status.RoundDone();
+    EXPECT_DOUBLE_EQ(Of(metrics(), "kestro_round_duration_seconds"), 16.0);
+
+    int alarms = 3;
+    status.ActiveAlarms = [&] { return alarms; };
+    EXPECT_EQ(Of(metrics(), "kestro_active_alarms"), 3);
+    alarms = 0;
+    EXPECT_EQ(Of(metrics(), "kestro_active_alarms"), 0);
+    EXPECT_EQ(problem, "");
+}
+
+TEST_F(StatusFromPolls, LabelsNameEveryPolledUnitAndEscapeTheEndId)
+{
+    std::string problem;
+    const auto samples = ParseExposition(status.Metrics(), problem);
+    ASSERT_EQ(problem, "");
+    struct Case {
+        const char* address;
+        const char* link;
+        const char* end;
+        const char* role;
+        const char* linkId;
+    } cases[] = {
+        {"0100", "1", "local", "modem1", "LAGOS \\\"1\\\""},
+        {"0102", "1", "local", "transceiver1", "LAGOS \\\"1\\\""},
+        {"0104", "1", "distant", "modem1", ""},
+        {"1000", "S1", "switch", "switch", ""},
+        {"2100", "S1", "redundant", "modem", ""},
+    };
+    int states = 0;
+    for (const Sample& s : samples) states += s.name == "kestro_unit_state" ? 1 : 0;
+    EXPECT_EQ(states, 5) << "one state per unit polled, none for units not configured";
+    for (const Case& c : cases) {
+        bool found = false;
+        for (const Sample& s : samples) {
+            if (s.name != "kestro_unit_state" || s.labels.at("address") != c.address) continue;
+            found = true;
+            EXPECT_EQ(s.labels.at("link"), c.link) << c.address;
+            EXPECT_EQ(s.labels.at("end"), c.end) << c.address;
+            EXPECT_EQ(s.labels.at("role"), c.role) << c.address;
+            EXPECT_EQ(s.labels.at("link_id"), c.linkId) << c.address;
+            EXPECT_EQ(s.value, 0) << "not polled yet";
+        }
+        EXPECT_TRUE(found) << c.address;
+    }
+}
+
+// ---- Over HTTP, against the simulated station --------------------------------------------------
+
+const char* const kStation = R"({
+  "name": "four units",
+  "links": [
+    {"local": {"modems": ["0100"], "transceivers": ["0102"]}, "distant": {"modems": ["0104"]}},
+    {"local": {"modems": ["0200"]}, "distant": {}}
+  ],
+  "units": [
+    {"address": "0100", "model": "710"},
+    {"address": "0102", "model": "ORNA"},
+    {"address": "0104", "model": "450", "fault": {"unit": "2"}},
+    {"address": "0200", "model": "710", "inject": {"silent": true}}
+  ]
+})";
+
+class NorthboundTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    test::ScriptedDialogs dialogs;
+    std::unique_ptr<sim::SimulatorPort> port;
+    std::unique_ptr<TSerialComms> comms;
+    std::unique_ptr<TTopModule> top;
+    std::unique_ptr<StationStatus> status;
+    std::unique_ptr<NorthboundServer> server;
+
+    void SetUp() override
+    {
+        std::string error;
+        auto station = sim::Station::FromJson(kStation, &error);
+        ASSERT_TRUE(station) << error;
+        port = std::make_unique<sim::SimulatorPort>(std::move(*station));
+        ASSERT_TRUE(port->Start({0, 0}, &error)) << error;
+        ::setenv("KESTRO_COM4", port->slavePath().c_str(), 1);
+        comms = std::make_unique<TSerialComms>(dialogs);
+        comms->Serial1.SetPort(4);
+        comms->Serial1.SetActive(true);
+        ASSERT_TRUE(comms->Serial1.Active());
+        top = std::make_unique<TTopModule>(*comms, *comms, dialogs, "kestro");
+        top->Table[1].Modem1Addr = "0100";
+        top->Table[1].Trans1Addr = "0102";
+        top->Table[1].EndId = "LAGOS-1";
+        top->Table[2].Modem1Addr = "0104";
+        top->Table[2].EndId = "ABUJA-1";
+        top->Table[3].Modem1Addr = "0200";
+        top->Table[3].TimeoutSec = "1";
+        top->RecomputeSystemActive();
+        top->PendingState = "SUMSTATUSA";
+        status = std::make_unique<StationStatus>(top->Table);
+        top->Watchers.push_back(status.get());
+        status->PortState(true);
+        server = std::make_unique<NorthboundServer>(*status);
+        ListenSpec spec;
+        ASSERT_TRUE(server->Listen(spec, error)) << error; // loopback, any free port
+        ASSERT_NE(server->Port(), 0);
+    }
+    void TearDown() override
+    {
+        server.reset();
+        top.reset();
+        comms.reset();
+        port.reset();
+        ::unsetenv("KESTRO_COM4");
+    }
+
+    void Rounds(int n)
+    {
+        QElapsedTimer t;
+        t.start();
+        const long long target = status->Rounds() + n;
+        while (status->Rounds() < target && t.elapsed() < 20000) {
+            top->Timer1Timer();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            ::usleep(2000);
+        }
+        ASSERT_GE(status->Rounds(), target) << "the polling did not go round";
+    }
+    std::vector<Sample> Scrape()
+    {
+        HttpReply r = Get(server->Port(), "/metrics");
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.headers["content-type"].rfind("text/plain; version=0.0.4", 0), 0u) << r.headers["content-type"];
+        std::string problem;
+        auto samples = ParseExposition(r.body, problem);
+        EXPECT_EQ(problem, "");
+        return samples;
+    }
+};
+
+TEST_F(NorthboundTest, MetricsFollowTheStationAndAFaultRaisedWhileItRuns)
+{
+    Rounds(2);
+    auto m = Scrape();
+    struct Expect {
+        const char* address;
+        int state;
+        int answered;
+    };
+    for (const Expect& e : {Expect{"0100", ResultOK, 1}, Expect{"0102", ResultOK, 1}, Expect{"0104", ResultFault, 1},
+                            Expect{"0200", ResultNoComms, 0}}) {
+        EXPECT_EQ(Of(m, "kestro_unit_state", e.address), e.state) << e.address;
+        EXPECT_EQ(Of(m, "kestro_unit_answered", e.address), e.answered) << e.address;
+        EXPECT_GE(Of(m, "kestro_unit_polls_total", e.address), 2) << e.address;
+    }
+    EXPECT_EQ(Of(m, "kestro_unit_timeouts_total", "0200"), Of(m, "kestro_unit_polls_total", "0200"));
+    EXPECT_EQ(Of(m, "kestro_unit_timeouts_total", "0100"), 0);
+    EXPECT_EQ(Of(m, "kestro_unit_last_answer_timestamp_seconds", "0200"), 0) << "never answered";
+    EXPECT_GT(Of(m, "kestro_unit_last_answer_timestamp_seconds", "0100"), 1.7e9);
+    EXPECT_EQ(Of(m, "kestro_port_open"), 1);
+    EXPECT_GT(Of(m, "kestro_round_duration_seconds"), 0);
+    const double polls = Of(m, "kestro_unit_polls_total", "0100");
+
+    EXPECT_EQ(port->station().Control("fault 0100 rx 1").rfind("OK", 0), 0u);
+    Rounds(2);
+    m = Scrape();
+    EXPECT_EQ(Of(m, "kestro_unit_state", "0100"), ResultFault);
+    EXPECT_GE(Of(m, "kestro_unit_polls_total", "0100"), polls + 2) << "counters only grow";
+    EXPECT_EQ(Of(m, "kestro_unit_refusals_total", "0100"), 0);
+
+    // The JSON document says the same, with the fault in the decoders' words.
+    HttpReply j = Get(server->Port(), "/status.json");
+    ASSERT_EQ(j.status, 200);
+    EXPECT_EQ(j.headers["content-type"], "application/json");
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(j.body), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << j.body;
+    EXPECT_TRUE(doc["station"]["port_open"].toBool());
+    const QJsonArray links = doc["links"].toArray();
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_EQ(links[0]["link"].toString(), "1");
+    const QJsonArray ends = links[0]["ends"].toArray();
+    ASSERT_EQ(ends.size(), 2);
+    EXPECT_EQ(ends[0]["end"].toString(), "local");
+    EXPECT_EQ(ends[0]["link_id"].toString(), "LAGOS-1");
+    const QJsonObject modem = ends[0]["units"][0].toObject();
+    EXPECT_EQ(modem["address"].toString(), "0100");
+    EXPECT_EQ(modem["role"].toString(), "modem1");
+    EXPECT_EQ(modem["state"].toString(), "fault");
+    EXPECT_EQ(modem["state_code"].toInt(), ResultFault);
+    EXPECT_EQ(modem["colour"].toString(), "red");
+    EXPECT_FALSE(modem["fault"].toString().isEmpty());
+    EXPECT_TRUE(modem["last_change"].toString().endsWith("Z")) << modem["last_change"].toString().toStdString();
+    const QJsonObject silent = links[1]["ends"][0]["units"][0].toObject();
+    EXPECT_EQ(silent["state"].toString(), "no_comms");
+    EXPECT_TRUE(silent["last_answer"].isNull());
+}
+
+TEST_F(NorthboundTest, ReadOnlyKnownPathsAndHeadWithoutBody)
+{
+    struct Case {
+        const char* method;
+        const char* path;
+        int status;
+    } cases[] = {
+        {"GET", "/metrics", 200},     {"GET", "/status.json", 200}, {"GET", "/metrics?name=x", 200},
+        {"HEAD", "/metrics", 200},    {"HEAD", "/status.json", 200},
+        {"POST", "/metrics", 405},    {"PUT", "/status.json", 405}, {"DELETE", "/metrics", 405},
+        {"PATCH", "/status.json", 405}, {"OPTIONS", "/metrics", 405},
+        {"GET", "/", 404},            {"GET", "/metrics/x", 404},   {"GET", "/../etc/passwd", 404},
+        {"POST", "/elsewhere", 404},
+    };
+    const std::size_t full = Get(server->Port(), "/metrics").body.size();
+    for (const Case& c : cases) {
+        HttpReply r = Get(server->Port(), c.path, c.method);
+        EXPECT_EQ(r.status, c.status) << c.method << " " << c.path;
+        if (c.status == 405) {
+            EXPECT_EQ(r.headers["allow"], "GET, HEAD") << c.method << " " << c.path;
+        }
+        if (std::string(c.method) == "HEAD") {
+            EXPECT_EQ(r.body, "");
+            if (std::string(c.path) == "/metrics") {
+                EXPECT_EQ(r.headers["content-length"], std::to_string(full));
+            }
+        }
+    }
+}
+
+TEST_F(NorthboundTest, OversizedRequestsAreRefusedAndTheServerGoesOn)
+{
+    struct Case {
+        const char* what;
+        QByteArray request;
+    } cases[] = {
+        {"an endless header", "GET /metrics HTTP/1.1\r\nX-Pad: " + QByteArray(1 << 20, 'a')},
+        {"a huge header line, then its end", "GET /metrics HTTP/1.1\r\nX-Pad: " + QByteArray(200000, 'b') + "\r\n\r\n"},
+        {"a huge body", "POST /metrics HTTP/1.1\r\nContent-Length: 4000000\r\n\r\n" + QByteArray(4000000, 'c')},
+        {"a huge path", "GET /" + QByteArray(100000, 'd') + " HTTP/1.1\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        // Closed by the server while it comes in, with no answer: nothing of it is
+        // buffered past the limit, and no time-out is needed to get rid of it.
+        const HttpReply r = Exchange(server->Port(), c.request);
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_TRUE(r.closedByServer) << c.what;
+        // Still serving.
+        EXPECT_EQ(Get(server->Port(), "/metrics").status, 200) << "after " << c.what;
+    }
+    // Requests just under the limit are served.
+    for (int size : {1000, 8000, 15000}) {
+        const QByteArray fits = "GET /status.json HTTP/1.1\r\nHost: localhost\r\nX-Pad: " + QByteArray(size, 'e') + "\r\n\r\n";
+        EXPECT_EQ(Exchange(server->Port(), fits).status, 200) << size;
+    }
+}
+
+TEST_F(NorthboundTest, ConnectionsBeyondTheLimitAndIdleOnesAreClosed)
+{
+    // A server of its own, with a small limit and a short idle time.
+    NorthboundServer small(*status);
+    small.maxConnections = 4;
+    small.idleMs = 1500;
+    std::string error;
+    ASSERT_TRUE(small.Listen(ListenSpec{}, error)) << error;
+    auto pump = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    QTcpSocket held[5];
+    for (QTcpSocket& s : held) s.connectToHost(QHostAddress::LocalHost, small.Port());
+    pump(200);
+    int open = 0;
+    for (QTcpSocket& s : held) open += s.state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    EXPECT_EQ(open, 4) << "the fifth is closed at once";
+
+    // Idle ones go after the idle time, and the server takes new requests again.
+    pump(2500);
+    for (QTcpSocket& s : held) EXPECT_EQ(s.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(Get(small.Port(), "/metrics").status, 200);
+}
+
+TEST_F(NorthboundTest, AClientThatDoesNotReadItsAnswersIsClosed)
+{
+    server->maxUnreadBytes = 64 * 1024;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(server->Port());
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string request = "GET /status.json HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    bool closed = false;
+    // One request at a time, each taken up by the server before the next.
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 3000 && !closed && t.elapsed() < 20000; ++i) {
+        closed = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0;
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 2) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    ::close(fd);
+    EXPECT_TRUE(closed) << "the server kept answering a client that reads nothing";
+    EXPECT_EQ(Get(server->Port(), "/metrics").status, 200);
+}
+
+// ---- The headless poller as a process ----------------------------------------------------------
+
+class HeadlessProcess : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    QProcess sim;
+
+    void SetUp() override
+    {
+        for (const char* f : {"SysSetup.txt", "comms.txt"})
+            ASSERT_TRUE(QFile::copy(QString(KESTRO_SOURCE_DIR "/sim/demo/") + f, home.filePath(f)));
+        const QString tty = home.filePath("ttyCOM1");
+        sim.start(KESTRO_SIM_PATH, {"--link", tty, "--exit-with-parent"});
+        for (int i = 0; i < 100 && !QFile::exists(tty); ++i) QThread::msleep(50);
+        ASSERT_TRUE(QFile::exists(tty)) << sim.readAllStandardError().toStdString();
+    }
+    void TearDown() override
+    {
+        sim.terminate();
+        sim.waitForFinished(3000);
+    }
+    // The environment of a machine with no display at all.
+    QProcessEnvironment Environment(const QString& com1)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("KESTRO_HOME", home.path());
+        env.insert("KESTRO_COM1", com1);
+        return env;
+    }
+    static quint16 FreePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+};
+
+TEST_F(HeadlessProcess, PollsServesAndStopsCleanlyOnSigterm)
+{
+    const quint16 port = FreePort();
+    QProcess kestro;
+    kestro.setProcessEnvironment(Environment(home.filePath("ttyCOM1")));
+    kestro.start(KESTRO_BIN_PATH, {"--headless", "--listen", QString::number(port)});
+    ASSERT_TRUE(kestro.waitForStarted(5000));
+
+    // Polling reaches the first units within seconds.
+    QElapsedTimer t;
+    t.start();
+    std::vector<Sample> m;
+    std::string problem;
+    while (t.elapsed() < 20000) {
+        HttpReply r = Get(port, "/metrics", "GET");
+        if (r.status == 200) {
+            m = ParseExposition(r.body, problem);
+            if (Of(m, "kestro_unit_polls_total", "1100") >= 1) break;
+        }
+        QThread::msleep(200);
+    }
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(Of(m, "kestro_port_open"), 1);
+    EXPECT_EQ(Of(m, "kestro_unit_state", "1100"), ResultOK) << kestro.readAllStandardError().toStdString();
+    EXPECT_GE(Of(m, "kestro_active_alarms"), 0) << "the alarm journal gives its count";
+    EXPECT_EQ(Get(port, "/metrics", "POST").status, 405);
+
+    ::kill(static_cast<pid_t>(kestro.processId()), SIGTERM);
+    ASSERT_TRUE(kestro.waitForFinished(5000));
+    EXPECT_EQ(kestro.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kestro.exitCode(), 0);
+    const std::string err = kestro.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("polling on Com1"), std::string::npos) << err;
+    EXPECT_NE(err.find("stopped"), std::string::npos) << err;
+    // The port was given back: the simulator's line can be opened again at once.
+    QProcess again;
+    again.setProcessEnvironment(Environment(home.filePath("ttyCOM1")));
+    again.start(KESTRO_BIN_PATH, {"--headless"});
+    ASSERT_TRUE(again.waitForStarted(5000));
+    QThread::msleep(500);
+    ::kill(static_cast<pid_t>(again.processId()), SIGINT);
+    ASSERT_TRUE(again.waitForFinished(5000));
+    EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
+}
+
+TEST_F(HeadlessProcess, APortLostWhilePollingEndsWithItsOwnExitCode)
+{
+    QProcess kestro;
+    kestro.setProcessEnvironment(Environment(home.filePath("ttyCOM1")));
+    kestro.start(KESTRO_BIN_PATH, {"--headless"});
+    ASSERT_TRUE(kestro.waitForStarted(5000));
+    QThread::msleep(1000);
+    sim.terminate(); // the pseudo-terminal goes away under the poller
+    ASSERT_TRUE(sim.waitForFinished(3000));
+    ASSERT_TRUE(kestro.waitForFinished(10000));
+    EXPECT_EQ(kestro.exitCode(), 3);
+    const std::string err = kestro.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("has stopped working"), std::string::npos) << err;
+    EXPECT_NE(err.find("stopped (port lost)"), std::string::npos) << err;
+}
+
+TEST_F(HeadlessProcess, WhatCannotBeOpenedEndsWithAMessageAndAnError)
+{
+    struct Case {
+        const char* what;
+        QString com1;
+        QStringList args;
+        int exit;
+        const char* says;
+    } cases[] = {
+        {"no such port", home.filePath("nothing-here"), {"--headless"}, 1, "did not open"},
+        {"a bad listen option", home.filePath("ttyCOM1"), {"--headless", "--listen", "12ab"}, 2, "--listen"},
+        {"an unknown option", home.filePath("ttyCOM1"), {"--headless", "--frobnicate"}, 2, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        QProcess kestro;
+        kestro.setProcessEnvironment(Environment(c.com1));
+        kestro.start(KESTRO_BIN_PATH, c.args);
+        ASSERT_TRUE(kestro.waitForFinished(10000)) << c.what;
+        EXPECT_EQ(kestro.exitCode(), c.exit) << c.what;
+        const std::string err = kestro.readAllStandardError().toStdString();
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.what << ": " << err;
+    }
+    // The listening address taken by another program.
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    QProcess kestro;
+    kestro.setProcessEnvironment(Environment(home.filePath("ttyCOM1")));
+    kestro.start(KESTRO_BIN_PATH, {"--headless", "--listen", QString::number(taken.serverPort())});
+    ASSERT_TRUE(kestro.waitForFinished(10000));
+    EXPECT_EQ(kestro.exitCode(), 1);
+    EXPECT_NE(kestro.readAllStandardError().toStdString().find("cannot listen"), std::string::npos);
+}
+
+} // namespace
+} // namespace kestro
