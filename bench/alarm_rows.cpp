@@ -15,27 +15,13 @@
 
 #include "app/alarm_journal.h"
 #include "app/alarm_window.h"
+#include "app/headless.h"
 #include "app/topmodule.h"
 #include "ui/qt/screen_window.h"
 
 using namespace kestro;
 
 namespace {
-
-class NoDialogs : public ui::IDialogs {
-public:
-    void Message(const ui::MessageSpec& box, std::function<void(ui::Answer)> done) override
-    {
-        std::fprintf(stderr, "message: %s: %s\n", box.title.c_str(), box.text.c_str());
-        if (done) done(ui::Answer::OK);
-    }
-    void ChooseFile(const ui::FileSpec&, std::function<void(std::string)> done) override { if (done) done({}); }
-    void ShowHelp(int) override {}
-    void ShowModal(ui::Screen&, std::function<void(ui::ModalResult)> done) override
-    {
-        if (done) done(ui::ModalResult::Cancel);
-    }
-};
 
 double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
@@ -52,7 +38,7 @@ int main(int argc, char** argv)
             table[rec].EndId = "LINK-" + std::to_string(n);
             for (Unit u : AllUnits) table[rec].Addr(u) = std::to_string(1000 + rec * 4 + static_cast<int>(u));
         }
-    NoDialogs dialogs;
+    StreamDialogs dialogs(stderr); // a message in a benchmark is worth seeing
     AlarmJournal::Options options;
     options.folder = dir.path().toStdString();
     AlarmJournal journal(table, dialogs, options);

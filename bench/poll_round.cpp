@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/headless.h"
 #include "app/topmodule.h"
 #include "bench/full_station.h"
 #include "northbound/http_server.h"
@@ -37,18 +38,6 @@
 using namespace kestro;
 
 namespace {
-
-class NoDialogs : public ui::IDialogs {
-public:
-    void Message(const ui::MessageSpec& box, std::function<void(ui::Answer)> done) override
-    {
-        std::fprintf(stderr, "message: %s: %s\n", box.title.c_str(), box.text.c_str());
-        if (done) done(ui::Answer::OK);
-    }
-    void ChooseFile(const ui::FileSpec&, std::function<void(std::string)> done) override { if (done) done({}); }
-    void ShowHelp(int) override {}
-    void ShowModal(ui::Screen&, std::function<void(ui::ModalResult)> done) override { if (done) done(ui::ModalResult::Cancel); }
-};
 
 // Counts the characters that cross the wire.
 class CountingLink : public ILink {
@@ -173,7 +162,7 @@ int main(int argc, char** argv)
     }
     setenv("KESTRO_COM1", tty.toLocal8Bit().constData(), 1);
 
-    NoDialogs dialogs;
+    StreamDialogs dialogs(stderr); // a message in a benchmark is worth seeing
     TSerialComms comms(dialogs);
     CountingLink link(comms);
     comms.Serial1.SetBaudrate(9600);

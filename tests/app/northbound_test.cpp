@@ -32,6 +32,7 @@
 #include "sim/simulator_port.h"
 #include "support/clock.h"
 #include "support/support6.h"
+#include "tests/app/sim_station_fixture.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
 
@@ -385,79 +386,39 @@ TEST_F(StatusFromPolls, LabelsNameEveryPolledUnitAndEscapeTheEndId)
 
 // ---- Over HTTP, against the simulated station --------------------------------------------------
 
-const char* const kStation = R"({
-  "name": "four units",
-  "links": [
-    {"local": {"modems": ["0100"], "transceivers": ["0102"]}, "distant": {"modems": ["0104"]}},
-    {"local": {"modems": ["0200"]}, "distant": {}}
-  ],
-  "units": [
-    {"address": "0100", "model": "710"},
-    {"address": "0102", "model": "ORNA"},
-    {"address": "0104", "model": "450", "fault": {"unit": "2"}},
-    {"address": "0200", "model": "710", "inject": {"silent": true}}
-  ]
-})";
-
-class NorthboundTest : public ::testing::Test {
+class NorthboundTest : public test::SimStationTest {
 protected:
-    test::TempFolder folder;
-    test::ScriptedDialogs dialogs;
-    std::unique_ptr<sim::SimulatorPort> port;
-    std::unique_ptr<TSerialComms> comms;
-    std::unique_ptr<TTopModule> top;
     std::unique_ptr<StationStatus> status;
     std::unique_ptr<NorthboundServer> server;
 
     void SetUp() override
     {
-        std::string error;
-        auto station = sim::Station::FromJson(kStation, &error);
-        ASSERT_TRUE(station) << error;
-        port = std::make_unique<sim::SimulatorPort>(std::move(*station));
-        ASSERT_TRUE(port->Start({0, 0}, &error)) << error;
-        ::setenv("KESTRO_COM4", port->slavePath().c_str(), 1);
-        comms = std::make_unique<TSerialComms>(dialogs);
-        comms->Serial1.SetPort(4);
-        comms->Serial1.SetActive(true);
-        ASSERT_TRUE(comms->Serial1.Active());
-        top = std::make_unique<TTopModule>(*comms, *comms, dialogs, "kestro");
-        top->Table[1].Modem1Addr = "0100";
-        top->Table[1].Trans1Addr = "0102";
+        StartStation();
+        if (HasFatalFailure()) return;
         top->Table[1].EndId = "LAGOS-1";
-        top->Table[2].Modem1Addr = "0104";
         top->Table[2].EndId = "ABUJA-1";
-        top->Table[3].Modem1Addr = "0200";
-        top->Table[3].TimeoutSec = "1";
-        top->RecomputeSystemActive();
-        top->PendingState = "SUMSTATUSA";
         status = std::make_unique<StationStatus>(top->Table);
         top->Watchers.push_back(status.get());
         status->PortState(true);
         server = std::make_unique<NorthboundServer>(*status);
         ListenSpec spec;
+        std::string error;
         ASSERT_TRUE(server->Listen(spec, error)) << error; // loopback, any free port
         ASSERT_NE(server->Port(), 0);
     }
     void TearDown() override
     {
         server.reset();
-        top.reset();
-        comms.reset();
-        port.reset();
-        ::unsetenv("KESTRO_COM4");
+        SimStationTest::TearDown();
     }
 
+    // Whole rounds as the status counts them.
     void Rounds(int n)
     {
         QElapsedTimer t;
         t.start();
         const long long target = status->Rounds() + n;
-        while (status->Rounds() < target && t.elapsed() < 20000) {
-            top->Timer1Timer();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            ::usleep(2000);
-        }
+        while (status->Rounds() < target && t.elapsed() < 20000) Tick();
         ASSERT_GE(status->Rounds(), target) << "the polling did not go round";
     }
     std::vector<Sample> Scrape()
