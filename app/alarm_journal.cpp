@@ -390,6 +390,9 @@ void AlarmJournal::Load()
             // Numbers only ever rise; anything else is not one of ours (or the header).
             if (e.number <= 0 || (!entries_.empty() && e.number <= entries_.back().number)) continue;
             e.time = Utf8ToLatin1(f[ColTime]);
+            // Every entry of ours has its time; an acknowledgement without one would
+            // leave its alarm counted as acknowledged yet open to acknowledging again.
+            if (e.time.empty()) continue;
             e.link = static_cast<int>(ToNumber(f[ColLink]));
             e.end = Utf8ToLatin1(f[ColEnd]);
             e.unit = Utf8ToLatin1(f[ColUnit]);

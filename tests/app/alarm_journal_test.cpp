@@ -330,6 +330,7 @@ TEST_F(JournalTest, AFileDamagedOrWrittenByHandLoadsWhatItCan)
                  "3,2026-12-01 10:00:00 +01:00,1,Local,Modem 1,0100,LAGOS-1,Fault,Normal,x,\r\n"
                  "2,older,1,Local,Modem 1,0100,,Normal,Fault,,\r\n"          // out of order
                  "garbage\r\n"
+                 "4,,1,Local,Modem 1,0100,,Acknowledged,Fault,x,3\r\n"     // no time
                  "5,2026-12-01 10:00:01 +01:00,1,Local,Modem 9,0100,,Fault,,y,\r\n" // no such unit
                  "6,2026-12-01 10:00:02 +01:00,1,Local,Modem 1,0100,,Acknowledged,Fault,x,3\r\n"
                  "7,\"unfinished");
@@ -339,6 +340,8 @@ TEST_F(JournalTest, AFileDamagedOrWrittenByHandLoadsWhatItCan)
     EXPECT_EQ(journal->UnacknowledgedCount(), 1) << "entry 5, whose unit is unknown";
     Feed({1, Unit::Modem1, ResultOK, "=00000"});
     EXPECT_EQ(Last().number, 7);
+    journal->AcknowledgeAll();
+    EXPECT_EQ(journal->UnacknowledgedCount(), 0);
 }
 
 // A folder where the journal cannot be written: one message, the entries are
