@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/alarm_journal.h"
+#include "app/alarm_window.h"
 #include "app/alogging.h"
 #include "app/detail_screens.h"
 #include "protocol/identification.h"
@@ -63,6 +65,8 @@ protected:
     };
     std::vector<std::unique_ptr<ui::Screen>> details;
     std::unique_ptr<TScrSaveSys> saveSys;
+    std::unique_ptr<AlarmJournal> journal;
+    std::unique_ptr<TAlarmWindow> alarms;
 
     // A station whose every text is as long as the set-up allows, the main window showing its last link.
     void FillStation()
@@ -97,6 +101,10 @@ protected:
         std::vector<Named> all = {{"main window", top.get()}, {"comms dialog", &comms}, {"logging notice", &notice}};
         saveSys = std::make_unique<TScrSaveSys>(top->Table, top->Setup, dialogs);
         all.push_back({"set-up dialog", saveSys.get()});
+        journal = std::make_unique<AlarmJournal>(top->Table, dialogs);
+        alarms = std::make_unique<TAlarmWindow>(*journal, dialogs);
+        Open(*alarms);
+        all.push_back({"alarm journal", alarms.get()});
         Open(comms);
         Open(*saveSys);
         // The longest words each window may have to find room for.
