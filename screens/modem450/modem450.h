@@ -99,11 +99,11 @@ public:
                           [this] { MarkConfigChanged(); }};
 
     // ---- Handlers --------------------------------------------------------------------------------------------
-    void FormActivate();
+    void FormActivate() override;
     void BtnStatusModClick() { RequestMode("STATUS1"); }
     void BtnConfigModClick() { RequestMode("CONFIG"); }
-    void BtnViewLogClick() { RequestMode("READLOG"); }
-    void BtnUtilitiesClick();
+    void BtnViewLogClick() override { RequestMode("READLOG"); }
+    void BtnUtilitiesClick() override;
     void BtnSwopAUPCunitClick();
     void BtnReadEvLogClick() { ChooseLogFile(false); }
     void BtnReadStatsLogClick() { ChooseLogFile(true); }
