@@ -71,7 +71,7 @@ Northbound::Northbound(TTopModule& t) : top(t), status(t.Table), server(status)
 
 Northbound::~Northbound() { std::erase(top.Watchers, &status); }
 
-std::unique_ptr<Northbound> StartNorthbound(TTopModule& top, const std::optional<ListenSpec>& listen, std::FILE* log,
+std::unique_ptr<Northbound> StartNorthbound(TTopModule& top, const std::optional<ListenAddress>& listen, std::FILE* log,
                                             std::string& error)
 {
     if (!listen) return nullptr;
@@ -107,7 +107,7 @@ bool CatchStopSignals()
 
 } // namespace
 
-int RunHeadless(const std::optional<ListenSpec>& listen)
+int RunHeadless(const std::optional<ListenAddress>& listen)
 {
     StreamDialogs dialogs(stderr);
     TSerialComms comms(dialogs);

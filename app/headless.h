@@ -60,11 +60,11 @@ struct Northbound {
 // Starts the interface when asked for (nullptr and no error when not). A
 // listening address other than loopback is warned about on `log`; an address
 // that cannot be listened on gives nullptr and the reason in `error`.
-std::unique_ptr<Northbound> StartNorthbound(TTopModule& top, const std::optional<ListenSpec>& listen,
+std::unique_ptr<Northbound> StartNorthbound(TTopModule& top, const std::optional<ListenAddress>& listen,
                                             std::FILE* log, std::string& error);
 
 // Exit codes: 0 after SIGTERM or SIGINT; 1 when the port or the listening
 // address cannot be opened; 3 when the open port is lost.
-int RunHeadless(const std::optional<ListenSpec>& listen);
+int RunHeadless(const std::optional<ListenAddress>& listen);
 
 } // namespace kestro

@@ -53,7 +53,7 @@ const char* const kUsage =
 int main(int argc, char** argv)
 {
     bool headless = false;
-    std::optional<kestro::ListenSpec> listen;
+    std::optional<kestro::ListenAddress> listen;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--version")) {
@@ -68,13 +68,13 @@ int main(int argc, char** argv)
             headless = true;
         } else if (!std::strcmp(argv[i], "--listen") || !std::strncmp(argv[i], "--listen=", 9)) {
             const char* value = argv[i][8] == '=' ? argv[i] + 9 : (i + 1 < argc ? argv[++i] : "");
-            kestro::ListenSpec spec;
+            kestro::ListenAddress where;
             std::string error;
-            if (!kestro::ParseListen(value, spec, error)) {
+            if (!kestro::ParseListen(value, where, error)) {
                 std::fprintf(stderr, "kestro: --listen: %s\n\n%s", error.c_str(), kUsage);
                 return 2;
             }
-            listen = spec;
+            listen = where;
         } else {
             rest.push_back(argv[i]);
         }

@@ -183,7 +183,7 @@ int main(int argc, char** argv)
     std::thread client;
     if (scrape) {
         std::string error;
-        if (!server.Listen(ListenSpec{}, error)) {
+        if (!server.Listen(ListenAddress{}, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }

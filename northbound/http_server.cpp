@@ -94,9 +94,9 @@ QByteArray TypeOf(const QByteArray& path)
 
 bool IsLoopback(const QHostAddress& address) { return address.isLoopback(); }
 
-bool ParseListen(const std::string& text, ListenSpec& spec, std::string& error)
+bool ParseListen(const std::string& text, ListenAddress& where, std::string& error)
 {
-    spec = ListenSpec{};
+    where = ListenAddress{};
     std::string host, port = text;
     if (!text.empty() && text.front() == '[') {
         const auto close = text.find("]:");
@@ -115,7 +115,7 @@ bool ParseListen(const std::string& text, ListenSpec& spec, std::string& error)
         error = "\"" + text + "\" has no port from 1 to 65535";
         return false;
     }
-    spec.port = static_cast<quint16>(std::stoi(port));
+    where.port = static_cast<quint16>(std::stoi(port));
     if (!host.empty() || text.find(':') != std::string::npos) {
         QHostAddress a;
         if (host == "localhost") a = QHostAddress::LocalHost;
@@ -123,8 +123,8 @@ bool ParseListen(const std::string& text, ListenSpec& spec, std::string& error)
             error = "\"" + host + "\" is not an IP address";
             return false;
         }
-        spec.address = a;
-        spec.explicitAddress = true;
+        where.address = a;
+        where.explicitAddress = true;
     }
     return true;
 }
@@ -134,11 +134,11 @@ NorthboundServer::NorthboundServer(const StationStatus& status, QObject* parent)
 {
 }
 
-bool NorthboundServer::Listen(const ListenSpec& spec, std::string& error)
+bool NorthboundServer::Listen(const ListenAddress& where, std::string& error)
 {
     auto* server = new GuardedTcpServer(this, maxConnections, idleMs);
-    if (!server->listen(spec.address, spec.port)) {
-        error = "cannot listen on " + spec.address.toString().toStdString() + ":" + std::to_string(spec.port) + ": "
+    if (!server->listen(where.address, where.port)) {
+        error = "cannot listen on " + where.address.toString().toStdString() + ":" + std::to_string(where.port) + ": "
                 + server->errorString().toStdString();
         delete server;
         return false;

@@ -13,12 +13,12 @@ class StationStatus;
 
 // Where to listen, from "--listen": "ADDRESS:PORT", "[IPv6]:PORT" or a bare
 // PORT (loopback). `explicitAddress` says an address was given.
-struct ListenSpec {
+struct ListenAddress {
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 0;
     bool explicitAddress = false;
 };
-bool ParseListen(const std::string& text, ListenSpec& spec, std::string& error);
+bool ParseListen(const std::string& text, ListenAddress& where, std::string& error);
 // True for an address only this machine can reach.
 bool IsLoopback(const QHostAddress& address);
 
@@ -37,7 +37,7 @@ public:
     explicit NorthboundServer(const StationStatus& status, QObject* parent = nullptr);
 
     // Starts listening; on failure says why in `error`.
-    bool Listen(const ListenSpec& spec, std::string& error);
+    bool Listen(const ListenAddress& where, std::string& error);
     quint16 Port() const { return port_; }
 
 protected:

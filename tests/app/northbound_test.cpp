@@ -204,17 +204,17 @@ TEST(ListenOption, AddressesAndPortsAreReadAndBadOnesRefused)
         {"1:2:3", false, "", 0, false},
     };
     for (const Case& c : cases) {
-        ListenSpec spec;
+        ListenAddress where;
         std::string error;
-        EXPECT_EQ(ParseListen(c.text, spec, error), c.ok) << c.text << ": " << error;
+        EXPECT_EQ(ParseListen(c.text, where, error), c.ok) << c.text << ": " << error;
         if (!c.ok) {
             EXPECT_FALSE(error.empty()) << c.text;
             continue;
         }
-        EXPECT_EQ(spec.address, QHostAddress(c.address)) << c.text;
-        EXPECT_EQ(spec.port, c.port) << c.text;
-        EXPECT_EQ(spec.explicitAddress, c.explicitAddress) << c.text;
-        EXPECT_EQ(IsLoopback(spec.address), std::string(c.address) == "127.0.0.1" || std::string(c.address) == "::1")
+        EXPECT_EQ(where.address, QHostAddress(c.address)) << c.text;
+        EXPECT_EQ(where.port, c.port) << c.text;
+        EXPECT_EQ(where.explicitAddress, c.explicitAddress) << c.text;
+        EXPECT_EQ(IsLoopback(where.address), std::string(c.address) == "127.0.0.1" || std::string(c.address) == "::1")
             << c.text;
     }
 }
@@ -401,9 +401,9 @@ protected:
         top->Watchers.push_back(status.get());
         status->PortState(true);
         server = std::make_unique<NorthboundServer>(*status);
-        ListenSpec spec;
+        ListenAddress where;
         std::string error;
-        ASSERT_TRUE(server->Listen(spec, error)) << error; // loopback, any free port
+        ASSERT_TRUE(server->Listen(where, error)) << error; // loopback, any free port
         ASSERT_NE(server->Port(), 0);
     }
     void TearDown() override
@@ -555,7 +555,7 @@ TEST_F(NorthboundTest, ConnectionsBeyondTheLimitAndIdleOnesAreClosed)
     small.maxConnections = 4;
     small.idleMs = 1500;
     std::string error;
-    ASSERT_TRUE(small.Listen(ListenSpec{}, error)) << error;
+    ASSERT_TRUE(small.Listen(ListenAddress{}, error)) << error;
     auto pump = [](int ms) {
         QElapsedTimer t;
         t.start();
