@@ -101,7 +101,7 @@ TEST_F(Modem410, ATimeOutStartsTheLoopAgainAtFLT)
     const std::size_t from = link.sent.size();
     ASSERT_TRUE(RunUntil([&] { return link.Count("BER?") >= 2; }));
     ASSERT_TRUE(RunUntil([&] { return link.Last() != "BER?"; }));
-    const auto cmds = CommandsFrom(from);
+    const auto cmds = SentSince(from);
     const auto ber = std::find(cmds.begin(), cmds.end(), "BER?");
     ASSERT_NE(ber + 1, cmds.end());
     EXPECT_EQ(*(ber + 1), "FLT?");
@@ -113,7 +113,7 @@ TEST_F(Modem410, TheConfigurationHasNoFecTypeAndItsOwnLayout)
     OpenAndLoop();
     const std::size_t from = link.sent.size();
     ShowConfiguration();
-    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"CID?", "MGC?"}));
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"CID?", "MGC?"}));
     auto& s = *screen;
     EXPECT_EQ(s.TxDataRate.Text, " 64.000");
     EXPECT_EQ(s.TxFECrate.Text(), " Rate 3/4");
@@ -152,11 +152,11 @@ TEST_F(Modem410, DataRateLimitsFollowModulationAndModel)
     std::size_t from = link.sent.size();
     Type(s.TxDataRate, "300");
     ASSERT_TRUE(Idle());
-    EXPECT_TRUE(CommandsFrom(from).empty());
+    EXPECT_TRUE(SentSince(from).empty());
     EXPECT_EQ(s.Label54.Caption, "ERROR: Bad data rate value. Please correct it");
     Type(s.TxDataRate, "256");
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from).front(), "TDR=256.000");
+    EXPECT_EQ(SentSince(from).front(), "TDR=256.000");
 
     // A rate above 256 on BPSK is shown trimmed, and the operator is told.
     link.answers["MGC?"] = "=" + Config410("300.000", '1');
@@ -176,7 +176,7 @@ TEST_F(Modem410, DataRateLimitsFollowModulationAndModel)
     from = link.sent.size();
     Type(screen->TxDataRate, "2048");
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from).front(), "TDR=2048.000");
+    EXPECT_EQ(SentSince(from).front(), "TDR=2048.000");
 }
 
 TEST_F(Modem410, EbNoAlarmOf1Point5IsRefusedAndTheCircuitIdKeepsItsCase)
@@ -186,11 +186,11 @@ TEST_F(Modem410, EbNoAlarmOf1Point5IsRefusedAndTheCircuitIdKeepsItsCase)
     std::size_t from = link.sent.size();
     Type(screen->EbNoAlarmPt, "1.5");
     ASSERT_TRUE(Idle());
-    EXPECT_TRUE(CommandsFrom(from).empty());
+    EXPECT_TRUE(SentSince(from).empty());
     EXPECT_EQ(screen->Label54.Caption, "ERROR: Bad alarm point value. Please correct it");
     Type(screen->CircuitID, "Abc<d>");
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from).front(), "CID=Abcd" + std::string(20, ' '));
+    EXPECT_EQ(SentSince(from).front(), "CID=Abcd" + std::string(20, ' '));
 }
 
 TEST_F(Modem410, RedundantPairAndLocalUnitsAreLocked)
@@ -248,10 +248,10 @@ TEST_F(Modem410, ARefusedSettingIsReReadAfterFourteenTicks)
     ASSERT_TRUE(RunUntil([&] { return screen->Step == TDetail450T::CfgPause; }, 20));
     EXPECT_EQ(screen->Label54.Caption, "Command was not accepted, re-reading from unit...");
     Tick(13);
-    EXPECT_EQ(CommandsFrom(from).size(), 1u);
+    EXPECT_EQ(SentSince(from).size(), 1u);
     Tick(2);
-    ASSERT_GE(CommandsFrom(from).size(), 2u);
-    EXPECT_EQ(CommandsFrom(from)[1], "MGC?");
+    ASSERT_GE(SentSince(from).size(), 2u);
+    EXPECT_EQ(SentSince(from)[1], "MGC?");
 }
 
 TEST_F(Modem410, TheDistantConfirmationOpensAtOnceAndYesLocksUntilTheAnswer)
@@ -266,11 +266,11 @@ TEST_F(Modem410, TheDistantConfirmationOpensAtOnceAndYesLocksUntilTheAnswer)
     Type(screen->TxFreq, "70.1");
     ASSERT_EQ(dialogs.messages.size(), 1u) << "asked at once";
     EXPECT_EQ(dialogs.messages[0].text, "Change Tx frequency to 70.1000 MHz. Comms may be affected.");
-    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"TFQ=070.1000"}));
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TFQ=070.1000"}));
     EXPECT_TRUE(screen->Locked);
     Type(screen->RxFreq, "71.5");
     EXPECT_EQ(dialogs.messages.size(), 1u) << "no second change while one is in flight";
-    EXPECT_EQ(CommandsFrom(from).size(), 1u);
+    EXPECT_EQ(SentSince(from).size(), 1u);
 }
 
 TEST_F(Modem410, TheEventLogGoesToAChosenFileAndTheOperatorIsNeverStuck)
@@ -330,8 +330,8 @@ TEST_F(Modem410, UtilitiesWithoutLRSAndTheMemoryTexts)
     OpenAndLoop();
     const std::size_t from = link.sent.size();
     screen->BtnUtilitiesClick();
-    ASSERT_TRUE(RunUntil([&] { return CommandsFrom(from).size() >= 4; }));
-    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"DAY?", "TIM?", "RED?", "DAY?"}));
+    ASSERT_TRUE(RunUntil([&] { return SentSince(from).size() >= 4; }));
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"DAY?", "TIM?", "RED?", "DAY?"}));
 
     screen->MemConfigListBox.ItemIndex = 3;
     screen->BtnLoadMemClick();

@@ -13,7 +13,7 @@ TEST_F(Modem450Config, TheReadFillsEveryControlFromTheLayout)
     OpenAndLoop();
     const std::size_t from = link.sent.size();
     ShowConfiguration();
-    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"CID?", "MGC?", "LBL?", "LRS?"}));
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"CID?", "MGC?", "LBL?", "LRS?"}));
     auto& s = *screen;
     EXPECT_EQ(s.CircuitID.Text, "EARTH STATION 1 UPLINK  ");
     EXPECT_EQ(s.TxFreq.Text, " 70.0000");
@@ -89,7 +89,7 @@ TEST_F(Modem450Config, EditBoxesCheckRangeAndSendFixedWidthValues)
         const std::size_t from = link.sent.size();
         Type(s.*c.box, c.typed);
         ASSERT_TRUE(Idle());
-        const auto sent = CommandsFrom(from);
+        const auto sent = SentSince(from);
         EXPECT_EQ(sent.empty() ? std::string() : sent.front(), c.sent) << c.typed;
         EXPECT_EQ((s.*c.box).Text, c.shown) << c.typed;
         if (*c.note) {
@@ -123,7 +123,7 @@ TEST_F(Modem450Config, ListsSendTheUnitsCodes)
         const std::size_t from = link.sent.size();
         Choose(s.*c.list, c.index);
         ASSERT_TRUE(Idle());
-        const auto sent = CommandsFrom(from);
+        const auto sent = SentSince(from);
         ASSERT_FALSE(sent.empty()) << c.sent;
         EXPECT_EQ(sent.front(), c.sent);
     }
@@ -143,13 +143,13 @@ TEST_F(Modem450Config, ATurboCodingHidesRateAndModulationAndCapsTheRate)
     const std::size_t from = link.sent.size();
     Choose(s.TxFECtype, 3);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from).front(), "TFT=5");
+    EXPECT_EQ(SentSince(from).front(), "TFT=5");
     EXPECT_FALSE(s.BoxTXdetail.Visible);
     EXPECT_EQ(s.TxFECrate.Text(), " Rate 3/4");
     EXPECT_EQ(s.TxMod.Text(), " QPSK");
     EXPECT_EQ(s.TxDataRate.Text, " 2048.000");
     EXPECT_EQ(s.TxLimits.max, 2048);
-    EXPECT_EQ(CommandsFrom(from).size(), 1u) << "the cap itself is not sent";
+    EXPECT_EQ(SentSince(from).size(), 1u) << "the cap itself is not sent";
 
     // A plain 450's first entry is Viterbi.
     link.answers["MGC?"] = "=" + Config450();
@@ -158,7 +158,7 @@ TEST_F(Modem450Config, ATurboCodingHidesRateAndModulationAndCapsTheRate)
     const std::size_t from2 = link.sent.size();
     Choose(screen->TxFECtype, 0);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from2).front(), "TFT=1");
+    EXPECT_EQ(SentSince(from2).front(), "TFT=1");
     EXPECT_EQ(screen->TxFECtype.Items.front(), " Viterbi");
 }
 
@@ -184,19 +184,19 @@ TEST_F(Modem450Config, CircuitIdAndIpAddressNeverCarryFrameCharacters)
     std::size_t from = link.sent.size();
     Type(s.CircuitID, "abc");
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from).front(), "CID=ABC" + std::string(21, ' '));
+    EXPECT_EQ(SentSince(from).front(), "CID=ABC" + std::string(21, ' '));
     from = link.sent.size();
     Type(s.CircuitID, "a<b>\rc");
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from).front(), "CID=ABC" + std::string(21, ' '));
+    EXPECT_EQ(SentSince(from).front(), "CID=ABC" + std::string(21, ' '));
     from = link.sent.size();
     Type(s.IPaddress, "10.1.2<3/24");
     ASSERT_TRUE(Idle());
-    EXPECT_TRUE(CommandsFrom(from).empty());
+    EXPECT_TRUE(SentSince(from).empty());
     EXPECT_EQ(s.Label54.Caption, "ERROR: Bad IP address. Please correct it");
     Type(s.IPaddress, "10.1.2.3/24");
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from).front(), "IPA=10.1.2.3/24");
+    EXPECT_EQ(SentSince(from).front(), "IPA=10.1.2.3/24");
 }
 
 TEST_F(Modem450Config, AnAupcTargetThatIsNoNumberIsRefused)
@@ -209,12 +209,12 @@ TEST_F(Modem450Config, AnAupcTargetThatIsNoNumberIsRefused)
     s.ConfAPPc.Text = "abc";
     s.ConfAPPc.OnExit();
     ASSERT_TRUE(Idle());
-    EXPECT_TRUE(CommandsFrom(from).empty()) << "never sent as 0 dB";
+    EXPECT_TRUE(SentSince(from).empty()) << "never sent as 0 dB";
     EXPECT_EQ(s.Label54.Caption, "ERROR: Bad value. Please correct it");
     s.ConfAPPc.Text = "4.5";
     s.ConfAPPc.OnExit();
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from).front(), "APP=014.55");
+    EXPECT_EQ(SentSince(from).front(), "APP=014.55");
 }
 
 TEST_F(Modem450Config, NoChangeIsTakenWhileTheConfigurationIsBeingRead)
@@ -288,7 +288,7 @@ TEST_F(Modem450Config, AReceiveOnlyUnitReadsItsLnbAndCanBeConfigured)
     OpenAndLoop(Site("2450120000"));
     const std::size_t from = link.sent.size();
     ShowConfiguration();
-    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"CID?", "MGC?", "LNB?", "LBL?", "LRS?"}));
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"CID?", "MGC?", "LNB?", "LBL?", "LRS?"}));
     EXPECT_EQ(screen->BoxLNB.Text(), " On");
     EXPECT_FALSE(screen->Locked);
     EXPECT_TRUE(screen->RxMod.Enabled);
@@ -296,7 +296,7 @@ TEST_F(Modem450Config, AReceiveOnlyUnitReadsItsLnbAndCanBeConfigured)
     const std::size_t from2 = link.sent.size();
     Choose(screen->BoxLNB, 0);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from2).front(), "LNB=0");
+    EXPECT_EQ(SentSince(from2).front(), "LNB=0");
 }
 
 TEST_F(Modem450Config, A140MHzUnitWithLbl4Has102To178)
@@ -316,7 +316,7 @@ TEST_F(Modem450Config, ADistantChangeIsConfirmedNoRestoresYesSends)
     OpenAndLoop(Site("5450110000", true));
     const std::size_t from = link.sent.size();
     ShowConfiguration();
-    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"CID?", "MGC?", "LBL?"})) << "no LRS? for a distant unit";
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"CID?", "MGC?", "LBL?"})) << "no LRS? for a distant unit";
     auto& s = *screen;
     dialogs.answers = {ui::Answer::No};
     std::size_t before = link.sent.size();
@@ -368,10 +368,10 @@ TEST_F(Modem450Config, ARefusedSettingIsReReadAfterTwentyTicks)
         EXPECT_EQ(screen->Label54.Caption, "Command was not accepted, re-reading from unit...");
         EXPECT_EQ(screen->Label54.FontColor, Colours::Red);
         Tick(19);
-        EXPECT_EQ(CommandsFrom(from).size(), 1u) << "a pause before the re-read";
+        EXPECT_EQ(SentSince(from).size(), 1u) << "a pause before the re-read";
         Tick(2);
-        ASSERT_GE(CommandsFrom(from).size(), 2u);
-        EXPECT_EQ(CommandsFrom(from)[1], c.reread);
+        ASSERT_GE(SentSince(from).size(), 2u);
+        EXPECT_EQ(SentSince(from)[1], c.reread);
         link.answers.erase(c.command);
     }
 }
@@ -384,7 +384,7 @@ TEST_F(Modem450Config, FramingAcceptedWithABareAnswerReadsThePaxelAddress)
     const std::size_t from = link.sent.size();
     Choose(screen->FramingMode, 1);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"FRM=1", "ESA?"}));
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"FRM=1", "ESA?"}));
     EXPECT_EQ(screen->PAXELslaveAdd.Text, " 34");
     EXPECT_TRUE(screen->Framing);
     EXPECT_FALSE(screen->FramingMode.Enabled);
@@ -402,7 +402,7 @@ TEST_F(Modem450Config, SwitchingALocalUnitToRemoteReadsEverythingAgain)
     const std::size_t from = link.sent.size();
     Choose(screen->ConfLRS, 1);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"LRS=1", "CID?", "MGC?", "LBL?", "LRS?"}));
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"LRS=1", "CID?", "MGC?", "LBL?", "LRS?"}));
     EXPECT_FALSE(screen->Locked);
 }
 
@@ -414,7 +414,7 @@ TEST_F(Modem450Config, MasksAreSentAsFiveCharacters)
     screen->MaskTxAIS.Checked = true;
     screen->MaskTxAIS.OnClick();
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(CommandsFrom(from).front(), "MSK=10100");
+    EXPECT_EQ(SentSince(from).front(), "MSK=10100");
 }
 
 } // namespace

@@ -10,9 +10,7 @@
 #include "screens/modem450/modem450.h"
 #include "support/clock.h"
 #include "support/support6.h"
-#include "tests/common/scripted_dialogs.h"
-#include "tests/common/temp_folder.h"
-#include "tests/screens/fake_link.h"
+#include "tests/screens/screen_fixture.h"
 
 namespace kestro::test {
 
@@ -118,14 +116,8 @@ inline std::map<std::string, std::string> Answers410()
     return a;
 }
 
-class Modem450Fixture : public ::testing::Test {
+class Modem450Fixture : public ScreenFixture<TDetail450T> {
 protected:
-    TempFolder folder;
-    ScriptedDialogs dialogs;
-    FakeClock clock;
-    ScopedClock useClock{clock};
-    FakeLink link;
-    std::unique_ptr<TDetail450T> screen;
     bool configChanged = false;
 
     void SetUp() override
@@ -161,19 +153,6 @@ protected:
     }
     void Open() { Open(Site()); }
 
-    void Tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            screen->Timer2Timer();
-            if (++ticks_ % 2 == 0 && screen->TimerModalBox.Enabled) screen->TimerModalBoxTimer();
-            clock.Advance(50);
-        }
-    }
-    bool RunUntil(const std::function<bool()>& done, int maxTicks = 3000)
-    {
-        for (int i = 0; i < maxTicks && !done(); ++i) Tick();
-        return done();
-    }
     // Opens the screen and runs until the status loop has gone round once.
     void OpenAndLoop(UnitSite site)
     {
@@ -190,30 +169,7 @@ protected:
             return Contains(screen->StateName, "CONFIG") && screen->Step == TDetail450T::CfgIdle && !screen->Busy;
         }));
     }
-    bool Idle()
-    {
-        return RunUntil([&] { return screen->Step == TDetail450T::CfgIdle && !screen->Busy && screen->StepRequest == 0; });
-    }
-    void Type(ui::Edit& box, const std::string& text)
-    {
-        box.OnEnter();
-        box.Text = text;
-        box.OnExit();
-    }
-    void Choose(ui::ComboBox& list, int index)
-    {
-        list.OnEnter();
-        list.ItemIndex = index;
-        list.OnChange();
-    }
-    std::vector<std::string> CommandsFrom(std::size_t from) const
-    {
-        const auto all = link.Commands();
-        return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
-    }
-
-private:
-    long ticks_ = 0;
+    bool Idle() { return RunToIdle(TDetail450T::CfgIdle); }
 };
 
 } // namespace kestro::test

@@ -221,7 +221,7 @@ TEST_F(Modem450, ATimeOutStartsTheLoopAgainAtLRS)
     const std::size_t from = link.sent.size();
     ASSERT_TRUE(RunUntil([&] { return link.Count("BER?") >= 2; }));
     ASSERT_TRUE(RunUntil([&] { return link.Last() != "BER?"; }));
-    const auto cmds = CommandsFrom(from);
+    const auto cmds = SentSince(from);
     const auto ber = std::find(cmds.begin(), cmds.end(), "BER?");
     ASSERT_NE(ber, cmds.end());
     ASSERT_NE(ber + 1, cmds.end());

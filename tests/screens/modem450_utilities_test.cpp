@@ -52,7 +52,7 @@ TEST_F(Modem450Logs, CountsThenDownloadsEventsToTheFileAndClearsTheUnitsLog)
     EXPECT_EQ(screen->Label19.Caption, "Select Log to download; data will be saved to disk");
     EXPECT_TRUE(screen->BtnReadEvLog.Enabled && screen->BtnReadStatsLog.Enabled);
     Download(false, folder.file("events.txt"));
-    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"NUE?", "NUS?", "RNE?", "RNE?", "CAE=", "NUE?", "NUS?"}));
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"NUE?", "NUS?", "RNE?", "RNE?", "CAE=", "NUE?", "NUS?"}));
     const std::string saved = folder.read("events.txt");
     EXPECT_EQ(saved.rfind("0001  05 Mar 2001  ", 0), 0u) << saved;
     EXPECT_NE(saved.find("Unit fault, PSU fault, 12V\n"), std::string::npos) << saved;
@@ -113,8 +113,8 @@ TEST_F(Modem450Utilities, TheClockIsReadInACycleAndButtonsFollowRemoteAndOnLine)
     OpenAndLoop();
     const std::size_t from = link.sent.size();
     screen->BtnUtilitiesClick();
-    ASSERT_TRUE(RunUntil([&] { return CommandsFrom(from).size() >= 5; }));
-    EXPECT_EQ(CommandsFrom(from), (std::vector<std::string>{"LRS?", "DAY?", "TIM?", "RED?", "LRS?"}));
+    ASSERT_TRUE(RunUntil([&] { return SentSince(from).size() >= 5; }));
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"LRS?", "DAY?", "TIM?", "RED?", "LRS?"}));
     EXPECT_TRUE(screen->DoCenterBuff.Enabled && screen->BtnLoadMem.Enabled && screen->BtnForceSwitch.Enabled);
     EXPECT_FALSE(screen->Label60.Visible);
     EXPECT_EQ(screen->BtnSetModTime.Caption, "Set &Time and Date");
@@ -124,8 +124,8 @@ TEST_F(Modem450Utilities, TheClockIsReadInACycleAndButtonsFollowRemoteAndOnLine)
     OpenAndLoop();
     const std::size_t from2 = link.sent.size();
     screen->BtnUtilitiesClick();
-    ASSERT_TRUE(RunUntil([&] { return CommandsFrom(from2).size() >= 4; }));
-    EXPECT_EQ(CommandsFrom(from2), (std::vector<std::string>{"LRS?", "DAY?", "TIM?", "LRS?"})) << "no RED? when local";
+    ASSERT_TRUE(RunUntil([&] { return SentSince(from2).size() >= 4; }));
+    EXPECT_EQ(SentSince(from2), (std::vector<std::string>{"LRS?", "DAY?", "TIM?", "LRS?"})) << "no RED? when local";
     for (auto* b : {&screen->DoCenterBuff, &screen->BtnStoreMem, &screen->BtnLoadMem, &screen->BtnSetModTime,
                     &screen->BtnForceSwitch})
         EXPECT_FALSE(b->Enabled) << b->Name;
@@ -150,7 +150,7 @@ TEST_F(Modem450Utilities, CentringAndSettingTheClockWithOffsetAndDayCarry)
     screen->BtnSetModTimeClick();
     const std::size_t from = link.sent.size();
     ASSERT_TRUE(RunUntil([&] { return screen->Label80.Caption == "Time set OK"; }));
-    const auto sent = CommandsFrom(from);
+    const auto sent = SentSince(from);
     ASSERT_GE(sent.size(), 2u);
     const auto day = std::find(sent.begin(), sent.end(), "DAY=151226");
     ASSERT_NE(day, sent.end()) << "tomorrow's date with the carry";
