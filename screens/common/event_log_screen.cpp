@@ -1,8 +1,8 @@
 #include "screens/common/event_log_screen.h"
 
+#include "screens/common/modem_log.h"
 #include "screens/common/unit_clock.h"
 #include "support/files.h"
-#include "support/folder.h"
 
 namespace kestro {
 
@@ -41,12 +41,7 @@ void EventLogScreen::ShowFileBoxes()
 void EventLogScreen::BtnChooseFilenameClick()
 {
     if (!LogFileChoiceAllowed()) return;
-    ui::FileSpec request;
-    request.title = "Choose the event data file";
-    request.filter = "Text Files (*.txt)";
-    request.defaultExtension = "txt";
-    request.folder = ProgramFolder();
-    dialogs_.ChooseFile(request, [this, alive = Alive()](std::string path) {
+    dialogs_.ChooseFile(LogFileChoice("Choose the event data file"), [this, alive = Alive()](std::string path) {
         const auto on = alive.lock();
         if (!on || !*on) return;
         if (!path.empty()) {

@@ -42,15 +42,20 @@ void ModemLogControls::HideBoxes()
     BoxNewDataFile.Visible = BoxExistDataFile.Visible = LoadDataBox.Visible = false;
 }
 
-void ModemLogControls::Choose(ui::IDialogs& dialogs, const std::string& title, std::weak_ptr<bool> alive,
-                              std::function<void(const std::string&)> chosen)
+ui::FileSpec LogFileChoice(const std::string& title)
 {
     ui::FileSpec request;
     request.title = title;
     request.filter = "Text Files (*.txt)";
     request.defaultExtension = "txt";
     request.folder = ProgramFolder();
-    dialogs.ChooseFile(request, [this, alive, chosen = std::move(chosen)](std::string path) {
+    return request;
+}
+
+void ModemLogControls::Choose(ui::IDialogs& dialogs, const std::string& title, std::weak_ptr<bool> alive,
+                              std::function<void(const std::string&)> chosen)
+{
+    dialogs.ChooseFile(LogFileChoice(title), [this, alive, chosen = std::move(chosen)](std::string path) {
         const auto on = alive.lock();
         if (!on || !*on || path.empty()) return;
         FileName = path;

@@ -15,6 +15,9 @@
 
 namespace kestro {
 
+// The file box every log download asks with: a text file, in the program folder first.
+ui::FileSpec LogFileChoice(const std::string& title);
+
 // The file-choice boxes and the memo of a modem's Log view.
 struct ModemLogControls {
     ui::GroupBox BoxNewDataFile, BoxExistDataFile, LoadDataBox;

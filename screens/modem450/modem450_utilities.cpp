@@ -1,10 +1,10 @@
 // The 450 screen's Logs and Utilities views: the log downloads, the clock,
 // buffer centring, the configuration memories and the switchover.
+#include "screens/common/modem_log.h"
 #include "screens/common/modem_memory.h"
 #include "screens/modem450/modem450.h"
 #include "screens/modem450/modem450_internal.h"
 #include "support/files.h"
-#include "support/folder.h"
 #include "support/support6.h"
 
 namespace kestro {
@@ -102,12 +102,7 @@ void TDetail450T::ChooseLogFile(bool statistics)
 {
     StatsKind = statistics;
     BtnReadEvLog.Enabled = BtnReadStatsLog.Enabled = false;
-    ui::FileSpec request;
-    request.title = "Choose a filename for storing Log data";
-    request.filter = "Text Files (*.txt)";
-    request.defaultExtension = "txt";
-    request.folder = ProgramFolder();
-    dialogs_.ChooseFile(request, [this, alive = Alive()](std::string path) {
+    dialogs_.ChooseFile(LogFileChoice("Choose a filename for storing Log data"), [this, alive = Alive()](std::string path) {
         const auto on = alive.lock();
         if (!on || !*on) return;
         if (path.empty()) {
