@@ -119,28 +119,9 @@ std::string Printable(const std::string& reply)
 
 std::string ModemFaultWords(const std::string& reply)
 {
-    // A seven-character answer is a 710's, whose receive codes mean their own things
-    // and which adds the open-network group.
-    const bool is710 = reply.size() == 7;
-    struct Group {
-        int position;
-        const char* name;
-        FaultText (*decode)(const std::string& code, bool is710);
-        bool only710;
-    };
-    static constexpr Group groups[] = {
-        {2, "Unit: ", [](const std::string& c, bool) { return UnitFaultText(c); }, false},
-        {3, "TX: ", [](const std::string& c, bool) { return TxFaultText(c); }, false},
-        {4, "RX: ", [](const std::string& c, bool m710) { return RxFaultTextOf(c, m710 ? 710 : 0); }, false},
-        {5, "ONet: ", [](const std::string& c, bool) { return OpenNetworkFaultText(c); }, true},
-    };
     std::string text;
-    for (const Group& g : groups) {
-        if ((g.only710 && !is710) || g.position > static_cast<int>(reply.size())) continue;
-        const FaultText f = g.decode(Mid(reply, g.position, 1), is710);
-        if (f.severity == SeverityOK) continue;
-        text += (text.empty() ? "" : "; ") + std::string(g.name) + f.text;
-    }
+    for (const FaultGroup& g : ModemFaultGroups(reply))
+        text += (text.empty() ? "" : "; ") + std::string(g.name) + ": " + g.fault.text;
     return text;
 }
 

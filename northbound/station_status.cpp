@@ -73,12 +73,6 @@ bool IsModem(int record, Unit u)
     return u == Unit::Modem1 || u == Unit::Modem2;
 }
 
-std::string FaultCode(const std::string& reply, long pos)
-{
-    const char c = At(reply, pos);
-    return c ? std::string(1, c) : std::string();
-}
-
 // Label values escape backslash, double quote and line feed.
 std::string Escape(const std::string& text)
 {
@@ -134,19 +128,11 @@ std::string FaultTextOf(int record, Unit u, const std::string& reply)
         const std::string word = Range(reply, 2, static_cast<long>(reply.size()));
         return word.find_first_not_of('0') == std::string::npos ? std::string() : "fault word " + word;
     }
-    // Receive texts depend on the model: decode as the unit that answered.
-    const bool is710 = reply.size() == 7;
-    const int model = CurrentModemModel();
-    SetCurrentModemModel(is710 ? 710 : 450);
-    const FaultText parts[] = {UnitFaultText(FaultCode(reply, 2)), TxFaultText(FaultCode(reply, 3)),
-                               RxFaultText(FaultCode(reply, 4)),
-                               is710 ? OpenNetworkFaultText(FaultCode(reply, 5)) : FaultText{}};
-    SetCurrentModemModel(model);
     std::string text;
-    for (const FaultText& p : parts) {
-        if (p.severity == SeverityOK || p.text.empty()) continue;
+    for (const FaultGroup& g : ModemFaultGroups(reply)) {
+        if (g.fault.text.empty()) continue;
         if (!text.empty()) text += "; ";
-        text += p.text;
+        text += g.fault.text;
     }
     return text;
 }

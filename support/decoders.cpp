@@ -183,6 +183,31 @@ FaultText RxFaultTextOf(const std::string& code, int model)
 
 FaultText OpenNetworkFaultText(const std::string& code) { return Decode(openNetworkTable, code); }
 
+std::vector<FaultGroup> ModemFaultGroups(const std::string& reply)
+{
+    const bool is710 = reply.size() == 7;
+    struct Group {
+        long position;
+        const char* name;
+        FaultText (*decode)(const std::string& code, bool is710);
+        bool only710;
+    };
+    static constexpr Group groups[] = {
+        {2, "Unit", [](const std::string& c, bool) { return UnitFaultText(c); }, false},
+        {3, "TX", [](const std::string& c, bool) { return TxFaultText(c); }, false},
+        {4, "RX", [](const std::string& c, bool m710) { return RxFaultTextOf(c, m710 ? 710 : 0); }, false},
+        {5, "ONet", [](const std::string& c, bool) { return OpenNetworkFaultText(c); }, true},
+    };
+    std::vector<FaultGroup> found;
+    if (At(reply, 1) != '=') return found;
+    for (const Group& g : groups) {
+        if ((g.only710 && !is710) || g.position > static_cast<long>(reply.size())) continue;
+        FaultText f = g.decode(Mid(reply, g.position, 1), is710);
+        if (f.severity != SeverityOK) found.push_back({g.name, std::move(f)});
+    }
+    return found;
+}
+
 std::string InfoEventText(const std::string& code)
 {
     int errorPos = 0;

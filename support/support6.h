@@ -3,6 +3,7 @@
 // and formatting, fault and event decoding, date and time text, report printing.
 // None of them throws; conversions report failure through an error position.
 #include <string>
+#include <vector>
 
 #include "support/colour.h"
 
@@ -69,6 +70,15 @@ FaultText TxFaultText(const std::string& code);
 FaultText RxFaultText(const std::string& code); // reads CurrentModemModel()
 // As RxFaultText, for a modem of the given model whatever screen was open last.
 FaultText RxFaultTextOf(const std::string& code, int model);
+
+// What a modem's fault answer ("=" and the word) reports, group by group, decoded as
+// the model its length shows (seven characters: a 710, with its open-network group);
+// groups without a fault, and those a short answer lacks, are left out.
+struct FaultGroup {
+    const char* name; // "Unit", "TX", "RX", "ONet"
+    FaultText fault;
+};
+std::vector<FaultGroup> ModemFaultGroups(const std::string& reply);
 FaultText OpenNetworkFaultText(const std::string& code);
 std::string InfoEventText(const std::string& code);
 // One line "date  time  description" per stored entry; empty for an empty text
