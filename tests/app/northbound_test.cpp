@@ -493,7 +493,7 @@ TEST_F(NorthboundTest, MetricsFollowTheStationAndAFaultRaisedWhileItRuns)
     EXPECT_EQ(modem["state"].toString(), "fault");
     EXPECT_EQ(modem["state_code"].toInt(), ResultFault);
     EXPECT_EQ(modem["colour"].toString(), "red");
-    EXPECT_FALSE(modem["fault"].toString().isEmpty());
+    EXPECT_EQ(modem["fault"].toString(), "Demodulator unlocked") << "a 710's receive code 1";
     EXPECT_TRUE(modem["last_change"].toString().endsWith("Z")) << modem["last_change"].toString().toStdString();
     const QJsonObject silent = links[1]["ends"][0]["units"][0].toObject();
     EXPECT_EQ(silent["state"].toString(), "no_comms");

@@ -290,6 +290,7 @@ TEST_F(MainWindowTest, PrintingRestartsTheRoundAndPrintsEveryUnitOnce)
 
 TEST_F(MainWindowTest, ThePrintReportHasEveryModemUnderItsOwnEndsId)
 {
+    const test::ScopedPrinting restored;
     // Link 1: a 710 at the local end with a receive fault, a 450 at the distant end without.
     top->Table[1].EndId = "LAGOS-3";
     top->Table[1].Modem1Addr = "0001";
