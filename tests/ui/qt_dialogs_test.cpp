@@ -41,6 +41,22 @@ void Settle()
     }
 }
 
+// A screen whose logic closes it, or refuses to be closed while busy.
+class Modal : public Screen {
+public:
+    Modal()
+    {
+        Caption = "Set-up";
+        KCONTROL(BtnOK);
+        BtnOK.Caption = "&OK";
+        BtnOK.OnClick = [this] { Close(ModalResult::OK); };
+        OnCloseQuery = [this] { return !busy; };
+    }
+    std::vector<Place> Layout() const override { return {{"BtnOK", "", 0, 0}}; }
+    Button BtnOK;
+    bool busy = false;
+};
+
 TEST(QtDialogsMessage, EveryWayOfClosingABoxGivesItsAnswerOnce)
 {
     auto click = [](QMessageBox::StandardButton b) {
@@ -65,9 +81,12 @@ TEST(QtDialogsMessage, EveryWayOfClosingABoxGivesItsAnswerOnce)
         {"a message closed with Escape", Buttons::OK, key(Qt::Key_Escape), Answer::OK},
         {"a message taken with Enter", Buttons::OK, key(Qt::Key_Return), Answer::OK},
     };
+    QWidget main; // the program's main window, which boxes belong to when no other window is active
+    main.show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QtDialogs dialogs;
+        dialogs.owner = &main;
         std::vector<Answer> answers;
         // Texts are the program's own Latin-1: "\xB0" is the degree sign.
         dialogs.Message({"Link Log", "Set the frequency to 6235.0\xB0?", c.buttons, Icon::Question},
@@ -79,7 +98,8 @@ TEST(QtDialogsMessage, EveryWayOfClosingABoxGivesItsAnswerOnce)
         EXPECT_EQ(box->windowTitle(), "Link Log");
         EXPECT_EQ(box->text(), QString::fromUtf8("Set the frequency to 6235.0\u00B0?"));
         EXPECT_EQ(box->icon(), QMessageBox::Question);
-        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal) << "no window to belong to";
+        EXPECT_NE(box->parentWidget(), nullptr);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
         c.close(box);
         Settle();
         EXPECT_EQ(answers, std::vector<Answer>{c.answer});
@@ -87,25 +107,27 @@ TEST(QtDialogsMessage, EveryWayOfClosingABoxGivesItsAnswerOnce)
     }
 }
 
-TEST(QtDialogsMessage, ABoxBelongsToTheWindowThatAskedAndBlocksOnlyIt)
+TEST(QtDialogsMessage, ABoxAskedWhileAScreenIsModalBelongsToThatScreen)
 {
-    QWidget owner;
-    owner.setWindowTitle("Detail");
-    owner.show();
-    QApplication::setActiveWindow(&owner);
+    QWidget main;
+    main.show();
     QtDialogs dialogs;
-    dialogs.owner = &owner;
+    dialogs.owner = &main;
+    Modal screen;
+    dialogs.ShowModal(screen, {});
+    QPointer<QWidget> modal = QApplication::activeModalWidget();
+    ASSERT_FALSE(modal.isNull());
     int answered = 0;
     dialogs.Message({"Detail", "The unit refused the setting.", Buttons::OK, Icon::Error}, [&](Answer) { ++answered; });
-    QMessageBox* box = OpenTopLevel<QMessageBox>();
-    if (!box) box = owner.findChild<QMessageBox*>();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->parentWidget(), &owner);
+    auto* box = modal->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr) << "over the screen that asked, not behind it over the main window";
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     Settle();
     EXPECT_EQ(answered, 1);
+    modal->close();
+    Settle();
 }
 
 TEST(QtDialogsFile, TheBoxStartsWhereItIsToldAndGivesThePathOrNothing)
@@ -121,13 +143,13 @@ TEST(QtDialogsFile, TheBoxStartsWhereItIsToldAndGivesThePathOrNothing)
         {"a new name without its extension",
          [](QFileDialog* d) {
              d->selectFile("events");
-             d->accept();
+             static_cast<QDialog*>(d)->accept(); // the box's own check of the name runs
          },
          (folder + "/events.txt").toStdString()},
         {"a new name with another extension",
          [](QFileDialog* d) {
              d->selectFile("events.log");
-             d->accept();
+             static_cast<QDialog*>(d)->accept(); // the box's own check of the name runs
          },
          (folder + "/events.log").toStdString()},
         {"cancelled", [](QFileDialog* d) { d->reject(); }, ""},
@@ -151,22 +173,6 @@ TEST(QtDialogsFile, TheBoxStartsWhereItIsToldAndGivesThePathOrNothing)
         EXPECT_EQ(chosen, std::vector<std::string>{c.chosen});
     }
 }
-
-// A screen whose logic closes it, or refuses to be closed while busy.
-class Modal : public Screen {
-public:
-    Modal()
-    {
-        Caption = "Set-up";
-        KCONTROL(BtnOK);
-        BtnOK.Caption = "&OK";
-        BtnOK.OnClick = [this] { Close(ModalResult::OK); };
-        OnCloseQuery = [this] { return !busy; };
-    }
-    std::vector<Place> Layout() const override { return {{"BtnOK", "", 0, 0}}; }
-    Button BtnOK;
-    bool busy = false;
-};
 
 TEST(QtDialogsModal, AScreenShownModallyTellsHowItWasClosed)
 {
