@@ -169,8 +169,9 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
                            UnitSite site)
     : TDetail450T(link, dialogs, role, address, std::move(site))
 {
-    KCONTROL(Edit1);
-    Edit1.Text = "   Send To Unit";
+    // The form's "Send To Unit" box, made the button it reads as.
+    BtnSendToUnit.Name = "Edit1";
+    BtnSendToUnit.Caption = "   Send To U&nit";
     engine_.timeoutNotice = "Communications were timed out, check system";
     engine_.captureSteps = false;
     engine_.minimumReplySeconds.clear();
@@ -203,7 +204,6 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
     Cap("LblRXfault").Caption = "RX";
     Cap("LblTXO").Caption = "TX carrier";
     Cap("LblFraming").Caption = "Framing";
-    BtnSendToUnit.Visible = false;
     // The longer view captions leave the capture state two lines in the button row.
     Label18.WordWrap = true;
 }
@@ -211,7 +211,11 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
 std::vector<ui::Place> TDetailModem::Layout() const
 {
     auto p = TDetail450T::Layout();
-    p.push_back({"Edit1", "ConfigBox", 2, 1});
+    for (auto& place : p)
+        if (place.control == "BtnSendToUnit") {
+            place.control = "Edit1";
+            place.col = 1;
+        }
     return p;
 }
 
@@ -439,9 +443,9 @@ void TDetailModem::ConfigSteps()
 
 Go TDetailModem::OnMGC(const std::string& r)
 {
-    ConfigText = Range(r, 2, 80);
+    Held.text = Range(r, 2, 80);
     RateNote.clear();
-    FillConfiguration(ConfigText);
+    FillConfiguration(Held.text);
     ConfigRead = true;
     return Go::Default();
 }
@@ -458,6 +462,7 @@ Go TDetailModem::NoMGC(const std::string& r)
 void TDetailModem::EditAccepted()
 {
     MarkConfigChanged();
+    HoldAccepted(PendingCommand);
     Step = CfgAccepted;
 }
 
@@ -465,6 +470,7 @@ void TDetailModem::ApplyLock(bool lockRequest)
 {
     const bool redundant = Contains(Caption, "edundant") || Contains(Role(), "edundant");
     // A local unit in local mode, or one whose configuration could not be read, is not edited either.
+    LockRequest = lockRequest;
     const bool locked = lockRequest || !ConfigRead || (!Distant && !Remote) || (Site().pair && !OnLine) || redundant;
     Locked = locked;
     CircuitID.ReadOnly = locked;
