@@ -83,7 +83,7 @@ TEST_F(Modem450Edit, AChangeGoesWithTheViewItWasMadeIn)
         }
         screen->BtnStatusModClick();
         const int loops = link.Count("TXO?");
-        ASSERT_TRUE(RunUntil([&] { return screen->StateName == "STATUS2" && link.Count("TXO?") > loops; }, 400));
+        EXPECT_TRUE(RunUntil([&] { return screen->StateName == "STATUS2" && link.Count("TXO?") > loops; }, 400));
         if (dialogs.MessageOpen()) dialogs.AnswerNext(); // the operator answers the question left up
         const int loops2 = link.Count("TXO?");
         EXPECT_TRUE(RunUntil([&] { return link.Count("TXO?") > loops2; }, 400)) << "the status loop goes on";
