@@ -329,6 +329,14 @@ protected:
     // unit holds paints it back at once, before the re-read confirms it.
     virtual void EditRefused(const std::string& /*mnemonic*/) {}
 
+public:
+    // A typed value failed its check and stays in its box to be corrected, or a
+    // box's entry was taken (or its text put back): for screens that mark the box.
+    virtual void EntryRefused(ui::Edit& /*box*/, const std::string& /*mnemonic*/) {}
+    virtual void EntryTaken(ui::Edit& /*box*/) {}
+
+protected:
+
 
     // The button row and the lines above it, placed from `row` of the form's grid;
     // they take FrameColumns() columns, which the view boxes above should span.

@@ -478,7 +478,7 @@ void TDetailModem::ApplyLock(bool lockRequest)
     const Colour text = locked ? Colours::Gray : Colours::Black;
     for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt}) {
         e->ReadOnly = locked;
-        e->FontColor = text;
+        e->FontColor = e->Color == Colours::Red ? Colours::White : text; // a failed entry stays marked
     }
     Params().Enable(*this, locked);
     TestMode.Enabled = !locked;
@@ -523,7 +523,7 @@ void TDetailModem::RateRules(bool trim)
         s.limits.max = bpsk ? (is410 ? 256 : 1024) : (is410 ? 512 : 2048);
         int errorPos = 0;
         const double v = TextToReal(s.dataRate.Text, errorPos);
-        if (!trim || errorPos != 0 || s.mod.ItemIndex < 0) continue;
+        if (!trim || errorPos != 0 || s.mod.ItemIndex < 0 || s.dataRate.Color == Colours::Red) continue;
         std::string trimmed;
         if (bpsk && is410 && v > 256) trimmed = " 256.000";
         else if (!bpsk && v < 4.8) trimmed = " 4.800";

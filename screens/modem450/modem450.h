@@ -139,6 +139,9 @@ public:
     // A finished edit is taken only when it may be: a locked panel or a read in
     // progress takes none.
     void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
+    // A failed entry: red with white text, the unit's value in its tool tip.
+    void EntryRefused(ui::Edit& box, const std::string& mnemonic) override;
+    void EntryTaken(ui::Edit& box) override;
     bool BufferSelectable() const;
     bool FramingOn() const;
     bool StatsOn() const;
@@ -244,6 +247,8 @@ protected:
     // Every control painted back from what the unit holds, whatever the mnemonic.
     void RestoreSaved(const std::string& mnemonic) override;
     void EditRefused(const std::string& mnemonic) override;
+    // What a setting's box would show of the held value, with its unit ("70.0000 MHz").
+    std::string HeldShown(const std::string& mnemonic) const;
     // Every control from what the unit holds; `withChangeInHand`: plus the change
     // still being asked, sent or answered.
     void PaintHeld(bool withChangeInHand);

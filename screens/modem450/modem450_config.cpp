@@ -1,5 +1,6 @@
 // The 450 screen's Configuration view: the read, the settings as rows, the
 // lock rule, the data-rate limits and the edit exchange.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -305,14 +306,12 @@ void TDetail450T::SendAPP()
     const double target = TextToReal(ConfAPPc.Text, errorPos);
     // A target that is no number would go out as 0 dB: refuse it.
     if (errorPos != 0 || target < 0 || target > 9.9) {
-        ConfAPPc.Color = Colours::Red;
-        ConfAPPc.FontColor = Colours::White;
+        EntryRefused(ConfAPPc, "APP");
         SetMessageLine("ERROR: Bad value. Please correct it", Colours::Red);
         return;
     }
     if (ConfAPPa.ItemIndex < 0 || ConfAPPb.ItemIndex < 0 || ConfAPPd.ItemIndex < 0) return;
-    ConfAPPc.Color = Colours::White;
-    ConfAPPc.FontColor = Colours::Black;
+    EntryTaken(ConfAPPc);
     const std::string field = RealToField(3, 1, target);
     ConfAPPc.Text = field;
     std::string value;
@@ -363,6 +362,45 @@ void TDetail450T::RestoreSaved(const std::string&)
     // details), all of it shows the unit again.
     PaintHeld(EditInHand());
     ApplyLock(LockRequest);
+}
+
+void TDetail450T::EntryRefused(ui::Edit& box, const std::string& mnemonic)
+{
+    box.Color = Colours::Red;
+    box.FontColor = Colours::White;
+    const std::string held = HeldShown(mnemonic);
+    box.Hint = held.empty() ? std::string() : "the unit holds " + held;
+}
+
+void TDetail450T::EntryTaken(ui::Edit& box)
+{
+    box.Color = Colours::White;
+    box.FontColor = box.ReadOnly ? Colours::Gray : Colours::Black;
+    box.Hint.clear();
+}
+
+std::string TDetail450T::HeldShown(const std::string& mnemonic) const
+{
+    std::string shown;
+    std::string unit;
+    int errorPos = 0;
+    if (mnemonic == "APP") {
+        shown = HeldTarget();
+        unit = " dB";
+    } else if (mnemonic == "TPL") {
+        const std::string raw = HeldField(Preview().txPow, 4);
+        const double level = TextToReal(raw, errorPos);
+        if (errorPos != 0 || raw.empty()) return {};
+        shown = "-" + RealToField(4, 1, std::fabs(level));
+        unit = " dBm";
+    } else if (const Row* r = Params().Find(mnemonic); r && r->edit && r->position > 0) {
+        const std::string raw = HeldField(r->position, r->width);
+        if (raw.empty()) return {};
+        shown = r->kind == ParamKind::Text ? raw : ParamTable<S>::FieldOf(*r, raw);
+        unit = r->unit;
+    }
+    shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+    return shown.empty() ? std::string() : shown + unit;
 }
 
 void TDetail450T::EditRefused(const std::string&)
@@ -457,6 +495,7 @@ void TDetail450T::SetAllEditColours(Colour back, Colour font)
                     &ConfAPPc, &CircuitID, &IPaddress}) {
         e->Color = back;
         e->FontColor = font;
+        e->Hint.clear();
     }
 }
 
@@ -654,7 +693,7 @@ void TDetail450T::ApplyLock(bool lockRequest)
     const Colour text = locked ? Colours::Gray : Colours::Black;
     for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt}) {
         e->ReadOnly = locked;
-        e->FontColor = text;
+        e->FontColor = e->Color == Colours::Red ? Colours::White : text; // a failed entry stays marked
     }
     ConfAPPc.ReadOnly = locked;
     Params().Enable(*this, locked);
@@ -708,7 +747,8 @@ void TDetail450T::ApplyRateLimits()
         if (lim.forcedModulation >= 0) s.mod.ItemIndex = lim.forcedModulation;
         int errorPos = 0;
         const double v = TextToReal(s.dataRate.Text, errorPos);
-        if (errorPos != 0 || s.dataRate.Text.empty()) continue;
+        // A typed rate that failed its check is the operator's to correct, not trimmed.
+        if (errorPos != 0 || s.dataRate.Text.empty() || s.dataRate.Color == Colours::Red) continue;
         double shown = v;
         if (v > lim.max) shown = lim.max;
         if (v < lim.min) shown = lim.min;

@@ -232,6 +232,52 @@ TEST_F(Modem450Edit, SendToUnitSendsTheBoxBeingEdited)
     }
 }
 
+// A typed value that fails its check stays in its box, red with white text,
+// the unit's value in its tool tip, whatever No repaints meanwhile; a value
+// that passes takes the mark away.
+TEST_F(Modem450Edit, AFailedEntryStaysRedWithTheUnitsValueInItsTip)
+{
+    OpenAndLoop(Site("5450110000", true));
+    ShowConfiguration();
+    auto& s = *screen;
+    struct Case {
+        ui::Edit TDetail450T::*box;
+        const char* typed;
+        const char* tip;
+    } cases[] = {
+        {&TDetail450T::TxFreq, "90", "the unit holds 70.0000 MHz"},
+        {&TDetail450T::TxPowLev, "5", "the unit holds -5.0 dBm"},
+        {&TDetail450T::RxSweep, "31", "the unit holds 5 kHz"},
+        {&TDetail450T::EbNoAlarmPt, "17", "the unit holds 4.5 dB"},
+        {&TDetail450T::TxDataRate, "4096", "the unit holds 64.000 kbps"},
+        {&TDetail450T::ConfAPPc, "abc", "the unit holds 3.0 dB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::Edit& box = s.*c.box;
+        Type(box, c.typed);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(box.Text, c.typed);
+        EXPECT_EQ(box.Color, Colours::Red);
+        EXPECT_EQ(box.FontColor, Colours::White);
+        EXPECT_EQ(box.Hint, c.tip);
+        dialogs.answers = {ui::Answer::No};
+        Choose(s.TxSpectrum, 1);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(s.TxSpectrum.Text(), " Normal");
+        EXPECT_EQ(box.Text, c.typed) << "kept to be corrected";
+        EXPECT_EQ(box.Color, Colours::Red);
+    }
+    dialogs.answers = {ui::Answer::Yes};
+    const std::size_t from = link.sent.size();
+    Type(s.TxFreq, "70.1");
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TFQ=070.1000"}));
+    EXPECT_EQ(s.TxFreq.Color, Colours::White);
+    EXPECT_EQ(s.TxFreq.FontColor, Colours::Black);
+    EXPECT_EQ(s.TxFreq.Hint, "");
+}
+
 // One change at a time: while a change waits for its answer another is refused
 // and its box shows the unit's value, while the change in hand stays on show;
 // after the answer nothing else goes out.
