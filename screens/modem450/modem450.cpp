@@ -45,6 +45,7 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     // A number typed another way but equal to the unit's value changes nothing.
     edit_.sameValueNotSent = true;
     edit_.sentInstruction = "Distant modem re-configuration sent, please wait...";
+    edit_.busyNote = "Please wait until the configuration has been read";
 
     KCONTROL(StatusBox); KCONTROL(ConfigBox); KCONTROL(UtilitiesBox); KCONTROL(LogBox);
     KCONTROL(BtnViewLog); KCONTROL(BtnUtilities);
