@@ -109,6 +109,7 @@ TEST_F(IdentificationTest, AfterItsScreenClosesAModemsChangeMarkIsReadWhereItsMo
         units["0001"]["EID"] = c.eid;
         units["0001"]["FLT"] = "=000000";
         opened.clear();
+        dialogs.modalScreens.clear(); // the last case's screen has gone
         DoubleClick(false, Unit::Modem1);
         ASSERT_EQ(opened.size(), 1u) << c.eid;
         units["0001"]["FLT"] = c.fault;
