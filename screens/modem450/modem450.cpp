@@ -1,6 +1,7 @@
 // The 450 screen: its controls, the opening and the frame's buttons.
 #include "screens/modem450/modem450.h"
 
+#include "screens/common/unit_site.h"
 #include "screens/modem450/modem450_internal.h"
 #include "support/support6.h"
 
@@ -228,8 +229,7 @@ void TDetail450T::OpenScreen()
     Step = 0;
     ConfirmText.clear();
     ConfirmPending = false;
-    // A link's distant end (even records up to 40); a redundant modem stands at the switch, here.
-    Distant = Site().distantEnd;
+    Distant = IsDistantEnd(Site());
 
     EnableViewButtons(false, false, false, false);
     ClearStatus();
