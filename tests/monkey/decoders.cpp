@@ -85,9 +85,11 @@ const Items kAppD = Indexed({" 0 dB", " 1 dB", " 2 dB", " 3 dB", " 4 dB", " 5 dB
 
 std::string Fixed(double value, int width, int decimals)
 {
+    // Shown numbers are one blank and the number, whatever the field's width.
+    (void)width;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
-    return buf;
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return std::string(" ") + buf;
 }
 
 double Number(const std::string& text, bool* ok)
@@ -227,7 +229,7 @@ Decoder Decoder710(bool dropAndInsert)
         [&] { Field f = L("RVL1", M, 109, vol, "RVL", " -6"); f.len = 2; return f; }(),
         [&] { Field f = L("RVL2", M, 111, vol, "RVL", " -6"); f.len = 2; return f; }(),
         L("TET", M, 115, {{"x", " 64k data channel"}, {"0", " 64k data channel"}, {"1", " 2 Audio channels"}}, "TET"),
-        N("CID", "CID?", 1, 24, Field::Text, 0, 0, "CID"),
+        N("CID", "CID?", 1, 40, Field::Text, 0, 0, "CID"),
         N("REF", "REF?", 1, 9, Field::Text, 0, 0, "REF"),
         L("REF2", "REF?", 10, {{"U", " Unbalanced"}, {"B", " Balanced"}}, "REF"),
         L("LRS", "LRS?", 1, Indexed({" Local", " Remote"}), "LRS"),
@@ -380,7 +382,7 @@ Decoder DecoderOrna(bool distant)
     Items slope, gain, window;
     for (int i = 0; i <= 10; ++i) slope.emplace_back(std::to_string(i / 10) + "." + std::to_string(i % 10), " " + std::to_string(i / 10) + "." + std::to_string(i % 10));
     for (int i = 0; i <= 16; ++i) {
-        const std::string t = "-" + Fixed(i * 0.25, 4, 2);
+        const std::string t = "-" + Fixed(i * 0.25, 4, 2).substr(1);
         gain.emplace_back(t, " " + t);
     }
     for (int w = 20; w <= 50; w += 5) window.emplace_back(std::to_string(w), " " + std::to_string(w) + " %");

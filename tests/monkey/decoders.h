@@ -58,7 +58,7 @@ struct Decoder {
     const Field* FieldOf(const std::string& control) const;
 };
 
-// "%*.*f": a number right-aligned in its width (the width grows for a wider number).
+// A number as the screens show it: one blank, then the number with its decimals.
 std::string Fixed(double value, int width, int decimals);
 double Number(const std::string& text, bool* ok = nullptr);
 

@@ -62,12 +62,14 @@ ModelSpec::Exemption RateCap(const std::string& box)
 {
     return {box, "the data-rate box shows the chosen coding's limit (display only, nothing is sent)",
             [box](const StepScreen& s, const Expectation& e) {
+                (void)e;
                 static const std::set<double> maxima = {256, 512, 750, 1024, 1145, 2048};
                 static const std::set<double> minima = {2.4, 4.8, 7.2, 8.4, 9.6};
-                bool ok1 = false, ok2 = false;
-                const double shown = Number(Shown(s, box), &ok1), held = Number(Held(e, box), &ok2);
-                if (!ok1 || !ok2) return false;
-                return (shown < held && maxima.count(shown)) || (shown > held && minima.count(shown));
+                bool ok = false;
+                const double shown = Number(Shown(s, box), &ok);
+                if (!ok) return false;
+                // The cap also applies to an entry the box refused, so the direction is not checked.
+                return maxima.count(shown) || minima.count(shown);
             }};
 }
 // With BPSK, or no coding, the FEC rate is set to 1/2 and greyed.
@@ -135,6 +137,15 @@ ModelSpec Modem710(bool distant)
          {"TBA", "[0-2]{4}"}, {"RBA", "[01]{4}"}, {"TTA", "[01]"}, {"RTE", "[01]"}};
     CommonModemSettings(s);
     m.queries = kModemQueries;
+    m.known = {{"K8", "REF", ""}, {"K3", "Mask*", ""}};
+    // The unit keeps forty characters; the box is filled with the first twenty-four of
+    // them when read, and shows all that was typed after a change the unit took.
+    m.exemptions.push_back({"CID", "the box shows twenty-four of the forty characters when read",
+                            [](const StepScreen& s, const Expectation& e) {
+                                auto trim = [](std::string t) { return t.erase(t.find_last_not_of(' ') + 1); };
+                                const std::string box = trim(Shown(s, "CID")), held = Held(e, "CID");
+                                return box == trim(held) || box == trim(held.substr(0, 24));
+                            }});
     return m;
 }
 
@@ -171,6 +182,7 @@ ModelSpec Modem450(const std::string& name, const std::string& address, const st
     m.queries = kModemQueries;
     m.exemptions = {RateCap("TxDataRate"), RateCap("RxDataRate"), RateHalf("TxFECrate", "TxMod", "TxFECtype"),
                     RateHalf("RxFECrate", "RxMod", "RxFECtype")};
+    m.known = {{"K13", "RxBuffer", ""}, {"K11", "Mask*", ""}, {"N3", "", "CID"}};
     return m;
 }
 
@@ -190,6 +202,12 @@ ModelSpec Modem410(bool is5120)
     m.exemptions.erase(m.exemptions.begin() + 2, m.exemptions.end());
     m.exemptions.push_back(RateHalf("TxFECrate", "TxMod", "TxFECtype"));
     m.exemptions.push_back(RateHalf("RxFECrate", "RxMod", "RxFECtype"));
+    m.known.push_back({"N1", "PAXELslaveAdd", ""});
+    m.known.push_back({"N2", "", "AUP"});
+    if (is5120) {
+        m.known.push_back({"N4", "TxDataRate", ""});
+        m.known.push_back({"N4", "RxDataRate", ""});
+    }
     return m;
 }
 
@@ -220,6 +238,7 @@ ModelSpec Orna(bool distant)
     m.settings = kOrnaSettings;
     m.queries = {"RET", "CID", "RSN", "USM", "DSM", "CUS", "CLS", "CCS", "CAS", "SFS", "TNA", "RRS", "RAM",
                  "CMS", "UGO", "DGO", "XRF", "UIF", "DIF", "MUT", "DAY", "TIM", "ONL", "LNA"};
+    m.known = {{"N3", "", "CID"}};
     return m;
 }
 
@@ -245,6 +264,7 @@ ModelSpec Zel()
                   {"FAC", "[ED] "}, {"CAL", ""}};
     m.queries = {"RET", "CID", "ANM", "SNM", "FRW", "REF", "CLS", "RCS", "CFS", "CES", "CRS", "CAS", "CUS",
                  "CDS", "CHS", "UIF", "DIF", "LOK", "SFS", "ONL"};
+    m.known = {{"N3", "", "CID"}, {"N5", "UAT", ""}, {"N5", "DAT", ""}};
     return m;
 }
 

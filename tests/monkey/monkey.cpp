@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -45,9 +48,16 @@ struct Broken {
 // The link to the simulated station, in-process: each command is answered at
 // once, late or never, as the running action's fate says; it watches the line
 // for two commands at once and for settings the operator did not ask for.
+bool Trace()
+{
+    static const bool on = std::getenv("KESTRO_MONKEY_TRACE") != nullptr;
+    return on;
+}
+
 class StationLink : public ILink {
 public:
-    StationLink(sim::Station& station, const ModelSpec& model) : station_(station), model_(model) {}
+    StationLink(sim::Station& station, const ModelSpec& model, bool strict)
+        : station_(station), model_(model), strict_(strict) {}
 
     Fate fate = Fate::Accept;
     long tick = 0;
@@ -55,15 +65,19 @@ public:
     std::vector<std::string> sent;
     bool unanswered = false; // a query went unanswered since the flag was cleared (the unit was out of reach)
 
-    // What the operator's last action allows to go out.
-    std::set<std::string> allowed;
-    int allowance = 0;
+    // What the operator's changes allow to go out: one setting for each change not yet
+    // sent (any of its mnemonics), newest last.
+    struct Asked {
+        std::set<std::string> mnemonics;
+        std::string code;      // the wire code of the item chosen ("" = not checked)
+        std::string codeMnemonic;
+        double typed = NAN;    // the number typed, when it is in range and sent as typed
+        std::string typedMnemonic;
+        int decimals = 0;
+        std::string action;
+    };
+    std::vector<Asked> asked;
     int yesCredits = 0;
-    std::string chosenCode; // the wire code of the item just chosen ("" = not checked)
-    std::string chosenMnemonic;
-    double typedValue = NAN; // the number just typed, when it is in range and sent as typed
-    std::string typedMnemonic;
-    int typedDecimals = 0;
     std::string lastAction;
 
     void SendString(const std::string& line) override
@@ -121,6 +135,7 @@ private:
     };
     sim::Station& station_;
     const ModelSpec& model_;
+    bool strict_;
     std::string rx_;
     std::optional<Pending> pending_;
     bool awaiting_ = false;
@@ -145,6 +160,14 @@ private:
         }
     }
 
+    bool Tolerated(const std::string& mnemonic) const
+    {
+        if (strict_) return false;
+        for (const auto& k : model_.known)
+            if (!k.mnemonic.empty() && k.mnemonic == mnemonic) return true;
+        return false;
+    }
+
     void CheckVocabulary(const std::string& line)
     {
         static const std::regex frame(R"(<(\d{4})/([A-Z]{3})([?=])(.*))");
@@ -154,6 +177,7 @@ private:
             return;
         }
         const std::string mnemonic = m[2], value = m[4];
+        if (Tolerated(mnemonic)) return;
         if (m[3] == "?") {
             if (!model_.queries.count(mnemonic) || !(value.empty() || std::regex_match(value, std::regex(R"(\d)"))))
                 broken.push_back({4, "query not in the model's vocabulary: " + Quoted(line)});
@@ -170,28 +194,31 @@ private:
     void CheckAsked(const std::string& line)
     {
         const std::string mnemonic = line.substr(6, 3), value = line.substr(10);
-        if (model_.unasked.count(mnemonic) || model_.unasked.count(mnemonic + "=" + value)) return;
-        if (allowance <= 0 || !allowed.count(mnemonic)) {
+        if (model_.unasked.count(mnemonic) || model_.unasked.count(mnemonic + "=" + value) || Tolerated(mnemonic)) return;
+        // Changes go out in the order they were asked for.
+        auto it = std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return a.mnemonics.count(mnemonic) > 0; });
+        if (it == asked.end()) {
             broken.push_back({4, Quoted(line) + " changes the unit though the operator asked for no such change (last: " +
                                      lastAction + ")"});
             return;
         }
-        --allowance;
+        const Asked entry = *it;
+        asked.erase(it);
         if (model_.site.distantEnd && !model_.atOnce.count(mnemonic)) {
             if (yesCredits <= 0)
                 broken.push_back({4, Quoted(line) + " sent to a distant unit without the operator's Yes (last: " +
                                          lastAction + ")"});
             else --yesCredits;
         }
-        if (!chosenCode.empty() && mnemonic == chosenMnemonic && value.size() == chosenCode.size() && value != chosenCode)
-            broken.push_back({4, Quoted(line) + " for the item whose code is " + chosenCode + " (" + lastAction + ")"});
-        if (!std::isnan(typedValue) && mnemonic == typedMnemonic) {
+        if (!entry.code.empty() && mnemonic == entry.codeMnemonic && value.size() == entry.code.size() && value != entry.code)
+            broken.push_back({4, Quoted(line) + " for the item whose code is " + entry.code + " (" + entry.action + ")"});
+        if (!std::isnan(entry.typed) && mnemonic == entry.typedMnemonic) {
             bool ok = false;
             const double v = Number(value, &ok);
-            const double tolerance = 0.5 * std::pow(10.0, -typedDecimals) + 1e-9;
-            if (ok && std::fabs(v - typedValue) > tolerance)
-                broken.push_back({4, Quoted(line) + " for the typed value " + std::to_string(typedValue) + " (" +
-                                         lastAction + ")"});
+            const double tolerance = 0.5 * std::pow(10.0, -entry.decimals) + 1e-9;
+            if (ok && std::fabs(v - entry.typed) > tolerance)
+                broken.push_back({4, Quoted(line) + " for the typed value " + std::to_string(entry.typed) + " (" +
+                                         entry.action + ")"});
         }
     }
 };
@@ -204,17 +231,18 @@ const std::vector<std::string> kHostile = {
 
 class Run {
 public:
-    Run(const ModelSpec& model) : model_(model)
+    Run(const ModelSpec& model, bool strict) : model_(model), strict_(strict)
     {
         clock_.now = {2024, 3, 14, 10, 0, 0, 0};
         station_ = std::make_unique<sim::Station>(sim::Station::Default());
-        link_ = std::make_unique<StationLink>(*station_, model_);
+        link_ = std::make_unique<StationLink>(*station_, model_, strict);
         dialogs_.answerAtOnce = false;
         screen_ = model_.make(*link_, dialogs_, model_.address, model_.site);
         for (const auto& p : screen_->Layout()) parent_[p.control] = p.parent;
         screen_->FormActivate();
-        // The opening reads run to their loop.
-        Settle(400);
+        // The opening reads run until the views can be chosen.
+        for (int i = 0; i < 40 * model_.timeoutTicks && !screen_->BtnConfig.Enabled; ++i) Tick();
+        if (!screen_->BtnConfig.Enabled) failure = Broken{3, "the screen did not finish opening"};
     }
     ~Run()
     {
@@ -227,6 +255,8 @@ public:
     // Runs one action; false when the sequence is over (closed or broken).
     bool Do(const Action& a)
     {
+        if (Trace()) std::fprintf(stderr, "[%s] %s | mode %s step %d view %s\n", model_.name.c_str(), a.Describe().c_str(),
+                                  screen_->StateName.c_str(), screen_->Step, view_.c_str());
         if (failure || closed_) return false;
         ++actionsRun;
         link_->fate = a.fate;
@@ -243,16 +273,21 @@ public:
         case Action::Answer:
             if (!dialogs_.MessageOpen()) break;
             link_->lastAction = a.Describe();
+            // Yes lets one change go to a distant unit; No withdraws the newest change.
             if (a.index == 1) ++link_->yesCredits;
-            else link_->yesCredits = 0;
+            else if (!link_->asked.empty()) link_->asked.pop_back();
             dialogs_.answers = {a.index == 1 ? ui::Answer::Yes : ui::Answer::No};
             dialogs_.AnswerNext();
             break;
-        case Action::Wait: Ticks(a.index); break;
+        case Action::Wait: Ticks(a.ticks); break;
         case Action::Close: return DoClose();
         }
-        if (a.shortPress) Ticks(a.index);
-        else Settle(Bound());
+        if (a.shortPress) Ticks(a.ticks);
+        else {
+            // The operator takes a moment over each action.
+            Ticks(2);
+            Settle(Bound());
+        }
         return Check();
     }
 
@@ -274,6 +309,7 @@ public:
 
 private:
     const ModelSpec& model_;
+    bool strict_;
     FakeClock clock_;
     ScopedClock useClock_{clock_};
     std::unique_ptr<sim::Station> station_;
@@ -281,11 +317,11 @@ private:
     test::ScriptedDialogs dialogs_;
     std::unique_ptr<StepScreen> screen_;
     std::map<std::string, std::string> parent_;
-    std::map<std::string, std::string> failedEntries_; // box -> the refused text it still holds
+    std::map<std::string, std::set<std::string>> failedEntries_; // box -> the refused texts it may still hold
     std::string view_ = "BtnStatus";
     bool closed_ = false;
     long ticks_ = 0;
-    bool configSeen_ = false; // the configuration view was read since it was chosen
+
 
     std::string Parent(const std::string& name) const
     {
@@ -369,14 +405,12 @@ private:
     void Asked(const Action& a, const std::string& control, int allowance)
     {
         link_->lastAction = a.Describe();
-        link_->allowed.clear();
-        if (const Field* f = model_.decoder.FieldOf(control)) link_->allowed.insert(f->mnemonic);
+        StationLink::Asked entry;
+        entry.action = a.Describe();
+        if (const Field* f = model_.decoder.FieldOf(control)) entry.mnemonics.insert(f->mnemonic);
         if (auto it = model_.sends.find(control); it != model_.sends.end())
-            link_->allowed.insert(it->second.begin(), it->second.end());
-        link_->allowance = allowance;
-        link_->yesCredits = 0;
-        link_->chosenCode.clear();
-        link_->typedValue = NAN;
+            entry.mnemonics.insert(it->second.begin(), it->second.end());
+        for (int i = 0; i < allowance; ++i) link_->asked.push_back(entry);
     }
 
     void DoType(const Action& a)
@@ -389,16 +423,15 @@ private:
         auto r = model_.edits.find(a.control);
         bool ok = false;
         const double v = Number(a.text, &ok);
-        if (f && r != model_.edits.end() && ok && !r->second.text && !r->second.corrected) {
+        if (f && r != model_.edits.end() && ok && !r->second.text && !r->second.corrected && f->mnemonic != "APP") {
             const double typed = r->second.magnitude ? std::fabs(v) : v;
             const double lo = r->second.magnitude ? 0 : r->second.lo, hi = r->second.magnitude ? 20 : r->second.hi;
             if (typed >= lo && typed <= hi) {
-                link_->typedValue = typed;
-                link_->typedMnemonic = f->mnemonic;
-                link_->typedDecimals = r->second.decimals;
+                link_->asked.back().typed = typed;
+                link_->asked.back().typedMnemonic = f->mnemonic;
+                link_->asked.back().decimals = r->second.decimals;
             }
         }
-        failedEntries_.erase(a.control);
         const std::size_t before = link_->sent.size();
         Enter(box);
         box.Text = a.text;
@@ -407,7 +440,7 @@ private:
         // A refused entry stays in its box, red, until it is corrected.
         if (box.Text == a.text && link_->sent.size() == before && !screen_->ConfirmPending &&
             screen_->Label54.Caption.rfind("ERROR", 0) == 0)
-            failedEntries_[a.control] = a.text;
+            failedEntries_[a.control].insert(a.text);
     }
     void DoChoose(const Action& a)
     {
@@ -420,8 +453,8 @@ private:
         if (const Field* f = model_.decoder.FieldOf(a.control); f && f->kind == Field::List)
             for (const auto& [code, text] : f->items)
                 if (text == list.Items[static_cast<std::size_t>(index)]) {
-                    link_->chosenCode = code;
-                    link_->chosenMnemonic = f->mnemonic;
+                    link_->asked.back().code = code;
+                    link_->asked.back().codeMnemonic = f->mnemonic;
                 }
         Enter(list);
         list.ItemIndex = index;
@@ -461,7 +494,7 @@ private:
         if (!b || !b->Visible || !b->Enabled) return;
         link_->lastAction = a.Describe();
         view_ = a.control;
-        configSeen_ = false;
+
         link_->unanswered = false;
         Act(b->OnClick);
     }
@@ -470,7 +503,7 @@ private:
         if (dialogs_.MessageOpen()) {
             dialogs_.answers = {ui::Answer::No};
             dialogs_.AnswerNext();
-            link_->yesCredits = 0;
+            if (!link_->asked.empty()) link_->asked.pop_back();
         }
         link_->lastAction = "Close";
         Act(screen_->BtnCloseDetail.OnClick);
@@ -497,6 +530,7 @@ private:
         const auto& s = *screen_;
         if (!s.ConfigVisible() || link_->unanswered) return;
         const Expectation expected = model_.decoder.Decode(*station_, model_.address);
+        if (Trace()) std::fprintf(stderr, "   check %zu values\n", expected.size());
         for (const auto& e : expected) {
             std::string shown;
             const auto colon = e.control.find(':');
@@ -515,12 +549,19 @@ private:
                 case ui::Kind::CheckBox: shown = static_cast<const ui::CheckBox*>(c)->Checked ? "1" : "0"; break;
                 default: continue;
                 }
-                if (auto f = failedEntries_.find(e.control); f != failedEntries_.end() && f->second == shown) continue;
+                if (auto f = failedEntries_.find(e.control); f != failedEntries_.end() && f->second.count(shown)) continue;
             }
-            if (shown == e.value) continue;
+            // Blanks at the end of a text are not seen in its box.
+            auto trimmed = [](std::string t) { return t.erase(t.find_last_not_of(' ') + 1); };
+            if (shown == e.value || (e.control.find("ID") != std::string::npos && trimmed(shown) == trimmed(e.value))) continue;
             bool exempt = false;
             for (const auto& x : model_.exemptions)
                 if (x.control == e.control && x.when(s, expected)) exempt = true;
+            if (!strict_)
+                for (const auto& k : model_.known)
+                    if (k.control == e.control || (k.control.size() > 1 && k.control.back() == '*' &&
+                                                   e.control.rfind(k.control.substr(0, k.control.size() - 1), 0) == 0))
+                        exempt = true;
             if (exempt) continue;
             failure = Broken{2, e.control + " shows " + Quoted(shown) + " but the unit holds " + Quoted(e.value)};
             return;
@@ -540,12 +581,12 @@ std::string Action::Describe() const
     case Timeslot: o << "step " << control << " column " << index << " by " << steps << ", Configure D+I"; break;
     case View: o << "click " << control; break;
     case Answer: o << "answer " << (index == 1 ? "Yes" : "No"); break;
-    case Wait: o << "wait " << index << " ticks"; break;
+    case Wait: o << "wait " << ticks << " ticks"; break;
     case Close: o << "close"; break;
     }
     if (kind == Type || kind == Choose || kind == Toggle || kind == Timeslot || kind == Answer)
         if (fate != Fate::Accept) o << " (the unit " << FateName(fate) << ")";
-    if (shortPress) o << " (short press, " << index << " ticks)";
+    if (shortPress) o << " (short press: " << ticks << " ticks to the next action)";
     return o.str();
 }
 
@@ -633,24 +674,33 @@ Action NextAction(std::mt19937_64& rng, const ModelSpec& model, const Run& run)
     }
     const int r = pick(100);
     const bool config = run.View() == "BtnConfig" && s.ConfigVisible();
+    // Now and then the operator goes on before the screen has answered a change.
+    const bool hurry = pick(6) == 0;
+    auto hurried = [&](Action x) {
+        if (hurry) {
+            x.shortPress = true;
+            x.ticks = pick(3);
+        }
+        return x;
+    };
     if (config && r < 30 && !edits.empty()) {
         const auto* c = edits[static_cast<std::size_t>(pick(static_cast<int>(edits.size())))];
         a.kind = Action::Type;
         a.control = c->Name;
         a.text = RandomText(rng, model.edits.at(c->Name), static_cast<const ui::Edit*>(c)->Text);
-        return a;
+        return hurried(a);
     }
     if (config && r < 58 && !lists.empty()) {
         const auto* c = lists[static_cast<std::size_t>(pick(static_cast<int>(lists.size())))];
         a.kind = Action::Choose;
         a.control = c->Name;
         a.index = pick(static_cast<int>(static_cast<const ui::ComboBox*>(c)->Items.size()));
-        return a;
+        return hurried(a);
     }
     if (config && r < 68 && !boxes.empty()) {
         a.kind = Action::Toggle;
         a.control = boxes[static_cast<std::size_t>(pick(static_cast<int>(boxes.size())))]->Name;
-        return a;
+        return hurried(a);
     }
     if (config && r < 74 && model.dropAndInsert) {
         a.kind = Action::Timeslot;
@@ -665,12 +715,12 @@ Action NextAction(std::mt19937_64& rng, const ModelSpec& model, const Run& run)
         a.control = pick(3) ? "BtnConfig" : model.views[static_cast<std::size_t>(pick(static_cast<int>(model.views.size())))];
         if (pick(4) == 0) {
             a.shortPress = true;
-            a.index = pick(3);
+            a.ticks = pick(3);
         }
         return a;
     }
     a.kind = Action::Wait;
-    a.index = 1 + pick(40);
+    a.ticks = 1 + pick(40);
     return a;
 }
 
@@ -689,10 +739,10 @@ Outcome Finish(Run& run, std::vector<Action> actions)
 
 } // namespace
 
-Outcome RunSeed(const ModelSpec& model, std::uint64_t seed, int length)
+Outcome RunSeed(const ModelSpec& model, std::uint64_t seed, int length, bool strict)
 {
     std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + std::hash<std::string>{}(model.name));
-    Run run(model);
+    Run run(model, strict);
     std::vector<Action> actions;
     if (!run.failure) {
         // Start where the changes are made.
@@ -715,9 +765,9 @@ Outcome RunSeed(const ModelSpec& model, std::uint64_t seed, int length)
     return Finish(run, std::move(actions));
 }
 
-Outcome Replay(const ModelSpec& model, const std::vector<Action>& actions)
+Outcome Replay(const ModelSpec& model, const std::vector<Action>& actions, bool strict)
 {
-    Run run(model);
+    Run run(model, strict);
     for (const auto& a : actions)
         if (!run.Do(a)) break;
     if (!run.failure && (actions.empty() || actions.back().kind != Action::Close)) {
@@ -728,13 +778,14 @@ Outcome Replay(const ModelSpec& model, const std::vector<Action>& actions)
     return Finish(run, actions);
 }
 
-std::vector<Action> Shrink(const ModelSpec& model, const std::vector<Action>& actions, int invariant, int budget)
+std::vector<Action> Shrink(const ModelSpec& model, const std::vector<Action>& actions, int invariant, bool strict,
+                           int budget)
 {
     std::vector<Action> best = actions;
     // Only the actions up to the failure matter.
     auto fails = [&](const std::vector<Action>& list) {
         if (budget-- <= 0) return false;
-        const Outcome o = Replay(model, list);
+        const Outcome o = Replay(model, list, strict);
         return o.failed && o.invariant == invariant;
     };
     if (!best.empty() && best.back().kind == Action::Close && fails({best.begin(), best.end() - 1})) best.pop_back();

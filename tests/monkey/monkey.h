@@ -25,6 +25,7 @@ struct Action {
     std::string text;    // typed text
     int index = 0;       // list item; timeslot column; Yes (1) or No (0); ticks to wait
     int steps = 0;       // timeslot steps (+ up, - down)
+    int ticks = 0;       // ticks to wait, or to let pass after a short press
     Fate fate = Fate::Accept;
     bool shortPress = false; // the next action follows at once, without letting this one settle
 
@@ -62,6 +63,15 @@ struct ModelSpec {
         std::function<bool(const StepScreen&, const Expectation&)> when;
     };
     std::vector<Exemption> exemptions;
+    // Faults the screens have today (tests/monkey/KNOWN.md), tolerated unless the run is
+    // strict so that a run can look past them for new ones: a control's shown value
+    // (invariant 2) or a setting (invariant 4), each with the fault's name.
+    struct Known {
+        std::string id;       // "K3" ...
+        std::string control;  // invariant 2: this control's value
+        std::string mnemonic; // invariant 4: settings of this mnemonic
+    };
+    std::vector<Known> known;
     std::vector<std::string> views = {"BtnStatus", "BtnConfig", "BtnUtilities", "BtnViewLog"};
     bool dropAndInsert = false;
     int timeoutTicks = 20;
@@ -77,12 +87,14 @@ struct Outcome {
     long actionsRun = 0;
 };
 
-// One sequence from a seed: at most `length` actions, ending with Close.
-Outcome RunSeed(const ModelSpec& model, std::uint64_t seed, int length);
+// One sequence from a seed: at most `length` actions, ending with Close. A strict run
+// tolerates none of the known faults.
+Outcome RunSeed(const ModelSpec& model, std::uint64_t seed, int length, bool strict = false);
 // The same actions again, on a fresh station and screen.
-Outcome Replay(const ModelSpec& model, const std::vector<Action>& actions);
+Outcome Replay(const ModelSpec& model, const std::vector<Action>& actions, bool strict = false);
 // The shortest action list found that still breaks the same invariant.
-std::vector<Action> Shrink(const ModelSpec& model, const std::vector<Action>& actions, int invariant, int budget = 300);
+std::vector<Action> Shrink(const ModelSpec& model, const std::vector<Action>& actions, int invariant,
+                           bool strict = false, int budget = 300);
 std::string Describe(const std::vector<Action>& actions);
 
 } // namespace kestro::monkey

@@ -24,10 +24,10 @@ const ModelSpec& Model(const std::string& name)
     throw std::runtime_error("no model " + name);
 }
 
-std::string Report(const ModelSpec& model, std::uint64_t seed, const Outcome& o)
+std::string Report(const ModelSpec& model, std::uint64_t seed, const Outcome& o, bool strict)
 {
-    const auto shrunk = Shrink(model, o.actions, o.invariant);
-    const Outcome again = Replay(model, shrunk);
+    const auto shrunk = Shrink(model, o.actions, o.invariant, strict, 150);
+    const Outcome again = Replay(model, shrunk, strict);
     return model.name + ", seed " + std::to_string(seed) + ": invariant " + std::to_string(o.invariant) + ": " +
            o.message + "\n  shortest action list (" + std::to_string(shrunk.size()) + " of " +
            std::to_string(o.actions.size()) + "), which gives: " + again.message + "\n" + Describe(shrunk);
@@ -37,6 +37,8 @@ struct Seeds {
     const char* model;
     std::vector<std::uint64_t> seeds;
 };
+
+// A known fault's seeds are run strictly: nothing is tolerated.
 
 // Seeds every screen passes today.
 const std::vector<Seeds> kPassing = {
@@ -48,34 +50,36 @@ const std::vector<Seeds> kKnown = {
 #include "tests/monkey/seeds_known.inc"
 };
 
-void RunSeeds(const std::vector<Seeds>& table)
+void RunSeeds(const std::vector<Seeds>& table, bool strict)
 {
     for (const auto& row : table) {
         const ModelSpec& model = Model(row.model);
         for (const auto seed : row.seeds) {
-            const Outcome o = RunSeed(model, seed, kLength);
-            if (o.failed) ADD_FAILURE() << Report(model, seed, o);
+            const Outcome o = RunSeed(model, seed, kLength, strict);
+            if (o.failed) ADD_FAILURE() << Report(model, seed, o, strict);
         }
     }
 }
 
 TEST(Monkey, EveryScreenKeepsItsInvariants)
 {
-    RunSeeds(kPassing);
+    RunSeeds(kPassing, false);
 }
 
 // Re-enable as the screens are mended: each seed here breaks an invariant today.
 TEST(Monkey, DISABLED_SeedsThatShowKnownFaults)
 {
-    RunSeeds(kKnown);
+    RunSeeds(kKnown, true);
 }
 
 // ./kestro.sh monkey [MINUTES]: fresh seeds on every screen in turn for as long as asked.
 TEST(Monkey, Soak)
 {
     const char* minutes = std::getenv("KESTRO_MONKEY_MINUTES");
-    if (!minutes) GTEST_SKIP() << "set KESTRO_MONKEY_MINUTES to run";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::atof(minutes) * 60);
+    const char* count = std::getenv("KESTRO_MONKEY_SEEDS"); // or so many seeds on each screen
+    if (!minutes && !count) GTEST_SKIP() << "set KESTRO_MONKEY_MINUTES to run";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(minutes ? std::atof(minutes) * 60 : 1e9);
+    const long lastSeed = count ? std::atol(count) : -1;
     const std::vector<ModelSpec> models = AllModels();
     const char* first = std::getenv("KESTRO_MONKEY_SEED");
     std::uint64_t seed = first ? std::strtoull(first, nullptr, 10) : 1000;
@@ -83,15 +87,16 @@ TEST(Monkey, Soak)
     const bool shrink = !std::getenv("KESTRO_MONKEY_NO_SHRINK");
     long sequences = 0, actions = 0, failures = 0;
     std::map<std::string, std::vector<std::string>> failing;
-    while (std::chrono::steady_clock::now() < end) {
+    const bool strict = std::getenv("KESTRO_MONKEY_STRICT") != nullptr;
+    for (long n = 0; std::chrono::steady_clock::now() < end && (lastSeed < 0 || n < lastSeed); ++n) {
         for (const auto& model : models) {
             if (only && model.name != only) continue;
-            const Outcome o = RunSeed(model, seed, kLength);
+            const Outcome o = RunSeed(model, seed, kLength, strict);
             ++sequences;
             actions += o.actionsRun;
             if (o.failed) {
                 ++failures;
-                std::cout << (shrink ? Report(model, seed, o)
+                std::cout << (shrink ? Report(model, seed, o, strict)
                                      : model.name + ", seed " + std::to_string(seed) + ": invariant " +
                                            std::to_string(o.invariant) + ": " + o.message + "\n")
                           << std::flush;
