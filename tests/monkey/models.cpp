@@ -172,7 +172,7 @@ ModelSpec Modem450(const std::string& name, const std::string& address, const st
     m.atOnce = {"LNB", "IPA"};
     m.settings = {{"TFQ", R"(\d{3}\.\d{4})"}, {"RFQ", R"(\d{3}\.\d{4})"}, {"TDR", R"(\d{4}\.\d{3})"},
                   {"RDR", R"(\d{4}\.\d{3})"}, {"TPL", R"(\d\d\.\d)"}, {"RSW", R"(\d\d)"}, {"EBA", R"(\d\d\.\d)"},
-                  {"CID", R"([A-Z0-9 )(*+\-.,]{24})"}, {"IPA", R"(.*)"}, {"MSK", "[01]{5}"}, {"TFT", "[0-8]"},
+                  {"CID", R"([^<>\r\na-z]{24})"}, {"IPA", R"(.*)"}, {"MSK", "[01]{5}"}, {"TFT", "[0-8]"},
                   {"RFT", "[0-8]"}, {"TCR", "[137]"}, {"RCR", "[137]"}, {"TMD", "[1-3]"}, {"RMD", "[1-3]"},
                   {"TSI", "[01]"}, {"RSI", "[01]"}, {"TSC", "[01]"}, {"RDS", "[01]"}, {"TCK", "[1-3]"}, {"RCK", "[01]"},
                   {"TXO", "[013]"}, {"RBS", "[1-5]"}, {"ITF", "[1-4]"}, {"TST", "[0-5]"}, {"IMP", "[57]"},
@@ -182,7 +182,7 @@ ModelSpec Modem450(const std::string& name, const std::string& address, const st
     m.queries = kModemQueries;
     m.exemptions = {RateCap("TxDataRate"), RateCap("RxDataRate"), RateHalf("TxFECrate", "TxMod", "TxFECtype"),
                     RateHalf("RxFECrate", "RxMod", "RxFECtype")};
-    m.known = {{"K13", "RxBuffer", ""}, {"K11", "Mask*", ""}, {"N3", "", "CID"}};
+    m.known = {{"K13", "RxBuffer", ""}, {"K11", "Mask*", ""}};
     return m;
 }
 
@@ -213,7 +213,7 @@ ModelSpec Modem410(bool is5120)
 
 const std::map<std::string, std::string> kOrnaSettings = {
     {"UFQ", R"(\d{4}\.\d)"}, {"DFQ", R"(\d{4}\.\d)"}, {"UAT", R"(\d\d\.\d\d)"}, {"DAT", R"(\d\d\.\d\d)"},
-    {"REF", R"(\d{3})"}, {"CID", R"([A-Z0-9 )(*+\-.,]{24})"}, {"UMU", "[01]"}, {"DMU", "[01]"}, {"AMP", "[01]"},
+    {"REF", R"(\d{3})"}, {"CID", R"([^<>\r\na-z]{24})"}, {"UMU", "[01]"}, {"DMU", "[01]"}, {"AMP", "[01]"},
     {"CLD", "[01]"}, {"LCS", "[01]"}, {"LFL", "[01]"}, {"USM", "[01]"}, {"DSM", "[01]"}, {"XRF", "[01]"},
     {"AFR", "[01]"}, {"MUT", "[01]"}, {"LCW", "20|25|30|35|40|45|50|99"}, {"USA", R"([01]\.\d)"},
     {"DSA", R"([01]\.\d)"}, {"UGO", R"(-[0-4]\.\d\d)"}, {"DGO", R"(-[0-4]\.\d\d)"}, {"FAC", "[ED] "},
@@ -238,7 +238,6 @@ ModelSpec Orna(bool distant)
     m.settings = kOrnaSettings;
     m.queries = {"RET", "CID", "RSN", "USM", "DSM", "CUS", "CLS", "CCS", "CAS", "SFS", "TNA", "RRS", "RAM",
                  "CMS", "UGO", "DGO", "XRF", "UIF", "DIF", "MUT", "DAY", "TIM", "ONL", "LNA"};
-    m.known = {{"N3", "", "CID"}};
     return m;
 }
 
@@ -259,12 +258,12 @@ ModelSpec Zel()
     m.atOnce = {"CID"};
     m.unasked = {"FAC"};
     m.settings = {{"UFQ", R"(\d{5}\.0)"}, {"DFQ", R"(\d{5}\.0)"}, {"UAT", R"(\d\d\.0)"}, {"DAT", R"(\d\d\.0)"},
-                  {"REF", R"(\d{3})"}, {"CID", R"([A-Z0-9 )(*+\-.,]{24})"}, {"UMU", "[0-2]"}, {"AGC", "[0-2]"},
+                  {"REF", R"(\d{3})"}, {"CID", R"([^<>\r\na-z]{24})"}, {"UMU", "[0-2]"}, {"AGC", "[0-2]"},
                   {"AMP", "[01]"}, {"KFE", "[01]"}, {"LCS", "[01]"}, {"LFL", "[01]"}, {"LOK", "[01]"},
                   {"FAC", "[ED] "}, {"CAL", ""}};
     m.queries = {"RET", "CID", "ANM", "SNM", "FRW", "REF", "CLS", "RCS", "CFS", "CES", "CRS", "CAS", "CUS",
                  "CDS", "CHS", "UIF", "DIF", "LOK", "SFS", "ONL"};
-    m.known = {{"N3", "", "CID"}, {"N5", "UAT", ""}, {"N5", "DAT", ""}};
+    m.known = {{"N5", "UAT", ""}, {"N5", "DAT", ""}};
     return m;
 }
 

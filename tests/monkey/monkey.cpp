@@ -48,6 +48,16 @@ struct Broken {
 // The link to the simulated station, in-process: each command is answered at
 // once, late or never, as the running action's fate says; it watches the line
 // for two commands at once and for settings the operator did not ask for.
+// Known faults named in KESTRO_MONKEY_CHECK ("K3,N1") are checked even in a tolerant run.
+bool Checked(const std::string& id)
+{
+    static const std::string ids = [] {
+        const char* e = std::getenv("KESTRO_MONKEY_CHECK");
+        return "," + std::string(e ? e : "") + ",";
+    }();
+    return ids.find("," + id + ",") != std::string::npos;
+}
+
 bool Trace()
 {
     static const bool on = std::getenv("KESTRO_MONKEY_TRACE") != nullptr;
@@ -164,7 +174,7 @@ private:
     {
         if (strict_) return false;
         for (const auto& k : model_.known)
-            if (!k.mnemonic.empty() && k.mnemonic == mnemonic) return true;
+            if (!k.mnemonic.empty() && k.mnemonic == mnemonic && !Checked(k.id)) return true;
         return false;
     }
 
@@ -195,30 +205,39 @@ private:
     {
         const std::string mnemonic = line.substr(6, 3), value = line.substr(10);
         if (model_.unasked.count(mnemonic) || model_.unasked.count(mnemonic + "=" + value) || Tolerated(mnemonic)) return;
-        // Changes go out in the order they were asked for.
-        auto it = std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return a.mnemonics.count(mnemonic) > 0; });
+        // Changes go out in the order they were asked for; a change the screen did not
+        // take (its entry refused, or the same value again) leaves an entry that a
+        // later change of the same setting may pass over.
+        auto fits = [&](const Asked& e) {
+            if (!e.code.empty() && mnemonic == e.codeMnemonic && value.size() == e.code.size() && value != e.code)
+                return false;
+            if (!std::isnan(e.typed) && mnemonic == e.typedMnemonic) {
+                bool ok = false;
+                const double v = Number(value, &ok);
+                if (ok && std::fabs(v - e.typed) > 0.5 * std::pow(10.0, -e.decimals) + 1e-9) return false;
+            }
+            return true;
+        };
+        auto it = std::find_if(asked.begin(), asked.end(),
+                               [&](const Asked& a) { return a.mnemonics.count(mnemonic) > 0 && fits(a); });
         if (it == asked.end()) {
-            broken.push_back({4, Quoted(line) + " changes the unit though the operator asked for no such change (last: " +
-                                     lastAction + ")"});
+            auto any = std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return a.mnemonics.count(mnemonic) > 0; });
+            if (any == asked.end())
+                broken.push_back({4, Quoted(line) + " changes the unit though the operator asked for no such change (last: " +
+                                         lastAction + ")"});
+            else if (!any->code.empty())
+                broken.push_back({4, Quoted(line) + " for the item whose code is " + any->code + " (" + any->action + ")"});
+            else
+                broken.push_back({4, Quoted(line) + " for the typed value " + std::to_string(any->typed) + " (" +
+                                         any->action + ")"});
             return;
         }
-        const Asked entry = *it;
         asked.erase(it);
         if (model_.site.distantEnd && !model_.atOnce.count(mnemonic)) {
             if (yesCredits <= 0)
                 broken.push_back({4, Quoted(line) + " sent to a distant unit without the operator's Yes (last: " +
                                          lastAction + ")"});
             else --yesCredits;
-        }
-        if (!entry.code.empty() && mnemonic == entry.codeMnemonic && value.size() == entry.code.size() && value != entry.code)
-            broken.push_back({4, Quoted(line) + " for the item whose code is " + entry.code + " (" + entry.action + ")"});
-        if (!std::isnan(entry.typed) && mnemonic == entry.typedMnemonic) {
-            bool ok = false;
-            const double v = Number(value, &ok);
-            const double tolerance = 0.5 * std::pow(10.0, -entry.decimals) + 1e-9;
-            if (ok && std::fabs(v - entry.typed) > tolerance)
-                broken.push_back({4, Quoted(line) + " for the typed value " + std::to_string(entry.typed) + " (" +
-                                         entry.action + ")"});
         }
     }
 };
@@ -559,7 +578,8 @@ private:
                 if (x.control == e.control && x.when(s, expected)) exempt = true;
             if (!strict_)
                 for (const auto& k : model_.known)
-                    if (k.control == e.control || (k.control.size() > 1 && k.control.back() == '*' &&
+                    if (Checked(k.id)) continue;
+                    else if (k.control == e.control || (k.control.size() > 1 && k.control.back() == '*' &&
                                                    e.control.rfind(k.control.substr(0, k.control.size() - 1), 0) == 0))
                         exempt = true;
             if (exempt) continue;
