@@ -67,7 +67,7 @@ do_build() {
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
   fi
   cmake -S "$root" -B "$dir" "${flags[@]}" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  if [ "$#" -gt 0 ]; then cmake --build "$dir" -j "$(nproc)" -t "$@"; else cmake --build "$dir" -j "$(nproc)"; fi
 }
 
 do_test() {
@@ -219,7 +219,6 @@ do_fuzz() {
 do_monkey() {
   local dir summary rc=0
   dir=$(build_dir)
-  cmake --build "$dir" -j "$(nproc)" -t test_monkey
   summary=$(mktemp)
   QT_QPA_PLATFORM=offscreen KESTRO_MONKEY_MINUTES="$monkey_minutes" KESTRO_MONKEY_SUMMARY="$summary" \
     "$dir/tests/test_monkey" --gtest_filter=Monkey.Soak --gtest_brief=1 || rc=$?
@@ -229,7 +228,7 @@ do_monkey() {
 }
 
 case "$cmd" in
-  monkey) install_packages "${build_packages[@]}"; do_build; do_monkey ;;
+  monkey) install_packages "${build_packages[@]}"; do_build test_monkey; do_monkey ;;
   setup) install_packages "${build_packages[@]}" ;;
   build) install_packages "${build_packages[@]}"; do_build ;;
   test) install_packages "${build_packages[@]}"; do_build; do_test ;;

@@ -193,8 +193,8 @@ std::string SevenCharacterRate(double kbps)
 }
 
 // The data rates one side's coding runs at, in kbps. The unit never holds a
-// rate its coding cannot run: it rejects such a rate, and a coding change that
-// the rate no longer fits brings the rate to the nearest limit.
+// rate above what its coding can run: it rejects such a rate, and a coding
+// change that the rate no longer fits brings the rate down to the maximum.
 void CodingLimits(const Unit& u, const Variant& v, bool tx, double& low, double& high)
 {
     const char mod = At(Field(u, tx ? "TMD" : "RMD"), 1);
@@ -400,7 +400,8 @@ Answer Setting(Unit& u, const Variant& v, const std::string& m, const std::strin
         if (!Number(value, r) || r < range->min - 1e-9 || r > range->max + 1e-9) return Answer::Bad();
         double low = 0, high = 0;
         CodingLimits(u, v, m == "TDR", low, high);
-        if (r < low - 1e-9 || r > high + 1e-9) return Answer::Bad();
+        (void)low; // a rate below the coding's minimum is taken, as before
+        if (r > high + 1e-9) return Answer::Bad();
         if (!is450) {
             const std::string kept = SevenCharacterRate(r);
             PutField(u, m, kept);
@@ -453,8 +454,8 @@ void KeepRatesInCoding(Unit& u)
         double r = 0, low = 0, high = 0;
         if (!Number(Field(u, m), r)) continue;
         CodingLimits(u, v, tx, low, high);
-        if (r < low - 1e-9) PutField(u, m, RateField(v, low));
-        else if (r > high + 1e-9) PutField(u, m, RateField(v, high));
+        (void)low;
+        if (r > high + 1e-9) PutField(u, m, RateField(v, high));
     }
 }
 

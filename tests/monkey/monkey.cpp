@@ -526,7 +526,9 @@ private:
         }
         link_->lastAction = "Close";
         Act(screen_->BtnCloseDetail.OnClick);
-        for (int i = 0; i < model_.timeoutTicks + 4 && !screen_->CloseRequested; ++i) Tick();
+        // One time-out of the command in flight: a test-mode change is given three seconds.
+        const int timeout = screen_->LastMnemonic == "TST" ? std::max(model_.timeoutTicks, 60) : model_.timeoutTicks;
+        for (int i = 0; i < timeout + 4 && !screen_->CloseRequested; ++i) Tick();
         if (!screen_->CloseRequested && !failure)
             failure = Broken{3, "Close did not complete within one time-out: mode " + screen_->StateName + ", step " +
                                     std::to_string(screen_->Step) + (screen_->Busy ? ", a reply awaited" : "")};
