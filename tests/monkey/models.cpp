@@ -123,6 +123,9 @@ ModelSpec Modem710(bool distant)
                {"BtnSendDNI", {"DNI", "DTY", "ITY", "TTA", "RTE"}}, {"DTY", {"DTY"}}, {"ITY", {"ITY"}},
                {"DNIloop", {"DNI"}}, {"tx_DNI_alarm_box", {"TTA"}}, {"rx_DNI_alarm_box", {"RTE"}}, {"RET", {"RET"}}};
     m.atOnce = {"ESA", "LNB"};
+    m.sideEffects = {{"TFM", {"RFM", "TFM"}}, {"RFM", {"TFM"}}, {"TDR", {"TDR"}}, {"RDR", {"RDR"}}, {"REF", {"REF", "REF2"}},
+                     {"DNI", {"GridDrop", "GridInsert", "DNIloop", "DTY", "ITY"}}, {"DTY", {"DTY", "GridDrop"}},
+                     {"ITY", {"ITY", "GridInsert"}}};
     auto& s = m.settings;
     s = {{"TFQ", R"(\d{3}\.\d{4})"}, {"RFQ", R"(\d{3}\.\d{4})"}, {"TDR", R"(\d{5}\.\d{3})"}, {"RDR", R"(\d{5}\.\d{3})"},
          {"TPL", R"(\d\d\.\d)"}, {"EBA", R"(\d\d\.\d)"}, {"RSW", R"(\d\d)"}, {"RBS", R"(\d{5})"}, {"ESA", R"(\d{4})"},
@@ -170,6 +173,10 @@ ModelSpec Modem450(const std::string& name, const std::string& address, const st
     };
     m.sends = {{"IPaddress", {"IPA"}}, {"MaskTxAIS", {"MSK"}}};
     m.atOnce = {"LNB", "IPA"};
+    // A coding change brings the rate within the coding; framing on gives a slave address, off stops AUPC.
+    m.sideEffects = {{"TFT", {"TxDataRate"}}, {"TCR", {"TxDataRate"}}, {"TMD", {"TxDataRate"}},
+                     {"RFT", {"RxDataRate"}}, {"RCR", {"RxDataRate"}}, {"RMD", {"RxDataRate"}},
+                     {"FRM", {"PAXELslaveAdd", "ConfAUP"}}};
     m.settings = {{"TFQ", R"(\d{3}\.\d{4})"}, {"RFQ", R"(\d{3}\.\d{4})"}, {"TDR", R"(\d{4}\.\d{3})"},
                   {"RDR", R"(\d{4}\.\d{3})"}, {"TPL", R"(\d\d\.\d)"}, {"RSW", R"(\d\d)"}, {"EBA", R"(\d\d\.\d)"},
                   {"CID", R"([^<>\r\na-z]{24})"}, {"IPA", R"(.*)"}, {"MSK", "[01]{5}"}, {"TFT", "[0-8]"},
@@ -233,6 +240,7 @@ ModelSpec Orna(bool distant)
                {"UAT", {0, 30, 2, false, true}},     {"DAT", {0, 30, 2, false, true}},
                {"REF", {0, 255, 0, false, true}},    {"CID", {0, 0, 0, true}}};
     m.atOnce = {"CID", "USM", "DSM", "USA", "DSA", "UGO", "DGO", "XRF", "AFR", "MUT"};
+    m.sideEffects = {{"UFQ", {"UMU"}}, {"DFQ", {"DMU"}}}; // muted after a frequency change in mute mode 1
     m.unasked = {"FAC"};
     if (distant) m.unasked.insert("MUT=0");
     m.settings = kOrnaSettings;
@@ -281,6 +289,7 @@ ModelSpec Switch()
     m.decoder = DecoderSwitch();
     m.edits = {{"SID", {0, 0, 0, true}}, {"BKH", {2, 99, 0, false, true}}, {"RSH", {2, 99, 0, false, true}}};
     m.sends = {{"MAM1", {"MAM"}}, {"MAM2", {"MAM"}}, {"AAM1", {"AAM"}}, {"AAM2", {"AAM"}}};
+    m.sideEffects = {{"BBU", {"BBU", "BBUtm"}}};
     m.settings = {{"SID", R"([^<>\r\n]{24})"}, {"BKH", R"(\d\d)"}, {"RSH", R"(\d\d)"}, {"MAM", "[0-3]"},
                   {"SAM", "[0-2]"}, {"AAM", "[0-3]"}, {"OPM", "[01]"}, {"LRS", "[01]"},
                   {"BBU", "[01](0[1-9]|10)"}, {"ACT", "[01]{10}"}, {"CST", R"(\d)"}, {"CLD", R"(\d)"},

@@ -85,6 +85,7 @@ public:
         std::string typedMnemonic;
         int decimals = 0;
         std::string action;
+        std::string control; // the control the operator changed
     };
     std::vector<Asked> asked;
     int yesCredits = 0;
@@ -97,7 +98,7 @@ public:
         CheckOneAtATime(line);
         CheckVocabulary(line);
         const bool setting = line.size() >= 10 && line[9] == '=';
-        if (setting) CheckAsked(line);
+        const std::string control = setting ? CheckAsked(line) : std::string();
 
         // The unit's answer, whatever becomes of it.
         Fate f = setting ? fate : Fate::Accept;
@@ -112,7 +113,9 @@ public:
         if (f == Fate::Refuse || f == Fate::SlowRefuse) {
             reply = ">" + line.substr(1, 4) + "/" + line.substr(6, 3) + "*\r\n";
         } else {
+            const Expectation before = setting && !control.empty() ? model_.decoder.Decode(station_, model_.address) : Expectation{};
             const auto r = station_.Exchange(line);
+            if (!before.empty()) CheckOnlyAsked(line, control, before);
             const auto at = r.bytes.find('>');
             if (at == std::string::npos) {
                 if (!setting) unanswered = true;
@@ -201,10 +204,36 @@ private:
         }
     }
 
-    void CheckAsked(const std::string& line)
+    // A setting the unit took changes what the operator changed, and what the model
+    // changes with it, and nothing else.
+    void CheckOnlyAsked(const std::string& line, const std::string& control, const Expectation& before)
+    {
+        const Expectation after = model_.decoder.Decode(station_, model_.address);
+        const std::string mnemonic = line.substr(6, 3);
+        std::set<std::string> may;
+        for (std::size_t from = 0; from <= control.size();) {
+            const std::size_t comma = std::min(control.find(',', from), control.size());
+            may.insert(control.substr(from, comma - from));
+            from = comma + 1;
+        }
+        if (auto it = model_.sideEffects.find(mnemonic); it != model_.sideEffects.end()) may.insert(it->second.begin(), it->second.end());
+        std::map<std::string, std::string> was;
+        for (const auto& e : before) was[e.control] = e.value;
+        for (const auto& e : after) {
+            auto it = was.find(e.control);
+            if (it == was.end() || it->second == e.value || may.count(e.control)) continue;
+            const std::string& c = e.control;
+            if (c.find(':') != std::string::npos && may.count(c.substr(0, c.find(':')))) continue;
+            broken.push_back({4, Quoted(line) + " also changed " + c + " from " + Quoted(it->second) + " to " +
+                                     Quoted(e.value) + ", which the operator did not change (" + lastAction + ")"});
+            return;
+        }
+    }
+
+    std::string CheckAsked(const std::string& line)
     {
         const std::string mnemonic = line.substr(6, 3), value = line.substr(10);
-        if (model_.unasked.count(mnemonic) || model_.unasked.count(mnemonic + "=" + value) || Tolerated(mnemonic)) return;
+        if (model_.unasked.count(mnemonic) || model_.unasked.count(mnemonic + "=" + value) || Tolerated(mnemonic)) return {};
         // Changes go out in the order they were asked for; a change the screen did not
         // take (its entry refused, or the same value again) leaves an entry that a
         // later change of the same setting may pass over.
@@ -230,8 +259,13 @@ private:
             else
                 broken.push_back({4, Quoted(line) + " for the typed value " + std::to_string(any->typed) + " (" +
                                          any->action + ")"});
-            return;
+            return {};
         }
+        // Changes that were not sent (the same value again) leave entries behind: any of
+        // the operator's changes of this setting may be the one that went out.
+        std::string control = it->control;
+        for (const auto& a : asked)
+            if (a.mnemonics.count(mnemonic) && a.control != it->control) control += "," + a.control;
         asked.erase(it);
         if (model_.site.distantEnd && !model_.atOnce.count(mnemonic)) {
             if (yesCredits <= 0)
@@ -239,6 +273,7 @@ private:
                                          lastAction + ")"});
             else --yesCredits;
         }
+        return control;
     }
 };
 
@@ -426,6 +461,7 @@ private:
         link_->lastAction = a.Describe();
         StationLink::Asked entry;
         entry.action = a.Describe();
+        entry.control = control;
         if (const Field* f = model_.decoder.FieldOf(control)) entry.mnemonics.insert(f->mnemonic);
         if (auto it = model_.sends.find(control); it != model_.sends.end())
             entry.mnemonics.insert(it->second.begin(), it->second.end());

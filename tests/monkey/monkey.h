@@ -54,6 +54,8 @@ struct ModelSpec {
     std::map<std::string, std::set<std::string>> sends; // control -> settings it may send (beyond its field's)
     std::set<std::string> atOnce;        // settings a distant unit takes without a question
     std::set<std::string> unasked;       // settings the screen sends of its own accord, named
+    // Controls a setting may change besides the one the operator changed (a grid: all its cells).
+    std::map<std::string, std::set<std::string>> sideEffects;
     std::map<std::string, std::string> settings; // mnemonic -> value pattern
     std::set<std::string> queries;
     // Controls whose shown value may differ from the unit's, with the reason, when `when` holds.
