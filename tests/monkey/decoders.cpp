@@ -162,7 +162,7 @@ Decoder Decoder710(bool dropAndInsert)
     const Items rate = Indexed({" Rate 1/2", " Rate 3/4", " Rate 7/8", " Rate 2/3", " Rate 1/1", " Rate 21/44", " Rate 5/16"});
     const Items mod = Indexed({" BPSK", " QPSK", " OQPSK", " 8-PSK", " 16QAM"});
     const Items itf = Indexed({" RS422", " V.35", " RS232", " G.703 B", " G.703 U", " Audio", " LVDS"});
-    const Items spec = Indexed({" Normal", " Inverted"});
+    const Items spectrum = Indexed({" Normal", " Inverted"});
     const Items rs = Indexed({" Normal", " IESS-310 mode"});
     const Items tern = Indexed({" AMI", " B8ZS", " B6ZS", " HDB3"});
     const Items imp = {{"5", " 50 ohm"}};
@@ -175,7 +175,7 @@ Decoder Decoder710(bool dropAndInsert)
         L("TRS", M, 19, rs, "TRS"),
         L("TCR", M, 20, rate, "TCR"),
         L("TMD", M, 21, mod, "TMD"),
-        L("TSI", M, 22, spec, "TSI"),
+        L("TSI", M, 22, spectrum, "TSI"),
         L("TSC", M, 23, kOffOn, "TSC"),
         N("TPL", M, 24, 4, Field::Negative, 4, 1, "TPL"),
         L("AUP", M, 28, kDisEn, "AUP"),
@@ -195,7 +195,7 @@ Decoder Decoder710(bool dropAndInsert)
         L("RRS", M, 59, rs, "RRS"),
         L("RCR", M, 60, rate, "RCR"),
         L("RMD", M, 61, mod, "RMD"),
-        L("RSI", M, 62, spec, "RSI"),
+        L("RSI", M, 62, spectrum, "RSI"),
         L("RDS", M, 63, kOffOn, "RDS"),
         N("RSW", M, 64, 2, Field::Whole, 0, 0, "RSW"),
         L("RCK", M, 66, Indexed({" Rx Satellite", " Tx Terrestrial (TT)", " Ext Ref source", " Insert"}), "RCK"),
