@@ -1,0 +1,162 @@
+// Golden traces of the 450 family's screen (450, 450T, 450R) and of the 410 and
+// 5120's: opening, the status loop, the configuration read, an accepted and a
+// refused change, a distant unit's change answered Yes and No, and the
+// Utilities view's cycle.
+#include <map>
+
+#include "screens/modem450/modem410.h"
+#include "tests/screens/modem450_fixture.h"
+#include "tests/traces/screen_traces.h"
+
+namespace kestro::test {
+namespace {
+
+struct Variant {
+    const char* identity; // what identification hands the screen; the 410 and 5120 read it themselves
+    const char* eid;      // the 410 and 5120's own "EID?" answer; nullptr: a 450-family screen
+};
+
+const std::map<std::string, Variant>& Variants()
+{
+    static const std::map<std::string, Variant> table = {
+        {"m450", {"0450110000", nullptr}},
+        {"m450t", {"5450110000", nullptr}},
+        {"m450r", {"2450120000", nullptr}},
+        {"m410", {"", "=0410100000"}},
+        {"m5120", {"", "=5120100000"}},
+    };
+    return table;
+}
+
+class M450Family : public Modem450Fixture {
+protected:
+    Variant variant{"5450110000", nullptr};
+
+    void Make(UnitSite site) override
+    {
+        if (variant.eid) screen = std::make_unique<TDetailModem>(link, dialogs, "Modem 1, Local end", "0001", std::move(site));
+        else Modem450Fixture::Make(std::move(site));
+    }
+};
+
+class M450Traces : public Traced<M450Family> {
+protected:
+    void SetUp() override
+    {
+        Traced::SetUp();
+        const std::string& name = GetParam();
+        variant = Variants().at(name.substr(0, name.find('_')));
+        if (variant.eid) {
+            link.answers = Answers410();
+            link.answers["EID?"] = variant.eid;
+        }
+        if (ReceiveOnly()) {
+            std::string cfg = Config450();
+            cfg[58] = ' '; // a demodulator has no test mode
+            link.answers["MGC?"] = "=" + cfg;
+        }
+    }
+    bool ReceiveOnly() const { return std::string(variant.identity).rfind("2450", 0) == 0; }
+    void Opened(bool distant = false) { OpenAndLoop(Site(variant.identity, distant)); }
+    void Configured(bool distant = false)
+    {
+        Opened(distant);
+        if (!HasFatalFailure()) ShowConfiguration();
+    }
+    // A frequency the operator types: the receive side on a demodulator, else the transmit side.
+    ui::Edit& Frequency() { return ReceiveOnly() ? screen->RxFreq : screen->TxFreq; }
+    std::string Setting() const { return ReceiveOnly() ? "RFQ=" : "TFQ="; }
+
+public:
+    static const std::map<std::string, void (M450Traces::*)()>& Scenarios()
+    {
+        static const std::map<std::string, void (M450Traces::*)()> table = {
+            {"opening", &M450Traces::Opening},
+            {"status_loop", &M450Traces::StatusLoop},
+            {"configuration_read", &M450Traces::ConfigurationRead},
+            {"accepted_change", &M450Traces::AcceptedChange},
+            {"refused_change", &M450Traces::RefusedChange},
+            {"distant_change_yes", &M450Traces::DistantChangeYes},
+            {"distant_change_no", &M450Traces::DistantChangeNo},
+            {"utilities_cycle", &M450Traces::UtilitiesCycle},
+        };
+        return table;
+    }
+
+    void Opening()
+    {
+        Record([] {}, [&] {
+            trace.Note("open the screen of a local modem");
+            Open(Site(variant.identity));
+            Tick(80);
+        });
+    }
+    void StatusLoop()
+    {
+        Record([&] { Opened(); }, [&] { Tick(80); });
+    }
+    void ConfigurationRead()
+    {
+        Record([&] { Opened(); }, [&] {
+            ClickNoted("BtnConfigMod", [&] { screen->BtnConfigModClick(); });
+            Tick(60);
+        });
+    }
+    void AcceptedChange()
+    {
+        Record([&] { Configured(); }, [&] {
+            TypeNoted(Frequency(), "70.1");
+            Tick(80);
+        });
+    }
+    void RefusedChange()
+    {
+        Record([&] { Configured(); }, [&] {
+            link.answers[Setting()] = "*";
+            TypeNoted(Frequency(), "70.5");
+            Tick(80);
+        });
+    }
+    void DistantChangeYes()
+    {
+        Record([&] { Configured(true); }, [&] {
+            dialogs.answers = {ui::Answer::Yes};
+            TypeNoted(Frequency(), "70.1");
+            Tick(80);
+        });
+    }
+    void DistantChangeNo()
+    {
+        Record([&] { Configured(true); }, [&] {
+            dialogs.answers = {ui::Answer::No};
+            TypeNoted(Frequency(), "70.1");
+            Tick(40);
+        });
+    }
+    void UtilitiesCycle()
+    {
+        Record([&] { Opened(); }, [&] {
+            ClickNoted("BtnUtilities", [&] { screen->BtnUtilitiesClick(); });
+            Tick(40);
+        });
+    }
+};
+
+TEST_P(M450Traces, Records)
+{
+    const std::string& name = GetParam();
+    (this->*Scenarios().at(name.substr(name.find('_') + 1)))();
+}
+
+std::vector<std::string> M450Names()
+{
+    std::vector<std::string> names;
+    for (const auto& [model, variant] : Variants())
+        for (const auto& [scenario, run] : M450Traces::Scenarios()) names.push_back(model + "_" + scenario);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, M450Traces, ::testing::ValuesIn(M450Names()), ScenarioName);
+
+} // namespace
+} // namespace kestro::test

@@ -1,0 +1,108 @@
+// Golden traces of the 710 screen: opening, the status loop, the configuration
+// read, an accepted and a refused change, a distant unit's change answered Yes
+// and No, and the Utilities view's cycle.
+#include <map>
+
+#include "tests/screens/m710_fixture.h"
+#include "tests/traces/screen_traces.h"
+
+namespace kestro::test {
+namespace {
+
+class M710Traces : public Traced<M710Fixture> {
+protected:
+    void Opened(int device = 3) { OpenAndPoll(Site("1710213100", device)); }
+    void Configured(int device = 3)
+    {
+        Opened(device);
+        if (!HasFatalFailure()) ShowConfiguration();
+    }
+
+public:
+    static const std::map<std::string, void (M710Traces::*)()>& Scenarios()
+    {
+        static const std::map<std::string, void (M710Traces::*)()> table = {
+            {"m710_opening", &M710Traces::Opening},
+            {"m710_status_loop", &M710Traces::StatusLoop},
+            {"m710_configuration_read", &M710Traces::ConfigurationRead},
+            {"m710_accepted_change", &M710Traces::AcceptedChange},
+            {"m710_refused_change", &M710Traces::RefusedChange},
+            {"m710_distant_change_yes", &M710Traces::DistantChangeYes},
+            {"m710_distant_change_no", &M710Traces::DistantChangeNo},
+            {"m710_utilities_cycle", &M710Traces::UtilitiesCycle},
+        };
+        return table;
+    }
+
+    void Opening()
+    {
+        Record([] {}, [&] {
+            trace.Note("open the screen of a remote local-end 710");
+            Open();
+            Tick(80);
+        });
+    }
+    void StatusLoop()
+    {
+        Record([&] { Opened(); }, [&] { Tick(80); });
+    }
+    void ConfigurationRead()
+    {
+        Record([&] { Opened(); }, [&] {
+            ClickNoted("BtnConfigMod", [&] { screen->BtnConfigModClick(); });
+            Tick(60);
+        });
+    }
+    void AcceptedChange()
+    {
+        Record([&] { Configured(); }, [&] {
+            TypeNoted(screen->TPL, "-5");
+            Tick(80);
+        });
+    }
+    void RefusedChange()
+    {
+        Record([&] { Configured(); }, [&] {
+            link.answers["TPL="] = "*";
+            TypeNoted(screen->TPL, "-3");
+            Tick(80);
+        });
+    }
+    void DistantChangeYes()
+    {
+        Record([&] { Configured(4); }, [&] {
+            dialogs.answers = {ui::Answer::Yes};
+            TypeNoted(screen->TFQ, "150");
+            Tick(80);
+        });
+    }
+    void DistantChangeNo()
+    {
+        Record([&] { Configured(4); }, [&] {
+            dialogs.answers = {ui::Answer::No};
+            TypeNoted(screen->TFQ, "150");
+            Tick(40);
+        });
+    }
+    void UtilitiesCycle()
+    {
+        Record([&] { Opened(); }, [&] {
+            ClickNoted("BtnUtilities", [&] { screen->BtnUtilitiesClick(); });
+            Tick(40);
+        });
+    }
+};
+
+TEST_P(M710Traces, Records) { (this->*Scenarios().at(GetParam()))(); }
+
+std::vector<std::string> M710Names()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, run] : M710Traces::Scenarios()) names.push_back(name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, M710Traces, ::testing::ValuesIn(M710Names()), ScenarioName);
+
+} // namespace
+} // namespace kestro::test
