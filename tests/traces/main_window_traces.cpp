@@ -85,9 +85,9 @@ protected:
         Modem("0005", "=00000");
         units["1000"]["FLT"] = "=0000000000000";
     }
-    // The identification station: link 1 with a 710 and an ORNA, its distant end a modem
-    // at 0005 that is silent; the one-link view of link 1 is polled.
-    void IdentificationStation()
+    // The identification station: link 1 with a 710 and an ORNA, its distant end a 450
+    // at 0005 (silent unless `distantAnswers`); the one-link view of link 1 is polled.
+    void IdentificationStation(bool distantAnswers = true)
     {
         top->Table[1].Modem1Addr = "0001";
         top->Table[1].Trans1Addr = "0003";
@@ -96,6 +96,7 @@ protected:
         units["0001"]["EID"] = "=0710000000";
         Transceiver("0003", "=0");
         units["0003"]["RET"] = "=ORNA C-BAND";
+        if (distantAnswers) Modem("0005", "=00000");
         Start("SUMSTATUS1", 1);
         Run(3);
     }
@@ -212,13 +213,13 @@ public:
         }, [&] {
             trace.Note("double click modem 1 of the local end");
             top->UnitDblClick(false, Unit::Modem1);
-            Run(30);
+            Run(40);
         });
     }
     void DistantRecovery()
     {
         Record([&] {
-            IdentificationStation();
+            IdentificationStation(false);
             // The distant modem answers only after "TXO=1", which it refuses twice.
             link.answer = [old = link.answer, txo = 0](const std::string& address, const std::string& command) mutable
                 -> std::string {
@@ -241,7 +242,7 @@ public:
             RunUntil([&] { return !dialogs.modalScreens.empty(); }, 200);
             trace.Note("close the detail screen");
             dialogs.CloseModal(ui::ModalResult::Cancel);
-            Run(20);
+            Run(80);
         });
     }
     void AutomaticLog()
@@ -254,7 +255,7 @@ public:
             clock.now = {2026, 12, 12, 12, 9, 59, 0};
         }, [&] {
             Start("SUMSTATUSA");
-            Run(120);
+            Run(60);
             NoteFile("0001.txt");
         });
     }
