@@ -50,8 +50,8 @@ inline std::string LineDiff(const std::vector<std::string>& a, const std::vector
         std::size_t i = 0, j = 0;
         while (i < n || j < m) {
             if (i < n && j < m && a[pre + i] == b[pre + j]) ops.push_back({' ', a[pre + i++]}), ++j;
-            else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) ops.push_back({'+', b[pre + j++]});
-            else ops.push_back({'-', a[pre + i++]});
+            else if (i < n && (j == m || lcs[i + 1][j] >= lcs[i][j + 1])) ops.push_back({'-', a[pre + i++]});
+            else ops.push_back({'+', b[pre + j++]});
         }
     } else {
         for (std::size_t i = 0; i < n; ++i) ops.push_back({'-', a[pre + i]});

@@ -1,7 +1,8 @@
 // Golden traces of the main window: a round of the whole summary and of one
 // link, a time-out, a refusal, a record's delay of 200 ms, identification of a
 // known and an unknown model and the recovery of a silent distant modem, the
-// automatic log and the configuration-change entry.
+// return from a screen after a change of configuration, the automatic log and
+// the configuration-change entry.
 #include <map>
 
 // The main window's fixture and the screens' each have a fake link of the same
@@ -130,6 +131,8 @@ public:
             {"main_delay_200", &MainWindowTraces::Delay200},
             {"main_identification_known", &MainWindowTraces::IdentificationKnown},
             {"main_identification_unknown", &MainWindowTraces::IdentificationUnknown},
+            {"main_detail_closed_screen_changed", &MainWindowTraces::ScreenChanged},
+            {"main_detail_closed_unit_marked_change", &MainWindowTraces::UnitMarkedChange},
             {"main_identification_distant_recovery", &MainWindowTraces::DistantRecovery},
             {"main_automatic_log", &MainWindowTraces::AutomaticLog},
             {"main_configuration_change_entry", &MainWindowTraces::ConfigurationChangeEntry},
@@ -205,6 +208,40 @@ public:
             Run(20);
         });
     }
+    // A 710 on a logged link whose screen is closed after a change of its configuration:
+    // reported by the screen, or only marked in the unit's fault answer (its seventh
+    // character) as a change made elsewhere would be.
+    void ClosedAfterChange(bool screenReports)
+    {
+        Record([&] {
+            IdentificationStation();
+            top->Table[1].EndId = "LAGOS-1";
+            top->Table[2].EndText = "Log";
+            units["0001"]["MGC"] = "=" + std::string(27, 'A') + std::string(55, 'B');
+        }, [&] {
+            trace.Note("double click modem 1 of the local end");
+            top->UnitDblClick(false, Unit::Modem1);
+            RunUntil([&] { return !dialogs.modalScreens.empty(); }, 200);
+            // The unit marks the change in its next fault answer only.
+            link.answer = [old = link.answer, marked = false](const std::string& address, const std::string& command) mutable {
+                if (address == "0001" && command == "FLT?" && !marked) {
+                    marked = true;
+                    return std::string("=000001");
+                }
+                return old(address, command);
+            };
+            if (screenReports && !opened.empty() && opened.back().configChanged) {
+                trace.Note("the screen reports a change of configuration");
+                opened.back().configChanged();
+            }
+            trace.Note("close the detail screen");
+            dialogs.CloseModal(ui::ModalResult::Cancel);
+            Run(20);
+            NoteFile("0001.txt");
+        });
+    }
+    void ScreenChanged() { ClosedAfterChange(true); }
+    void UnitMarkedChange() { ClosedAfterChange(false); }
     void IdentificationUnknown()
     {
         Record([&] {

@@ -1,7 +1,8 @@
 // Golden traces of the 450 family's screen (450, 450T, 450R) and of the 410 and
 // 5120's: opening, the status loop, the configuration read, an accepted and a
-// refused change, a distant unit's change answered Yes and No, and the
-// Utilities view's cycle.
+// refused change, a distant unit's change answered Yes and No, the Utilities
+// view's cycle, a time-out in the loop and a mask ticked on and off; on a distant
+// 450T, an AUPC change declined and then another made.
 #include <map>
 
 #include "screens/modem450/modem410.h"
@@ -79,6 +80,8 @@ public:
             {"distant_change_yes", &M450Traces::DistantChangeYes},
             {"distant_change_no", &M450Traces::DistantChangeNo},
             {"utilities_cycle", &M450Traces::UtilitiesCycle},
+            {"status_time_out", &M450Traces::StatusTimeOut},
+            {"mask_on_and_off", &M450Traces::MaskOnAndOff},
         };
         return table;
     }
@@ -133,6 +136,24 @@ public:
             Tick(40);
         });
     }
+    // The unit stops answering "EBN?" in the middle of the loop.
+    void StatusTimeOut()
+    {
+        Record([&] { Opened(); }, [&] {
+            link.answers.erase("EBN?");
+            Tick(80);
+        });
+    }
+    // A mask ticked and, once accepted, ticked off again.
+    void MaskOnAndOff()
+    {
+        Record([&] { Configured(); }, [&] {
+            ClickNoted(screen->MaskTxAIS);
+            Tick(40);
+            ClickNoted(screen->MaskTxAIS);
+            Tick(40);
+        });
+    }
     void UtilitiesCycle()
     {
         Record([&] { Opened(); }, [&] {
@@ -141,6 +162,26 @@ public:
         });
     }
 };
+
+// Only a 450T has uplink power control: the max increase declined after the sweep
+// box was entered and left, then the action at max power changed.
+class M450TAupcTraces : public M450Traces {};
+
+TEST_P(M450TAupcTraces, Records)
+{
+    Record([&] { Configured(true); }, [&] {
+        dialogs.answers = {ui::Answer::No, ui::Answer::Yes};
+        trace.Note("enter RxSweep and leave it");
+        Type(screen->RxSweep, screen->RxSweep.Text);
+        Tick(10);
+        ChooseNoted(screen->ConfAPPd, 9);
+        Tick(20);
+        ChooseNoted(screen->ConfAPPa, 1);
+        Tick(40);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, M450TAupcTraces, ::testing::Values(std::string("m450t_aupc_declined")), ScenarioName);
 
 TEST_P(M450Traces, Records)
 {

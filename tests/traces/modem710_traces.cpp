@@ -1,6 +1,7 @@
 // Golden traces of the 710 screen: opening, the status loop, the configuration
 // read, an accepted and a refused change, a distant unit's change answered Yes
-// and No, and the Utilities view's cycle.
+// and No, the Utilities view's cycle, a time-out in the loop, a mask ticked on and
+// off, and a change on a redundant modem.
 #include <map>
 
 #include "tests/screens/m710_fixture.h"
@@ -30,6 +31,9 @@ public:
             {"m710_distant_change_yes", &M710Traces::DistantChangeYes},
             {"m710_distant_change_no", &M710Traces::DistantChangeNo},
             {"m710_utilities_cycle", &M710Traces::UtilitiesCycle},
+            {"m710_status_time_out", &M710Traces::StatusTimeOut},
+            {"m710_mask_on_and_off", &M710Traces::MaskOnAndOff},
+            {"m710_redundant_unit_change", &M710Traces::RedundantUnitChange},
         };
         return table;
     }
@@ -82,6 +86,37 @@ public:
             dialogs.answers = {ui::Answer::No};
             TypeNoted(screen->TFQ, "150");
             Tick(40);
+        });
+    }
+    // The unit stops answering "EBN?" in the middle of the loop.
+    void StatusTimeOut()
+    {
+        Record([&] { Opened(); }, [&] {
+            link.answers.erase("EBN?");
+            Tick(80);
+        });
+    }
+    // A mask ticked and, once accepted, ticked off again.
+    void MaskOnAndOff()
+    {
+        Record([&] { Configured(); }, [&] {
+            ClickNoted(screen->MaskBuffer);
+            Tick(30);
+            ClickNoted(screen->MaskBuffer);
+            Tick(30);
+        });
+    }
+    // A 710 at record 42, a redundant modem at the local side.
+    void RedundantUnitChange()
+    {
+        Record([&] {
+            UnitSite site = Site("1710213100", 42);
+            site.distantEnd = false; // as identification hands it over
+            OpenAndPoll(site);
+            if (!HasFatalFailure()) ShowConfiguration();
+        }, [&] {
+            TypeNoted(screen->TPL, "-5");
+            Tick(60);
         });
     }
     void UtilitiesCycle()

@@ -48,6 +48,11 @@ protected:
         trace.Note("choose item " + std::to_string(index) + " of " + list.Name);
         this->Choose(list, index);
     }
+    void ClickNoted(ui::CheckBox& box)
+    {
+        trace.Note(std::string(box.Checked ? "untick " : "tick ") + box.Name);
+        this->Click(box);
+    }
     void ClickNoted(const std::string& what, const std::function<void()>& click)
     {
         trace.Note("click " + what);
