@@ -1,7 +1,8 @@
 // Golden traces of the 710 screen: opening, the status loop, the configuration
 // read, an accepted and a refused change, a distant unit's change answered Yes
 // and No, the Utilities view's cycle, a time-out in the loop, a mask ticked on and
-// off, and a change on a redundant modem.
+// off, a change and a log download on a redundant modem, and D+I sent before a
+// change of coding.
 #include <map>
 
 #include "tests/screens/m710_fixture.h"
@@ -34,6 +35,8 @@ public:
             {"m710_status_time_out", &M710Traces::StatusTimeOut},
             {"m710_mask_on_and_off", &M710Traces::MaskOnAndOff},
             {"m710_redundant_unit_change", &M710Traces::RedundantUnitChange},
+            {"m710_dni_then_coding_change", &M710Traces::DniThenCodingChange},
+            {"m710_redundant_unit_local_log", &M710Traces::RedundantUnitLocalLog},
         };
         return table;
     }
@@ -117,6 +120,44 @@ public:
         }, [&] {
             TypeNoted(screen->TPL, "-5");
             Tick(60);
+        });
+    }
+    // The events log of a 710 at record 42 that is in Local: downloaded into a new file.
+    void RedundantUnitLocalLog()
+    {
+        Record([&] {
+            link.answers["LRS?"] = "=0";
+            link.sequences["RNE?"] = {"=5" "F12140324101500," "C12140324101600," "I42140324101700," "000000000000000,"
+                                      "F57140324101800,",
+                                      "*"};
+            UnitSite site = Site("1710213100", 42);
+            site.distantEnd = false;
+            OpenAndPoll(site);
+            if (HasFatalFailure()) return;
+            screen->BtnViewLogClick();
+            ASSERT_TRUE(RunUntil([&] { return screen->PendingState.empty() && screen->Step == 6 && !screen->Busy; }));
+        }, [&] {
+            dialogs.files.push_back(folder.file("events.txt"));
+            ClickNoted("BtnReadEvLog", [&] { Act([&] { screen->BtnReadEvLogClick(); }); });
+            ClickNoted("BtnNewDataFile", [&] { Act(screen->LogFiles.BtnNewDataFile.OnClick); });
+            ClickNoted("BtnReadModemLog", [&] { Act([&] { screen->BtnReadModemLogClick(); }); });
+            Tick(60);
+        });
+    }
+    // A D+I timeslot stepped and sent, then a change of coding that re-reads the
+    // configuration, then "Configure D+I" again with nothing changed.
+    void DniThenCodingChange()
+    {
+        Record([&] { Configured(); }, [&] {
+            trace.Note("step the drop timeslot of column 3 up");
+            screen->GridDrop.Col = 3;
+            Act([&] { screen->BtnDupClick(); });
+            ClickNoted("BtnSendDNI", [&] { Act([&] { screen->BtnSendDNIclick(); }); });
+            Tick(30);
+            ChooseNoted(screen->TFT, 2);
+            Tick(60);
+            ClickNoted("BtnSendDNI", [&] { Act([&] { screen->BtnSendDNIclick(); }); });
+            Tick(30);
         });
     }
     void UtilitiesCycle()

@@ -132,8 +132,12 @@ public:
 private:
     static constexpr const char* kCaptureFile = "TraceCapture.txt";
 
-    void Add(const char* kind, const std::string& text)
+    void Add(const char* kind, std::string text)
     {
+        // The program folder is a fresh temporary one in every run.
+        const std::string folder = ProgramFile("");
+        for (std::size_t at; folder.size() > 1 && folder[0] == '/' && (at = text.find(folder)) != std::string::npos;)
+            text.replace(at, folder.size(), "<folder>/");
         const long long tick = (MillisecondsOf(clock_.Now()) - origin_) / 50;
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "%6lld ", tick);
