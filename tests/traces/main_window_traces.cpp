@@ -37,6 +37,14 @@ protected:
         };
     }
 
+    // The recorder goes before the main window and the link do.
+    void TearDown() override
+    {
+        link.tap = nullptr;
+        dialogs.tap = nullptr;
+        MainWindowTest::TearDown();
+    }
+
     // Ticks of the main timer as the program runs it: 50 ms each, and only while it is on.
     void Run(int ticks)
     {

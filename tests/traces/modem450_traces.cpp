@@ -2,7 +2,8 @@
 // 5120's: opening, the status loop, the configuration read, an accepted and a
 // refused change, a distant unit's change answered Yes and No, the Utilities
 // view's cycle, a time-out in the loop and a mask ticked on and off; on a distant
-// 450T, an AUPC change declined and then another made.
+// 450T, an AUPC change declined and then another made, and a question that
+// outlives its view.
 #include <map>
 
 #include "screens/modem450/modem410.h"
@@ -180,6 +181,25 @@ TEST_P(M450TAupcTraces, Records)
         Tick(40);
     });
 }
+
+// A distant 450T: a frequency typed, then the Status view taken with a press shorter
+// than the question's delay, the question answered Yes; then the operator closes.
+class M450TQuestionTraces : public M450Traces {};
+
+TEST_P(M450TQuestionTraces, Records)
+{
+    Record([&] { Configured(true); }, [&] {
+        TypeNoted(screen->TxFreq, "70.1");
+        ClickNoted("BtnStatus", [&] { Act(screen->BtnStatus.OnClick); });
+        Tick(40);
+        ClickNoted("BtnCloseDetail", [&] { Act(screen->BtnCloseDetail.OnClick); });
+        Tick(40);
+        trace.Note(screen->CloseRequested ? "the screen closed" : "the screen did not close");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, M450TQuestionTraces, ::testing::Values(std::string("m450t_distant_question_over_status")),
+                         ScenarioName);
 
 INSTANTIATE_TEST_SUITE_P(Traces, M450TAupcTraces, ::testing::Values(std::string("m450t_aupc_declined")), ScenarioName);
 

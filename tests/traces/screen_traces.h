@@ -27,6 +27,14 @@ protected:
         this->link.capture = true;
     }
 
+    // The recorder goes before the screen and the link do.
+    void TearDown() override
+    {
+        this->link.tap = nullptr;
+        this->dialogs.tap = nullptr;
+        Fixture::TearDown();
+    }
+
     // Runs `prepare` unrecorded, then records `run` and compares its trace.
     void Record(const std::function<void()>& prepare, const std::function<void()>& run)
     {
