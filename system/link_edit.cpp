@@ -82,7 +82,7 @@ TLinkEdit::TLinkEdit(DeviceTable& table) : table_(table)
     KCONTROL(LblLerr).FontColor = Colours::Red;
     KCONTROL(BtnExitLedit).Caption = "E&xit Edit Mode";
     BtnExitLedit.OnClick = [this] { BtnExitLeditClick(); };
-    KCONTROL(BtnCloseLedit).Caption = "&Close";
+    KCONTROL(BtnCloseLedit).Caption = "C&lose"; // Alt+C is the frame's Comms
     BtnCloseLedit.OnClick = [this] { BtnCloseLeditClick(); };
 }
 

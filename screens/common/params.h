@@ -150,6 +150,7 @@ public:
             }
             if (r.list) {
                 ui::ComboBox& list = self.*r.list;
+                list.ActsOnUnit = true; // a choice is sent at once
                 list.OnEnter = [&self, &list] { self.EnterList(list, true); };
                 list.OnChange = [&self, this, row] { Change(self, *row); };
             }
@@ -212,6 +213,7 @@ public:
             // Nothing is sent; a number out of range stays in the box to be corrected.
             if (r.label) (self.*r.label).FontColor = Colours::Red;
             self.SetMessageLine(e.note, Colours::Red);
+            self.KeepFocus(box);
             return;
         }
         if (r.label) (self.*r.label).FontColor = Colours::Black;

@@ -346,6 +346,10 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     BtnForceSwitch.OnClick = [this] { BtnForceSwitchClick(); };
     BtnFactory.OnClick = [this] { BtnFactoryClick(); };
     BtnFactoryHide.OnClick = [this] { BtnFactoryHideClick(); };
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &BtnSetModTime, &DoCenterBuff, &BtnLoadMem, &BtnStoreMem, &BtnProceedLoad, &BtnForceSwitch, &BtnSendDNI,
+             &MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo, &tx_DNI_alarm_box, &rx_DNI_alarm_box, &REF2})
+        c->ActsOnUnit = true;
 
     // The configuration's rows: entering, leaving, changing.
     static const ParamTable<TDetail710> table{T::Rows()};

@@ -175,6 +175,7 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     BtnForceSwitch.OnClick = [this] { BtnForceSwitchClick(); };
     BtnAutoManual.OnClick = [this] { BtnAutoManualClick(); };
     BtnCalLNA.OnClick = [this] { BtnCalLNAClick(); };
+    for (ui::Button* b : {&BtnSetTimeDate, &BtnForceSwitch, &BtnAutoManual, &BtnCalLNA}) b->ActsOnUnit = true;
     OffsetListBox.OnChange = [this] { ClearUtilityNotes(); };
     OffsetPart.OnChange = [this] { ClearUtilityNotes(); };
     WireConfiguration();

@@ -101,6 +101,7 @@ TDetailZel::TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     StatusBox.Visible = ConfigBox.Visible = false;
 
     BtnCalLNA.OnClick = [this] { BtnCalLNAClick(); };
+    BtnCalLNA.ActsOnUnit = true;
     // Nothing is bound to it on this unit's screen.
     BtnSendMsg.OnClick = [] {};
     WireConfiguration();

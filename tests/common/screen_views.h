@@ -78,6 +78,44 @@ inline void ShowView(ui::Screen& s, const ScreenView& v)
     }
 }
 
+// What a view's own buttons may bring up, all at once: every box and control
+// within the view is shown (a parameters box, a load preview, a hidden group).
+// Boxes that take turns share a grid cell, so the view then asks for the room
+// of the largest of them, and its buttons are all those it can show together.
+inline void ShowAllOf(ui::Screen& s, const ScreenView& v)
+{
+    ShowView(s, v);
+    const auto parent = [&] {
+        std::map<std::string, std::string> p;
+        for (const ui::Place& place : s.Layout())
+            if (!place.control.empty()) p[place.control] = place.parent;
+        return p;
+    }();
+    for (ui::Control* c : s.Controls()) {
+        std::string at = c->Name;
+        for (int depth = 0; !at.empty() && depth < 32; ++depth) {
+            if (at == v.name) {
+                c->Visible = true;
+                break;
+            }
+            const auto up = parent.find(at);
+            at = up == parent.end() ? std::string() : up->second;
+        }
+    }
+}
+
+// A message as the screens' note lines carry them.
+inline constexpr const char* kSampleMessage = "Communications were timed out, check system";
+
+// The message lines of what is shown: the labels standing empty, waiting for a note.
+inline std::vector<ui::Label*> MessageLinesOf(ui::Screen& s)
+{
+    std::vector<ui::Label*> lines;
+    for (ui::Control* c : s.Controls())
+        if (auto* l = dynamic_cast<ui::Label*>(c); l && l->Caption.empty()) lines.push_back(l);
+    return lines;
+}
+
 // The letter after the first single '&' of a caption ('\0' when there is none).
 inline char MnemonicOf(const std::string& caption)
 {

@@ -73,7 +73,7 @@ TEST_F(LinkEdit, EnterShowsTheLinkAndStopsPolling)
     EXPECT_FALSE(ed.AddrMod1L.ReadOnly);
     EXPECT_TRUE(ed.BtnExitLedit.Enabled);
     EXPECT_EQ(ed.BtnExitLedit.Caption, "E&xit Edit Mode");
-    EXPECT_EQ(ed.BtnCloseLedit.Caption, "&Close");
+    EXPECT_EQ(ed.BtnCloseLedit.Caption, "C&lose");
     for (const auto& p : ed.Layout())
         if (!p.control.empty()) { // empty: a spacer
             EXPECT_NE(ed.Find(p.control), nullptr) << p.control;
