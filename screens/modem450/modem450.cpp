@@ -187,6 +187,8 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
              &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo, &ConfAPPa, &ConfAPPb, &ConfAPPd, &ConfLRS, &FramingMode,
              &TxFECtype, &RxFECtype})
         c->ActsOnUnit = true;
+    // The Utilities view's result lines: a result must not move the buttons beside it.
+    for (auto* l : {&Label90, &Label80, &Label89, &Label64, &Label57}) l->Message = true;
     OffsetListBox.OnEnter = [this] { ClearUtilityLines(); };
 
     AddMode("STATUS1", {[this] { StatusEntry(); }, [this] { RunCommandStep<TDetail450T>(*this, FirstRead()); }});

@@ -171,7 +171,7 @@ TEST_F(AlarmWindowTest, TheMainWindowShowsTheCountsAndOpensTheJournalOnAltA)
         journalWin.close();
     }
 
-    // While a link is edited, Alt+A is the address-scheme button's.
+    // While a link is edited the journal stays shut (polling rests meanwhile).
     top.BtnEditLinkClick(1);
     for (int i = 0; i < 3; ++i) top.Timer1Timer();
     win.binder().Push();

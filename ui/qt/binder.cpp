@@ -174,10 +174,30 @@ private:
 // A message line asks only for the room of its longest word (a long one is
 // broken, see Breakable) and wraps within the width its neighbours give it: a
 // message that comes or goes does not widen its box and move what stands beside.
+// Its height is the room of its lines at the width it was given (not a height
+// for width, which the boxes' layouts would not pass up to the window).
 class MessageLabel : public QLabel {
 public:
     explicit MessageLabel(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
-    QSize sizeHint() const override { return {minimumSizeHint().width(), QLabel::sizeHint().height()}; }
+    QSize sizeHint() const override { return {minimumSizeHint().width(), Lines(width())}; }
+    QSize minimumSizeHint() const override { return {QLabel::minimumSizeHint().width(), Lines(width())}; }
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        if (e->oldSize().width() != e->size().width() && Lines(e->oldSize().width()) != Lines(e->size().width()))
+            updateGeometry();
+    }
+
+private:
+    int Lines(int w) const
+    {
+        const int one = fontMetrics().lineSpacing() + 2 * margin() + 2 * frameWidth();
+        if (text().isEmpty() || w <= 0) return one;
+        return std::max(one, QLabel::heightForWidth(w));
+    }
 };
 
 // A drop-down list that a turn of the mouse wheel changes only while it has the
