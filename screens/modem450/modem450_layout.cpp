@@ -126,8 +126,10 @@ std::vector<ui::Place> TDetail450T::Layout() const
 
         {"TxBox", "ConfigBox", 0, 0, 2, 1},
         {"RxBox", "ConfigBox", 0, 1, 2, 1},
+        // The AUPC parameters take turns with the Unit box in its place: beside it they
+        // widened the window past the screen.
         {"UnitBox", "ConfigBox", 0, 2},
-        {"AUPCdisplaybox", "ConfigBox", 0, 3},
+        {"AUPCdisplaybox", "ConfigBox", 0, 2, 1, 1, P::Top},
         {"BoxRXO", "ConfigBox", 1, 2},
         {"BtnSwopAUPCunit", "ConfigBox", 2, 2},
         {"BtnSendToUnit", "ConfigBox", 2, 3},

@@ -46,10 +46,15 @@ protected:
         Settle();
         Check("configuration");
         if (s.BtnSwopAUPCunit.Visible) {
+            const QWidget* unit = window->binder().widget("UnitBox");
+            const QPoint unitAt = unit->mapTo(window.get(), QPoint(0, 0));
             s.BtnSwopAUPCunitClick();
             window->binder().Push();
             Settle();
             Check("configuration-aupc");
+            // The AUPC parameters take the Unit box's place, so the window does not
+            // widen by a whole column and the Transmit and Receive boxes stay put.
+            EXPECT_EQ(window->binder().widget("AUPCdisplaybox")->mapTo(window.get(), QPoint(0, 0)).x(), unitAt.x());
             s.BtnSwopAUPCunitClick();
         }
 
