@@ -224,6 +224,7 @@ TAlarmWindow::TAlarmWindow(AlarmJournal& journal, ui::IDialogs& dialogs)
     BtnAckAll.OnClick = [this] { BtnAckAllClick(); };
     BtnExport.OnClick = [this] { BtnExportClick(); };
     BtnClose.OnClick = [this] { RefreshTimer.Enabled = false; Close(ui::ModalResult::OK); };
+    BtnClose.Cancel = true;
     RefreshTimer.OnTimer = [this] { RefreshTimerTimer(); };
     OnCloseQuery = [this] {
         RefreshTimer.Enabled = false;

@@ -197,10 +197,11 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     // The link's information runs to 250 characters: it wraps rather than widen the window past the screen.
     LblLinkInfo.WordWrap = true;
     BtnEnterLedit.Caption = "&Enter Edit Mode";
-    BtnCloseLink.Caption = "&Close";
-    BtnHelp2.Caption = "&Help";
+    BtnCloseLink.Caption = "C&lose"; // Alt+C is the frame's Comms
+    BtnHelp2.Caption = "Hel&p"; // Alt+H is the frame's Help
     BtnEnterLedit.OnClick = [this] { BtnEnterLeditClick(); };
     BtnCloseLink.OnClick = [this] { BtnCloseLinkClick(); };
+    BtnCloseLink.Cancel = true; // Escape leaves the One Link view
     BtnHelp2.OnClick = [this] { BtnHelpClick(); };
 
     // Boxes

@@ -256,7 +256,7 @@ void TTopModule::EnableFrameForEditing(bool enable)
 {
     BtnIOparam.Enabled = enable;
     BtnSaveSystemSetup.Enabled = enable;
-    // Alt+A is the address-scheme button's while a link is edited (and polling rests meanwhile).
+    // The journal stays shut while a link is edited (polling rests meanwhile).
     BtnAlarms.Enabled = enable;
 }
 

@@ -82,7 +82,7 @@ TLinkEdit::TLinkEdit(DeviceTable& table) : table_(table)
     KCONTROL(LblLerr).FontColor = Colours::Red;
     KCONTROL(BtnExitLedit).Caption = "E&xit Edit Mode";
     BtnExitLedit.OnClick = [this] { BtnExitLeditClick(); };
-    KCONTROL(BtnCloseLedit).Caption = "&Close";
+    KCONTROL(BtnCloseLedit).Caption = "C&lose"; // Alt+C is the frame's Comms
     BtnCloseLedit.OnClick = [this] { BtnCloseLeditClick(); };
 }
 
@@ -159,7 +159,7 @@ void TLinkEdit::FillBoxes()
 
     if (!l.NewSpec()) {
         LblAddrSpec.Caption = "Using original Address Spec";
-        BtnAddrScheme.Caption = "Change to New &Address spec";
+        BtnAddrScheme.Caption = "Change to New A&ddress spec";
         if (lockM1) {
             AddrMod1L.ReadOnly = true;
             toggles_[0] = true;
@@ -173,7 +173,7 @@ void TLinkEdit::FillBoxes()
         }
     } else {
         LblAddrSpec.Caption = "Using new Addressing Spec";
-        BtnAddrScheme.Caption = "Change to Original &Addr spec";
+        BtnAddrScheme.Caption = "Change to Original A&ddr spec";
         // Every box but the typed ones is read-only; a click on it can at least
         // disable a unit that holds an address.
         for (std::size_t i = 1; i < AddrBoxes.size(); ++i) {

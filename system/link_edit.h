@@ -39,7 +39,7 @@ public:
     ui::Label LblHelp1, LblHelp2;   // what the operator can do with the boxes
     ui::Label LblLerr;              // the error line
     ui::Button BtnExitLedit;        // "E&xit Edit Mode"
-    ui::Button BtnCloseLedit;       // "&Close"
+    ui::Button BtnCloseLedit;       // "C&lose"
 
     // Address boxes: leaving one stores what was typed; clicking a read-only one
     // toggles its unit on or off.

@@ -31,6 +31,11 @@ struct Control {
     bool Enabled = true;
     bool Bold = false;
     int MinWidth = 0, MinHeight = 0; // pixels; 0 lets the layout decide
+    // Pressing, choosing or ticking it sends to the unit (a switchover, centring
+    // the buffer, a memory load or store, a setting's list): the keyboard focus
+    // lands here only when the operator puts it here, never when a view opens,
+    // a button hides itself, an entry ends with Enter or a window comes back.
+    bool ActsOnUnit = false;
 
     Handler OnClick, OnDblClick, OnEnter, OnExit, OnChange;
 };
@@ -38,8 +43,15 @@ struct Control {
 struct Label : Control {
     Label() : Control(Kind::Label) {}
     bool WordWrap = false; // long texts break into lines instead of widening the form
+    // A message line: it asks for no width of its own but takes what its
+    // neighbours give it, wrapping there, so a message that comes or goes moves
+    // nothing beside it.
+    bool Message = false;
 };
-struct Button : Control { Button() : Control(Kind::Button) {} };
+struct Button : Control {
+    Button() : Control(Kind::Button) {}
+    bool Cancel = false; // Escape presses it while it is shown and enabled
+};
 struct GroupBox : Control {
     GroupBox() : Control(Kind::GroupBox) {}
     // While the group is shown, a mnemonic of one of its buttons acts on that

@@ -45,6 +45,11 @@ public:
     // choice, typing, entering a control), never for a timer's tick: a screen
     // keeps a note on show until the operator does something.
     virtual void OperatorAction() {}
+    // A refused entry keeps the keyboard in its box, the text selected for typing
+    // over, instead of the focus moving on to what the operator did not choose.
+    void KeepFocus(Control& c) { FocusBack = &c; }
+    Control* FocusBack = nullptr; // taken up by the binder after the handler
+
     // Asked when the operator closes the window from its title bar; false keeps it
     // open (a screen that must finish a command first closes itself later).
     std::function<bool()> OnCloseQuery;

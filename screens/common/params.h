@@ -150,6 +150,7 @@ public:
             }
             if (r.list) {
                 ui::ComboBox& list = self.*r.list;
+                list.ActsOnUnit = true; // a choice is sent at once
                 list.OnEnter = [&self, &list] { self.EnterList(list, true); };
                 list.OnChange = [&self, this, row] { Change(self, *row); };
             }
@@ -216,6 +217,7 @@ public:
             // Text that was no number has given way to the old text; a number stays.
             if (box.Text == typedText) self.EntryRefused(box, r.mnemonic);
             else self.EntryTaken(box);
+            self.KeepFocus(box);
             return;
         }
         self.EntryTaken(box);

@@ -57,6 +57,7 @@ StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std
     TimerModalBox.OnTimer = [this] { TimerModalBoxTimer(); };
 
     BtnCloseDetail.OnClick = [this] { BtnCloseDetailClick(); };
+    BtnCloseDetail.Cancel = true; // Escape closes as Close does, after a reply in flight
     BtnHelp.OnClick = [this, helpTopic] { dialogs_.ShowHelp(helpTopic); };
     BtnCaptureFile.OnClick = [this] { BtnCaptureFileClick(); };
 }

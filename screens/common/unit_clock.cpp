@@ -65,7 +65,8 @@ void UnitClock::Refresh()
     OffsetTime = o.hhmmss;
     DayOffset = o.dayOffset;
     c_.offsetCaption.Visible = c_.offsetTime.Visible = o.offset;
-    c_.set.Caption = o.offset ? "Set &Offset Time + Date" : "Set &Time and Date";
+    // One Alt key whatever the offset: Alt+O is a memory button's ("L&oad").
+    c_.set.Caption = o.offset ? "Set Offset &Time + Date" : "Set &Time and Date";
     const std::string computer = TimeText(TwoDigits(now.hour) + TwoDigits(now.minute) + TwoDigits(now.second));
     if (o.offset)
         c_.offsetTime.Caption = DateFirst ? DayText(o.dayOffset) + " " + TimeText(o.hhmmss)

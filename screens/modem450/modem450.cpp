@@ -134,7 +134,7 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     BtnForceSwitch.Caption = "Force &1:1 Switch";
     BtnLoadMem.Caption = "L&oad";
     BtnStoreMem.Caption = "Sto&re";
-    BtnProceedLoad.Caption = "C&onfirm";
+    BtnProceedLoad.Caption = "Co&nfirm"; // Alt+O is "L&oad"
     BtnCancelLoad.Caption = "C&ancel";
     Label60.Caption = "The Modem is not in REMOTE mode";
     UnitClk.Prepare(" 0");
@@ -184,6 +184,13 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     BtnProceedLoad.OnClick = [this] { BtnProceedLoadClick(); };
     BtnCancelLoad.OnClick = [this] { BtnCancelLoadClick(); };
     BtnForceSwitch.OnClick = [this] { BtnForceSwitchClick(); };
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &DoCenterBuff, &BtnForceSwitch, &BtnSetModTime, &BtnLoadMem, &BtnStoreMem, &BtnProceedLoad, &MaskTxAIS,
+             &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo, &ConfAPPa, &ConfAPPb, &ConfAPPd, &ConfLRS, &FramingMode,
+             &TxFECtype, &RxFECtype})
+        c->ActsOnUnit = true;
+    // The Utilities view's result lines: a result must not move the buttons beside it.
+    for (auto* l : {&Label90, &Label80, &Label89, &Label64, &Label57}) l->Message = true;
     OffsetListBox.OnEnter = [this] { ClearUtilityLines(); };
 
     AddMode("STATUS1", {[this] { StatusEntry(); }, [this] { RunCommandStep<TDetail450T>(*this, FirstRead()); }});

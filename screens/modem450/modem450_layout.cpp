@@ -126,8 +126,10 @@ std::vector<ui::Place> TDetail450T::Layout() const
 
         {"TxBox", "ConfigBox", 0, 0, 2, 1},
         {"RxBox", "ConfigBox", 0, 1, 2, 1},
+        // The AUPC parameters take turns with the Unit box in its place: beside it they
+        // widened the window past the screen.
         {"UnitBox", "ConfigBox", 0, 2},
-        {"AUPCdisplaybox", "ConfigBox", 0, 3},
+        {"AUPCdisplaybox", "ConfigBox", 0, 2},
         {"BoxRXO", "ConfigBox", 1, 2},
         {"BtnSwopAUPCunit", "ConfigBox", 2, 2},
         {"BtnSendToUnit", "ConfigBox", 2, 3},
@@ -162,6 +164,9 @@ std::vector<ui::Place> TDetail450T::Layout() const
         if (c.name) p.push_back({c.name, c.parent, c.row, c.col});
         if (c.control) p.push_back({c.control, c.parent, c.row, c.col + (c.name ? 1 : 0)});
     }
+    // The memories' result line runs under both buttons rather than wrap under one.
+    for (auto& place : p)
+        if (place.control == "Label90") place.colSpan = 2;
     for (auto& place : FrameLayout(1)) {
         if (place.control == "BtnStatus") place.control = "BtnStatusMod";
         if (place.control == "BtnConfig") place.control = "BtnConfigMod";

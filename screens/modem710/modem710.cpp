@@ -246,7 +246,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     DNIbox.Visible = false;
     DropChanBox.Caption = "Drop Channels";
     InsertChanBox.Caption = "Insert Channels";
-    BtnDup.Caption = "Drop &Up";
+    BtnDup.Caption = "D&rop Up"; // Alt+U is the Utilities view's
     BtnDdn.Caption = "Drop D&own";
     BtnIup.Caption = "I&nsert Up";
     BtnIdn.Caption = "Insert Do&wn";
@@ -344,6 +344,12 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     BtnForceSwitch.OnClick = [this] { BtnForceSwitchClick(); };
     BtnFactory.OnClick = [this] { BtnFactoryClick(); };
     BtnFactoryHide.OnClick = [this] { BtnFactoryHideClick(); };
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &BtnSetModTime, &DoCenterBuff, &BtnLoadMem, &BtnStoreMem, &BtnProceedLoad, &BtnForceSwitch, &BtnSendDNI,
+             &MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo, &tx_DNI_alarm_box, &rx_DNI_alarm_box, &REF2})
+        c->ActsOnUnit = true;
+    // The Utilities view's result lines: a result must not move the buttons beside it.
+    for (auto* l : {&Label90, &Label80, &Label89, &Label64, &Label57}) l->Message = true;
 
     // The configuration's rows: entering, leaving, changing.
     static const ParamTable<TDetail710> table{T::Rows()};

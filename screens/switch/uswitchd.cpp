@@ -160,6 +160,8 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     BtnLoadMem.OnClick = [this] { BtnLoadMemClick(); };
     BtnStoreMem.OnClick = [this] { BtnStoreMemClick(); };
     BtnProceedLoad.OnClick = [this] { BtnProceedLoadClick(); };
+    for (ui::Button* b : {&BtnSetTimeDate, &BtnLoadMem, &BtnStoreMem, &BtnProceedLoad}) b->ActsOnUnit = true;
+    for (ui::Button& b : Act) b.ActsOnUnit = true; // each switches a link's traffic
     BtnCancelLoad.OnClick = [this] { BtnCancelLoadClick(); };
     WireConfiguration();
 }

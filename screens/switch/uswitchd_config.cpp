@@ -72,8 +72,10 @@ void TDetailSwitch::WireConfiguration()
             enteredBbu_ = list;
         };
         list->OnChange = [this] { BridgeChange(); };
+        list->ActsOnUnit = true;
     }
     for (ui::CheckBox* box : {&MAM1, &MAM2, &AAM1, &AAM2}) {
+        box->ActsOnUnit = true;
         box->OnEnter = [this] { Instruction.Caption = "Check boxes of desired alarms to be masked"; };
         box->OnClick = [this, box] { MaskClick(*box); };
     }

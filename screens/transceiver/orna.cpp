@@ -122,7 +122,7 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     DnConfBox.Caption = "Down Converter";
     UnitBox.Caption = "Unit";
     LNAconfGrp.Caption = "Low Noise Amplifier";
-    BtnSendMsg.Caption = "&Send Message";
+    BtnSendMsg.Caption = "Se&nd Message"; // Alt+S is "Read &Status"
     TxFreqLbl.Caption = RxFreqLbl.Caption = "Frequency";
     Label10.Caption = Label11.Caption = "MHz";
     TxUATLbl.Caption = RxUATLbl.Caption = "Attenuation";
@@ -158,7 +158,7 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     UnitClk.Prepare();
     BtnForceSwitch.Caption = "Force &1:1 Switch";
     BtnAutoManual.Caption = "Auto/Manual S&witch";
-    BtnCalLNA.Caption = "Calibrate &LNA Current";
+    BtnCalLNA.Caption = "Calibrate LN&A Current"; // Alt+L is the Log view's
     Label63.Caption = "Press the button below to force a switchover of the units in a 1:1 pair or 1:N system";
     Label61.Caption = "Switching may only be done from the On-Line unit in a 1:1 system";
     Label20.Caption = "Control of the Redundancy Box may only be done from the On-Line unit in a 1:1 system";
@@ -175,6 +175,7 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     BtnForceSwitch.OnClick = [this] { BtnForceSwitchClick(); };
     BtnAutoManual.OnClick = [this] { BtnAutoManualClick(); };
     BtnCalLNA.OnClick = [this] { BtnCalLNAClick(); };
+    for (ui::Button* b : {&BtnSetTimeDate, &BtnForceSwitch, &BtnAutoManual, &BtnCalLNA}) b->ActsOnUnit = true;
     OffsetListBox.OnChange = [this] { ClearUtilityNotes(); };
     OffsetPart.OnChange = [this] { ClearUtilityNotes(); };
     WireConfiguration();

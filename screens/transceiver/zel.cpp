@@ -91,7 +91,7 @@ TDetailZel::TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     LnaConfBox.Caption = "Low Noise Amplifier";
     LblLOK.Caption = "Lock Mode";
     BtnCalLNA.Caption = "Ca&librate ";
-    BtnSendMsg.Caption = "&Send Message";
+    BtnSendMsg.Caption = "Se&nd Message"; // Alt+S is "Read &Status"
     CID.MaxLength = 24;
     UMU.Items = {" Off", " On", " Warm"};
     AGC.Items = {" Off", " On", " Burst"};
@@ -101,6 +101,7 @@ TDetailZel::TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     StatusBox.Visible = ConfigBox.Visible = false;
 
     BtnCalLNA.OnClick = [this] { BtnCalLNAClick(); };
+    BtnCalLNA.ActsOnUnit = true;
     // Nothing is bound to it on this unit's screen.
     BtnSendMsg.OnClick = [] {};
     WireConfiguration();

@@ -146,6 +146,26 @@ TEST_F(AlarmWindowTest, AHundredThousandEntriesInOneTableWithTheSelectionKeptOnI
     win.close();
 }
 
+// Escape closes the journal as its Close does, wherever in it the keyboard is.
+TEST_F(AlarmWindowTest, EscapeClosesTheJournalAsCloseDoes)
+{
+    Flap(16);
+    TAlarmWindow screen(*journal, dialogs);
+    auto* win = new ui::qt::ScreenWindow(screen);
+    win->setAttribute(Qt::WA_DeleteOnClose);
+    bool closed = false;
+    ui::ModalResult result = ui::ModalResult::None;
+    win->onClosed = [&](ui::ModalResult r) { closed = true; result = r; };
+    win->Activate();
+    QApplication::setActiveWindow(win);
+    auto* view = win->findChild<QTableView*>("GridAlarms");
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 1000));
+    EXPECT_EQ(result, ui::ModalResult::OK) << "as Close closes it";
+}
+
 TEST_F(AlarmWindowTest, TheMainWindowShowsTheCountsAndOpensTheJournalOnAltA)
 {
     TSerialComms comms(dialogs);
@@ -195,7 +215,7 @@ TEST_F(AlarmWindowTest, TheMainWindowShowsTheCountsAndOpensTheJournalOnAltA)
         journalWin.close();
     }
 
-    // While a link is edited, Alt+A is the address-scheme button's.
+    // While a link is edited the journal stays shut (polling rests meanwhile).
     top.BtnEditLinkClick(1);
     for (int i = 0; i < 3; ++i) top.Timer1Timer();
     win.binder().Push();

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "app/topmodule.h"
+#include "system/device_table.h"
 #include "ui/qt/screen_window.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
@@ -124,6 +125,48 @@ TEST(MainWindowKeyboard, IconsOpenOnEnterAndTheStartBoxsMnemonicsAct)
     QTest::keyClick(&win, Qt::Key_Q, Qt::AltModifier);
     EXPECT_TRUE(top.CloseRequested);
     EXPECT_EQ(dialogs.messages.size(), 1u) << "the frame's Quit did not ask";
+    win.binder().Detach();
+}
+
+// The One Link view answers to its own keys: Escape and Close's Alt key leave
+// it as its Close does, and the frame's Comms keeps its own.
+TEST(MainWindowKeyboard, TheOneLinkViewLeavesOnEscapeAndEachButtonHasItsOwnAltKey)
+{
+    test::TempFolder folder;
+    test::ScriptedDialogs dialogs;
+    TSerialComms comms(dialogs);
+    TTopModule top(comms, comms, dialogs, "kestro");
+    ui::qt::ScreenWindow win(top);
+    win.Activate();
+    QApplication::setActiveWindow(&win);
+    top.Table[LocalRecord(2)].Modem1Addr = "0200";
+    top.StartBox.Visible = false;
+    top.RecomputeSystemActive();
+    top.RequestedDevice = LocalRecord(2);
+    top.PendingState = "SUMSTATUS1";
+    top.Timer1Timer(); // the idle tick takes the request up; the timer itself stays off
+    top.Timer1Timer();
+    win.binder().Push();
+    QApplication::processEvents();
+    ASSERT_TRUE(top.OneLink.Visible);
+
+    const auto close = win.findChild<QPushButton*>("BtnCloseLink");
+    ASSERT_NE(close, nullptr);
+    const struct {
+        const char* how;
+        QKeyCombination keys;
+    } leaves[] = {{"Escape", QKeyCombination(Qt::Key_Escape)},
+                  {"Close's Alt key", QKeyCombination(Qt::AltModifier, Qt::Key(QKeySequence::mnemonic(close->text())[0].key()))}};
+    for (const auto& leave : leaves) {
+        top.PendingState.clear();
+        QTest::keyClick(&win, leave.keys.key(), leave.keys.keyboardModifiers());
+        (void)QTest::qWaitFor([&] { return !top.PendingState.empty(); }, 1000); // a mnemonic clicks after a flash
+        EXPECT_EQ(top.PendingState, "SUMSTATUSA") << leave.how;
+    }
+    EXPECT_TRUE(dialogs.modalScreens.empty()) << "Close's key is not the comms dialog's";
+    QTest::keyClick(&win, Qt::Key_C, Qt::AltModifier);
+    (void)QTest::qWaitFor([&] { return !dialogs.modalScreens.empty(); }, 1000);
+    EXPECT_EQ(dialogs.modalScreens.size(), 1u) << "Alt+C opens the comms dialog";
     win.binder().Detach();
 }
 

@@ -4,9 +4,12 @@
 // knows (and each 450-family variant), so a new screen is walked as soon as
 // the factory makes it.
 #include <QApplication>
+#include <QLayout>
 #include <QScreen>
 
+#include <algorithm>
 #include <cctype>
+#include <map>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -136,6 +139,48 @@ protected:
     }
 };
 
+// Where each shown control stands across the window: its left edge and width.
+std::map<std::string, std::pair<int, int>> Across(ui::qt::ScreenWindow& window, const ui::Screen& s,
+                                                  const std::vector<ui::Label*>& skip)
+{
+    std::map<std::string, std::pair<int, int>> at;
+    for (const ui::Control* c : s.Controls()) {
+        if (std::find(skip.begin(), skip.end(), c) != skip.end()) continue;
+        const QWidget* w = window.binder().widget(c->Name);
+        if (!w || !w->isVisibleTo(&window)) continue;
+        at[c->Name] = {w->mapTo(&window, QPoint(0, 0)).x(), w->width()};
+    }
+    return at;
+}
+
+// The controls that move sideways or change width when every message line of
+// the view gets a message, the window keeping its size.
+std::vector<std::string> MovedByMessages(ui::qt::ScreenWindow& window, ui::Screen& s)
+{
+    const std::vector<ui::Label*> lines = MessageLinesOf(s);
+    window.resize(window.sizeHint().expandedTo(MinimumWindowSize(window)));
+    window.show();
+    QApplication::processEvents();
+    const auto before = Across(window, s, lines);
+    for (ui::Label* l : lines) l->Caption = kSampleMessage;
+    window.binder().Push();
+    QApplication::processEvents();
+    if (QLayout* l = window.layout()) l->activate();
+    QApplication::processEvents();
+    const auto after = Across(window, s, lines);
+    for (ui::Label* l : lines) l->Caption.clear();
+    window.binder().Push();
+    window.hide();
+    std::vector<std::string> moved;
+    for (const auto& [control, place] : before) {
+        const auto now = after.find(control);
+        if (now != after.end() && now->second != place)
+            moved.push_back(control + " from x " + std::to_string(place.first) + " width " + std::to_string(place.second) +
+                            " to x " + std::to_string(now->second.first) + " width " + std::to_string(now->second.second));
+    }
+    return moved;
+}
+
 TEST_F(WindowFit, EveryViewOfEveryWindowFitsTheScreenAndHasItsOwnAltKeys)
 {
     ProgramStyle style;
@@ -144,13 +189,22 @@ TEST_F(WindowFit, EveryViewOfEveryWindowFitsTheScreenAndHasItsOwnAltKeys)
     for (const auto& [name, screen] : AllWindows()) {
         ui::qt::ScreenWindow window(*screen);
         for (const ScreenView& view : ViewsOf(*screen)) {
-            ShowView(*screen, view);
-            const QSize min = MinimumWindowSize(window);
-            if (report) std::printf("%-24s %-22s min %4dx%-4d\n", name.c_str(), view.name.c_str(), min.width(), min.height());
-            EXPECT_LE(min.width(), kFitWidth) << name << ", " << view.name;
-            EXPECT_LE(min.height(), kFitHeight) << name << ", " << view.name;
-            for (const std::string& problem : MnemonicProblems(*screen)) ADD_FAILURE() << name << ", " << view.name << ": " << problem;
-            if (!shots.isEmpty()) Picture(window, shots + "/fit-" + QString::fromStdString(FileName(name + "-" + view.name)) + ".png");
+            // The view as it opens, then with all its own buttons may bring up.
+            for (const bool all : {false, true}) {
+                if (all) ShowAllOf(*screen, view);
+                else ShowView(*screen, view);
+                const std::string where = name + ", " + view.name + (all ? " with all it can show" : "");
+                const QSize min = MinimumWindowSize(window);
+                if (report) std::printf("%-24s %-22s%s min %4dx%-4d\n", name.c_str(), view.name.c_str(), all ? "+" : " ", min.width(), min.height());
+                EXPECT_LE(min.width(), kFitWidth) << where;
+                EXPECT_LE(min.height(), kFitHeight) << where;
+                for (const std::string& problem : MnemonicProblems(*screen)) ADD_FAILURE() << where << ": " << problem;
+                if (all)
+                    for (const std::string& moved : MovedByMessages(window, *screen))
+                        ADD_FAILURE() << where << ": a message moves " << moved;
+                if (!shots.isEmpty())
+                    Picture(window, shots + "/fit-" + QString::fromStdString(FileName(name + "-" + view.name + (all ? "-all" : ""))) + ".png");
+            }
         }
         window.binder().Detach();
     }

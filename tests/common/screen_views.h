@@ -78,6 +78,44 @@ inline void ShowView(ui::Screen& s, const ScreenView& v)
     }
 }
 
+// What a view's own buttons may bring up, all at once: every box and control
+// within the view is shown (a parameters box, a load preview, a hidden group).
+// Boxes that take turns share a grid cell, so the view then asks for the room
+// of the largest of them, and its buttons are all those it can show together.
+inline void ShowAllOf(ui::Screen& s, const ScreenView& v)
+{
+    ShowView(s, v);
+    const auto parent = [&] {
+        std::map<std::string, std::string> p;
+        for (const ui::Place& place : s.Layout())
+            if (!place.control.empty()) p[place.control] = place.parent;
+        return p;
+    }();
+    for (ui::Control* c : s.Controls()) {
+        std::string at = c->Name;
+        for (int depth = 0; !at.empty() && depth < 32; ++depth) {
+            if (at == v.name) {
+                c->Visible = true;
+                break;
+            }
+            const auto up = parent.find(at);
+            at = up == parent.end() ? std::string() : up->second;
+        }
+    }
+}
+
+// A message as the screens' note lines carry them.
+inline constexpr const char* kSampleMessage = "Communications were timed out, check system";
+
+// The message lines of the screen (its result and note lines), standing empty.
+inline std::vector<ui::Label*> MessageLinesOf(ui::Screen& s)
+{
+    std::vector<ui::Label*> lines;
+    for (ui::Control* c : s.Controls())
+        if (auto* l = dynamic_cast<ui::Label*>(c); l && l->Message && l->Caption.empty()) lines.push_back(l);
+    return lines;
+}
+
 // The letter after the first single '&' of a caption ('\0' when there is none).
 inline char MnemonicOf(const std::string& caption)
 {
@@ -109,22 +147,6 @@ inline bool ShownOnForm(const ui::Screen& s, const std::map<std::string, std::st
         at = s.Find(up->second);
     }
     return true;
-}
-
-// Captions that are the system's own and share an Alt key where they stand together:
-// they are kept as they are (the key moves the focus between the two buttons).
-inline const std::vector<std::set<std::string>>& OwnCaptionClashes()
-{
-    static const std::vector<std::set<std::string>> clashes = {
-        {"Read &Status", "&Send Message"},        // the transceivers' Configuration view
-        {"&Log", "Calibrate &LNA Current"},       // the ORNA's Utilities view
-        {"L&oad", "C&onfirm"},                    // the 450 family's Load and Store group
-        // Link Edit Mode: the frame's Alarms button is disabled while a link is edited,
-        // so the key reaches the addressing button alone.
-        {"&Alarms", "Change to New &Address spec"},
-        {"&Alarms", "Change to Original &Addr spec"},
-    };
-    return clashes;
 }
 
 // The problems of the buttons (and check boxes with an Alt key) shown together:
@@ -160,11 +182,6 @@ inline std::vector<std::string> MnemonicProblems(const ui::Screen& s)
         int first = 0;
         for (const ui::Control* c : controls) first += inFirstGroup(*c) ? 1 : 0;
         if (first == 1) continue;
-        std::set<std::string> captions;
-        for (const ui::Control* c : controls) captions.insert(c->Caption);
-        bool own = false;
-        for (const auto& clash : OwnCaptionClashes()) own = own || clash == captions;
-        if (own) continue;
         std::string names;
         for (const ui::Control* c : controls) names += " " + c->Name + " \"" + c->Caption + "\"";
         problems.push_back(std::string("Alt+") + key + " is on" + names);

@@ -137,7 +137,7 @@ TEST_F(M710Tools, ClockIsReadAndSetWithTheOffsetCarriedOverMidnight)
     EXPECT_TRUE(s.BtnForceSwitch.Enabled);
     s.OffsetListBox.Select("+2");
     Tick();
-    EXPECT_EQ(s.BtnSetModTime.Caption, "Set &Offset Time + Date");
+    EXPECT_EQ(s.BtnSetModTime.Caption, "Set Offset &Time + Date");
     EXPECT_TRUE(s.Label79.Visible);
     s.BtnSetModTimeClick();
     EXPECT_EQ(s.Label89.Caption, "Setting date...");

@@ -46,10 +46,20 @@ protected:
         Settle();
         Check("configuration");
         if (s.BtnSwopAUPCunit.Visible) {
+            // The gap between the Receive box and what stands to its right.
+            const auto gap = [&](const char* right) {
+                const QWidget* rx = window->binder().widget("RxBox");
+                return window->binder().widget(right)->mapTo(window.get(), QPoint(0, 0)).x()
+                       - rx->mapTo(window.get(), QPoint(rx->width(), 0)).x();
+            };
+            const int unitGap = gap("UnitBox");
             s.BtnSwopAUPCunitClick();
             window->binder().Push();
             Settle();
             Check("configuration-aupc");
+            // The AUPC parameters take the Unit box's place, so the window does not
+            // widen by a whole column and the Transmit and Receive boxes stay put.
+            EXPECT_EQ(gap("AUPCdisplaybox"), unitGap);
             s.BtnSwopAUPCunitClick();
         }
 

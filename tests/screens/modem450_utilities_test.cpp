@@ -157,7 +157,7 @@ TEST_F(Modem450Utilities, CentringAndSettingTheClockWithOffsetAndDayCarry)
     ASSERT_NE(day + 1, sent.end());
     EXPECT_EQ((day + 1)->substr(0, 4), "TIM=");
     EXPECT_EQ(screen->Label89.Caption, "Date set OK");
-    EXPECT_EQ(screen->BtnSetModTime.Caption, "Set &Offset Time + Date");
+    EXPECT_EQ(screen->BtnSetModTime.Caption, "Set Offset &Time + Date");
     EXPECT_TRUE(screen->Label78.Visible);
 }
 

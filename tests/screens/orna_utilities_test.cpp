@@ -61,7 +61,7 @@ TEST_F(OrnaUtilities, SetTimeAndDateWithAnOffsetOverMidnight)
     EXPECT_EQ(screen->UnitClk.DayOffset, 1);
     EXPECT_TRUE(screen->Label79.Visible);
     EXPECT_EQ(screen->Label79.Caption, "01:15:10 15 Mar 2024");
-    EXPECT_EQ(screen->BtnSetTimeDate.Caption, "Set &Offset Time + Date");
+    EXPECT_EQ(screen->BtnSetTimeDate.Caption, "Set Offset &Time + Date");
 
     screen->BtnSetTimeDateClick();
     EXPECT_EQ(screen->Label89.Caption, "Setting date...");

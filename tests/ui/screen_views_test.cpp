@@ -70,7 +70,8 @@ TEST(ScreenViews, ButtonsShownTogetherNeedTheirOwnAltKeys)
         {"&Go", "", "&Help", "&Help", "Edit", {}},      // the group whose keys come first takes it
         {"Fish && &Chips", "", "&Cancel", "&Start", "Edit", {"Alt+C is on BtnA \"Fish && &Chips\" BtnFrame \"&Cancel\""}},
         {"Fish &&Chips", "", "&Help", "&Start", "Edit", {"BtnA \"Fish &&Chips\" has no Alt key"}},
-        {"Read &Status", "", "&Send Message", "&Go", "Edit", {}}, // the system's own captions, kept
+        // The system's own captions clash like any others: one key must not serve two buttons.
+        {"Read &Status", "", "&Send Message", "&Go", "Edit", {"Alt+S is on BtnA \"Read &Status\" BtnFrame \"&Send Message\""}},
     };
     for (const auto& c : cases) {
         Form f;

@@ -27,11 +27,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QPainter>
+#include <QShortcut>
 #include <QShortcutEvent>
 #include <QKeySequence>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
+#include <set>
+#include <tuple>
 
 namespace kestro::ui::qt {
 
@@ -59,6 +63,8 @@ QString Breakable(const QString& text)
     return out;
 }
 std::string S(const QString& s) { return s.toLatin1().toStdString(); }
+
+bool Wraps(const Label& l) { return l.WordWrap || l.Message; }
 
 std::vector<Binder*>& LiveBinders()
 {
@@ -163,6 +169,35 @@ protected:
 private:
     QLabel* caption_;
     QGridLayout* grid_;
+};
+
+// A message line asks only for the room of its longest word (a long one is
+// broken, see Breakable) and wraps within the width its neighbours give it: a
+// message that comes or goes does not widen its box and move what stands beside.
+// Its height is the room of its lines at the width it was given (not a height
+// for width, which the boxes' layouts would not pass up to the window).
+class MessageLabel : public QLabel {
+public:
+    explicit MessageLabel(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
+    QSize sizeHint() const override { return {minimumSizeHint().width(), Lines(width())}; }
+    QSize minimumSizeHint() const override { return {QLabel::minimumSizeHint().width(), Lines(width())}; }
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        if (e->oldSize().width() != e->size().width() && Lines(e->oldSize().width()) != Lines(e->size().width()))
+            updateGeometry();
+    }
+
+private:
+    int Lines(int w) const
+    {
+        const int one = fontMetrics().lineSpacing() + 2 * margin() + 2 * frameWidth();
+        if (text().isEmpty() || w <= 0) return one;
+        return std::max(one, QLabel::heightForWidth(w));
+    }
 };
 
 // A drop-down list that a turn of the mouse wheel changes only while it has the
@@ -382,7 +417,7 @@ struct Binder::State {
     }
 };
 
-Binder::Binder(Screen& screen, QWidget* root) : QObject(root), screen_(screen)
+Binder::Binder(Screen& screen, QWidget* root) : QObject(root), screen_(screen), root_(root)
 {
     LiveBinders().push_back(this);
     Build(root);
@@ -472,6 +507,14 @@ void Binder::Build(QWidget* root)
     if (screen_.StretchRow >= 0) rootLayout->setRowStretch(screen_.StretchRow, 1);
     if (screen_.StretchCol >= 0) rootLayout->setColumnStretch(screen_.StretchCol, 1);
     for (auto& e : entries_) Connect(e);
+    OrderTabs();
+    const bool cancels = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
+        return e.control->kind == Kind::Button && static_cast<const Button*>(e.control)->Cancel;
+    });
+    if (cancels) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), root, nullptr, nullptr, Qt::WindowShortcut);
+        connect(escape, &QShortcut::activated, this, [this] { PressCancel(); });
+    }
 
     for (Timer* t : screen_.Timers()) {
         auto* q = new QTimer(this);
@@ -488,7 +531,7 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
 {
     switch (c.kind) {
     case Kind::Label: {
-        auto* l = new QLabel(parent);
+        auto* l = static_cast<Label&>(c).Message ? new MessageLabel(parent) : new QLabel(parent);
         l->setTextFormat(Qt::PlainText);
         return l;
     }
@@ -581,9 +624,16 @@ void Binder::Connect(Entry& e)
             if (e.shown) e.shown->text = S(t);
             Run(c->OnChange);
         });
-        // Enter finishes an entry the way leaving the box does.
-        connect(le, &QLineEdit::returnPressed, this, [le] {
-            QApplication::postEvent(le, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        // Enter finishes an entry the way leaving the box does, and goes on to the
+        // next control that does not act on the unit: a second Enter or an arrow
+        // key meant for the box must not send a list's next item.
+        connect(le, &QLineEdit::returnPressed, this, [this, le] {
+            QPointer<QLineEdit> box = le;
+            QTimer::singleShot(0, this, [this, box] {
+                if (!box || detached_ || box->window()->focusWidget() != box) return;
+                if (QWidget* next = NextSafe(box)) next->setFocus(Qt::TabFocusReason);
+                else box->clearFocus();
+            });
         });
         break;
     }
@@ -673,14 +723,30 @@ bool Binder::eventFilter(QObject* watched, QEvent* event)
     Control* c = e->control;
     switch (event->type()) {
     case QEvent::FocusIn: {
+        if (refocusing_) break;
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Run(c->OnEnter);
+        // A window that opens, or comes back after a message, gives the focus to its
+        // first control unless the operator left it elsewhere: never to one that acts.
+        if (reason == Qt::ActiveWindowFocusReason && c->ActsOnUnit && watched != leftAt_.data()) {
+            QPointer<QWidget> landed = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, this, [this, landed] {
+                if (landed && !detached_ && landed->window()->focusWidget() == landed) SteerFocus(landed);
+            });
+        }
         break;
     }
     case QEvent::FocusOut: {
+        if (refocusing_) break;
         // Another window coming up (a message box, a menu) is not the operator leaving the box.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Run(c->OnExit, false);
+        if (reason == Qt::ActiveWindowFocusReason) leftAt_ = static_cast<QWidget*>(watched);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            Run(c->OnExit, false);
+            // The leave handler refused the entry and the box has the focus back: it
+            // never left, so it keeps its selection and its cursor.
+            if (QApplication::focusWidget() == watched) return true;
+        }
         break;
     }
     case QEvent::MouseButtonRelease:
@@ -751,6 +817,111 @@ void Binder::Run(const Handler& h, bool byOperator)
     if (byOperator) screen_.OperatorAction();
     if (h) h();
     PushAll();
+    if (!detached_) TakeFocusBack();
+}
+
+void Binder::OrderTabs()
+{
+    // Each box's controls by row, then column, then their order in the layout.
+    using Key = std::tuple<int, int, std::size_t>;
+    std::map<std::string, std::vector<std::pair<Key, std::size_t>>> children;
+    std::vector<bool> placed(entries_.size(), false);
+    std::size_t n = 0;
+    for (const Place& p : screen_.Layout()) {
+        ++n;
+        const auto it = byName_.find(p.control);
+        if (p.control.empty() || it == byName_.end() || placed[it->second]) continue;
+        placed[it->second] = true;
+        const auto pit = byName_.find(p.parent);
+        const bool inBox = pit != byName_.end() && entries_[pit->second].childLayout;
+        children[inBox ? p.parent : std::string()].push_back({{p.row, p.col, n}, it->second});
+    }
+    std::vector<QWidget*> order;
+    std::set<std::string> walked;
+    const std::function<void(const std::string&)> walk = [&](const std::string& box) {
+        if (!walked.insert(box).second) return;
+        auto it = children.find(box);
+        if (it == children.end()) return;
+        auto list = it->second;
+        std::sort(list.begin(), list.end());
+        for (const auto& [key, i] : list) {
+            QWidget* w = entries_[i].widget;
+            if (w && (w->focusPolicy() & Qt::TabFocus)) order.push_back(w);
+            walk(entries_[i].control->Name);
+        }
+    };
+    walk(std::string());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        QWidget* w = entries_[i].widget;
+        if (!placed[i] && w && (w->focusPolicy() & Qt::TabFocus)) order.push_back(w);
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+const Control* Binder::ControlOf(const QWidget* w) const
+{
+    for (const QWidget* at = w; at; at = at->parentWidget()) {
+        const auto it = byWidget_.find(const_cast<QWidget*>(at));
+        if (it != byWidget_.end()) return entries_[it->second].control;
+        if (at->isWindow()) break;
+    }
+    return nullptr;
+}
+
+bool Binder::ActsOnUnit(const QWidget* w) const
+{
+    const Control* c = ControlOf(w);
+    return c && c->ActsOnUnit;
+}
+
+QWidget* Binder::NextSafe(QWidget* from) const
+{
+    QWidget* window = from->window();
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->window() != window || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()
+            || !w->isVisibleTo(window) || ActsOnUnit(w))
+            continue;
+        return w;
+    }
+    return nullptr;
+}
+
+void Binder::SteerFocus(QWidget* landed)
+{
+    if (!landed || !ActsOnUnit(landed)) return;
+    const bool was = refocusing_;
+    refocusing_ = true;
+    if (QWidget* to = NextSafe(landed)) to->setFocus(Qt::TabFocusReason);
+    else landed->clearFocus();
+    refocusing_ = was;
+}
+
+void Binder::TakeFocusBack()
+{
+    Control* c = screen_.FocusBack;
+    screen_.FocusBack = nullptr;
+    QWidget* w = c ? widget(c->Name) : nullptr;
+    if (!w || !w->isEnabled() || !w->isVisibleTo(w->window())) return;
+    // Not the operator entering the box again: its entry goes on as it was.
+    const bool was = refocusing_;
+    refocusing_ = true;
+    w->setFocus(Qt::OtherFocusReason);
+    refocusing_ = was;
+    if (auto* le = qobject_cast<QLineEdit*>(w)) le->selectAll();
+    else if (auto* sb = qobject_cast<QSpinBox*>(w)) sb->selectAll();
+}
+
+void Binder::PressCancel()
+{
+    if (detached_) return;
+    for (const auto& e : entries_) {
+        if (e.control->kind != Kind::Button || !static_cast<const Button*>(e.control)->Cancel || !e.widget) continue;
+        auto* b = static_cast<QPushButton*>(e.widget.data());
+        if (b->isEnabled() && b->isVisibleTo(b->window())) {
+            b->click();
+            return;
+        }
+    }
 }
 
 void Binder::PushAll()
@@ -766,6 +937,8 @@ void Binder::PushAll()
 void Binder::Push()
 {
     if (detached_) return;
+    QWidget* window = root_ ? root_->window() : nullptr;
+    QWidget* before = window ? window->focusWidget() : nullptr;
     pushing_ = true;
     for (auto& e : entries_) {
         if (e.shown && e.shown->Matches(*e.control)) continue;
@@ -776,6 +949,9 @@ void Binder::Push()
         if (t->Enabled && !q->isActive()) q->start(t->Interval);
         else if (!t->Enabled && q->isActive()) q->stop();
     }
+    // A control that hid or greyed itself hands the focus on (a Confirm that is
+    // done, a view's own button): not to one that acts on the unit.
+    if (QWidget* after = window ? window->focusWidget() : nullptr; after && after != before) SteerFocus(after);
     pushing_ = false;
 }
 
@@ -792,7 +968,7 @@ void Binder::Apply(Entry& e, const State& now)
         const QString cap = Q(now.caption);
         switch (k) {
         case Kind::Label:
-            static_cast<QLabel*>(w)->setText(static_cast<const Label*>(e.control)->WordWrap ? Breakable(cap) : cap);
+            static_cast<QLabel*>(w)->setText(Wraps(*static_cast<const Label*>(e.control)) ? Breakable(cap) : cap);
             break;
         case Kind::Panel: static_cast<PanelFrame*>(w)->setCaption(cap); break;
         case Kind::Button: static_cast<QPushButton*>(w)->setText(cap); break;
@@ -829,7 +1005,7 @@ void Binder::Apply(Entry& e, const State& now)
 
     switch (k) {
     case Kind::Label:
-        if (all) static_cast<QLabel*>(w)->setWordWrap(static_cast<const Label*>(e.control)->WordWrap);
+        if (all) static_cast<QLabel*>(w)->setWordWrap(Wraps(*static_cast<const Label*>(e.control)));
         break;
     case Kind::Edit: {
         auto* le = static_cast<QLineEdit*>(w);

@@ -65,6 +65,23 @@ private:
     // nullptr when that leaves more than one.
     QPushButton* FirstForMnemonic(const QKeySequence& key) const;
 
+    // The keyboard's way through the form: the controls in the order the
+    // layout shows them, each box's contents before what follows the box.
+    void OrderTabs();
+    // The control a widget belongs to (a widget of its own, or a part of one).
+    const Control* ControlOf(const QWidget* w) const;
+    bool ActsOnUnit(const QWidget* w) const;
+    // The next widget after `from` the keyboard may take that does not act on
+    // the unit; nullptr when there is none.
+    QWidget* NextSafe(QWidget* from) const;
+    // The focus, where it landed without the operator choosing the place, moves
+    // off a control that acts on the unit.
+    void SteerFocus(QWidget* landed);
+    // A box whose entry was refused takes the keyboard back, its text selected.
+    void TakeFocusBack();
+    // Escape presses the shown and enabled Cancel button.
+    void PressCancel();
+
     Screen& screen_;
     std::vector<Entry> entries_;
     std::map<std::string, std::size_t> byName_;
@@ -72,6 +89,10 @@ private:
     std::vector<std::pair<Timer*, QTimer*>> timers_;
     bool detached_ = false;
     bool pushing_ = false; // widget signals caused by Push are not operator events
+    bool refocusing_ = false; // focus moves the binder makes are not the operator's entering or leaving
+    QWidget* root_ = nullptr;
+    // Where the focus was when the window last lost it to another window.
+    QPointer<QWidget> leftAt_;
 };
 
 } // namespace kestro::ui::qt
