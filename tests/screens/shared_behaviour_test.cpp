@@ -1,0 +1,270 @@
+// What every detail screen does alike, one table per behaviour and one row per
+// screen: closing waits for the reply in flight, a silent unit is noticed and
+// the loop carries on from its documented step, a refused change is re-read
+// from the unit, and a declined question puts the old value back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/support6.h"
+#include "tests/screens/every_screen.h"
+
+namespace kestro::test {
+namespace {
+
+// One detail screen on a fake clock and a scripted link, driven the way the
+// program drives it: the 50 ms step timer, and the 100 ms question timer on
+// every second tick while it runs.
+class Bench {
+public:
+    explicit Bench(const ScreenCase& c)
+    {
+        clock.now = {2024, 3, 14, 10, 0, 0, 0};
+        link.answers = c.answers;
+        screen = c.make(link, dialogs);
+        screen->FormActivate();
+    }
+    ~Bench()
+    {
+        screen.reset();
+        SetCurrentModemModel(0);
+    }
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+
+    TempFolder folder;
+    ScriptedDialogs dialogs;
+    FakeClock clock;
+    ScopedClock useClock{clock};
+    FakeLink link;
+    std::unique_ptr<StepScreen> screen;
+
+    void Tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            screen->Timer2Timer();
+            if (++ticks_ % 2 == 0 && screen->TimerModalBox.Enabled) screen->TimerModalBoxTimer();
+            clock.Advance(50);
+        }
+    }
+    bool RunUntil(const std::function<bool()>& done, int maxTicks)
+    {
+        for (int i = 0; i < maxTicks && !done(); ++i) Tick();
+        return done();
+    }
+    std::vector<std::string> SentSince(std::size_t from) const
+    {
+        const auto all = link.Commands();
+        return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+    }
+    // Opens the screen's Configuration view and lets its read finish.
+    void ShowConfiguration()
+    {
+        Tick(600);
+        screen->BtnConfig.OnClick();
+        Tick(600);
+    }
+    ui::Edit* Box(const std::string& name) const
+    {
+        for (ui::Control* c : screen->Controls())
+            if (c->Name == name && (c->kind == ui::Kind::Edit || c->kind == ui::Kind::SpinEdit))
+                return static_cast<ui::Edit*>(c);
+        return nullptr;
+    }
+    // The operator types into a box and leaves it.
+    void Type(ui::Edit& box, const std::string& text)
+    {
+        screen->OperatorAction();
+        if (box.OnEnter) box.OnEnter();
+        box.Text = text;
+        if (box.OnExit) box.OnExit();
+    }
+    // What the scripted unit would have said to a command.
+    std::string AnswerTo(const std::string& command) const
+    {
+        auto it = link.answers.find(command);
+        if (it == link.answers.end()) it = link.answers.find(command.substr(0, 4));
+        if (it != link.answers.end()) return it->second;
+        return At(command, 4) == '=' ? "=" : "*";
+    }
+
+private:
+    long ticks_ = 0;
+};
+
+class EveryScreenShares : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(EveryScreenShares, ClosingWaitsForTheReplyInFlight)
+{
+    Bench b(GetParam());
+    b.Tick(600);
+    b.link.autoReply = false;
+    const std::size_t quiet = b.link.sent.size();
+    ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > quiet && b.screen->Busy; }, 100));
+    const std::string inFlight = b.link.Last();
+    const std::size_t sent = b.link.sent.size();
+    b.screen->BtnCloseDetail.OnClick();
+    b.Tick(3);
+    EXPECT_FALSE(b.screen->CloseRequested) << "closed with " << inFlight << " unanswered";
+    b.link.Reply(GetParam().address, Mid(inFlight, 1, 3), b.AnswerTo(inFlight));
+    ASSERT_TRUE(b.RunUntil([&] { return b.screen->CloseRequested; }, 10)) << inFlight;
+    EXPECT_EQ(b.screen->Result, ui::ModalResult::OK);
+    EXPECT_FALSE(b.screen->Timer2.Enabled);
+    EXPECT_EQ(b.link.sent.size(), sent) << "nothing more goes out once closing";
+}
+
+TEST_P(EveryScreenShares, ClosingGivesUpASilentUnitOnceItsTimeIsOver)
+{
+    Bench b(GetParam());
+    b.Tick(600);
+    b.link.autoReply = false;
+    const std::size_t quiet = b.link.sent.size();
+    ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > quiet && b.screen->Busy; }, 100));
+    const std::size_t sent = b.link.sent.size();
+    b.screen->BtnCloseDetail.OnClick();
+    // The unit's time-out is one second: twenty ticks.
+    ASSERT_TRUE(b.RunUntil([&] { return b.screen->CloseRequested; }, 40));
+    EXPECT_EQ(b.screen->Result, ui::ModalResult::OK);
+    EXPECT_EQ(b.link.sent.size(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDetailScreen, EveryScreenShares, ::testing::ValuesIn(EveryScreen()),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return ScreenTestName(info.param.name); });
+
+// A unit that stops answering one query of the status loop: the notice, and the
+// command the loop goes on with (the modems start the loop again, the switch
+// starts again at its ID, the transceivers simply move on).
+TEST(SharedBehaviour, ATimeOutIsNoticedAndTheLoopGoesOnWhereItShould)
+{
+    struct Row {
+        std::string screen, silent, next, notice;
+    };
+    const std::string system = "Communications were timed out, check system";
+    const Row rows[] = {
+        {"ORNA", "SFS?", "TNA?", system},
+        {"ZEL", "CFS?", "CES?", system},
+        {"switch", "FLT?", "SID?", system},
+        {"710", "EBN?", "LRS?", system + " set-up"},
+        {"450T", "BER?", "LRS?", system + " set-up"},
+        {"410", "BER?", "FLT?", system},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen);
+        Bench b(ScreenNamed(r.screen));
+        b.Tick(600);
+        b.link.answers.erase(r.silent);
+        const std::size_t from = b.link.sent.size();
+        const auto after = [&] {
+            const auto sent = b.SentSince(from);
+            const auto it = std::find(sent.begin(), sent.end(), r.silent);
+            return it == sent.end() || it + 1 == sent.end() ? std::string() : *(it + 1);
+        };
+        ASSERT_TRUE(b.RunUntil([&] { return !after().empty(); }, 400));
+        EXPECT_EQ(after(), r.next);
+        EXPECT_EQ(b.screen->Label54.Caption, r.notice);
+        EXPECT_EQ(b.screen->Label54.FontColor, Colours::Red);
+        // The unit answers again: it is still polled.
+        b.link.answers = ScreenNamed(r.screen).answers;
+        const int asked = b.link.Count(r.silent);
+        EXPECT_TRUE(b.RunUntil([&] { return b.link.Count(r.silent) > asked && !b.screen->Busy; }, 400));
+    }
+}
+
+// A change the unit refuses is sent once, noted, and (after the modems' pause)
+// the unit's own value is read back into the box.
+TEST(SharedBehaviour, ARefusedChangeIsNotedAndReadBackFromTheUnit)
+{
+    struct Row {
+        std::string screen, box, typed, refused, reread;
+        int pause; // ticks with nothing sent after the refusal, at least
+        ui::Label StepScreen::*noteLine;
+        std::string note, after; // after: the box once re-read ("": not checked)
+    };
+    const std::string transceiver = "Command was not accepted; parameter re-read from unit...";
+    const std::string modem = "Command was not accepted, re-reading from unit...";
+    const Row rows[] = {
+        {"ORNA", "UFQ", "6000", "UFQ=", "CCS?", 0, &StepScreen::Instruction, transceiver, " 5925.0"},
+        {"ZEL", "UAT", "15", "UAT=", "RCS?", 0, &StepScreen::Instruction, transceiver, " 10.0"},
+        {"switch", "BKH", "20", "BKH=", "BKH?", 0, &StepScreen::Instruction, transceiver, ""},
+        {"710", "TPL", "-3", "TPL=", "MGC?", 25, &StepScreen::Label54, "Command was not accepted. Re-reading unit...",
+         "- 10.0"},
+        {"450T", "TxFreq", "70.5", "TFQ=", "MGC?", 19, &StepScreen::Label54, modem, ""},
+        {"410", "TxFreq", "70.5", "TFQ=", "MGC?", 13, &StepScreen::Label54, modem, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen + " " + r.box);
+        Bench b(ScreenNamed(r.screen));
+        b.ShowConfiguration();
+        ui::Edit* box = b.Box(r.box);
+        ASSERT_NE(box, nullptr);
+        b.link.answers[r.refused] = "*";
+        const std::size_t from = b.link.sent.size();
+        b.Type(*box, r.typed);
+        ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > from; }, 40));
+        EXPECT_EQ(b.SentSince(from)[0].substr(0, 4), r.refused);
+        ASSERT_TRUE(b.RunUntil([&] { return !b.screen->Busy; }, 40));
+        EXPECT_EQ(((*b.screen).*r.noteLine).Caption, r.note);
+        int quiet = 0;
+        while (b.link.sent.size() == from + 1 && quiet < 200) {
+            b.Tick();
+            ++quiet;
+        }
+        EXPECT_GT(quiet, r.pause);
+        ASSERT_GE(b.SentSince(from).size(), 2u);
+        EXPECT_EQ(b.SentSince(from)[1], r.reread);
+        b.Tick(300);
+        int refusedSent = 0;
+        for (const auto& c : b.SentSince(from)) refusedSent += c.substr(0, 4) == r.refused;
+        EXPECT_EQ(refusedSent, 1) << "a refused change is not sent again";
+        if (!r.after.empty()) {
+            EXPECT_EQ(box->Text, r.after);
+        }
+    }
+}
+
+// The operator answers No to the question before a change: the box shows its
+// old value at once, nothing is set, and the screens that re-read do so.
+TEST(SharedBehaviour, NoPutsTheOldValueBackAndSetsNothing)
+{
+    struct Row {
+        std::string screen, box, typed, before, reread; // reread "": nothing is sent
+    };
+    const Row rows[] = {
+        {"ORNA", "UFQ", "6000", " 5925.0", "CCS?"},
+        {"ZEL", "UFQ", "14300", " 14250.0", "RCS?"},
+        {"710distant", "TFQ", "104", " 70.0000", ""},
+        {"450Tdistant", "TxFreq", "70.1", " 70.0000", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen + " " + r.box);
+        Bench b(ScreenNamed(r.screen));
+        b.ShowConfiguration();
+        ui::Edit* box = b.Box(r.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->Text, r.before);
+        b.dialogs.answers = {ui::Answer::No};
+        const std::size_t asked = b.dialogs.messages.size();
+        const std::size_t from = b.link.sent.size();
+        b.Type(*box, r.typed);
+        ASSERT_TRUE(b.RunUntil([&] { return b.dialogs.messages.size() > asked && !b.dialogs.MessageOpen(); }, 20));
+        EXPECT_EQ(box->Text, r.before) << "put back at once";
+        EXPECT_EQ(b.screen->Instruction.Caption, "Edit of parameter has been replaced with previous value");
+        b.Tick(300);
+        const auto sent = b.SentSince(from);
+        for (const auto& c : sent) EXPECT_NE(At(c, 4), '=') << "set after No: " << c;
+        if (r.reread.empty()) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent[0], r.reread);
+        }
+        EXPECT_EQ(box->Text, r.before);
+    }
+}
+
+} // namespace
+} // namespace kestro::test
