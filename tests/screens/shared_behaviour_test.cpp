@@ -174,54 +174,65 @@ TEST(SharedBehaviour, ATimeOutIsNoticedAndTheLoopGoesOnWhereItShould)
     }
 }
 
-// A change the unit refuses is sent once, noted, and (after the modems' pause)
-// the unit's own value is read back into the box.
-TEST(SharedBehaviour, ARefusedChangeIsNotedAndReadBackFromTheUnit)
+// A change the unit refuses ("*" or "?") or never answers is sent once, noted,
+// and (after the modems' pause) the unit's own value is read back into the box.
+TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
 {
     struct Row {
         std::string screen, box, typed, refused, reread;
-        int pause; // ticks with nothing sent after the refusal, at least
+        int pause; // ticks with nothing sent after the reply or its time-out, at least
         ui::Label StepScreen::*noteLine;
-        std::string note, after; // after: the box once re-read ("": not checked)
+        std::string refusedNote, silentNote; // "": not checked
+        std::string after;                   // the box once re-read ("": not checked)
     };
     const std::string transceiver = "Command was not accepted; parameter re-read from unit...";
     const std::string modem = "Command was not accepted, re-reading from unit...";
     const Row rows[] = {
-        {"ORNA", "UFQ", "6000", "UFQ=", "CCS?", 0, &StepScreen::Instruction, transceiver, " 5925.0"},
-        {"ZEL", "UAT", "15", "UAT=", "RCS?", 0, &StepScreen::Instruction, transceiver, " 10.0"},
-        {"switch", "BKH", "20", "BKH=", "BKH?", 0, &StepScreen::Instruction, transceiver, ""},
+        {"ORNA", "UFQ", "6000", "UFQ=", "CCS?", 0, &StepScreen::Instruction, transceiver, transceiver, " 5925.0"},
+        {"ZEL", "UAT", "15", "UAT=", "RCS?", 0, &StepScreen::Instruction, transceiver, transceiver, " 10.0"},
+        {"switch", "BKH", "20", "BKH=", "BKH?", 0, &StepScreen::Instruction, transceiver, "", ""},
         {"710", "TPL", "-3", "TPL=", "MGC?", 25, &StepScreen::Label54, "Command was not accepted. Re-reading unit...",
-         "- 10.0"},
-        {"450T", "TxFreq", "70.5", "TFQ=", "MGC?", 19, &StepScreen::Label54, modem, ""},
-        {"410", "TxFreq", "70.5", "TFQ=", "MGC?", 13, &StepScreen::Label54, modem, ""},
+         "Timed out. Check Timeout-Time. Re-reading unit...", "- 10.0"},
+        {"450T", "TxFreq", "70.5", "TFQ=", "MGC?", 19, &StepScreen::Label54, modem, "", ""},
+        {"410", "TxFreq", "70.5", "TFQ=", "MGC?", 13, &StepScreen::Label54, modem, "", ""},
     };
     for (const auto& r : rows) {
-        SCOPED_TRACE(r.screen + " " + r.box);
-        Bench b(ScreenNamed(r.screen));
-        b.ShowConfiguration();
-        ui::Edit* box = b.Box(r.box);
-        ASSERT_NE(box, nullptr);
-        b.link.answers[r.refused] = "*";
-        const std::size_t from = b.link.sent.size();
-        b.Type(*box, r.typed);
-        ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > from; }, 40));
-        EXPECT_EQ(b.SentSince(from)[0].substr(0, 4), r.refused);
-        ASSERT_TRUE(b.RunUntil([&] { return !b.screen->Busy; }, 40));
-        EXPECT_EQ(((*b.screen).*r.noteLine).Caption, r.note);
-        int quiet = 0;
-        while (b.link.sent.size() == from + 1 && quiet < 200) {
-            b.Tick();
-            ++quiet;
-        }
-        EXPECT_GT(quiet, r.pause);
-        ASSERT_GE(b.SentSince(from).size(), 2u);
-        EXPECT_EQ(b.SentSince(from)[1], r.reread);
-        b.Tick(300);
-        int refusedSent = 0;
-        for (const auto& c : b.SentSince(from)) refusedSent += c.substr(0, 4) == r.refused;
-        EXPECT_EQ(refusedSent, 1) << "a refused change is not sent again";
-        if (!r.after.empty()) {
-            EXPECT_EQ(box->Text, r.after);
+        for (const std::string answer : {"*", "?", ""}) {
+            SCOPED_TRACE(r.screen + " " + r.box + " answered \"" + answer + "\"");
+            Bench b(ScreenNamed(r.screen));
+            b.ShowConfiguration();
+            ui::Edit* box = b.Box(r.box);
+            ASSERT_NE(box, nullptr);
+            if (answer.empty()) {
+                b.link.answers.erase(r.refused);
+                b.link.acceptSettings = false;
+            } else {
+                b.link.answers[r.refused] = answer;
+            }
+            const std::size_t from = b.link.sent.size();
+            b.Type(*box, r.typed);
+            ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > from; }, 40));
+            EXPECT_EQ(b.SentSince(from)[0].substr(0, 4), r.refused);
+            ASSERT_TRUE(b.RunUntil([&] { return !b.screen->Busy; }, 40));
+            const std::string& note = answer.empty() ? r.silentNote : r.refusedNote;
+            if (!note.empty()) {
+                EXPECT_EQ(((*b.screen).*r.noteLine).Caption, note);
+            }
+            int quiet = 0;
+            while (b.link.sent.size() == from + 1 && quiet < 200) {
+                b.Tick();
+                ++quiet;
+            }
+            EXPECT_GT(quiet, r.pause);
+            ASSERT_GE(b.SentSince(from).size(), 2u);
+            EXPECT_EQ(b.SentSince(from)[1], r.reread);
+            b.Tick(300);
+            int refusedSent = 0;
+            for (const auto& c : b.SentSince(from)) refusedSent += c.substr(0, 4) == r.refused;
+            EXPECT_EQ(refusedSent, 1) << "a refused change is not sent again";
+            if (!r.after.empty()) {
+                EXPECT_EQ(box->Text, r.after);
+            }
         }
     }
 }
