@@ -75,6 +75,21 @@ public:
                 return static_cast<ui::Edit*>(c);
         return nullptr;
     }
+    // A control of the screen by its form name and kind.
+    template <class Control> Control* Find(const std::string& name, ui::Kind kind) const
+    {
+        for (ui::Control* c : screen->Controls())
+            if (c->Name == name && c->kind == kind) return static_cast<Control*>(c);
+        return nullptr;
+    }
+    // The operator picks an item by its text.
+    void Pick(ui::ComboBox& list, const std::string& item)
+    {
+        screen->OperatorAction();
+        if (list.OnEnter) list.OnEnter();
+        list.Select(item);
+        if (list.OnChange) list.OnChange();
+    }
     // The operator types into a box and leaves it.
     void Type(ui::Edit& box, const std::string& text)
     {
@@ -180,7 +195,7 @@ TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
 {
     struct Row {
         std::string screen, box, typed, refused, reread;
-        int pause; // ticks with nothing sent after the reply or its time-out, at least
+        int pause; // ticks with nothing sent after the reply or its time-out
         ui::Label StepScreen::*noteLine;
         std::string refusedNote, silentNote; // "": not checked
         std::string after;                   // the box once re-read ("": not checked)
@@ -191,10 +206,10 @@ TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
         {"ORNA", "UFQ", "6000", "UFQ=", "CCS?", 0, &StepScreen::Instruction, transceiver, transceiver, " 5925.0"},
         {"ZEL", "UAT", "15", "UAT=", "RCS?", 0, &StepScreen::Instruction, transceiver, transceiver, " 10.0"},
         {"switch", "BKH", "20", "BKH=", "BKH?", 0, &StepScreen::Instruction, transceiver, "", ""},
-        {"710", "TPL", "-3", "TPL=", "MGC?", 25, &StepScreen::Label54, "Command was not accepted. Re-reading unit...",
+        {"710", "TPL", "-3", "TPL=", "MGC?", 30, &StepScreen::Label54, "Command was not accepted. Re-reading unit...",
          "Timed out. Check Timeout-Time. Re-reading unit...", "- 10.0"},
-        {"450T", "TxFreq", "70.5", "TFQ=", "MGC?", 19, &StepScreen::Label54, modem, "", ""},
-        {"410", "TxFreq", "70.5", "TFQ=", "MGC?", 13, &StepScreen::Label54, modem, "", ""},
+        {"450T", "TxFreq", "70.5", "TFQ=", "MGC?", 20, &StepScreen::Label54, modem, "", ""},
+        {"410", "TxFreq", "70.5", "TFQ=", "MGC?", 14, &StepScreen::Label54, modem, "", ""},
     };
     for (const auto& r : rows) {
         for (const std::string answer : {"*", "?", ""}) {
@@ -233,6 +248,69 @@ TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
             if (!r.after.empty()) {
                 EXPECT_EQ(box->Text, r.after);
             }
+        }
+    }
+}
+
+// The unit's clock set with an offset that carries the computer's time over
+// midnight, forwards and backwards: the date sent is the day the offset lands
+// on, in the order each unit takes it.
+TEST(SharedBehaviour, TheClockOffsetCarriesTheDateAcrossMidnight)
+{
+    struct Row {
+        std::string screen, setButton;
+        std::string tomorrow, yesterday; // the "DAY=" commands
+    };
+    const Row rows[] = {
+        {"ORNA", "BtnSetTimeDate", "DAY=031524", "DAY=031324"}, // month, day, year
+        {"switch", "BtnSetTimeDate", "DAY=150324", "DAY=130324"},
+        {"710", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+        {"450T", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+    };
+    struct Setting {
+        int hour, minute;
+        std::string hours, quarter, time; // time: how "TIM=" begins
+    };
+    const Setting settings[] = {
+        {23, 30, "+2", " 0", "TIM=0130"},   // 01:30 tomorrow
+        {0, 10, " 0", "-3/4", "TIM=2325"},  // 23:25 yesterday
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen);
+        Bench b(ScreenNamed(r.screen));
+        b.Tick(600);
+        auto* utilities = b.Find<ui::Button>("BtnUtilities", ui::Kind::Button);
+        auto* hours = b.Find<ui::ComboBox>("OffsetListBox", ui::Kind::ComboBox);
+        auto* quarter = b.Find<ui::ComboBox>("OffsetPart", ui::Kind::ComboBox);
+        auto* set = b.Find<ui::Button>(r.setButton, ui::Kind::Button);
+        ASSERT_TRUE(utilities && hours && quarter && set);
+        b.screen->OperatorAction();
+        utilities->OnClick();
+        const int reads = b.link.Count("TIM?");
+        ASSERT_TRUE(b.RunUntil([&] { return b.link.Count("TIM?") > reads && !b.screen->Busy; }, 200));
+        ASSERT_TRUE(set->Enabled);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& t = settings[i];
+            SCOPED_TRACE(t.time);
+            b.clock.now = {2024, 3, 14, t.hour, t.minute, 0, 0};
+            b.Pick(*hours, t.hours);
+            b.Pick(*quarter, t.quarter);
+            b.Tick();
+            const std::size_t from = b.link.sent.size();
+            b.screen->OperatorAction();
+            set->OnClick();
+            const auto timeSent = [&] {
+                for (const auto& c : b.SentSince(from))
+                    if (c.rfind("TIM=", 0) == 0) return c;
+                return std::string();
+            };
+            ASSERT_TRUE(b.RunUntil([&] { return !timeSent().empty(); }, 100));
+            const auto sent = b.SentSince(from);
+            EXPECT_NE(std::find(sent.begin(), sent.end(), i == 0 ? r.tomorrow : r.yesterday), sent.end())
+                << ::testing::PrintToString(sent);
+            EXPECT_EQ(timeSent().substr(0, 8), t.time);
+            ASSERT_TRUE(b.RunUntil([&] { return !b.screen->Busy; }, 40));
+            b.Tick(20);
         }
     }
 }
