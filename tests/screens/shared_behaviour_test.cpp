@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/support6.h"
 #include "tests/screens/every_screen.h"
 
@@ -312,6 +314,63 @@ TEST(SharedBehaviour, TheClockOffsetCarriesTheDateAcrossMidnight)
             ASSERT_TRUE(b.RunUntil([&] { return !b.screen->Busy; }, 40));
             b.Tick(20);
         }
+    }
+}
+
+// The unit's events are read for a file that cannot be written (its folder
+// does not exist): the unit's log is not cleared, nothing else is set, no file
+// appears, and the log view says so in red.
+TEST(SharedBehaviour, AnUnwritableLogFileKeepsTheUnitsLog)
+{
+    const std::string none = std::string(15, '0') + ",";
+    const std::string ornaNone = "0" + std::string(26, ' ') + ",";
+    struct Row {
+        std::string screen;
+        std::map<std::string, std::string> answers; // besides the healthy unit's
+        std::string events;                          // the one batch before the refusal that ends the log
+        std::vector<std::string> clicks;             // after the Log view is open, the file given
+    };
+    const Row rows[] = {
+        {"ORNA", {}, "=5" "Power on      101500 031424," + ornaNone + ornaNone + ornaNone + ornaNone,
+         {"BtnChooseFilename", "BtnNewDataFile", "BtnReadUnitLog"}},
+        {"switch", {}, "=1F32140324101502," + none + none + none + none,
+         {"BtnChooseFilename", "BtnNewDataFile", "BtnReadUnitLog"}},
+        {"710", {}, "=5" "F12140324101500," "C12140324101600," "I42140324101700," + none + "F57140324101800,",
+         {"BtnReadEvLog", "BtnNewDataFile", "BtnReadModemLog"}},
+        {"450T", {{"NUE?", "=02"}, {"NUS?", "=001"}}, "=1F12050301140322,",
+         {"BtnReadEvLog", "BtnNewDataFile", "BtnReadUnitLog"}},
+        {"410", {}, "=2F12050301140322,C12050301140400,",
+         {"BtnChooseFilename", "BtnNewDataFile", "BtnReadUnitLog"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen);
+        Bench b(ScreenNamed(r.screen));
+        for (const auto& [command, answer] : r.answers) b.link.answers[command] = answer;
+        const std::string events = r.screen == "ORNA" ? "LNA?" : "RNE?";
+        b.link.sequences[events] = {r.events, "*"};
+        b.Tick(600);
+        auto* view = b.Find<ui::Button>("BtnViewLog", ui::Kind::Button);
+        ASSERT_TRUE(view && view->OnClick);
+        b.screen->OperatorAction();
+        view->OnClick();
+        b.Tick(200);
+        const std::string path = b.folder.file("no-such-folder/events.txt");
+        b.dialogs.files = {path};
+        const std::size_t from = b.link.sent.size();
+        for (const auto& name : r.clicks) {
+            auto* button = b.Find<ui::Button>(name, ui::Kind::Button);
+            ASSERT_TRUE(button && button->OnClick) << name;
+            b.screen->OperatorAction();
+            button->OnClick();
+        }
+        b.Tick(400);
+        const auto sent = b.SentSince(from);
+        EXPECT_NE(std::find(sent.begin(), sent.end(), events), sent.end()) << "the events were read";
+        for (const auto& c : sent) EXPECT_NE(At(c, 4), '=') << "set with the file unwritten: " << c;
+        EXPECT_FALSE(FileExists(path));
+        auto* note = b.Find<ui::Label>("Label3", ui::Kind::Label);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->FontColor, Colours::Red) << note->Caption;
     }
 }
 
