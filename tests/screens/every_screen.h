@@ -66,6 +66,8 @@ inline std::vector<ScreenCase> EveryScreen()
         MakeScreenCase<TDetail450T>("450Tdistant", Answers450(), "Modem 1, Distant end", "0002",
                                     EverySite("5450110000", 2, true)),
         MakeScreenCase<TDetailModem>("410", Answers410(), "Modem 1, Local end", "0001", EverySite()),
+        MakeScreenCase<TDetailModem>("410distant", Answers410(), "Modem 1, Distant end", "0002",
+                                     EverySite("", 2, true)),
     };
 }
 

@@ -1,7 +1,14 @@
 // What every detail screen does alike, one table per behaviour and one row per
 // screen: closing waits for the reply in flight, a silent unit is noticed and
-// the loop carries on from its documented step, a refused change is re-read
-// from the unit, and a declined question puts the old value back.
+// the loop carries on from its own step, a refused, invalid or unanswered
+// change is read back from the unit, the clock offset carries the date across
+// midnight, an events file that cannot be written keeps the unit's log, and No
+// puts the old value back.
+//
+// Rows not here yet: the 410's distant end for refusals (its changes wait for
+// "send to modem"); No for a list or check box (only typed boxes are rows);
+// the screen-by-screen cases in each screen's own tests that these tables do
+// not yet replace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,6 +175,9 @@ TEST(SharedBehaviour, ATimeOutIsNoticedAndTheLoopGoesOnWhereItShould)
         {"710", "EBN?", "LRS?", system + " set-up"},
         {"450T", "BER?", "LRS?", system + " set-up"},
         {"410", "BER?", "FLT?", system},
+        {"710distant", "EBN?", "LRS?", system + " set-up"},
+        {"450Tdistant", "BER?", "LRS?", system + " set-up"},
+        {"410distant", "BER?", "FLT?", system},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.screen);
@@ -212,6 +222,9 @@ TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
          "Timed out. Check Timeout-Time. Re-reading unit...", "- 10.0"},
         {"450T", "TxFreq", "70.5", "TFQ=", "MGC?", 20, &StepScreen::Label54, modem, "", ""},
         {"410", "TxFreq", "70.5", "TFQ=", "MGC?", 14, &StepScreen::Label54, modem, "", ""},
+        {"710distant", "TPL", "-3", "TPL=", "MGC?", 30, &StepScreen::Label54,
+         "Command was not accepted. Re-reading unit...", "Timed out. Check Timeout-Time. Re-reading unit...", "- 10.0"},
+        {"450Tdistant", "TxFreq", "70.5", "TFQ=", "MGC?", 20, &StepScreen::Label54, modem, "", ""},
     };
     for (const auto& r : rows) {
         for (const std::string answer : {"*", "?", ""}) {
@@ -268,6 +281,10 @@ TEST(SharedBehaviour, TheClockOffsetCarriesTheDateAcrossMidnight)
         {"switch", "BtnSetTimeDate", "DAY=150324", "DAY=130324"},
         {"710", "BtnSetModTime", "DAY=150324", "DAY=130324"},
         {"450T", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+        {"710distant", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+        {"450Tdistant", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+        {"410", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+        {"410distant", "BtnSetModTime", "DAY=150324", "DAY=130324"},
     };
     struct Setting {
         int hour, minute;
@@ -341,6 +358,12 @@ TEST(SharedBehaviour, AnUnwritableLogFileKeepsTheUnitsLog)
          {"BtnReadEvLog", "BtnNewDataFile", "BtnReadUnitLog"}},
         {"410", {}, "=2F12050301140322,C12050301140400,",
          {"BtnChooseFilename", "BtnNewDataFile", "BtnReadUnitLog"}},
+        {"710distant", {}, "=5" "F12140324101500," "C12140324101600," "I42140324101700," + none + "F57140324101800,",
+         {"BtnReadEvLog", "BtnNewDataFile", "BtnReadModemLog"}},
+        {"450Tdistant", {{"NUE?", "=02"}, {"NUS?", "=001"}}, "=1F12050301140322,",
+         {"BtnReadEvLog", "BtnNewDataFile", "BtnReadUnitLog"}},
+        {"410distant", {}, "=2F12050301140322,C12050301140400,",
+         {"BtnChooseFilename", "BtnNewDataFile", "BtnReadUnitLog"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.screen);
@@ -386,6 +409,7 @@ TEST(SharedBehaviour, NoPutsTheOldValueBackAndSetsNothing)
         {"ZEL", "UFQ", "14300", " 14250.0", "RCS?"},
         {"710distant", "TFQ", "104", " 70.0000", ""},
         {"450Tdistant", "TxFreq", "70.1", " 70.0000", ""},
+        {"410distant", "TxFreq", "70.1", " 70.0000", ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.screen + " " + r.box);
