@@ -314,6 +314,8 @@ TEST_F(M710Tools, OccupiedMemoryAsksBeforeOverwriting)
     ASSERT_TRUE(RunUntil([&] { return s.StateName == "UTILITIES"; }));
     EXPECT_EQ(link.Count("CST=0"), 1);
     EXPECT_FALSE(s.LoadPreview.Visible);
+    // The panel goes back to reading the unit's clock, and only reading.
+    ASSERT_TRUE(RunUntil([&] { return link.Count("TIM?") > 0 && link.sent.size() > sent + 1; }));
     for (const auto& command : SentSince(sent)) EXPECT_EQ(At(command, 4), '?') << "cancel sent " << command;
 }
 
