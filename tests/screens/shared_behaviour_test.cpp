@@ -6,7 +6,7 @@
 // puts the old value back.
 //
 // Rows not here yet: the 410's distant end for refusals (its changes wait for
-// "send to modem"); No for a list or check box (only typed boxes are rows);
+// "send to modem"); No for a check box, and for the 450T's and 410's lists;
 // the screen-by-screen cases in each screen's own tests that these tables do
 // not yet replace.
 #include <gtest/gtest.h>
@@ -435,6 +435,49 @@ TEST(SharedBehaviour, NoPutsTheOldValueBackAndSetsNothing)
             EXPECT_EQ(sent[0], r.reread);
         }
         EXPECT_EQ(box->Text, r.before);
+    }
+}
+
+// The same for a list: the item chosen before comes back.
+TEST(SharedBehaviour, NoPutsTheOldItemBackAndSetsNothing)
+{
+    struct Row {
+        std::string screen, list;
+        int index;
+        std::string before, reread; // reread "": nothing is sent
+    };
+    const Row rows[] = {
+        {"ORNA", "AMP", 0, " On", "CCS?"},
+        {"ZEL", "AMP", 0, " On", "CLS?"},
+        {"710distant", "TVL1", 6, " -2", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen + " " + r.list);
+        Bench b(ScreenNamed(r.screen));
+        b.ShowConfiguration();
+        auto* list = b.Find<ui::ComboBox>(r.list, ui::Kind::ComboBox);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Text(), r.before);
+        b.dialogs.answers = {ui::Answer::No};
+        const std::size_t asked = b.dialogs.messages.size();
+        const std::size_t from = b.link.sent.size();
+        b.screen->OperatorAction();
+        if (list->OnEnter) list->OnEnter();
+        list->ItemIndex = r.index;
+        if (list->OnChange) list->OnChange();
+        ASSERT_TRUE(b.RunUntil([&] { return b.dialogs.messages.size() > asked && !b.dialogs.MessageOpen(); }, 20));
+        EXPECT_EQ(list->Text(), r.before) << "put back at once";
+        EXPECT_EQ(b.screen->Instruction.Caption, "Edit of parameter has been replaced with previous value");
+        b.Tick(300);
+        const auto sent = b.SentSince(from);
+        for (const auto& c : sent) EXPECT_NE(At(c, 4), '=') << "set after No: " << c;
+        if (r.reread.empty()) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent[0], r.reread);
+        }
+        EXPECT_EQ(list->Text(), r.before);
     }
 }
 
