@@ -2,7 +2,7 @@
 // the keyboard) may type: whatever goes in, the screen keeps running and no
 // command that leaves the program carries a frame character inside it, which
 // would let typing reach another unit or cut a command short on the line.
-// A screen added to the list below is covered without more test code.
+// A screen added to the list in every_screen.h is covered without more test code.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,59 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "screens/modem450/modem410.h"
-#include "tests/screens/m710_fixture.h"
-#include "tests/screens/modem450_fixture.h"
-#include "tests/screens/orna_fixture.h"
-#include "tests/screens/switch_fixture.h"
-#include "tests/screens/zel_fixture.h"
+#include "tests/screens/every_screen.h"
 
 namespace kestro::test {
 namespace {
-
-struct ScreenCase {
-    std::string name;
-    std::map<std::string, std::string> answers;
-    std::function<std::unique_ptr<StepScreen>(FakeLink&, ScriptedDialogs&)> make;
-};
-
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
-
-UnitSite Site(const std::string& identity = "", int device = 0, bool distant = false)
-{
-    UnitSite s;
-    s.distantEnd = distant;
-    s.linkId = "LINK-A";
-    s.delayMs = "50";
-    s.timeoutSec = "1";
-    s.identity = identity;
-    s.deviceNumber = device;
-    return s;
-}
-
-template <class Screen> ScreenCase Case(std::string name, std::map<std::string, std::string> answers, std::string role,
-                                        std::string address, UnitSite site)
-{
-    return {std::move(name), std::move(answers),
-            [=](FakeLink& link, ScriptedDialogs& dialogs) -> std::unique_ptr<StepScreen> {
-                return std::make_unique<Screen>(link, dialogs, role, address, site);
-            }};
-}
-
-std::vector<ScreenCase> Screens()
-{
-    return {
-        Case<TDetailOrna>("ORNA", OrnaAnswers(), "Transceiver 1, Local", "0007", Site()),
-        Case<TDetailZel>("ZEL", ZelAnswers(), "Transceiver 1, Local", "1302", Site()),
-        Case<TDetailSwitch>("switch", SwitchAnswers(), "switch 1", "1000", Site()),
-        Case<TDetail710>("710", M710Answers(), "Modem 1, Local end", "0001", Site("1710213100", 3)),
-        Case<TDetail450T>("450T", Answers450(), "Modem 1, Local end", "0001", Site("5450110000", 1)),
-        // A distant end asks before each change and takes some settings its own way.
-        Case<TDetail710>("710distant", M710Answers(), "Modem 1, Distant end", "0002", Site("1710213100", 4, true)),
-        Case<TDetail450T>("450Tdistant", Answers450(), "Modem 1, Distant end", "0002", Site("5450110000", 2, true)),
-        Case<TDetailModem>("410", Answers410(), "Modem 1, Local end", "0001", Site()),
-    };
-}
 
 const std::vector<std::string>& HostileInputs()
 {
@@ -171,12 +122,8 @@ TEST_P(HostileTyping, NoTypingCrashesOrReachesTheLineAsAFrame)
     EXPECT_GT(link.sent.size(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDetailScreen, HostileTyping, ::testing::ValuesIn(Screens()),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
-                             std::string n = "Screen" + info.param.name;
-                             for (char& c : n) if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryDetailScreen, HostileTyping, ::testing::ValuesIn(EveryScreen()),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return ScreenTestName(info.param.name); });
 
 } // namespace
 } // namespace kestro::test

@@ -121,7 +121,7 @@ TEST_F(M710Config, TypedValuesAreCheckedFormattedAndSent)
         ui::Edit TDetail710::*box;
         const char* typed;
         const char* command; // nullptr: nothing is sent
-        const char* shown;   // what the box shows afterwards
+        const char* shown;   // what the box shows once left (and keeps when nothing is sent)
         const char* error;   // the message line; nullptr: none
     };
     const char* freq = "ERROR: Bad frequency value. Please correct it";
@@ -157,6 +157,7 @@ TEST_F(M710Config, TypedValuesAreCheckedFormattedAndSent)
         }
         const auto from = link.sent.size();
         Type((*screen).*c.box, c.typed);
+        EXPECT_EQ(((*screen).*c.box).Text, c.shown) << c.typed;
         ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle)) << c.typed;
         const auto sent = SentSince(from);
         if (c.command) {

@@ -132,7 +132,7 @@ TEST_F(M710Tools, ClockIsReadAndSetWithTheOffsetCarriedOverMidnight)
     OpenAndPoll();
     ShowUtilities();
     auto& s = *screen;
-    EXPECT_EQ(s.Label66.Caption, "14 Mar 2024 " + TimeText("101500"));
+    EXPECT_EQ(s.Label66.Caption, "14 Mar 2024 10:15:00");
     EXPECT_TRUE(s.BtnSetModTime.Enabled);
     EXPECT_TRUE(s.BtnForceSwitch.Enabled);
     s.OffsetListBox.Select("+2");
@@ -314,7 +314,9 @@ TEST_F(M710Tools, OccupiedMemoryAsksBeforeOverwriting)
     ASSERT_TRUE(RunUntil([&] { return s.StateName == "UTILITIES"; }));
     EXPECT_EQ(link.Count("CST=0"), 1);
     EXPECT_FALSE(s.LoadPreview.Visible);
-    (void)sent;
+    // The panel goes back to reading the unit's clock, and only reading.
+    ASSERT_TRUE(RunUntil([&] { return link.Count("TIM?") > 0 && link.sent.size() > sent + 1; }));
+    for (const auto& command : SentSince(sent)) EXPECT_EQ(At(command, 4), '?') << "cancel sent " << command;
 }
 
 TEST_F(M710Tools, MemoryQueryThatKeepsFailingIsGivenUp)

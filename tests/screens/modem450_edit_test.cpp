@@ -192,7 +192,7 @@ TEST_F(Modem450Edit, ADisabledBufferListShowsTheUnitsSize)
         EXPECT_TRUE(Sent("RFQ=071.1000", from));
         EXPECT_EQ(screen->RxBuffer.Text(), " +/- 1024 bits");
         EXPECT_EQ(screen->RxBuffer.Enabled, c.enabled);
-        EXPECT_EQ(screen->RxBuffer.FontColor, DisabledTextColour(!c.enabled));
+        EXPECT_EQ(screen->RxBuffer.FontColor, c.enabled ? Colours::Black : Colours::Gray);
     }
 }
 

@@ -128,15 +128,15 @@ TEST_F(Orna, LnaAlarmWindowAndGainOffsetSelectTheirItems)
         EXPECT_EQ(screen->StaLCW.Caption, c.shown) << c.cls;
         EXPECT_EQ(screen->LCW.ItemIndex, c.index) << c.cls;
     }
-    struct Gain { std::string ugo; int index; };
-    for (const Gain& g : {Gain{"=-1.25", 5}, Gain{"=-0.00", 0}, Gain{"=-4.00", 16}, Gain{"=-1.30", -1},
-                          Gain{"=junk", -1}}) {
+    struct Gain { std::string ugo; int index; std::string shown; };
+    for (const Gain& g : {Gain{"=-1.25", 5, "-1.25"}, Gain{"=-0.00", 0, "-0.00"}, Gain{"=-4.00", 16, "-4.00"},
+                          Gain{"=-1.30", -1, "-1.30"}, Gain{"=junk", -1, "junk"}}) {
         link = FakeLink();
         link.answers = OrnaAnswers();
         link.answers["UGO?"] = g.ugo;
         OpenAndRead();
         EXPECT_EQ(screen->UGO.ItemIndex, g.index) << g.ugo;
-        EXPECT_EQ(screen->StaUGO.Caption, Range(g.ugo, 2, 6)) << g.ugo;
+        EXPECT_EQ(screen->StaUGO.Caption, g.shown) << g.ugo;
     }
 }
 

@@ -86,17 +86,32 @@ TEST_F(ZelConfig, ListsBuildTheirCommandsAndQuestions)
         ui::ComboBox TDetailZel::*list;
         int index;
         std::string command, question;
-        int reread; // the command read next after the reply
+        std::string reread; // what a refusal reads from the unit first
     };
     using S = TDetailZel;
     const Case cases[] = {
-        {&S::UMU, 2, "UMU=2", "Change RF On/Off setting to Warm. Comms may be affected.", 23},
-        {&S::AGC, 2, "AGC=2", "Change AGC setting to Burst. Comms may be affected.", 23},
-        {&S::AMP, 0, "AMP=0", "Change HPA power to Off", 21},
-        {&S::KFE, 0, "KFE=0", "Change HPA Fault Enable to Disabled", 21},
-        {&S::LCS, 0, "LCS=0", "Change LNA on/off to Off", 21},
-        {&S::LFL, 0, "LFL=0", "Change LNA Fault Logic to Disabled", 21},
+        {&S::UMU, 2, "UMU=2", "Change RF On/Off setting to Warm. Comms may be affected.", "RCS?"},
+        {&S::AGC, 2, "AGC=2", "Change AGC setting to Burst. Comms may be affected.", "RCS?"},
+        {&S::AMP, 0, "AMP=0", "Change HPA power to Off", "CLS?"},
+        {&S::KFE, 0, "KFE=0", "Change HPA Fault Enable to Disabled", "CLS?"},
+        {&S::LCS, 0, "LCS=0", "Change LNA on/off to Off", "CLS?"},
+        {&S::LFL, 0, "LFL=0", "Change LNA Fault Logic to Disabled", "CLS?"},
     };
+    // Refused first: the unit's own reading of that setting is taken again, and
+    // the list goes back to what the unit holds (every setting read as 1).
+    for (const auto& c : cases) {
+        const std::string mnemonic = c.command.substr(0, 4);
+        link.answers[mnemonic] = "*";
+        const std::size_t before = Sent();
+        Choose((*screen).*c.list, c.index);
+        ASSERT_TRUE(RunUntil([&] { return Sent() > before + 1; }, 200)) << c.command;
+        EXPECT_EQ(link.Commands()[before], c.command);
+        EXPECT_EQ(link.Commands()[before + 1], c.reread) << c.command;
+        EXPECT_EQ(screen->Instruction.Caption, "Command was not accepted; parameter re-read from unit...") << c.command;
+        ASSERT_TRUE(RunToIdle(TDetailZel::ConfigWait));
+        EXPECT_EQ(((*screen).*c.list).ItemIndex, 1) << c.command;
+        link.answers.erase(mnemonic);
+    }
     for (const auto& c : cases) {
         const std::size_t before = Sent();
         Choose((*screen).*c.list, c.index);
@@ -130,7 +145,7 @@ TEST_F(ZelConfig, DeclinedChangePutsBackTheOldValueAndReadsTheUnit)
     auto& s = *screen;
     const Case cases[] = {
         {[&] { Choose(s.AMP, 0); }, [&] { return s.AMP.ItemIndex == 1; }, "CLS?"},
-        {[&] { Type(s.UFQ, "14300"); }, [&] { return s.UFQ.Text == RealToField(7, 1, 14250.0); }, "RCS?"},
+        {[&] { Type(s.UFQ, "14300"); }, [&] { return s.UFQ.Text == " 14250.0"; }, "RCS?"},
         {[&] { Type(s.REF, "90"); }, [&] { return s.REF.Text == " 128"; }, "REF?"},
     };
     for (const auto& c : cases) {

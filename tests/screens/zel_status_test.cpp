@@ -95,7 +95,7 @@ TEST_F(ZelStatus, SettingsShowWhatTheUnitHas)
         EXPECT_EQ(s.StaUMU.Color, c.umuColour);
         EXPECT_EQ(s.StaAMP.Color, Colours::Lime);
         if (c.upBox) {
-            EXPECT_EQ(s.UFQ.Text, RealToField(7, 1, c.ufq == "14250.0 MHz" ? 14250.0 : 14000.0));
+            EXPECT_EQ(s.UFQ.Text, c.ufq == "14250.0 MHz" ? " 14250.0" : " 14000.0");
         }
         link.sent.clear();
     }

@@ -1,0 +1,485 @@
+// What every detail screen does alike, one table per behaviour and one row per
+// screen: closing waits for the reply in flight, a silent unit is noticed and
+// the loop carries on from its own step, a refused, invalid or unanswered
+// change is read back from the unit, the clock offset carries the date across
+// midnight, an events file that cannot be written keeps the unit's log, and No
+// puts the old value back.
+//
+// Rows not here yet: the 410's distant end for refusals (its changes wait for
+// "send to modem"); No for a check box, and for the 450T's and 410's lists;
+// the screen-by-screen cases in each screen's own tests that these tables do
+// not yet replace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/support6.h"
+#include "tests/screens/every_screen.h"
+
+namespace kestro::test {
+namespace {
+
+// One detail screen on a fake clock and a scripted link, driven the way the
+// program drives it: the 50 ms step timer, and the 100 ms question timer on
+// every second tick while it runs.
+class Bench {
+public:
+    explicit Bench(const ScreenCase& c)
+    {
+        clock.now = {2024, 3, 14, 10, 0, 0, 0};
+        link.answers = c.answers;
+        screen = c.make(link, dialogs);
+        screen->FormActivate();
+    }
+    ~Bench()
+    {
+        screen.reset();
+        SetCurrentModemModel(0);
+    }
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+
+    TempFolder folder;
+    ScriptedDialogs dialogs;
+    FakeClock clock;
+    ScopedClock useClock{clock};
+    FakeLink link;
+    std::unique_ptr<StepScreen> screen;
+
+    void Tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            screen->Timer2Timer();
+            if (++ticks_ % 2 == 0 && screen->TimerModalBox.Enabled) screen->TimerModalBoxTimer();
+            clock.Advance(50);
+        }
+    }
+    bool RunUntil(const std::function<bool()>& done, int maxTicks)
+    {
+        for (int i = 0; i < maxTicks && !done(); ++i) Tick();
+        return done();
+    }
+    std::vector<std::string> SentSince(std::size_t from) const
+    {
+        const auto all = link.Commands();
+        return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+    }
+    // Opens the screen's Configuration view and lets its read finish.
+    void ShowConfiguration()
+    {
+        Tick(600);
+        screen->BtnConfig.OnClick();
+        Tick(600);
+    }
+    ui::Edit* Box(const std::string& name) const
+    {
+        for (ui::Control* c : screen->Controls())
+            if (c->Name == name && (c->kind == ui::Kind::Edit || c->kind == ui::Kind::SpinEdit))
+                return static_cast<ui::Edit*>(c);
+        return nullptr;
+    }
+    // A control of the screen by its form name and kind.
+    template <class Control> Control* Find(const std::string& name, ui::Kind kind) const
+    {
+        for (ui::Control* c : screen->Controls())
+            if (c->Name == name && c->kind == kind) return static_cast<Control*>(c);
+        return nullptr;
+    }
+    // The operator picks an item by its text.
+    void Pick(ui::ComboBox& list, const std::string& item)
+    {
+        screen->OperatorAction();
+        if (list.OnEnter) list.OnEnter();
+        list.Select(item);
+        if (list.OnChange) list.OnChange();
+    }
+    // The operator types into a box and leaves it.
+    void Type(ui::Edit& box, const std::string& text)
+    {
+        screen->OperatorAction();
+        if (box.OnEnter) box.OnEnter();
+        box.Text = text;
+        if (box.OnExit) box.OnExit();
+    }
+    // What the scripted unit would have said to a command.
+    std::string AnswerTo(const std::string& command) const
+    {
+        auto it = link.answers.find(command);
+        if (it == link.answers.end()) it = link.answers.find(command.substr(0, 4));
+        if (it != link.answers.end()) return it->second;
+        return At(command, 4) == '=' ? "=" : "*";
+    }
+
+private:
+    long ticks_ = 0;
+};
+
+class EveryScreenShares : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(EveryScreenShares, ClosingWaitsForTheReplyInFlight)
+{
+    Bench b(GetParam());
+    b.Tick(600);
+    b.link.autoReply = false;
+    const std::size_t quiet = b.link.sent.size();
+    ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > quiet && b.screen->Busy; }, 100));
+    const std::string inFlight = b.link.Last();
+    const std::size_t sent = b.link.sent.size();
+    b.screen->BtnCloseDetail.OnClick();
+    b.Tick(3);
+    EXPECT_FALSE(b.screen->CloseRequested) << "closed with " << inFlight << " unanswered";
+    b.link.Reply(GetParam().address, Mid(inFlight, 1, 3), b.AnswerTo(inFlight));
+    ASSERT_TRUE(b.RunUntil([&] { return b.screen->CloseRequested; }, 10)) << inFlight;
+    EXPECT_EQ(b.screen->Result, ui::ModalResult::OK);
+    EXPECT_FALSE(b.screen->Timer2.Enabled);
+    EXPECT_EQ(b.link.sent.size(), sent) << "nothing more goes out once closing";
+}
+
+TEST_P(EveryScreenShares, ClosingGivesUpASilentUnitOnceItsTimeIsOver)
+{
+    Bench b(GetParam());
+    b.Tick(600);
+    b.link.autoReply = false;
+    const std::size_t quiet = b.link.sent.size();
+    ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > quiet && b.screen->Busy; }, 100));
+    const std::size_t sent = b.link.sent.size();
+    b.screen->BtnCloseDetail.OnClick();
+    // The unit's time-out is one second: twenty ticks.
+    ASSERT_TRUE(b.RunUntil([&] { return b.screen->CloseRequested; }, 40));
+    EXPECT_EQ(b.screen->Result, ui::ModalResult::OK);
+    EXPECT_EQ(b.link.sent.size(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDetailScreen, EveryScreenShares, ::testing::ValuesIn(EveryScreen()),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return ScreenTestName(info.param.name); });
+
+// A unit that stops answering one query of the status loop: the notice, and the
+// command the loop goes on with (the modems start the loop again, the switch
+// starts again at its ID, the transceivers simply move on).
+TEST(SharedBehaviour, ATimeOutIsNoticedAndTheLoopGoesOnWhereItShould)
+{
+    struct Row {
+        std::string screen, silent, next, notice;
+    };
+    const std::string system = "Communications were timed out, check system";
+    const Row rows[] = {
+        {"ORNA", "SFS?", "TNA?", system},
+        {"ZEL", "CFS?", "CES?", system},
+        {"switch", "FLT?", "SID?", system},
+        {"710", "EBN?", "LRS?", system + " set-up"},
+        {"450T", "BER?", "LRS?", system + " set-up"},
+        {"410", "BER?", "FLT?", system},
+        {"710distant", "EBN?", "LRS?", system + " set-up"},
+        {"450Tdistant", "BER?", "LRS?", system + " set-up"},
+        {"410distant", "BER?", "FLT?", system},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen);
+        Bench b(ScreenNamed(r.screen));
+        b.Tick(600);
+        b.link.answers.erase(r.silent);
+        const std::size_t from = b.link.sent.size();
+        const auto after = [&] {
+            const auto sent = b.SentSince(from);
+            const auto it = std::find(sent.begin(), sent.end(), r.silent);
+            return it == sent.end() || it + 1 == sent.end() ? std::string() : *(it + 1);
+        };
+        ASSERT_TRUE(b.RunUntil([&] { return !after().empty(); }, 400));
+        EXPECT_EQ(after(), r.next);
+        EXPECT_EQ(b.screen->Label54.Caption, r.notice);
+        EXPECT_EQ(b.screen->Label54.FontColor, Colours::Red);
+        // The unit answers again: it is still polled.
+        b.link.answers = ScreenNamed(r.screen).answers;
+        const int asked = b.link.Count(r.silent);
+        EXPECT_TRUE(b.RunUntil([&] { return b.link.Count(r.silent) > asked && !b.screen->Busy; }, 400));
+    }
+}
+
+// A change the unit refuses ("*" or "?") or never answers is sent once, noted,
+// and (after the modems' pause) the unit's own value is read back into the box.
+TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
+{
+    struct Row {
+        std::string screen, box, typed, refused, reread;
+        int pause; // ticks with nothing sent after the reply or its time-out
+        ui::Label StepScreen::*noteLine;
+        std::string refusedNote, silentNote; // "": not checked
+        std::string after;                   // the box once re-read ("": not checked)
+    };
+    const std::string transceiver = "Command was not accepted; parameter re-read from unit...";
+    const std::string modem = "Command was not accepted, re-reading from unit...";
+    const Row rows[] = {
+        {"ORNA", "UFQ", "6000", "UFQ=", "CCS?", 0, &StepScreen::Instruction, transceiver, transceiver, " 5925.0"},
+        {"ZEL", "UAT", "15", "UAT=", "RCS?", 0, &StepScreen::Instruction, transceiver, transceiver, " 10.0"},
+        {"switch", "BKH", "20", "BKH=", "BKH?", 0, &StepScreen::Instruction, transceiver, "", ""},
+        {"710", "TPL", "-3", "TPL=", "MGC?", 30, &StepScreen::Label54, "Command was not accepted. Re-reading unit...",
+         "Timed out. Check Timeout-Time. Re-reading unit...", "- 10.0"},
+        {"450T", "TxFreq", "70.5", "TFQ=", "MGC?", 20, &StepScreen::Label54, modem, "", ""},
+        {"410", "TxFreq", "70.5", "TFQ=", "MGC?", 14, &StepScreen::Label54, modem, "", ""},
+        {"710distant", "TPL", "-3", "TPL=", "MGC?", 30, &StepScreen::Label54,
+         "Command was not accepted. Re-reading unit...", "Timed out. Check Timeout-Time. Re-reading unit...", "- 10.0"},
+        {"450Tdistant", "TxFreq", "70.5", "TFQ=", "MGC?", 20, &StepScreen::Label54, modem, "", ""},
+    };
+    for (const auto& r : rows) {
+        for (const std::string answer : {"*", "?", ""}) {
+            SCOPED_TRACE(r.screen + " " + r.box + " answered \"" + answer + "\"");
+            Bench b(ScreenNamed(r.screen));
+            b.ShowConfiguration();
+            ui::Edit* box = b.Box(r.box);
+            ASSERT_NE(box, nullptr);
+            if (answer.empty()) {
+                b.link.answers.erase(r.refused);
+                b.link.acceptSettings = false;
+            } else {
+                b.link.answers[r.refused] = answer;
+            }
+            const std::size_t from = b.link.sent.size();
+            b.Type(*box, r.typed);
+            ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > from; }, 40));
+            EXPECT_EQ(b.SentSince(from)[0].substr(0, 4), r.refused);
+            ASSERT_TRUE(b.RunUntil([&] { return !b.screen->Busy; }, 40));
+            const std::string& note = answer.empty() ? r.silentNote : r.refusedNote;
+            if (!note.empty()) {
+                EXPECT_EQ(((*b.screen).*r.noteLine).Caption, note);
+            }
+            int quiet = 0;
+            while (b.link.sent.size() == from + 1 && quiet < 200) {
+                b.Tick();
+                ++quiet;
+            }
+            EXPECT_GT(quiet, r.pause);
+            ASSERT_GE(b.SentSince(from).size(), 2u);
+            EXPECT_EQ(b.SentSince(from)[1], r.reread);
+            b.Tick(300);
+            int refusedSent = 0;
+            for (const auto& c : b.SentSince(from)) refusedSent += c.substr(0, 4) == r.refused;
+            EXPECT_EQ(refusedSent, 1) << "a refused change is not sent again";
+            if (!r.after.empty()) {
+                EXPECT_EQ(box->Text, r.after);
+            }
+        }
+    }
+}
+
+// The unit's clock set with an offset that carries the computer's time over
+// midnight, forwards and backwards: the date sent is the day the offset lands
+// on, in the order each unit takes it.
+TEST(SharedBehaviour, TheClockOffsetCarriesTheDateAcrossMidnight)
+{
+    struct Row {
+        std::string screen, setButton;
+        std::string tomorrow, yesterday; // the "DAY=" commands
+    };
+    const Row rows[] = {
+        {"ORNA", "BtnSetTimeDate", "DAY=031524", "DAY=031324"}, // month, day, year
+        {"switch", "BtnSetTimeDate", "DAY=150324", "DAY=130324"},
+        {"710", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+        {"450T", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+        {"710distant", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+        {"450Tdistant", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+        {"410", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+        {"410distant", "BtnSetModTime", "DAY=150324", "DAY=130324"},
+    };
+    struct Setting {
+        int hour, minute;
+        std::string hours, quarter, time; // time: how "TIM=" begins
+    };
+    const Setting settings[] = {
+        {23, 30, "+2", " 0", "TIM=0130"},   // 01:30 tomorrow
+        {0, 10, " 0", "-3/4", "TIM=2325"},  // 23:25 yesterday
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen);
+        Bench b(ScreenNamed(r.screen));
+        b.Tick(600);
+        auto* utilities = b.Find<ui::Button>("BtnUtilities", ui::Kind::Button);
+        auto* hours = b.Find<ui::ComboBox>("OffsetListBox", ui::Kind::ComboBox);
+        auto* quarter = b.Find<ui::ComboBox>("OffsetPart", ui::Kind::ComboBox);
+        auto* set = b.Find<ui::Button>(r.setButton, ui::Kind::Button);
+        ASSERT_TRUE(utilities && hours && quarter && set);
+        b.screen->OperatorAction();
+        utilities->OnClick();
+        const int reads = b.link.Count("TIM?");
+        ASSERT_TRUE(b.RunUntil([&] { return b.link.Count("TIM?") > reads && !b.screen->Busy; }, 200));
+        ASSERT_TRUE(set->Enabled);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& t = settings[i];
+            SCOPED_TRACE(t.time);
+            b.clock.now = {2024, 3, 14, t.hour, t.minute, 0, 0};
+            b.Pick(*hours, t.hours);
+            b.Pick(*quarter, t.quarter);
+            b.Tick();
+            const std::size_t from = b.link.sent.size();
+            b.screen->OperatorAction();
+            set->OnClick();
+            const auto timeSent = [&] {
+                for (const auto& c : b.SentSince(from))
+                    if (c.rfind("TIM=", 0) == 0) return c;
+                return std::string();
+            };
+            ASSERT_TRUE(b.RunUntil([&] { return !timeSent().empty(); }, 100));
+            const auto sent = b.SentSince(from);
+            EXPECT_NE(std::find(sent.begin(), sent.end(), i == 0 ? r.tomorrow : r.yesterday), sent.end())
+                << ::testing::PrintToString(sent);
+            EXPECT_EQ(timeSent().substr(0, 8), t.time);
+            ASSERT_TRUE(b.RunUntil([&] { return !b.screen->Busy; }, 40));
+            b.Tick(20);
+        }
+    }
+}
+
+// The unit's events are read for a file that cannot be written (its folder
+// does not exist): the unit's log is not cleared, nothing else is set, no file
+// appears, and the log view says so in red.
+TEST(SharedBehaviour, AnUnwritableLogFileKeepsTheUnitsLog)
+{
+    const std::string none = std::string(15, '0') + ",";
+    const std::string ornaNone = "0" + std::string(26, ' ') + ",";
+    struct Row {
+        std::string screen;
+        std::map<std::string, std::string> answers; // besides the healthy unit's
+        std::string events;                          // the one batch before the refusal that ends the log
+        std::vector<std::string> clicks;             // after the Log view is open, the file given
+    };
+    const Row rows[] = {
+        {"ORNA", {}, "=5" "Power on      101500 031424," + ornaNone + ornaNone + ornaNone + ornaNone,
+         {"BtnChooseFilename", "BtnNewDataFile", "BtnReadUnitLog"}},
+        {"switch", {}, "=1F32140324101502," + none + none + none + none,
+         {"BtnChooseFilename", "BtnNewDataFile", "BtnReadUnitLog"}},
+        {"710", {}, "=5" "F12140324101500," "C12140324101600," "I42140324101700," + none + "F57140324101800,",
+         {"BtnReadEvLog", "BtnNewDataFile", "BtnReadModemLog"}},
+        {"450T", {{"NUE?", "=02"}, {"NUS?", "=001"}}, "=1F12050301140322,",
+         {"BtnReadEvLog", "BtnNewDataFile", "BtnReadUnitLog"}},
+        {"410", {}, "=2F12050301140322,C12050301140400,",
+         {"BtnChooseFilename", "BtnNewDataFile", "BtnReadUnitLog"}},
+        {"710distant", {}, "=5" "F12140324101500," "C12140324101600," "I42140324101700," + none + "F57140324101800,",
+         {"BtnReadEvLog", "BtnNewDataFile", "BtnReadModemLog"}},
+        {"450Tdistant", {{"NUE?", "=02"}, {"NUS?", "=001"}}, "=1F12050301140322,",
+         {"BtnReadEvLog", "BtnNewDataFile", "BtnReadUnitLog"}},
+        {"410distant", {}, "=2F12050301140322,C12050301140400,",
+         {"BtnChooseFilename", "BtnNewDataFile", "BtnReadUnitLog"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen);
+        Bench b(ScreenNamed(r.screen));
+        for (const auto& [command, answer] : r.answers) b.link.answers[command] = answer;
+        const std::string events = r.screen == "ORNA" ? "LNA?" : "RNE?";
+        b.link.sequences[events] = {r.events, "*"};
+        b.Tick(600);
+        auto* view = b.Find<ui::Button>("BtnViewLog", ui::Kind::Button);
+        ASSERT_TRUE(view && view->OnClick);
+        b.screen->OperatorAction();
+        view->OnClick();
+        b.Tick(200);
+        const std::string path = b.folder.file("no-such-folder/events.txt");
+        b.dialogs.files = {path};
+        const std::size_t from = b.link.sent.size();
+        for (const auto& name : r.clicks) {
+            auto* button = b.Find<ui::Button>(name, ui::Kind::Button);
+            ASSERT_TRUE(button && button->OnClick) << name;
+            b.screen->OperatorAction();
+            button->OnClick();
+        }
+        b.Tick(400);
+        const auto sent = b.SentSince(from);
+        EXPECT_NE(std::find(sent.begin(), sent.end(), events), sent.end()) << "the events were read";
+        for (const auto& c : sent) EXPECT_NE(At(c, 4), '=') << "set with the file unwritten: " << c;
+        EXPECT_FALSE(FileExists(path));
+        auto* note = b.Find<ui::Label>("Label3", ui::Kind::Label);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->FontColor, Colours::Red) << note->Caption;
+    }
+}
+
+// The operator answers No to the question before a change: the box shows its
+// old value at once, nothing is set, and the screens that re-read do so.
+TEST(SharedBehaviour, NoPutsTheOldValueBackAndSetsNothing)
+{
+    struct Row {
+        std::string screen, box, typed, before, reread; // reread "": nothing is sent
+    };
+    const Row rows[] = {
+        {"ORNA", "UFQ", "6000", " 5925.0", "CCS?"},
+        {"ZEL", "UFQ", "14300", " 14250.0", "RCS?"},
+        {"710distant", "TFQ", "104", " 70.0000", ""},
+        {"450Tdistant", "TxFreq", "70.1", " 70.0000", ""},
+        {"410distant", "TxFreq", "70.1", " 70.0000", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen + " " + r.box);
+        Bench b(ScreenNamed(r.screen));
+        b.ShowConfiguration();
+        ui::Edit* box = b.Box(r.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->Text, r.before);
+        b.dialogs.answers = {ui::Answer::No};
+        const std::size_t asked = b.dialogs.messages.size();
+        const std::size_t from = b.link.sent.size();
+        b.Type(*box, r.typed);
+        ASSERT_TRUE(b.RunUntil([&] { return b.dialogs.messages.size() > asked && !b.dialogs.MessageOpen(); }, 20));
+        EXPECT_EQ(box->Text, r.before) << "put back at once";
+        EXPECT_EQ(b.screen->Instruction.Caption, "Edit of parameter has been replaced with previous value");
+        b.Tick(300);
+        const auto sent = b.SentSince(from);
+        for (const auto& c : sent) EXPECT_NE(At(c, 4), '=') << "set after No: " << c;
+        if (r.reread.empty()) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent[0], r.reread);
+        }
+        EXPECT_EQ(box->Text, r.before);
+    }
+}
+
+// The same for a list: the item chosen before comes back.
+TEST(SharedBehaviour, NoPutsTheOldItemBackAndSetsNothing)
+{
+    struct Row {
+        std::string screen, list;
+        int index;
+        std::string before, reread; // reread "": nothing is sent
+    };
+    const Row rows[] = {
+        {"ORNA", "AMP", 0, " On", "CCS?"},
+        {"ZEL", "AMP", 0, " On", "CLS?"},
+        {"710distant", "TVL1", 6, " -2", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen + " " + r.list);
+        Bench b(ScreenNamed(r.screen));
+        b.ShowConfiguration();
+        auto* list = b.Find<ui::ComboBox>(r.list, ui::Kind::ComboBox);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Text(), r.before);
+        b.dialogs.answers = {ui::Answer::No};
+        const std::size_t asked = b.dialogs.messages.size();
+        const std::size_t from = b.link.sent.size();
+        b.screen->OperatorAction();
+        if (list->OnEnter) list->OnEnter();
+        list->ItemIndex = r.index;
+        if (list->OnChange) list->OnChange();
+        ASSERT_TRUE(b.RunUntil([&] { return b.dialogs.messages.size() > asked && !b.dialogs.MessageOpen(); }, 20));
+        EXPECT_EQ(list->Text(), r.before) << "put back at once";
+        EXPECT_EQ(b.screen->Instruction.Caption, "Edit of parameter has been replaced with previous value");
+        b.Tick(300);
+        const auto sent = b.SentSince(from);
+        for (const auto& c : sent) EXPECT_NE(At(c, 4), '=') << "set after No: " << c;
+        if (r.reread.empty()) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent[0], r.reread);
+        }
+        EXPECT_EQ(list->Text(), r.before);
+    }
+}
+
+} // namespace
+} // namespace kestro::test
