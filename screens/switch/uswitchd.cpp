@@ -335,7 +335,8 @@ void TDetailSwitch::ShowMask(char digit, ui::CheckBox& first, ui::CheckBox& seco
 Go TDetailSwitch::OnMAM(const std::string& r)
 {
     StaMAM0.Color = Colours::Yellow;
-    ShowMask(At(r, 2), MAM1, MAM2, StaMAM1, StaMAM2);
+    HeldMAM = At(r, 2);
+    ShowMask(HeldMAM, MAM1, MAM2, StaMAM1, StaMAM2);
     return Go::Default();
 }
 
@@ -350,7 +351,8 @@ Go TDetailSwitch::OnSAM(const std::string& r)
 
 Go TDetailSwitch::OnAAM(const std::string& r)
 {
-    ShowMask(At(r, 2), AAM1, AAM2, StaAAM1, StaAAM2);
+    HeldAAM = At(r, 2);
+    ShowMask(HeldAAM, AAM1, AAM2, StaAAM1, StaAAM2);
     const bool silenced = AAM1.Checked && AAM2.Checked;
     StaAAM3.Caption = silenced ? "Audio Alarm Disabled" : "Audio Alarm Enabled";
     StaAAM3.Color = silenced ? Colours::Yellow : Colours::Lime;

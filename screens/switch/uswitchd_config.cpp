@@ -150,6 +150,8 @@ void TDetailSwitch::ActClick(int n)
 void TDetailSwitch::RestoreSaved(const std::string& mnemonic)
 {
     if (mnemonic == "BBU" && enteredBbu_) enteredBbu_->ItemIndex = SavedIndex;
+    if (mnemonic == "MAM") ShowMask(HeldMAM, MAM1, MAM2, StaMAM1, StaMAM2);
+    if (mnemonic == "AAM") ShowMask(HeldAAM, AAM1, AAM2, StaAAM1, StaAAM2);
     T::Params().Restore(*this, mnemonic);
 }
 
