@@ -13,7 +13,7 @@ FileVerdict JudgeChosenFile(const FileSpec& choice, const std::string& path, con
     if (const std::string role = ProgramFileRole(path, now, choice.saving); !role.empty()) {
         verdict.kind = FileVerdict::Kind::Refuse;
         verdict.box = {choice.title,
-                       "\"" + name + "\" is " + role + ", one of Kestro's own files.\nPlease choose another name.",
+                       "\"" + name + "\" is " + role + ".\nIt belongs to Kestro: please choose another name.",
                        Buttons::OK, Icon::Warning};
         return verdict;
     }

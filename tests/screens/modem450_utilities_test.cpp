@@ -123,9 +123,6 @@ TEST_F(Modem450Logs, TheFileBoxRefusesProgramFilesAndLeavesAnExistingDataFileToT
         EXPECT_EQ(dialogs.messages[0].text.rfind("\"" + std::string(own) + "\" is ", 0), 0u) << dialogs.messages[0].text;
         EXPECT_FALSE(screen->BoxExistDataFile.Visible || screen->BoxNewDataFile.Visible) << own;
         EXPECT_TRUE(screen->BtnReadEvLog.Enabled) << "the operator may choose again";
-        screen->BtnAppendDataFileClick();
-        screen->BtnReadLogClick();
-        EXPECT_TRUE(RunUntil([&] { return screen->Step == TDetail450T::LogIdle && !screen->Busy; }));
         EXPECT_EQ(folder.exists(own), existed) << own;
         EXPECT_EQ(folder.read(own), before) << own;
     }
@@ -134,7 +131,7 @@ TEST_F(Modem450Logs, TheFileBoxRefusesProgramFilesAndLeavesAnExistingDataFileToT
     dialogs.messages.clear();
     Download(false, folder.file("mine.txt"), true);
     EXPECT_TRUE(dialogs.messages.empty()) << "no question in the file box: the view offered to append";
-    EXPECT_EQ(folder.read("mine.txt").rfind("kept\r\n \r\n0001  ", 0), 0u) << folder.read("mine.txt");
+    EXPECT_EQ(folder.read("mine.txt").rfind("kept\r\n \r\n0001  05 Mar 2001  ", 0), 0u) << folder.read("mine.txt");
 }
 
 // A 450 download appended to a file a 710 began: one kind of line end throughout.

@@ -94,8 +94,8 @@ TEST(FileBox, RefusesProgramFilesAsksBeforeReplacingAndSaysSave)
         const char* says;
     };
     const Case refused[] = {
-        {"AlarmLog.csv", "\"AlarmLog.csv\" is the alarm journal, one of Kestro's own files.\nPlease choose another name."},
-        {"0001.txt", "\"0001.txt\" is the link log of modem 0001, one of Kestro's own files.\nPlease choose another name."},
+        {"AlarmLog.csv", "\"AlarmLog.csv\" is the alarm journal.\nIt belongs to Kestro: please choose another name."},
+        {"0001.txt", "\"0001.txt\" is the link log of modem 0001.\nIt belongs to Kestro: please choose another name."},
     };
     for (const Case& c : refused) {
         Type(name, c.typed);
