@@ -377,7 +377,9 @@ void TTopModule::AdvanceDevice()
     Iter.Advance(Table);
     if (Iter.WrappedAround) {
         Iter.WrappedAround = false;
-        Printing().firstRound = false; // the first full round after printing was switched on is over
+        // The first full round after printing was switched on is over, unless that
+        // round has yet to begin: a wrap while the restart waits ends nothing.
+        if (!RestartRequest) Printing().firstRound = false;
         for (IPollWatcher* w : Watchers) w->RoundDone();
     }
     Engine.CurrentDevice = Iter.Current;

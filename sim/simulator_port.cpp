@@ -144,6 +144,8 @@ bool SimulatorPort::StartThread(const PortOptions& options)
     options_.turnaroundMs = std::max(0, options.turnaroundMs);
     stop_ = false;
     commands_ = 0;
+    settled_ = 0;
+    replies_ = 0;
     running_ = true;
     thread_ = std::thread([this] { Run(); });
     return true;
@@ -213,6 +215,8 @@ void SimulatorPort::Run()
             if (sent >= current.size()) {
                 lineFree = t0 + charTime * static_cast<long>(current.size());
                 active = false;
+                ++replies_;
+                ++settled_;
                 continue;
             }
         }
@@ -254,8 +258,14 @@ void SimulatorPort::Run()
                 for (const auto& line : splitter.Feed(std::string(buf, static_cast<std::size_t>(n)))) {
                     ++commands_;
                     Reply reply = station_->Exchange(line);
-                    if (reply.bytes.empty()) continue;
-                    if (queue.size() >= kMaxPending) queue.pop_front();
+                    if (reply.bytes.empty()) {
+                        ++settled_;
+                        continue;
+                    }
+                    if (queue.size() >= kMaxPending) {
+                        queue.pop_front();
+                        ++settled_;
+                    }
                     const auto start = received + std::chrono::milliseconds(options_.turnaroundMs + reply.delayMs);
                     queue.push_back({std::move(reply.bytes), start});
                 }

@@ -45,6 +45,12 @@ public:
 
     // Command lines received since the start (whatever the station made of them).
     long CommandsReceived() const { return commands_; }
+    // Command lines done with since the start: answered to the last character,
+    // left unanswered, or their answer dropped. A test on a fake clock waits for
+    // this to catch up before it lets time pass, instead of sleeping.
+    long CommandsSettled() const { return settled_; }
+    // Replies put on the line to their last character since the start.
+    long RepliesSent() const { return replies_; }
 
 private:
     bool StartThread(const PortOptions& options);
@@ -60,6 +66,8 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_{false};
     std::atomic<long> commands_{0};
+    std::atomic<long> settled_{0};
+    std::atomic<long> replies_{0};
 };
 
 } // namespace kestro::sim

@@ -14,6 +14,7 @@
 #include "app/topmodule.h"
 #include "support/clock.h"
 #include "support/support6.h"
+#include "tests/common/guards.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
 
@@ -81,7 +82,7 @@ protected:
 TEST_F(JournalTest, EachChangeOfWhatAnIconMeansIsOneEntryAndNothingElseIs)
 {
     // Whichever modem screen was open last, a reply's own length says which model answered.
-    SetCurrentModemModel(710);
+    const test::ScopedModemModel lastScreen(710);
     struct Case {
         Poll poll;
         bool entry; // whether this poll makes an entry
@@ -148,7 +149,6 @@ TEST_F(JournalTest, EachChangeOfWhatAnIconMeansIsOneEntryAndNothingElseIs)
     }
     EXPECT_EQ(journal->ActiveCount(), 5) << "Modem 2, Transceiver 1, Transceiver 2 of link 2, the switch, the redundant modem";
     EXPECT_EQ(journal->UnacknowledgedCount(), 10);
-    SetCurrentModemModel(0);
 }
 
 TEST_F(JournalTest, ThePortLostAndReopenedIsRecordedAndTheSilenceItCausesIsNot)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "app/alarm_journal.h"
 #include "app/alarm_window.h"
@@ -85,15 +86,26 @@ TEST_F(AlarmWindowTest, AHundredThousandEntriesInOneTableWithTheSelectionKeptOnI
     ASSERT_EQ(view->model()->rowCount(), 100000);
     EXPECT_EQ(view->model()->columnCount(), AlarmRows::Columns);
     EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "No.");
+    // Entry n is the n-th poll: records 1, 2, 3, 5, 7 in turn, each round of five
+    // the next of fault, normal, silent, normal, fault, normal. The newest: record 7
+    // (link 4's local end) back to normal.
     EXPECT_EQ(view->model()->index(0, 0).data().toString(), "100000") << "newest first";
-    EXPECT_EQ(view->model()->index(0, AlarmRows::ColLinkId).data().toString().toStdString(),
-              table[journal->Entries().back().source / 4 + 1].EndId);
+    EXPECT_EQ(view->model()->index(0, AlarmRows::ColLink).data().toString(), "4");
+    EXPECT_EQ(view->model()->index(0, AlarmRows::ColLinkId).data().toString(), "ENUGU, \"B\"");
+    EXPECT_EQ(view->model()->index(0, AlarmRows::ColState).data().toString(), "Normal");
 
-    // The operator selects two rows; a new entry above them leaves the selection on them.
-    view->selectionModel()->select(QItemSelection(view->model()->index(1, 0), view->model()->index(2, 0)),
+    // The operator selects two faults, entries 99995 and 99994 (records 7 and 5 in
+    // the first round of a cycle); a new entry above them leaves the selection on them.
+    view->selectionModel()->select(QItemSelection(view->model()->index(5, 0), view->model()->index(6, 0)),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ASSERT_EQ(screen.GridAlarms.Selected.size(), 2u);
-    EXPECT_EQ(screen.GridAlarms.Selected, (std::vector<long long>{99999, 99998}));
+    EXPECT_EQ(screen.GridAlarms.Selected, (std::vector<long long>{99995, 99994}));
+    for (int row : {5, 6}) {
+        EXPECT_EQ(view->model()->index(row, AlarmRows::ColState).data().toString(), "Fault") << row;
+        EXPECT_EQ(view->model()->index(row, AlarmRows::ColFault).data().toString(), "TX: No clock from terr. interface")
+            << row;
+        EXPECT_EQ(view->model()->index(row, AlarmRows::ColAcked).data().toString(), "") << row;
+    }
     journal->UnitPolled({9, Unit::Modem1, "", ResultOK, "=00000"}); // an unknown place: nothing
     table[9].Modem1Addr = "0900";
     journal->UnitPolled({9, Unit::Modem1, "0900", ResultNoComms, "TNo comms"});
@@ -102,13 +114,25 @@ TEST_F(AlarmWindowTest, AHundredThousandEntriesInOneTableWithTheSelectionKeptOnI
     ASSERT_EQ(view->model()->rowCount(), 100001);
     const QModelIndexList rows = view->selectionModel()->selectedRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].row() + rows[1].row(), 2 + 3);
+    EXPECT_EQ(rows[0].row() + rows[1].row(), 6 + 7);
 
-    // Acknowledged from the button: the selected alarms only.
+    // Acknowledged from the button: the selected alarms, and no other. The clock has
+    // moved seven seconds a poll: 100,000 polls after 06:00 on the 13th.
     const int open = journal->UnacknowledgedCount();
-    const bool selectedAreAlarms = IsAlarm(journal->Find(99999)->state) + IsAlarm(journal->Find(99998)->state);
     QTest::mouseClick(win.findChild<QWidget*>("BtnAckSelected"), Qt::LeftButton);
-    EXPECT_EQ(journal->UnacknowledgedCount(), open - static_cast<int>(selectedAreAlarms));
+    EXPECT_EQ(journal->UnacknowledgedCount(), open - 2);
+    for (long long n : {99995LL, 99994LL}) EXPECT_EQ(journal->Find(n)->ackedAt, "2026-12-21 08:26:40 +01:00") << n;
+    EXPECT_EQ(journal->Find(99985)->ackedAt, "") << "a fault not selected";
+    EXPECT_EQ(journal->Find(100001)->ackedAt, "") << "the silence not selected";
+    ASSERT_EQ(journal->Entries().size(), 100003u) << "one acknowledgement entry for each";
+    EXPECT_EQ((std::set<long long>{journal->Find(100002)->acknowledges, journal->Find(100003)->acknowledges}),
+              (std::set<long long>{99994, 99995}));
+    screen.RefreshTimerTimer();
+    win.binder().Push();
+    const QModelIndexList still = view->selectionModel()->selectedRows();
+    ASSERT_EQ(still.size(), 2);
+    for (const QModelIndex& r : still)
+        EXPECT_EQ(view->model()->index(r.row(), AlarmRows::ColAcked).data().toString(), "2026-12-21 08:26:40");
 
     // A heading sorts; a second click on it turns the order round.
     QHeaderView* header = view->horizontalHeader();

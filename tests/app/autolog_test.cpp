@@ -2,6 +2,9 @@
 #include "tests/app/main_window_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace kestro {
 namespace {
@@ -115,17 +118,73 @@ TEST_F(AutoLogTest, AConfigurationChangeOnALoggedLinkIsEntered)
                    "Glbl: " + std::string(55, 'B') + "\n");
 }
 
-TEST_F(AutoLogTest, AReadOnlyLinkLogThatStaysReadOnlyIsSkipped)
+TEST_F(AutoLogTest, AReadOnlyLinkLogIsMadeWritableAndLogged)
 {
+    link.captureOn = true;
     folder.write("0001.txt", "kept\n");
     ::chmod(folder.file("0001.txt").c_str(), 0444);
     for (int i = 0; i < 200 && top->Step < 200; ++i) Tick();
     for (int i = 0; i < 400 && top->LoggingInProgress; ++i) Tick();
-    // As root the attribute can be cleared, so the log goes on: it is made writable again.
+    ASSERT_FALSE(top->LoggingInProgress);
     struct stat st {};
     ASSERT_EQ(::stat(folder.file("0001.txt").c_str(), &st), 0);
-    EXPECT_NE(st.st_mode & 0200, 0u);
-    EXPECT_EQ(folder.read("0001.txt").rfind("kept\n", 0), 0u);
+    EXPECT_NE(st.st_mode & 0200, 0u) << "made writable again";
+    EXPECT_EQ(folder.read("0001.txt").rfind("kept\n Auto Log at 12/12/2026 12:10:00\nUnit: OK\n", 0), 0u)
+        << folder.read("0001.txt");
+    EXPECT_NE(std::find(link.captured.begin(), link.captured.end(),
+                        std::pair<std::string, std::string>{"[ALog]", "file is ReadOnly: 0001.txt"}),
+              link.captured.end());
+}
+
+TEST_F(AutoLogTest, AReadOnlyLinkLogThatStaysReadOnlyIsSkipped)
+{
+    // A file whose permissions nobody, the superuser included, can change: the
+    // unit's link log stands for one on a file system mounted read-only.
+    link.captureOn = true;
+    ASSERT_EQ(::symlink("/proc/self/stat", folder.file("0001.txt").c_str()), 0);
+    for (int i = 0; i < 200 && top->Step < 200; ++i) Tick();
+    ASSERT_TRUE(top->LoggingInProgress);
+    const std::size_t before = link.sent.size();
+    for (int i = 0; i < 400 && top->LoggingInProgress; ++i) Tick();
+    ASSERT_FALSE(top->LoggingInProgress) << "the log ended";
+    for (std::size_t i = before; i < link.sent.size(); ++i)
+        EXPECT_EQ(link.sent[i], "<0001/FLT?") << "nothing but polling asks the skipped unit";
+    EXPECT_NE(std::find(link.captured.begin(), link.captured.end(),
+                        std::pair<std::string, std::string>{"[ALog]", "file is ReadOnly: 0001.txt"}),
+              link.captured.end());
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
+    TickUntilSent(link.sent.size() + 2);
+    EXPECT_EQ(link.LastSent(), "<0001/FLT?") << "polling goes on";
+}
+
+TEST_F(AutoLogTest, AUnitThatNeverEndsItsLogsIsLeftAfterTwoHundredRounds)
+{
+    // Every answer holds an entry, so the unit never says it has no more.
+    const std::string event = "F12050301140322";            // unit fault, PSU 12V, 05/03/01 14:03:22
+    const std::string stats = "12345678901234050301140322"; // figures, 05/03/01 14:03:22
+    link.answer = [&, old = link.answer](const std::string& address, const std::string& command) -> std::string {
+        const std::string none = "," + std::string(15, '0');
+        if (address == "0001" && command == "RNE?") return "=5" + event + none + none + none + none;
+        if (address == "0001" && command == "RNS?")
+            return "=5" + stats + "," + std::string(26, '0') + "," + std::string(26, '0') + ","
+                   + std::string(26, '0') + "," + std::string(26, '0');
+        return old(address, command);
+    };
+    for (int i = 0; i < 200 && top->Step < 200; ++i) Tick();
+    for (int i = 0; i < 4000 && top->LoggingInProgress; ++i) Tick();
+    ASSERT_FALSE(top->LoggingInProgress) << "the log ended";
+    EXPECT_EQ(std::count(link.sent.begin(), link.sent.end(), "<0001/RNE?"), 200);
+    EXPECT_EQ(std::count(link.sent.begin(), link.sent.end(), "<0001/RNS?"), 200);
+    const std::string log = folder.read("0001.txt");
+    std::size_t events = 0, figures = 0;
+    for (std::size_t at = 0; (at = log.find("LogE: 05 Mar 2001  14:03:22  Unit fault, PSU fault, 12V\n", at)) != std::string::npos; ++at)
+        ++events;
+    for (std::size_t at = 0; (at = log.find("Stat: 05 Mar 2001  14:03:22  1234 5678 901 234\n", at)) != std::string::npos; ++at)
+        ++figures;
+    EXPECT_EQ(events, 200u);
+    EXPECT_EQ(figures, 200u);
+    TickUntilSent(link.sent.size() + 1);
+    EXPECT_EQ(link.LastSent(), "<0001/FLT?") << "polling goes on";
 }
 
 TEST_F(AutoLogTest, PollingResumesAtTheEndItWasPollingWhenTheLogBegan)

@@ -10,20 +10,20 @@
 
 #include "app/topmodule.h"
 #include "support/clock.h"
-#include "tests/common/fake_link.h"
+#include "tests/common/recording_link.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
 
 namespace kestro::test {
 
 // Answers "<AAAA/MMM?" from a function of (address, command); an empty answer is silence.
-class RespondingLink : public FakeLink {
+class RespondingLink : public RecordingLink {
 public:
     std::function<std::string(const std::string& address, const std::string& command)> answer;
 
     void SendString(const std::string& command) override
     {
-        FakeLink::SendString(command);
+        RecordingLink::SendString(command);
         const std::string address = command.substr(1, 4);
         const std::string body = command.size() > 6 ? command.substr(6) : std::string();
         const std::string a = answer ? answer(address, body) : std::string();

@@ -8,14 +8,14 @@
 #include "screens/modem450/modem410.h"
 #include "screens/modem450/modem450.h"
 #include "tests/common/scripted_dialogs.h"
-#include "tests/common/fake_link.h"
+#include "tests/common/recording_link.h"
 
 namespace kestro {
 namespace {
 
 TEST(ModemDetailFactory, IdentificationOpensThe450And410Screens)
 {
-    test::FakeLink link;
+    test::RecordingLink link;
     test::ScriptedDialogs dialogs;
     const DetailFactory make = MakeDetailScreen(link, dialogs);
     struct Case {

@@ -3,6 +3,7 @@
 // the Prometheus text read line by line, the JSON document, the read-only
 // rules, requests too large to take, and the headless poller as a process.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -13,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -56,7 +58,9 @@ HttpReply Exchange(quint16 port, const QByteArray& request, int timeoutMs = 5000
     s.connectToHost(QHostAddress::LocalHost, port);
     QElapsedTimer t;
     t.start();
-    while (s.state() != QAbstractSocket::ConnectedState && t.elapsed() < timeoutMs)
+    // A refused connection ends the wait at once (nobody listens yet).
+    while ((s.state() == QAbstractSocket::HostLookupState || s.state() == QAbstractSocket::ConnectingState)
+           && t.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (s.state() != QAbstractSocket::ConnectedState) return r;
     // Written in pieces, as a large request arrives: the server may close between them.
@@ -247,28 +251,30 @@ protected:
 
 TEST_F(StatusFromPolls, FaultTextsComeFromTheDecodersByModelAndUnitKind)
 {
+    // A modem's word: unit, transmit, receive and (a 710's, seven characters with
+    // the "=") open-network codes; a receive code reads as the model that sent it.
     struct Case {
         int record;
         Unit unit;
         std::string reply;
         std::string expected;
     };
-    SetCurrentModemModel(450);
-    std::string rx710;
-    {
-        SetCurrentModemModel(710);
-        rx710 = RxFaultText("2").text;
-        SetCurrentModemModel(450);
-    }
+    const test::ScopedModemModel screensModel(450);
     const Case cases[] = {
-        {1, Unit::Modem1, "=000000", ""},                              // a 710 with no fault
-        {1, Unit::Modem1, "=002000", rx710},                           // a 710's receive fault, decoded as a 710's
-        {1, Unit::Modem1, "=100000", UnitFaultText("1").text},         // unit fault
-        {1, Unit::Modem1, "=010100", TxFaultText("1").text + "; " + OpenNetworkFaultText("1").text},
-        {2, Unit::Modem1, "=01000", TxFaultText("1").text},            // a 450 (five characters)
-        {1, Unit::Trans1, "=1", "fault word 1"},                       // transceivers: the word as read
-        {41, Unit::Modem1, "=0000100000000", "fault word 0000100000000"}, // the switch
-        {42, Unit::Modem1, "=200000", UnitFaultText("2").text},        // the redundant modem is a modem
+        {1, Unit::Modem1, "=000000", ""},                                    // a 710 with no fault
+        {1, Unit::Modem1, "=002000", "AGC Alarm - signal level out of range"}, // a 710's receive code 2
+        {2, Unit::Modem1, "=00200", "AGC Alarm - high signal level"},         // a 450's receive code 2
+        {1, Unit::Modem1, "=003000", "Demux"},
+        {2, Unit::Modem1, "=00300", "Frame sync lost (PAXEL or RS)"},
+        {1, Unit::Modem1, "=100000", "PSU fault, 5V"},                        // unit fault
+        {1, Unit::Modem1, "=010100", "No clock from terr. interface; Loss of TX frame"},
+        {1, Unit::Modem1, "=E00200", "Demux FPGA load fail; BER alarm"},
+        {1, Unit::Modem1, "=Z00000", "Invalid code rcvd: Z"},
+        {2, Unit::Modem1, "=01000", "No clock from terr. interface"},        // a 450 (five characters)
+        {2, Unit::Modem1, "=00010", ""},                                      // a 450 has no open-network code
+        {1, Unit::Trans1, "=1", "fault word 1"},                             // transceivers: the word as read
+        {41, Unit::Modem1, "=0000100000000", "fault word 0000100000000"},    // the switch
+        {42, Unit::Modem1, "=200000", "PSU fault, 12V"},                     // the redundant modem is a modem
         {1, Unit::Modem1, "TNo comms", ""},
         {1, Unit::Modem1, "", ""},
     };
@@ -276,15 +282,21 @@ TEST_F(StatusFromPolls, FaultTextsComeFromTheDecodersByModelAndUnitKind)
         EXPECT_EQ(FaultTextOf(c.record, c.unit, c.reply), c.expected) << c.reply;
         EXPECT_EQ(CurrentModemModel(), 450) << "the model the screens decode by is left alone";
     }
-    EXPECT_FALSE(rx710.empty());
 }
 
 TEST_F(StatusFromPolls, CountersStatesAndTimesFollowThePolls)
 {
-    const long long t0 = NowMs();
+    // Times are milliseconds since 1970 of the local time; the clock reads 08:00:00.000.
+    const long long t0 = QDateTime(QDate(2026, 12, 13), QTime(8, 0)).toMSecsSinceEpoch();
+    ASSERT_EQ(NowMs(), t0);
+    Poll(1, Unit::Modem1, ResultOK, "=000000"); // each poll 100 ms after the one before
     Poll(1, Unit::Modem1, ResultOK, "=000000");
-    Poll(1, Unit::Modem1, ResultOK, "=000000");
-    const long long okSince = NowMs() - 100;
+    {
+        const UnitStatus ok = status.UnitAt(1, Unit::Modem1);
+        EXPECT_EQ(ok.state, ResultOK);
+        EXPECT_EQ(ok.lastChangeMs, t0 + 100) << "a second answer alike is no change";
+        EXPECT_EQ(ok.lastAnswerMs, t0 + 200);
+    }
     Poll(1, Unit::Modem1, ResultNoComms, "TNo comms");
     Poll(1, Unit::Modem1, ResultRefused, "*Not permitted");
     Poll(1, Unit::Modem1, ResultFault, "=100000");
@@ -294,16 +306,15 @@ TEST_F(StatusFromPolls, CountersStatesAndTimesFollowThePolls)
     EXPECT_EQ(s.timeouts, 1);
     EXPECT_EQ(s.refusals, 1);
     EXPECT_TRUE(s.answered);
-    EXPECT_EQ(s.lastAnswerMs, NowMs());
-    EXPECT_EQ(s.lastChangeMs, NowMs());
-    EXPECT_EQ(s.fault, UnitFaultText("1").text);
-    EXPECT_GT(okSince, t0);
+    EXPECT_EQ(s.lastAnswerMs, t0 + 500);
+    EXPECT_EQ(s.lastChangeMs, t0 + 500);
+    EXPECT_EQ(s.fault, "PSU fault, 5V");
 
     // A time-out is not an answer, and the last answer's time stays.
-    const long long answeredAt = NowMs();
     Poll(1, Unit::Modem1, ResultNoComms, "TNo comms");
     EXPECT_FALSE(status.UnitAt(1, Unit::Modem1).answered);
-    EXPECT_EQ(status.UnitAt(1, Unit::Modem1).lastAnswerMs, answeredAt);
+    EXPECT_EQ(status.UnitAt(1, Unit::Modem1).lastAnswerMs, t0 + 500);
+    EXPECT_EQ(status.UnitAt(1, Unit::Modem1).lastChangeMs, t0 + 600);
     EXPECT_EQ(status.UnitAt(1, Unit::Modem1).fault, "") << "no fault text without a fault word";
 
     // A unit given another address is another unit: its figures start afresh.
@@ -415,10 +426,8 @@ protected:
     // Whole rounds as the status counts them.
     void Rounds(int n)
     {
-        QElapsedTimer t;
-        t.start();
         const long long target = status->Rounds() + n;
-        while (status->Rounds() < target && t.elapsed() < 20000) Tick();
+        for (int i = 0; i < 4000 && status->Rounds() < target; ++i) Tick();
         ASSERT_GE(status->Rounds(), target) << "the polling did not go round";
     }
     std::vector<Sample> Scrape()
@@ -484,7 +493,7 @@ TEST_F(NorthboundTest, MetricsFollowTheStationAndAFaultRaisedWhileItRuns)
     EXPECT_EQ(modem["state"].toString(), "fault");
     EXPECT_EQ(modem["state_code"].toInt(), ResultFault);
     EXPECT_EQ(modem["colour"].toString(), "red");
-    EXPECT_FALSE(modem["fault"].toString().isEmpty());
+    EXPECT_EQ(modem["fault"].toString(), "Demodulator unlocked") << "a 710's receive code 1";
     EXPECT_TRUE(modem["last_change"].toString().endsWith("Z")) << modem["last_change"].toString().toStdString();
     const QJsonObject silent = links[1]["ends"][0]["units"][0].toObject();
     EXPECT_EQ(silent["state"].toString(), "no_comms");
@@ -556,21 +565,21 @@ TEST_F(NorthboundTest, ConnectionsBeyondTheLimitAndIdleOnesAreClosed)
     small.idleMs = 1500;
     std::string error;
     ASSERT_TRUE(small.Listen(ListenAddress{}, error)) << error;
-    auto pump = [](int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
     QTcpSocket held[5];
+    auto count = [&](QAbstractSocket::SocketState state) {
+        int n = 0;
+        for (QTcpSocket& s : held) n += s.state() == state ? 1 : 0;
+        return n;
+    };
     for (QTcpSocket& s : held) s.connectToHost(QHostAddress::LocalHost, small.Port());
-    pump(200);
-    int open = 0;
-    for (QTcpSocket& s : held) open += s.state() == QAbstractSocket::ConnectedState ? 1 : 0;
-    EXPECT_EQ(open, 4) << "the fifth is closed at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(QAbstractSocket::ConnectedState) == 4
+                                             && count(QAbstractSocket::UnconnectedState) == 1; },
+                                small.idleMs))
+        << "four held and the fifth closed at once, long before any is idle: "
+        << count(QAbstractSocket::ConnectedState) << " connected";
 
     // Idle ones go after the idle time, and the server takes new requests again.
-    pump(2500);
-    for (QTcpSocket& s : held) EXPECT_EQ(s.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(QAbstractSocket::UnconnectedState) == 5; }, small.idleMs + 10000));
     EXPECT_EQ(Get(small.Port(), "/metrics").status, 200);
 }
 
@@ -633,6 +642,17 @@ protected:
         env.insert("KESTRO_COM1", com1);
         return env;
     }
+    // Lets the process run until it has said `text` on its standard error (or has
+    // ended); what it said is added to `said`.
+    static bool WaitToSay(QProcess& p, const std::string& text, std::string& said, int limitMs = 20000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                said += p.readAllStandardError().toStdString();
+                return said.find(text) != std::string::npos || p.state() == QProcess::NotRunning;
+            },
+            limitMs) && said.find(text) != std::string::npos;
+    }
     static quint16 FreePort()
     {
         QTcpServer probe;
@@ -660,7 +680,7 @@ TEST_F(HeadlessProcess, PollsServesAndStopsCleanlyOnSigterm)
             m = ParseExposition(r.body, problem);
             if (Of(m, "kestro_unit_polls_total", "1100") >= 1) break;
         }
-        QThread::msleep(200);
+        QTest::qWait(50);
     }
     EXPECT_EQ(problem, "");
     EXPECT_EQ(Of(m, "kestro_port_open"), 1);
@@ -680,10 +700,13 @@ TEST_F(HeadlessProcess, PollsServesAndStopsCleanlyOnSigterm)
     again.setProcessEnvironment(Environment(home.filePath("ttyCOM1")));
     again.start(KESTRO_BIN_PATH, {"--headless"});
     ASSERT_TRUE(again.waitForStarted(5000));
-    QThread::msleep(500);
+    std::string said;
+    EXPECT_TRUE(WaitToSay(again, "polling on Com1", said)) << said;
     ::kill(static_cast<pid_t>(again.processId()), SIGINT);
     ASSERT_TRUE(again.waitForFinished(5000));
-    EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
+    said += again.readAllStandardError().toStdString();
+    EXPECT_EQ(again.exitCode(), 0) << said;
+    EXPECT_NE(said.find("stopped"), std::string::npos) << said;
 }
 
 TEST_F(HeadlessProcess, APortLostWhilePollingEndsWithItsOwnExitCode)
@@ -692,12 +715,13 @@ TEST_F(HeadlessProcess, APortLostWhilePollingEndsWithItsOwnExitCode)
     kestro.setProcessEnvironment(Environment(home.filePath("ttyCOM1")));
     kestro.start(KESTRO_BIN_PATH, {"--headless"});
     ASSERT_TRUE(kestro.waitForStarted(5000));
-    QThread::msleep(1000);
+    std::string err;
+    ASSERT_TRUE(WaitToSay(kestro, "polling on Com1", err)) << err;
     sim.terminate(); // the pseudo-terminal goes away under the poller
     ASSERT_TRUE(sim.waitForFinished(3000));
     ASSERT_TRUE(kestro.waitForFinished(10000));
     EXPECT_EQ(kestro.exitCode(), 3);
-    const std::string err = kestro.readAllStandardError().toStdString();
+    err += kestro.readAllStandardError().toStdString();
     EXPECT_NE(err.find("has stopped working"), std::string::npos) << err;
     EXPECT_NE(err.find("stopped (port lost)"), std::string::npos) << err;
 }

@@ -1,6 +1,9 @@
 // The summary's polling cycle: what is asked of whom, in which order, how fast,
 // and how the answers colour the units and the ends.
 #include "tests/app/main_window_fixture.h"
+#include "tests/common/guards.h"
+
+#include <cstdio>
 
 namespace kestro {
 namespace {
@@ -216,26 +219,78 @@ TEST_F(MainWindowTest, AnUnconfiguredLinkOpensStraightIntoEditing)
     EXPECT_FALSE(top->Timer1.Enabled) << "polling stops while editing";
 }
 
+// The printout's lines after the activation line, each without its time
+// ("dd/mm/yyyy hh:mm:ss" and a blank).
+std::vector<std::string> PrintedUnits(const std::string& printed)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while ((at = printed.find("\r\n", at)) != std::string::npos) {
+        at += 2;
+        const std::size_t end = printed.find("\r\n", at);
+        const std::string line = printed.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.size() > 20 && line.find("Printing activated") == std::string::npos) lines.push_back(line.substr(20));
+    }
+    return lines;
+}
+
 TEST_F(MainWindowTest, PrintingRestartsTheRoundAndPrintsEveryUnitOnce)
 {
-    top->Table[1].Modem1Addr = "0001";
-    top->Table[3].Modem1Addr = "0002";
-    Modem("0001", "=00000");
-    Modem("0002", "=10000");
-    Start();
-    TickUntilSent(3);
-    top->BtnTogPrintClick();
-    EXPECT_EQ(top->Label17.Caption, "Print Enabled");
-    TickUntilSent(8);
-    const std::string printed = folder.read("PrintLog.txt");
-    EXPECT_NE(printed.find(" No faults"), std::string::npos) << printed;
-    EXPECT_NE(printed.find(" unit fault"), std::string::npos) << printed;
-    top->BtnTogPrintClick();
-    EXPECT_EQ(top->BtnTogPrint.Caption, "Enable &Print");
+    // Three 450s (five characters after "="): no fault, a unit fault, receive code 1.
+    // The name is the local end's ID, padded or cut to twelve characters.
+    const std::string ok = "LAGOS-3" + std::string(5, ' ') + " Mod1: No faults";
+    const std::string unit = "A-VERY-LONG- Mod1: unit fault";
+    const std::string rx = std::string(12, ' ') + " Mod1:Demodulator unlocked"; // no blank before the text
+    struct Case {
+        const char* when;
+        std::size_t sentBefore; // commands sent when the operator switches printing on
+        bool answerRead;        // ... and the last one's answer already read
+        std::vector<std::string> printed;
+        const char* firstAfter; // the first command sent after the answer in flight
+    } cases[] = {
+        {"with the second unit's answer in flight", 2, false, {unit, ok, unit, rx}, "<0001/FLT?"},
+        {"between two rounds", 3, true, {ok, ok, unit, rx}, "<0001/FLT?"},
+        {"with the first unit's answer in flight", 4, false, {ok, ok, unit, rx}, "<0001/FLT?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        SetUp();
+        const test::ScopedPrinting restored;
+        top->Table[1].EndId = "LAGOS-3";
+        top->Table[1].Modem1Addr = "0001";
+        top->Table[3].EndId = "A-VERY-LONG-END-ID";
+        top->Table[3].Modem1Addr = "0002";
+        top->Table[5].Modem1Addr = "0003";
+        Modem("0001", "=00000");
+        Modem("0002", "=10000");
+        Modem("0003", "=00100");
+        Start();
+        TickUntilSent(c.sentBefore);
+        if (c.answerRead) Tick();
+        ASSERT_EQ(top->Engine.Busy, !c.answerRead);
+        top->BtnTogPrintClick();
+        EXPECT_EQ(top->Label17.Caption, "Print Enabled");
+        EXPECT_EQ(top->BtnTogPrint.Caption, "Disable &Print");
+        const std::size_t sent = link.sent.size();
+        TickUntilSent(sent + 1);
+        EXPECT_EQ(link.LastSent(), c.firstAfter) << "a new round from record 1";
+        // Three more rounds: once the first is over, summaries that flag nothing print nothing.
+        TickUntilSent(sent + 10);
+        const std::string printed = folder.read("PrintLog.txt");
+        EXPECT_EQ(printed.rfind("\r\n12/12/2026 12:00:", 0), 0u) << printed;
+        EXPECT_EQ(PrintedUnits(printed), c.printed) << printed;
+        top->BtnTogPrintClick();
+        EXPECT_EQ(top->BtnTogPrint.Caption, "Enable &Print");
+        EXPECT_EQ(top->Label17.Caption, "Print Disabled");
+        EXPECT_NE(folder.read("PrintLog.txt").find(" Printing de-activated"), std::string::npos);
+        top.reset();
+        std::remove(folder.file("PrintLog.txt").c_str());
+    }
 }
 
 TEST_F(MainWindowTest, ThePrintReportHasEveryModemUnderItsOwnEndsId)
 {
+    const test::ScopedPrinting restored;
     // Link 1: a 710 at the local end with a receive fault, a 450 at the distant end without.
     top->Table[1].EndId = "LAGOS-3";
     top->Table[1].Modem1Addr = "0001";

@@ -3,6 +3,8 @@
 // replies, and a disk that fills up under the link log, the capture file and the
 // set-up file. Real pseudo-terminals and real files throughout.
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/watched_comms.h"
+#include "tests/common/guards.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,11 +14,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <pty.h>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -51,6 +56,31 @@ public:
 private:
     rlimit old_ {};
     void (*old_signal_)(int) = nullptr;
+};
+
+// Folder permissions as an ordinary user meets them: the superuser's power to
+// write where the permissions say no is laid down for this thread while the
+// guard lives, and taken up again afterwards. Nothing changes for other users.
+class WithoutOverridingPermissions {
+public:
+    WithoutOverridingPermissions()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutOverridingPermissions()
+    {
+        if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutOverridingPermissions(const WithoutOverridingPermissions&) = delete;
+    WithoutOverridingPermissions& operator=(const WithoutOverridingPermissions&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
 };
 
 bool EndsOnAWholeLine(const std::string& text) { return text.empty() || text.back() == '\n'; }
@@ -147,6 +177,7 @@ TEST(FullDisk, CaptureStopsOnAWholeLineWithOneMessage)
 TEST(FullDisk, APrintedLineThatDoesNotFitLeavesNoPartOfIt)
 {
     test::TempFolder folder;
+    const test::ScopedPrinting restored;
     Printing() = PrintState{};
     folder.write("PrintLog.txt", "earlier");
     {
@@ -155,7 +186,6 @@ TEST(FullDisk, APrintedLineThatDoesNotFitLeavesNoPartOfIt)
     }
     PrintLine("next");
     EXPECT_EQ(folder.read("PrintLog.txt"), "earlier\r\nnext");
-    Printing() = PrintState{};
 }
 
 TEST(FullDisk, ASetUpSaveThatDoesNotFitLeavesThePreviousFile)
@@ -185,7 +215,6 @@ TEST(FullDisk, ASetUpSaveThatDoesNotFitLeavesThePreviousFile)
 
 TEST(ReadOnlyFolder, FilesThereAreKeptAndWhatCannotBeWrittenSaysSo)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
     test::TempFolder folder;
     test::ScriptedDialogs dialogs;
     FakeClock clock;
@@ -199,6 +228,7 @@ TEST(ReadOnlyFolder, FilesThereAreKeptAndWhatCannotBeWrittenSaysSo)
     const std::string setup = folder.read(" SysSetup.txt");
     folder.write("0001.txt", "kept\n");
     ::chmod(folder.path().c_str(), 0555);
+    std::optional<WithoutOverridingPermissions> asOperator(std::in_place);
 
     // The set-up file is replaced through a new file beside it: refused, the old one kept.
     table[1].Modem1Addr = "0002";
@@ -214,6 +244,9 @@ TEST(ReadOnlyFolder, FilesThereAreKeptAndWhatCannotBeWrittenSaysSo)
     comms.ToggleCaptureFile("CaptureM.txt");
     EXPECT_FALSE(comms.CaptureOn());
     EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_FALSE(folder.exists("CaptureM.txt"));
+    EXPECT_FALSE(folder.exists("0002.txt"));
+    asOperator.reset();
     ::chmod(folder.path().c_str(), 0755);
     EXPECT_EQ(folder.read("0001.txt"), "kept\nmore\n");
 }
@@ -221,15 +254,16 @@ TEST(ReadOnlyFolder, FilesThereAreKeptAndWhatCannotBeWrittenSaysSo)
 // ---- The port at run time -------------------------------------------------------------------
 
 // The main window over the real serial layer: COM8 is a pseudo-terminal, the
-// ticks advance a fake clock, and the serial thread gets a little real time per
-// tick to deliver the reply.
+// ticks advance a fake clock, and each tick first lets the serial thread deliver
+// whatever the line still owes.
 class PortAtRunTime : public ::testing::Test {
 protected:
     test::TempFolder folder;
     test::ScriptedDialogs dialogs;
     FakeClock clock;
     ScopedClock useClock{clock};
-    TSerialComms comms{dialogs};
+    test::ScopedEnv com8{"KESTRO_COM8"};
+    test::WatchedComms comms{dialogs};
     std::unique_ptr<TTopModule> top;
 
     void SetUp() override
@@ -248,13 +282,12 @@ protected:
     {
         top.reset();
         comms.Serial1.SetActive(false);
-        ::unsetenv("KESTRO_COM8");
     }
 
     // The operator opens COM8 (now at `device`) from the comms dialog.
     void OpenFromComms(const std::string& device)
     {
-        ::setenv("KESTRO_COM8", device.c_str(), 1);
+        com8.Set(device);
         top->BtnIOparam.OnClick();
         comms.CommPortBox.Select("8");
         comms.CommPortBoxChange();
@@ -263,17 +296,21 @@ protected:
         comms.Timer1Timer();
         ASSERT_TRUE(comms.Serial1.Active()) << comms.Label7.Caption;
         dialogs.CloseModal(ui::ModalResult::OK);
+        comms.Watch(std::function<test::WatchedComms::LineCounts()>{});
+    }
+    // ... with the simulated station there, whose counts the ticks wait on.
+    void OpenFromComms(const sim::SimulatorPort& line)
+    {
+        OpenFromComms(line.slavePath());
+        comms.Watch(line);
     }
     void Tick()
     {
-        QElapsedTimer t;
-        t.start();
-        do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            // Noise may come in first: wait for the answer of the unit asked.
-            if (!top->Engine.Busy || comms.RxText().rfind(">" + top->Engine.CurrentAddress, 0) == 0) break;
-            ::usleep(300);
-        } while (t.elapsed() < 20);
+        // Noise may come in first: the answer of the unit asked, or a line with nothing more to give.
+        comms.WaitUntil([&] {
+            return !top->Engine.Busy || comms.RxText().rfind(">" + top->Engine.CurrentAddress, 0) == 0
+                || comms.LineSettled();
+        });
         clock.Advance(50);
         top->Timer1Timer();
     }
@@ -295,7 +332,7 @@ TEST_F(PortAtRunTime, ThePortVanishesWhilePollingAndPollingResumesWhenReopened)
     sim::SimulatorPort line{sim::Station::Default()};
     std::string error;
     ASSERT_TRUE(line.Start({.baud = 0}, &error)) << error;
-    OpenFromComms(line.slavePath());
+    OpenFromComms(line);
     ASSERT_TRUE(TickUntil([&] { return AllShow(Colours::Lime); }));
 
     line.Stop(); // the adapter is pulled
@@ -308,7 +345,7 @@ TEST_F(PortAtRunTime, ThePortVanishesWhilePollingAndPollingResumesWhenReopened)
 
     sim::SimulatorPort back{sim::Station::Default()};
     ASSERT_TRUE(back.Start({.baud = 0}, &error)) << error;
-    OpenFromComms(back.slavePath());
+    OpenFromComms(back);
     EXPECT_EQ(top->LblPortState.Caption, "");
     EXPECT_TRUE(TickUntil([&] { return AllShow(Colours::Lime); }));
     EXPECT_GE(back.CommandsReceived(), 4);
@@ -327,7 +364,7 @@ TEST_F(PortAtRunTime, ThePortVanishesDuringAnAutomaticLogWhichEndsAndKeepsItsLin
     sim::SimulatorPort line{sim::Station::Default()};
     std::string error;
     ASSERT_TRUE(line.Start({.baud = 0}, &error)) << error;
-    OpenFromComms(line.slavePath());
+    OpenFromComms(line);
     ASSERT_TRUE(TickUntil([&] { return top->LoggingInProgress; }, 4000));
     ASSERT_TRUE(TickUntil([&] { return folder.read("1100.txt").find("Unit: ") != std::string::npos; }));
     const std::string before = folder.read("1100.txt");
@@ -341,7 +378,7 @@ TEST_F(PortAtRunTime, ThePortVanishesDuringAnAutomaticLogWhichEndsAndKeepsItsLin
 
     sim::SimulatorPort back{sim::Station::Default()};
     ASSERT_TRUE(back.Start({.baud = 0}, &error)) << error;
-    OpenFromComms(back.slavePath());
+    OpenFromComms(back);
     EXPECT_TRUE(TickUntil([&] { return AllShow(Colours::Lime); }));
 }
 
@@ -353,7 +390,7 @@ TEST_F(PortAtRunTime, ThePortVanishesUnderAnOpenDetailScreen)
     sim::SimulatorPort line{sim::Station::Default()};
     std::string error;
     ASSERT_TRUE(line.Start({.baud = 0}, &error)) << error;
-    OpenFromComms(line.slavePath());
+    OpenFromComms(line);
     ASSERT_TRUE(TickUntil([&] { return top->Switch1.Color == Colours::Lime; }));
 
     top->Switch1.OnDblClick();
@@ -361,9 +398,7 @@ TEST_F(PortAtRunTime, ThePortVanishesUnderAnOpenDetailScreen)
     auto* screen = dynamic_cast<StepScreen*>(top->DetailScreen().get());
     ASSERT_NE(screen, nullptr);
     auto tickScreen = [&] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        ::usleep(300);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        comms.WaitUntil();
         clock.Advance(50);
         screen->Timer2Timer();
         if (screen->TimerModalBox.Enabled) screen->TimerModalBoxTimer();
@@ -383,7 +418,7 @@ TEST_F(PortAtRunTime, ThePortVanishesUnderAnOpenDetailScreen)
     top->Switch1.Color = Colours::Gray;
     sim::SimulatorPort back{sim::Station::Default()};
     ASSERT_TRUE(back.Start({.baud = 0}, &error)) << error;
-    OpenFromComms(back.slavePath());
+    OpenFromComms(back);
     EXPECT_TRUE(TickUntil([&] { return AllShow(Colours::Lime) && top->Switch1.Color == Colours::Lime; }));
 }
 

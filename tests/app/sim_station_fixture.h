@@ -1,21 +1,20 @@
 #pragma once
 // The main window polling a small simulated station behind a real pseudo-terminal
 // (COM4): the fixture the end-to-end tests of the summary, the alarm journal and
-// the northbound interface stand on.
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
+// the northbound interface stand on. The main window runs on a fake clock that
+// moves 50 ms a tick once the line has settled, so a silent unit's time-out costs
+// twenty ticks and no real second.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "app/topmodule.h"
 #include "sim/simulator_port.h"
+#include "support/clock.h"
+#include "tests/app/watched_comms.h"
+#include "tests/common/guards.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
 
@@ -41,24 +40,29 @@ class SimStationTest : public ::testing::Test {
 protected:
     TempFolder folder;
     ScriptedDialogs dialogs;
+    FakeClock clock;
+    ScopedClock useClock{clock};
+    ScopedEnv com4{"KESTRO_COM4"};
     std::unique_ptr<sim::SimulatorPort> port;
-    std::unique_ptr<TSerialComms> comms;
+    std::unique_ptr<WatchedComms> comms;
     std::unique_ptr<TTopModule> top;
 
     // The station on the line and the main window set up for it, its port open;
     // the polling starts at the first tick.
     void StartStation(const char* json = kSmallStation)
     {
+        clock.now = {2026, 12, 13, 8, 0, 0, 0};
         std::string error;
         auto station = sim::Station::FromJson(json, &error);
         ASSERT_TRUE(station) << error;
         port = std::make_unique<sim::SimulatorPort>(std::move(*station));
         ASSERT_TRUE(port->Start({0, 0}, &error)) << error;
-        ::setenv("KESTRO_COM4", port->slavePath().c_str(), 1);
-        comms = std::make_unique<TSerialComms>(dialogs);
+        com4.Set(port->slavePath());
+        comms = std::make_unique<WatchedComms>(dialogs);
         comms->Serial1.SetPort(4);
         comms->Serial1.SetActive(true);
         ASSERT_TRUE(comms->Serial1.Active());
+        comms->Watch(*port);
         top = std::make_unique<TTopModule>(*comms, *comms, dialogs, "kestro");
         top->Table[1].Modem1Addr = "0100";
         top->Table[1].Trans1Addr = "0102";
@@ -74,32 +78,30 @@ protected:
         top.reset();
         comms.reset();
         port.reset();
-        ::unsetenv("KESTRO_COM4");
     }
 
-    // One tick, faster than the real 50 ms: the station answers at once.
+    // One tick of the main window, once the station has answered what was asked
+    // (or stayed silent) and the answer is in.
     void Tick()
     {
+        comms->WaitUntil();
+        clock.Advance(50);
         top->Timer1Timer();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ::usleep(2000);
     }
 
     // Ticks until the polling has gone round the station the given number of times,
     // and record 1 of the last round has been read too.
-    void Rounds(int n, int limitMs = 15000)
+    void Rounds(int n, int limitTicks = 4000)
     {
-        QElapsedTimer t;
-        t.start();
-        int wraps = 0, last = top->Engine.CurrentDevice;
-        while (wraps < n && t.elapsed() < limitMs) {
+        int ticks = 0, wraps = 0, last = top->Engine.CurrentDevice;
+        while (wraps < n && ticks++ < limitTicks) {
             Tick();
             const int cur = top->Engine.CurrentDevice;
             if (cur == 1 && last != 1) ++wraps;
             last = cur;
         }
         ASSERT_GE(wraps, n) << "the polling did not go round";
-        while (top->Engine.CurrentDevice == 1 && t.elapsed() < limitMs) Tick();
+        while (top->Engine.CurrentDevice == 1 && ticks++ < limitTicks) Tick();
     }
 };
 

@@ -3,7 +3,7 @@
 
 #include "protocol/transaction.h"
 #include "support/clock.h"
-#include "tests/common/fake_link.h"
+#include "tests/common/recording_link.h"
 
 namespace kestro {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 class TransactionTest : public ::testing::Test {
 protected:
     DeviceTable table;
-    test::FakeLink link;
+    test::RecordingLink link;
     TransactionEngine engine{link, table};
     FakeClock clock;
     ScopedClock useClock{clock};

@@ -1,6 +1,7 @@
 // The comms dialog and link layer: "comms.txt", the capture file's exact lines,
 // and a real pseudo-terminal carrying a command out and a reply back.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -9,14 +10,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <pty.h>
 #include <string>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "serial/comms.h"
 #include "serial/port_problem.h"
 #include "support/clock.h"
+#include "tests/common/guards.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
 
@@ -84,6 +88,45 @@ TEST_F(CommsTest, ProceedRewritesCommsFileOnlyWhenChanged)
     comms.BaudRateBox.Select("19200");
     comms.BtnOKClick();
     EXPECT_EQ(folder.read("comms.txt"), "2,19200\n");
+}
+
+TEST_F(CommsTest, ACommsFileThatCannotBeWrittenIsReportedKeptAndTriedAgain)
+{
+    const std::string path = folder.file("comms.txt");
+    struct Case {
+        const char* what;
+        std::function<void()> block, unblock;
+        std::string says;
+    } cases[] = {
+        {"a read-only file", [&] { ::chmod(path.c_str(), 0444); }, [&] { ::chmod(path.c_str(), 0644); },
+         "Cannot write \"" + path + "\": the file is read-only. The previous file is unchanged."},
+        {"a folder where the new file goes", [&] { QDir().mkpath(QString::fromStdString(path + ".tmp/x")); },
+         [&] { QDir(QString::fromStdString(path + ".tmp")).removeRecursively(); },
+         "Cannot write \"" + path + "\": "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        folder.write("comms.txt", "2,4800\n");
+        c.block();
+        TSerialComms comms(dialogs);
+        comms.LoadCommsFile();
+        comms.BaudRateBox.Select("19200");
+        comms.BtnOKClick();
+        EXPECT_EQ(comms.Result, ui::ModalResult::OK) << "the dialog closes all the same";
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].title, "Comms Settings");
+        EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Error);
+        EXPECT_EQ(dialogs.messages[0].text.rfind(c.says, 0), 0u) << dialogs.messages[0].text;
+        EXPECT_NE(dialogs.messages[0].text.find("The previous file is unchanged."), std::string::npos);
+        EXPECT_EQ(folder.read("comms.txt"), "2,4800\n");
+
+        // Once the file can be written, the next Proceed writes the choice.
+        c.unblock();
+        comms.BtnOKClick();
+        EXPECT_EQ(dialogs.messages.size(), 1u) << dialogs.LastText();
+        EXPECT_EQ(folder.read("comms.txt"), "2,19200\n");
+    }
 }
 
 TEST_F(CommsTest, CaptureLinesCarryTimeTagAndSuppressRepeats)
@@ -171,7 +214,7 @@ template <class F> bool PumpUntil(F done, int ms = 3000)
 TEST_F(CommsTest, OpensThePortThroughTheDialogAndCarriesTraffic)
 {
     PtyPeer peer;
-    ::setenv("KESTRO_COM2", peer.name, 1);
+    const test::ScopedEnv com2("KESTRO_COM2", peer.name);
     TSerialComms comms(dialogs);
     comms.LoadCommsFile();
     comms.CommPortBox.Select("2");
@@ -208,12 +251,11 @@ TEST_F(CommsTest, OpensThePortThroughTheDialogAndCarriesTraffic)
     comms.BtnOpenComPortClick();
     comms.Timer1Timer();
     EXPECT_EQ(comms.Label7.Caption, "That Port is already open. Select again.");
-    ::unsetenv("KESTRO_COM2");
 }
 
 TEST_F(CommsTest, APortThatDoesNotExistFailsAfterTwentyTicks)
 {
-    ::setenv("KESTRO_COM5", (folder.path() + "no-such-device").c_str(), 1);
+    const test::ScopedEnv com5("KESTRO_COM5", folder.path() + "no-such-device");
     TSerialComms comms(dialogs);
     comms.CommPortBox.Select("5");
     comms.FormActivate();
@@ -225,7 +267,6 @@ TEST_F(CommsTest, APortThatDoesNotExistFailsAfterTwentyTicks)
     comms.Timer1Timer();
     EXPECT_EQ(comms.Label7.Caption, "Port failed to open. Select again.");
     EXPECT_FALSE(comms.BtnOK.Visible);
-    ::unsetenv("KESTRO_COM5");
 }
 
 TEST(PortOpenProblem, SaysWhatTheOperatorCanDo)
@@ -257,7 +298,7 @@ TEST(PortOpenProblem, SaysWhatTheOperatorCanDo)
 
 TEST_F(CommsTest, APortRefusedForPermissionSaysHowToGetAccess)
 {
-    ::setenv("KESTRO_COM4", "/dev/ttyUSB0", 1);
+    const test::ScopedEnv com4("KESTRO_COM4", "/dev/ttyUSB0");
     TSerialComms comms(dialogs);
     comms.CommPortBox.Select("4");
     comms.FormActivate();
@@ -286,13 +327,12 @@ TEST_F(CommsTest, APortRefusedForPermissionSaysHowToGetAccess)
     comms.CommPortBox.Select("5");
     comms.CommPortBoxChange();
     EXPECT_EQ(comms.LblDevice.FontColor, Colours::Gray);
-    ::unsetenv("KESTRO_COM4");
 }
 
 TEST_F(CommsTest, AVanishedPortIsReportedOnceAndCanBeReopened)
 {
     auto peer = std::make_unique<PtyPeer>();
-    ::setenv("KESTRO_COM6", peer->name, 1);
+    test::ScopedEnv com6("KESTRO_COM6", peer->name);
     TSerialComms comms(dialogs);
     int lost = 0;
     comms.OnPortLost = [&] { ++lost; };
@@ -312,14 +352,13 @@ TEST_F(CommsTest, AVanishedPortIsReportedOnceAndCanBeReopened)
     EXPECT_NE(dialogs.LastText().find("has stopped working"), std::string::npos);
 
     peer = std::make_unique<PtyPeer>();
-    ::setenv("KESTRO_COM6", peer->name, 1);
+    com6.Set(peer->name);
     comms.CommPortBoxChange(); // choosing again closes the old port
     comms.BtnOpenComPortClick();
     comms.Timer1Timer();
     comms.Timer1Timer();
     EXPECT_TRUE(comms.Serial1.Active());
     EXPECT_FALSE(comms.PortLost());
-    ::unsetenv("KESTRO_COM6");
 }
 
 } // namespace

@@ -26,12 +26,26 @@ TEST_F(SimLine, RepliesArePacedAtTheBaudRateAfterTheTurnaround)
     EXPECT_LE(elapsed, 100 + line + 1500); // a busy machine may be late, never early
 }
 
-TEST_F(SimLine, UnpacedLineAnswersAtOnce)
+// How fast the unpaced line answers is measured by bench/sim_line.
+TEST_F(SimLine, UnpacedLineAnswersEveryQuestionInTurn)
 {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(Ask("<0001/FLT?"), ">0001/FLT=000000\r\n");
-    EXPECT_LT(Ms(std::chrono::steady_clock::now() - t0).count(), 2500.0);
+    // The port counts a reply just after its last character has left, which the
+    // client may already have read.
+    auto settled = [this](long n) {
+        for (int i = 0; i < 300 && port_->CommandsSettled() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return port_->CommandsSettled();
+    };
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(Ask("<0001/FLT?"), ">0001/FLT=000000\r\n") << i;
     EXPECT_EQ(port_->CommandsReceived(), 50);
+    EXPECT_EQ(settled(50), 50);
+    EXPECT_EQ(port_->RepliesSent(), 50);
+    // A unit that stays silent settles its command without a reply.
+    Control("carrier 0005 off");
+    ExpectSilence("<0005/FLT?");
+    EXPECT_EQ(port_->CommandsReceived(), 52);
+    EXPECT_EQ(settled(52), 52);
+    EXPECT_EQ(port_->RepliesSent(), 51);
 }
 
 TEST_F(SimLine, DistantUnitsAnswerOnlyOverLiveCarriers)

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 #include "support/files.h"
 #include "system/scr_save_sys.h"
 #include "tests/common/scripted_dialogs.h"
@@ -93,6 +95,40 @@ TEST_F(SaveDialog, ChoosingSysSet3AndSavingMakesItTheNextStartsFile)
     EXPECT_EQ(next.FileName, " SysSet3.txt");
     EXPECT_TRUE(LoadSetup(next.FileName, loaded, next.AutoLog).found);
     EXPECT_EQ(loaded[5].Modem1Addr, "0042");
+}
+
+// The set-up is saved or loaded, but the file to load at the next start cannot
+// be recorded: the operator is told, the set-up itself stands.
+TEST_F(SaveDialog, AStartFileThatCannotBeRecordedIsToldAndTheSetUpStands)
+{
+    folder.write("SetFname.txt", " SysSetup.txt\n");
+    ::chmod(folder.file("SetFname.txt").c_str(), 0444); // refused to the superuser too
+    const std::string why =
+        "Cannot write \"" + folder.file("SetFname.txt") + "\": the file is read-only. The previous file is unchanged.";
+    table[5].Modem1Addr = "0042";
+    Show();
+    ChooseFile(" SysSet3.txt");
+    dlg.BtnSaveData.OnClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "Save System Setup");
+    EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(dialogs.messages[0].text, "The system set-up was saved in SysSet3.txt, but it could not be recorded as "
+                                        "the file to load at the next start.\n\n" + why);
+    EXPECT_TRUE(folder.exists("SysSet3.txt"));
+    EXPECT_TRUE(dlg.Label2.Visible);
+    EXPECT_EQ(dlg.Label2.Caption, "System data saved in file: SysSet3.txt");
+    EXPECT_EQ(folder.read("SetFname.txt"), " SysSetup.txt\n");
+
+    table[5].Modem1Addr.clear();
+    dlg.BtnLoadData.OnClick();
+    EXPECT_EQ(table[5].Modem1Addr, "0042") << "loaded all the same";
+    EXPECT_EQ(recomputed, 1);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].icon, ui::Icon::Warning);
+    EXPECT_EQ(dialogs.messages[1].text,
+              "The set-up was loaded, but it could not be recorded as the file to load at the next start.\n\n" + why);
+    EXPECT_EQ(dlg.Label5.Caption, " SysSet3.txt system file data now loaded; Summary screen not updated until <Close>");
+    EXPECT_EQ(folder.read("SetFname.txt"), " SysSetup.txt\n");
 }
 
 TEST_F(SaveDialog, AutoLogChoiceRoundTrip)

@@ -8,7 +8,7 @@
 
 namespace kestro::test {
 
-class FakeLink : public ILink {
+class RecordingLink : public ILink {
 public:
     std::vector<std::string> sent;                                   // command lines without the CR
     std::vector<std::pair<std::string, std::string>> captured;       // (tag, text)
