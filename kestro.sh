@@ -8,6 +8,8 @@
 #   ./kestro.sh fuzz [SECONDS] [NAME...]
 #                                build the fuzz targets with clang and run each (or the named ones)
 #                                for SECONDS (60)
+#   ./kestro.sh monkey [MINUTES]  random operators on every detail screen against the simulated
+#                                station for MINUTES (1); prints the failures and, last, the count
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -15,11 +17,13 @@ cmd="${1:-help}"
 shift || true
 sanitize=0
 fuzz_seconds=60
+monkey_minutes=1
 fuzz_names=()
 for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=1 ;;
-    [0-9]*) [ "$cmd" = fuzz ] || { echo "kestro.sh: unknown option $arg" >&2; exit 2; }; fuzz_seconds="$arg" ;;
+    [0-9]*) case "$cmd" in fuzz) fuzz_seconds="$arg" ;; monkey) monkey_minutes="$arg" ;;
+              *) echo "kestro.sh: unknown option $arg" >&2; exit 2 ;; esac ;;
     -*) echo "kestro.sh: unknown option $arg" >&2; exit 2 ;;
     *) [ "$cmd" = fuzz ] || { echo "kestro.sh: unknown option $arg" >&2; exit 2; }; fuzz_names+=("$arg") ;;
   esac
@@ -63,7 +67,7 @@ do_build() {
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
   fi
   cmake -S "$root" -B "$dir" "${flags[@]}" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  if [ "$#" -gt 0 ]; then cmake --build "$dir" -j "$(nproc)" -t "$@"; else cmake --build "$dir" -j "$(nproc)"; fi
 }
 
 do_test() {
@@ -210,12 +214,26 @@ do_fuzz() {
   return "$failed"
 }
 
+# The tireless operator: fresh seeds on every detail screen until the time is up. Each
+# failure is printed with its seed and the shortest action list that shows it.
+do_monkey() {
+  local dir summary rc=0
+  dir=$(build_dir)
+  summary=$(mktemp)
+  QT_QPA_PLATFORM=offscreen KESTRO_MONKEY_MINUTES="$monkey_minutes" KESTRO_MONKEY_SUMMARY="$summary" \
+    "$dir/tests/test_monkey" --gtest_filter=Monkey.Soak --gtest_brief=1 || rc=$?
+  cat "$summary"
+  rm -f "$summary"
+  return "$rc"
+}
+
 case "$cmd" in
+  monkey) install_packages "${build_packages[@]}"; do_build test_monkey; do_monkey ;;
   setup) install_packages "${build_packages[@]}" ;;
   build) install_packages "${build_packages[@]}"; do_build ;;
   test) install_packages "${build_packages[@]}"; do_build; do_test ;;
   fuzz) install_packages "${fuzz_packages[@]}"; do_fuzz ;;
   package) install_packages "${package_packages[@]}"; do_package ;;
   demo) install_packages "${build_packages[@]}"; sanitize=0; do_build; do_demo ;;
-  *) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; [ "$cmd" = help ] || exit 2 ;;
+  *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; [ "$cmd" = help ] || exit 2 ;;
 esac

@@ -251,6 +251,7 @@ private:
     bool repollResumed_ = false; // that end was left half polled: poll it afresh
     bool logWriteReported_ = false; // one message per log run or change entry that cannot be written
     bool changeAfterDetail_ = false;
+    DetailKind detailKind_ = DetailKind::None; // the model of the detail screen last opened
     std::string executableName_;
     std::string pendingLog_;
     int shownActive_ = -1, shownUnacknowledged_ = -1; // the counts LblAlarms shows

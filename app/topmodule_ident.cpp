@@ -8,6 +8,15 @@ namespace kestro {
 
 namespace {
 bool IsModemState(const std::string& state) { return state == "DetMod"; }
+
+// Each model marks a changed configuration at its own place in its fault
+// answer: the 710 at the seventh character, the 410 at the fifth (the fourth
+// after "="), the 450 at the sixth.
+bool ConfigChangeMarked(DetailKind kind, const std::string& faultAnswer)
+{
+    const long at = kind == DetailKind::Modem710 ? 7 : kind == DetailKind::Modem410 ? 5 : 6;
+    return At(faultAnswer, at) == '1';
+}
 } // namespace
 
 void TTopModule::StartIdentification()
@@ -149,7 +158,7 @@ void TTopModule::IdentStep()
         if (link_.CaptureOn()) link_.WriteCapture(r, "[resp]");
         const int rec = Engine.CurrentDevice;
         const bool logged = IsLinkRecord(rec) && Table[DistantRecord(LinkOfRecord(rec))].EndText == "Log";
-        if (At(r, 6) == '1' && logged) {
+        if (ConfigChangeMarked(detailKind_, r) && logged) {
             returnStep_ = 405;
             logUnit_ = (CurrentIsDistant() ? 3 : 1) + (Contains(UnitName, "Modem 2") ? 1 : 0);
             logAddress_ = Engine.CurrentAddress;
@@ -189,6 +198,7 @@ void TTopModule::OpenDetail(const DetailRequest& req, bool modem)
     }
     HelpTopic = modem ? 5 : 6;
     DetailConfigChanged = false;
+    detailKind_ = req.kind;
     detail_ = std::move(screen);
     FormVisible = false;
     Timer1.Enabled = false;

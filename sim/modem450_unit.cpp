@@ -192,6 +192,38 @@ std::string SevenCharacterRate(double kbps)
     return three.size() == 7 ? three : Fixed(kbps, 7, 2);
 }
 
+// The data rates one side's coding runs at, in kbps. The unit never holds a
+// rate above what its coding can run: it rejects such a rate, and a coding
+// change that the rate no longer fits brings the rate down to the maximum.
+void CodingLimits(const Unit& u, const Variant& v, bool tx, double& low, double& high)
+{
+    const char mod = At(Field(u, tx ? "TMD" : "RMD"), 1);
+    const char rate = At(Field(u, tx ? "TCR" : "RCR"), 1);
+    const double coded = rate == '1' ? 4.8 : rate == '3' ? 7.2 : 8.4;
+    if (v.kind != ModemKind::M450) {
+        const bool m410 = v.kind == ModemKind::M410;
+        low = mod == '1' ? 2.4 : coded;
+        high = mod == '1' ? (m410 ? 256 : 1024) : (m410 ? 512 : 2048);
+        return;
+    }
+    high = 2048;
+    switch (At(Field(u, tx ? "TFT" : "RFT"), 1)) {
+    case '0': low = mod == '1' ? 4.8 : 9.6; break;
+    case '5':
+    case '8': low = 7.2; break;
+    case '6': low = 2.4; high = 1145; break;
+    case '7': low = 2.4; high = 750; break;
+    default:
+        low = mod == '1' ? 2.4 : coded;
+        if (mod == '1') high = 1024;
+    }
+}
+
+std::string RateField(const Variant& v, double kbps)
+{
+    return v.kind == ModemKind::M450 ? Fixed(kbps, 8, 3) : SevenCharacterRate(kbps);
+}
+
 // "aaa.bbb.ccc/dd" as the screen asks for it, or a whole dotted quad: three or
 // four groups of 0-255, then "/" and a prefix length of 0-32.
 bool IpAddress(const std::string& text)
@@ -366,6 +398,10 @@ Answer Setting(Unit& u, const Variant& v, const std::string& m, const std::strin
         const auto* range = std::find_if(std::begin(kRateRanges), std::end(kRateRanges),
                                          [&](const RateRange& rr) { return rr.kind == v.kind; });
         if (!Number(value, r) || r < range->min - 1e-9 || r > range->max + 1e-9) return Answer::Bad();
+        double low = 0, high = 0;
+        CodingLimits(u, v, m == "TDR", low, high);
+        (void)low; // a rate below the coding's minimum is taken, as before
+        if (r > high + 1e-9) return Answer::Bad();
         if (!is450) {
             const std::string kept = SevenCharacterRate(r);
             PutField(u, m, kept);
@@ -408,6 +444,20 @@ Answer Setting(Unit& u, const Variant& v, const std::string& m, const std::strin
 }
 
 } // namespace
+
+void KeepRatesInCoding(Unit& u)
+{
+    if (u.family != Family::Modem || u.modemKind == ModemKind::M710) return;
+    const Variant v = VariantOf(u);
+    for (const bool tx : {true, false}) {
+        const char* m = tx ? "TDR" : "RDR";
+        double r = 0, low = 0, high = 0;
+        if (!Number(Field(u, m), r)) continue;
+        CodingLimits(u, v, tx, low, high);
+        (void)low;
+        if (r > high + 1e-9) PutField(u, m, RateField(v, high));
+    }
+}
 
 void Modem450Defaults(Unit& u)
 {

@@ -822,6 +822,23 @@ Reply Station::Exchange(const std::string& commandLine)
     return impl_->Exchange(commandLine);
 }
 
+std::vector<std::string> Station::Peek(const std::string& address, const std::vector<std::string>& queries) const
+{
+    std::lock_guard lock(impl_->mutex);
+    std::vector<std::string> out;
+    int a = 0;
+    if (!ParseAddress(address, a) || !impl_->units.count(a)) return std::vector<std::string>(queries.size(), "?");
+    for (const auto& q : queries) {
+        // Every query runs on a copy, so reading leaves the unit exactly as it was.
+        auto units = impl_->units;
+        std::mt19937_64 rng = impl_->rng;
+        detail::Context ctx{rng, units};
+        const Answer r = detail::Execute(units.at(a), q.substr(0, 3), true, q.size() > 4 ? q.substr(4) : std::string{}, ctx);
+        out.push_back(r.kind == Answer::Value ? r.text : r.kind == Answer::Refused ? "*" : "?");
+    }
+    return out;
+}
+
 std::string Station::Control(const std::string& line)
 {
     std::lock_guard lock(impl_->mutex);

@@ -62,6 +62,12 @@ public:
     // "help" lists the commands.
     std::string Control(const std::string& line);
 
+    // What the unit at `address` would answer to each query ("MGC?", "CCS?"), as
+    // the text after "=", or "*" / "?" for a refusal; nothing about the station
+    // changes (no flag is cleared, no random choice is used up). For tests that
+    // compare what a screen shows with what the unit holds.
+    std::vector<std::string> Peek(const std::string& address, const std::vector<std::string>& queries) const;
+
     std::vector<UnitInfo> Units() const;
     std::string Name() const;
 

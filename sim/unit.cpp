@@ -511,6 +511,7 @@ Answer ModemExecute(Unit& u, const std::string& m, bool query, const std::string
     if (m == "TXO" && u.ReceiveOnly()) return Answer::Refuse();
     if (const auto* f = FindField(u, m)) {
         if (!SetPacked(u, *f, value)) return Answer::Bad();
+        KeepRatesInCoding(u);
         LogConfigChange(u);
         return Answer::Ok(Mid(u.config, f->pos, f->len));
     }

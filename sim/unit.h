@@ -138,6 +138,8 @@ bool SwitchCommand(Unit& unit, const std::string& mnemonic, bool query, const st
 // answers (modem450_unit.cpp): factory values, and one command; false when the
 // common modem handling is to answer it.
 void Modem450Defaults(Unit& unit);
+// After a coding change: each side's data rate brought within what its coding runs at.
+void KeepRatesInCoding(Unit& unit);
 bool Modem450Command(Unit& unit, const std::string& mnemonic, bool query, const std::string& value, Context& ctx,
                      Answer& out);
 

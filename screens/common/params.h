@@ -202,6 +202,7 @@ public:
             // The same value typed another way: the box shows it as the unit gave it.
             if (self.Editing().sameValueNotSent && typedError == 0 && savedError == 0 && typed == saved) {
                 box.Text = self.SavedText;
+                self.EntryTaken(box);
                 return;
             }
             // Text that is not a number never becomes a value: the box gets its old text back.
@@ -212,8 +213,12 @@ public:
             // Nothing is sent; a number out of range stays in the box to be corrected.
             if (r.label) (self.*r.label).FontColor = Colours::Red;
             self.SetMessageLine(e.note, Colours::Red);
+            // Text that was no number has given way to the old text; a number stays.
+            if (box.Text == typedText) self.EntryRefused(box, r.mnemonic);
+            else self.EntryTaken(box);
             return;
         }
+        self.EntryTaken(box);
         if (r.label) (self.*r.label).FontColor = Colours::Black;
         if (r.kind != ParamKind::Text) self.SetMessageLine(e.note, Colours::Black);
         box.Text = e.field;

@@ -199,12 +199,20 @@ void StepScreen::TakeRequest()
         KeyPressedBox.Visible = false;
         return;
     }
+    if (Busy && PendingState == "EXITMODAL" && WaitingMs <= 0) {
+        // A screen can always be closed: a reply that no step is reading any
+        // more is given up once its time is over.
+        Busy = false;
+        LastReply = exchange_.TimedOut(TextToInteger(site_.timeoutSec), TimeoutCapture::Detail);
+    }
     if (Busy) {
         // A request never interrupts a command in flight.
         KeyPressedBox.Visible = true;
         if (WaitingMs != 0) Label69.Caption = std::to_string(WaitingMs) + " msec";
         return;
     }
+    // A change armed in the view being left goes with it.
+    if (!PendingState.empty()) WithdrawEdit();
     // Taken up once: the request is cleared here, so its first step runs once.
     if (StepRequest != 0) {
         Step = StepRequest;
@@ -380,6 +388,7 @@ void StepScreen::OperatorAction()
 
 void StepScreen::BtnCloseDetailClick()
 {
+    WithdrawEdit();
     ClearStatus();
     PendingState = "EXITMODAL";
 }
@@ -393,6 +402,7 @@ void StepScreen::BtnCaptureFileClick()
 
 void StepScreen::FormClose()
 {
+    WithdrawEdit();
     Timer2.Enabled = false;
     TimerModalBox.Enabled = false;
     Result = ui::ModalResult::OK;
@@ -413,8 +423,36 @@ void StepScreen::EnterList(const ui::ComboBox& list, bool tagged)
     Instruction.Caption = "Choose from the selection provided";
 }
 
+bool StepScreen::EditInHand() const
+{
+    const bool pausing =
+        edit_.pauseTicks > 0 && Step >= edit_.pauseStep && Step < edit_.pauseStep + edit_.pauseTicks;
+    return ConfirmPending || questionUp_ || Step == edit_.sendStep || Step == edit_.replyStep
+           || StepRequest == edit_.sendStep || pausing;
+}
+
+bool StepScreen::WithdrawEdit()
+{
+    const bool armed = ConfirmPending || questionUp_ || Step == edit_.sendStep || StepRequest == edit_.sendStep;
+    if (!armed || PendingCommand.empty()) return false;
+    ConfirmPending = false;
+    TimerModalBox.Enabled = false;
+    ++editTicket_;
+    if (StepRequest == edit_.sendStep) StepRequest = 0;
+    if (Step == edit_.sendStep) Step = edit_.idleStep;
+    const std::string mnemonic = Mid(PendingCommand, 1, 3);
+    PendingCommand.clear();
+    RestoreSaved(mnemonic);
+    return true;
+}
+
 void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn)
 {
+    if (EditInHand()) {
+        RestoreSaved(Mid(command, 1, 3));
+        SetMessageLine(edit_.busyNote, Colours::Red);
+        return;
+    }
     PendingCommand = command;
     ReReadStep = reReadStep;
     if (confirm.empty() || (edit_.confirmDistantOnly && !site_.distantEnd)) StartStep(edit_.sendStep);
@@ -450,8 +488,15 @@ void StepScreen::AskConfirmation()
     request.icon = ui::Icon::Warning;
     // The step timer keeps running while the question is up; the answer comes
     // back later through the callback.
-    dialogs_.Message(request, [this, alive = Alive()](ui::Answer a) {
-        if (auto on = alive.lock(); on && *on) ConfirmAnswered(a);
+    dialogs_.Message(request, [this, alive = Alive(), ticket = editTicket_](ui::Answer a) {
+        auto on = alive.lock();
+        if (!on || !*on) return;
+        if (ticket != editTicket_) {
+            // Withdrawn while it was up: the view it belonged to is gone.
+            questionUp_ = false;
+            return;
+        }
+        ConfirmAnswered(a);
     });
 }
 
@@ -501,6 +546,7 @@ bool StepScreen::RunEditExchange()
         const std::string& note = timedOut && !edit_.timedOutText.empty() ? edit_.timedOutText : edit_.refusedText;
         if (edit_.refusalOnMessageLine) HoldNote(Label54, note, edit_.refusedColour);
         else HoldNote(Instruction, note, Instruction.FontColor);
+        EditRefused(LastMnemonic);
         if (edit_.pauseTicks > 0) Step = edit_.pauseStep;
         else Step = ReReadStepFor(LastMnemonic);
     } else {

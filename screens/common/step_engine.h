@@ -141,6 +141,9 @@ struct EditOptions {
     // Yes locks the panel (SetEditEnables(true)) while the change is in flight.
     bool lockOnYes = true;
     std::string sentInstruction = "Re-configuration sent, please wait...";
+    // The message line when a change is made while another is still being
+    // asked, sent, answered or paused after: one change at a time, never queued.
+    std::string busyNote = "Please wait until the last change has been answered";
     // A number typed another way but equal to the unit's value (70 for 70.0000)
     // puts the unit's text back and sends nothing; otherwise it is sent again.
     bool sameValueNotSent = false;
@@ -245,8 +248,18 @@ public:
     void EnterEdit(const ui::Edit& box, const std::string& prompt);
     void EnterList(const ui::ComboBox& list, bool tagged);
     // A finished edit: remember the command and its re-read step, then ask first
-    // (a non-empty confirmation text) or send at once.
+    // (a non-empty confirmation text) or send at once. While another change is
+    // still in hand (EditInHand) it is refused: its control is painted back and
+    // the busy note shown.
     void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
+    // A change is in hand from the moment it is armed until its answer and the
+    // pause after a refusal are over: asked, posted to be sent, sent, or pausing.
+    bool EditInHand() const;
+    // A change that was armed but not sent (its question pending or up, or its
+    // send posted) belongs to the view it was made in: taking another view or
+    // closing withdraws it and paints its control back from what the unit holds;
+    // a question answered after that is ignored. True when one was withdrawn.
+    bool WithdrawEdit();
 
     // The operator did something: a refusal's note that was kept on show goes.
     void OperatorAction() override;
@@ -312,6 +325,17 @@ protected:
     // The step that reads back the setting of a refused command (by its mnemonic);
     // by default the step armed with the change.
     virtual int ReReadStepFor(const std::string& /*mnemonic*/) const { return ReReadStep; }
+    // The unit refused a change or did not answer: a screen that keeps what the
+    // unit holds paints it back at once, before the re-read confirms it.
+    virtual void EditRefused(const std::string& /*mnemonic*/) {}
+
+public:
+    // A typed value failed its check and stays in its box to be corrected, or a
+    // box's entry was taken (or its text put back): for screens that mark the box.
+    virtual void EntryRefused(ui::Edit& /*box*/, const std::string& /*mnemonic*/) {}
+    virtual void EntryTaken(ui::Edit& /*box*/) {}
+
+protected:
 
 
     // The button row and the lines above it, placed from `row` of the form's grid;
@@ -368,6 +392,8 @@ private:
     std::vector<std::pair<std::string, ModeSpec>> modes_;
     bool inTick_ = false;
     bool questionUp_ = false;
+    // Raised by every withdrawal: a question asked under an older number is stale.
+    int editTicket_ = 0;
     bool configChanged_ = false;
     int lastCapturedStep_ = -1;
     struct HeldNote {

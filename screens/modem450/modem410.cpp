@@ -169,8 +169,9 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
                            UnitSite site)
     : TDetail450T(link, dialogs, role, address, std::move(site))
 {
-    KCONTROL(Edit1);
-    Edit1.Text = "   Send To Unit";
+    // The form's "Send To Unit" box, made the button it reads as.
+    BtnSendToUnit.Name = "Edit1";
+    BtnSendToUnit.Caption = "   Send To U&nit";
     engine_.timeoutNotice = "Communications were timed out, check system";
     engine_.captureSteps = false;
     engine_.minimumReplySeconds.clear();
@@ -203,7 +204,6 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
     Cap("LblRXfault").Caption = "RX";
     Cap("LblTXO").Caption = "TX carrier";
     Cap("LblFraming").Caption = "Framing";
-    BtnSendToUnit.Visible = false;
     // The longer view captions leave the capture state two lines in the button row.
     Label18.WordWrap = true;
 }
@@ -211,7 +211,11 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
 std::vector<ui::Place> TDetailModem::Layout() const
 {
     auto p = TDetail450T::Layout();
-    p.push_back({"Edit1", "ConfigBox", 2, 1});
+    for (auto& place : p)
+        if (place.control == "BtnSendToUnit") {
+            place.control = "Edit1";
+            place.col = 1;
+        }
     return p;
 }
 
@@ -439,9 +443,9 @@ void TDetailModem::ConfigSteps()
 
 Go TDetailModem::OnMGC(const std::string& r)
 {
-    ConfigText = Range(r, 2, 80);
+    Held.text = Range(r, 2, 80);
     RateNote.clear();
-    FillConfiguration(ConfigText);
+    FillConfiguration(Held.text);
     ConfigRead = true;
     return Go::Default();
 }
@@ -458,6 +462,7 @@ Go TDetailModem::NoMGC(const std::string& r)
 void TDetailModem::EditAccepted()
 {
     MarkConfigChanged();
+    HoldAccepted(PendingCommand);
     Step = CfgAccepted;
 }
 
@@ -465,6 +470,7 @@ void TDetailModem::ApplyLock(bool lockRequest)
 {
     const bool redundant = Contains(Caption, "edundant") || Contains(Role(), "edundant");
     // A local unit in local mode, or one whose configuration could not be read, is not edited either.
+    LockRequest = lockRequest;
     const bool locked = lockRequest || !ConfigRead || (!Distant && !Remote) || (Site().pair && !OnLine) || redundant;
     Locked = locked;
     CircuitID.ReadOnly = locked;
@@ -472,7 +478,7 @@ void TDetailModem::ApplyLock(bool lockRequest)
     const Colour text = locked ? Colours::Gray : Colours::Black;
     for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt}) {
         e->ReadOnly = locked;
-        e->FontColor = text;
+        e->FontColor = e->Color == Colours::Red ? Colours::White : text; // a failed entry stays marked
     }
     Params().Enable(*this, locked);
     TestMode.Enabled = !locked;
@@ -517,7 +523,7 @@ void TDetailModem::RateRules(bool trim)
         s.limits.max = bpsk ? (is410 ? 256 : 1024) : (is410 ? 512 : 2048);
         int errorPos = 0;
         const double v = TextToReal(s.dataRate.Text, errorPos);
-        if (!trim || errorPos != 0 || s.mod.ItemIndex < 0) continue;
+        if (!trim || errorPos != 0 || s.mod.ItemIndex < 0 || s.dataRate.Color == Colours::Red) continue;
         std::string trimmed;
         if (bpsk && is410 && v > 256) trimmed = " 256.000";
         else if (!bpsk && v < 4.8) trimmed = " 4.800";

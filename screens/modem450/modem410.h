@@ -21,7 +21,7 @@ public:
     TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
                  UnitSite site = {});
 
-    ui::Edit Edit1; // "   Send To Unit": no action of its own
+    // BtnSendToUnit is the form's "Edit1" here.
 
     std::vector<ui::Place> Layout() const override;
 

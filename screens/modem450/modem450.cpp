@@ -1,6 +1,7 @@
 // The 450 screen: its controls, the opening and the frame's buttons.
 #include "screens/modem450/modem450.h"
 
+#include "screens/common/unit_site.h"
 #include "screens/modem450/modem450_internal.h"
 #include "support/support6.h"
 
@@ -45,6 +46,7 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     // A number typed another way but equal to the unit's value changes nothing.
     edit_.sameValueNotSent = true;
     edit_.sentInstruction = "Distant modem re-configuration sent, please wait...";
+    edit_.busyNote = "Please wait until the configuration has been read";
 
     KCONTROL(StatusBox); KCONTROL(ConfigBox); KCONTROL(UtilitiesBox); KCONTROL(LogBox);
     KCONTROL(BtnViewLog); KCONTROL(BtnUtilities);
@@ -227,8 +229,7 @@ void TDetail450T::OpenScreen()
     Step = 0;
     ConfirmText.clear();
     ConfirmPending = false;
-    // A link's distant end (even records up to 40); a redundant modem stands at the switch, here.
-    Distant = Site().distantEnd;
+    Distant = IsDistantEnd(Site());
 
     EnableViewButtons(false, false, false, false);
     ClearStatus();

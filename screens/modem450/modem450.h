@@ -14,6 +14,7 @@
 #include <deque>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screens/common/config_memory.h"
@@ -79,13 +80,22 @@ public:
     int AfterLogStep = 1;    // where the Logs machine goes after a download
     double SoftwareRevision = 0;
     int FreqLow = 52, FreqHigh = 88;
-    std::string ConfigText;
+    // What the unit holds, as last read or accepted: one copy, from which every
+    // configuration control is painted; besides it a control shows at most the
+    // one change in hand, or a typed value that failed its check (red). No, a
+    // refusal, a time-out and a withdrawn change paint from it again; an
+    // accepted change is written into it.
+    struct HeldConfiguration {
+        std::string text;      // the configuration text ("MGC?" without "="); empty: not known
+        std::string circuitId; // as "CID?" gave it, or as accepted
+        int lnb = -1;          // the LNB power item ("LNB?")
+        std::string ip = "aaa.bbb.ccc/dd"; // the unit gives no IP address back: the last one accepted
+    } Held;
     bool ConfigRead = false;  // the last "MGC?" was answered
     bool WasLocal = false;
     std::string LblValue;
     std::vector<FecEntry> Fec; // the FEC type lists' entries and codes
     RateLimits TxLimits, RxLimits;
-    std::string EnteredMask;
     std::string RateNote; // what the data-rate limits changed in the boxes
     // Logs.
     int EventsToRead = 0, StatsToRead = 0;
@@ -105,6 +115,8 @@ public:
     void BtnViewLogClick() override { RequestMode("READLOG"); }
     void BtnUtilitiesClick() override;
     void BtnSwopAUPCunitClick();
+    // Leaves the box being edited, which sends (or asks about) its change.
+    void BtnSendToUnitClick();
     void BtnReadEvLogClick() { ChooseLogFile(false); }
     void BtnReadStatsLogClick() { ChooseLogFile(true); }
     void BtnReadLogClick();
@@ -119,6 +131,7 @@ public:
 
     // Lock rule: the configuration's controls enabled or not.
     virtual void ApplyLock(bool lockRequest);                   // 410
+    bool LockRequest = true; // the request of the lock rule's last run
     void SetEditEnables(bool busy) override { ApplyLock(busy); }
     void ClearStatus() override;
     // Data-rate limits of one side from its lists, with the side effects on them.
@@ -126,6 +139,9 @@ public:
     // A finished edit is taken only when it may be: a locked panel or a read in
     // progress takes none.
     void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
+    // A failed entry: red with white text, the unit's value in its tool tip.
+    void EntryRefused(ui::Edit& box, const std::string& mnemonic) override;
+    void EntryTaken(ui::Edit& box) override;
     bool BufferSelectable() const;
     bool FramingOn() const;
     bool StatsOn() const;
@@ -228,7 +244,21 @@ protected:
     Go NoCfgLRS(const std::string& r);
     Go OnESA(const std::string& r);
     void EditAccepted() override;
+    // Every control painted back from what the unit holds, whatever the mnemonic.
     void RestoreSaved(const std::string& mnemonic) override;
+    void EditRefused(const std::string& mnemonic) override;
+    // What a setting's box would show of the held value, with its unit ("70.0000 MHz").
+    std::string HeldShown(const std::string& mnemonic) const;
+    // Every control from what the unit holds; `withChangeInHand`: plus the change
+    // still being asked, sent or answered.
+    void PaintHeld(bool withChangeInHand);
+    // A command written into a configuration at its place (an accepted one into Held).
+    void HoldCommand(HeldConfiguration& into, const std::string& command) const;
+    void HoldAccepted(const std::string& command) { HoldCommand(Held, command); }
+    // The place of a setting's value in the configuration text; {0, 0}: none.
+    std::pair<int, int> HeldPlace(const std::string& mnemonic) const;
+    std::string HeldField(int position, int width) const { return Range(Held.text, position, position + width - 1); }
+    std::string HeldTarget() const;
     int ReReadStepFor(const std::string& mnemonic) const override;
     void ChangeFecType(bool tx);
     void ChangeFecRate(bool tx);
@@ -307,6 +337,7 @@ protected:
     void SwitchoverSteps();
 
     std::deque<ui::Label> captions_;
+    ui::Edit* editing_ = nullptr; // the box entered and not yet left
     ui::Label& Cap(const char* name) const;
     std::string captionTail_; // the model part of the window caption
 

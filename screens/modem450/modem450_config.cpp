@@ -1,5 +1,6 @@
 // The 450 screen's Configuration view: the read, the settings as rows, the
 // lock rule, the data-rate limits and the edit exchange.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -173,20 +174,15 @@ void TDetail450T::WireConfiguration()
     FramingMode.OnChange = [this, frm] {
         if (Distant) return;
         frm();
-        if (Step == steps::EditSend || Step == steps::EditReply || StepRequest == steps::EditSend) {
+        if (Mid(PendingCommand, 1, 3) == "FRM" && EditInHand()) {
             Framing = true;
             FramingMode.Enabled = false;
             Cap("LblFraming").FontColor = Colours::Gray;
         }
     };
     const auto enterAPP = [this](ui::Control& c) {
-        SavedIndex = ConfAPPa.ItemIndex * 100 + ConfAPPb.ItemIndex * 10 + ConfAPPd.ItemIndex;
-        if (&c == &ConfAPPc) {
-            SavedText = ConfAPPc.Text;
-            Instruction.Caption = "Enter the target Eb/No for the remote demod, between 0 and 9.9 dB";
-        } else {
-            Instruction.Caption = "Choose from the selection provided";
-        }
+        Instruction.Caption = &c == &ConfAPPc ? "Enter the target Eb/No for the remote demod, between 0 and 9.9 dB"
+                                              : "Choose from the selection provided";
     };
     for (ui::Control* c : std::initializer_list<ui::Control*>{&ConfAPPa, &ConfAPPb, &ConfAPPd, &ConfAPPc}) {
         c->OnEnter = [enterAPP, c] { enterAPP(*c); };
@@ -195,12 +191,38 @@ void TDetail450T::WireConfiguration()
         };
     }
     ConfAPPc.OnExit = [this] {
-        if (ConfAPPc.Text != SavedText) SendAPP();
+        if (ConfAPPc.Text != HeldTarget()) SendAPP();
     };
     for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}) {
         m->OnEnter = [this] { Instruction.Caption = "Check boxes of desired alarms to be masked"; };
         m->OnClick = [this] { MaskClick(); };
     }
+    // Which box is being edited, for "Send To Unit".
+    for (ui::Edit* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &ConfAPPc,
+                        &CircuitID, &IPaddress}) {
+        auto enter = e->OnEnter;
+        auto exit = e->OnExit;
+        e->OnEnter = [this, e, enter] {
+            editing_ = e;
+            if (enter) enter();
+        };
+        e->OnExit = [this, e, exit] {
+            if (editing_ == e) editing_ = nullptr;
+            if (exit) exit();
+        };
+    }
+    BtnSendToUnit.OnClick = [this] { BtnSendToUnitClick(); };
+}
+
+void TDetail450T::BtnSendToUnitClick()
+{
+    if (ui::Edit* box = editing_) {
+        box->OnExit();
+        return;
+    }
+    // The box left for this click has already sent or asked about its change.
+    if (EditInHand()) return;
+    Instruction.Caption = "Nothing waits to be sent: each change goes to the unit when its box is left or its item chosen";
 }
 
 void TDetail450T::EnterDataRate(bool tx)
@@ -258,9 +280,9 @@ void TDetail450T::ArmEdit(const std::string& command, int reReadStep, const std:
     const std::string m = Mid(command, 1, 3);
     // One change at a time, and none while the configuration is being read:
     // the read would be abandoned and two commands could meet on the line.
-    if (ReadInProgress() || ConfirmPending) {
+    if (ReadInProgress() || EditInHand()) {
         RestoreSaved(m);
-        SetMessageLine("Please wait until the configuration has been read", Colours::Red);
+        SetMessageLine(edit_.busyNote, Colours::Red);
         return;
     }
     // A declined question leaves the panel as it was: nothing is read again.
@@ -284,14 +306,12 @@ void TDetail450T::SendAPP()
     const double target = TextToReal(ConfAPPc.Text, errorPos);
     // A target that is no number would go out as 0 dB: refuse it.
     if (errorPos != 0 || target < 0 || target > 9.9) {
-        ConfAPPc.Color = Colours::Red;
-        ConfAPPc.FontColor = Colours::White;
+        EntryRefused(ConfAPPc, "APP");
         SetMessageLine("ERROR: Bad value. Please correct it", Colours::Red);
         return;
     }
     if (ConfAPPa.ItemIndex < 0 || ConfAPPb.ItemIndex < 0 || ConfAPPd.ItemIndex < 0) return;
-    ConfAPPc.Color = Colours::White;
-    ConfAPPc.FontColor = Colours::Black;
+    EntryTaken(ConfAPPc);
     const std::string field = RealToField(3, 1, target);
     ConfAPPc.Text = field;
     std::string value;
@@ -299,11 +319,13 @@ void TDetail450T::SendAPP()
     const std::string command =
         "APP=" + std::to_string(ConfAPPa.ItemIndex) + std::to_string(ConfAPPb.ItemIndex) + value
         + std::to_string(ConfAPPd.ItemIndex);
-    const int saved = SavedIndex;
+    // The question names the part that differs from what the unit holds.
+    const PreviewLayout& p = Preview();
+    const auto held = [this](int pos) { return HeldField(pos, 1); };
     std::string phrase;
-    if (saved / 100 != ConfAPPa.ItemIndex) phrase = "action on reaching max power to" + ConfAPPa.Text();
-    else if (saved / 10 % 10 != ConfAPPb.ItemIndex) phrase = "action on demod unlock to" + ConfAPPb.Text();
-    else if (saved % 10 != ConfAPPd.ItemIndex) phrase = "max power increase permitted to" + ConfAPPd.Text();
+    if (held(p.appa) != std::to_string(ConfAPPa.ItemIndex)) phrase = "action on reaching max power to" + ConfAPPa.Text();
+    else if (held(p.appb) != std::to_string(ConfAPPb.ItemIndex)) phrase = "action on demod unlock to" + ConfAPPb.Text();
+    else if (held(p.appd) != std::to_string(ConfAPPd.ItemIndex)) phrase = "max power increase permitted to" + ConfAPPd.Text();
     else phrase = "AUPC Eb/No target value to " + field + " dB";
     ArmEdit(command, CfgMGC, phrase, true);
 }
@@ -317,27 +339,131 @@ std::string TDetail450T::MaskText() const
 
 void TDetail450T::MaskClick()
 {
+    // Compared with what the unit holds, so a box ticked back off is sent too.
     const std::string mask = MaskText();
-    if (mask == EnteredMask) return;
+    if (mask == HeldField(Preview().masks, 5)) return;
     ArmEdit("MSK=" + mask, CfgMGC, "alarms masks", true);
 }
 
-void TDetail450T::RestoreSaved(const std::string& mnemonic)
+std::string TDetail450T::HeldTarget() const
 {
-    if (mnemonic == "TFT" || mnemonic == "RFT") {
-        (mnemonic == "TFT" ? TxFECtype : RxFECtype).ItemIndex = SavedIndex;
-    } else if (mnemonic == "APP") {
-        ConfAPPa.ItemIndex = SavedIndex / 100;
-        ConfAPPb.ItemIndex = SavedIndex / 10 % 10;
-        ConfAPPd.ItemIndex = SavedIndex % 10;
-        if (!SavedText.empty()) ConfAPPc.Text = SavedText;
-    } else if (mnemonic == "MSK") {
-        ui::CheckBox* const boxes[] = {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo};
-        for (int i = 0; i < 5; ++i) boxes[i]->Checked = At(EnteredMask, i + 1) == '1';
-    } else {
-        Params().Restore(*this, mnemonic);
+    const PreviewLayout& p = Preview();
+    if (p.appc <= 0) return {};
+    int errorPos = 0;
+    const std::string text = HeldField(p.appc, 3);
+    const double target = TextToReal(text, errorPos);
+    return errorPos == 0 && !text.empty() ? RealToField(3, 1, target) : std::string();
+}
+
+void TDetail450T::RestoreSaved(const std::string&)
+{
+    // Whichever control the change came from, and whatever it moved besides
+    // (a coding forces modulation and rate, caps the data rate, hides its
+    // details), all of it shows the unit again.
+    PaintHeld(EditInHand());
+    ApplyLock(LockRequest);
+}
+
+void TDetail450T::EntryRefused(ui::Edit& box, const std::string& mnemonic)
+{
+    box.Color = Colours::Red;
+    box.FontColor = Colours::White;
+    const std::string held = HeldShown(mnemonic);
+    box.Hint = held.empty() ? std::string() : "the unit holds " + held;
+}
+
+void TDetail450T::EntryTaken(ui::Edit& box)
+{
+    box.Color = Colours::White;
+    box.FontColor = box.ReadOnly ? Colours::Gray : Colours::Black;
+    box.Hint.clear();
+}
+
+std::string TDetail450T::HeldShown(const std::string& mnemonic) const
+{
+    std::string shown;
+    std::string unit;
+    int errorPos = 0;
+    if (mnemonic == "APP") {
+        shown = HeldTarget();
+        unit = " dB";
+    } else if (mnemonic == "TPL") {
+        const std::string raw = HeldField(Preview().txPow, 4);
+        const double level = TextToReal(raw, errorPos);
+        if (errorPos != 0 || raw.empty()) return {};
+        shown = "-" + RealToField(4, 1, std::fabs(level));
+        unit = " dBm";
+    } else if (const Row* r = Params().Find(mnemonic); r && r->edit && r->position > 0) {
+        const std::string raw = HeldField(r->position, r->width);
+        if (raw.empty()) return {};
+        shown = r->kind == ParamKind::Text ? raw : ParamTable<S>::FieldOf(*r, raw);
+        unit = r->unit;
     }
-    ApplyRateLimits();
+    shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+    return shown.empty() ? std::string() : shown + unit;
+}
+
+void TDetail450T::EditRefused(const std::string&)
+{
+    // The refused value goes at once; the re-read after the pause confirms it.
+    PaintHeld(false);
+    ApplyLock(LockRequest);
+}
+
+void TDetail450T::PaintHeld(bool withChangeInHand)
+{
+    HeldConfiguration shown = Held;
+    if (withChangeInHand) HoldCommand(shown, PendingCommand);
+    // A typed value that failed its check stays, red, until it is corrected.
+    std::vector<std::pair<ui::Edit*, std::string>> refused;
+    for (ui::Edit* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &ConfAPPc,
+                        &IPaddress})
+        if (e->Color == Colours::Red) refused.emplace_back(e, e->Text);
+    FillConfiguration(shown.text);
+    CircuitID.Text = shown.circuitId;
+    BoxLNB.ItemIndex = shown.lnb;
+    IPaddress.Text = shown.ip;
+    for (auto& [box, text] : refused) box->Text = text;
+}
+
+std::pair<int, int> TDetail450T::HeldPlace(const std::string& mnemonic) const
+{
+    if (const Row* r = Params().Find(mnemonic); r && r->position > 0) return {r->position, r->width};
+    const PreviewLayout& p = Preview();
+    if (mnemonic == "TFT") return {p.txFec, 1};
+    if (mnemonic == "RFT") return {p.rxFec, 1};
+    if (mnemonic == "TPL") return {p.txPow, 4};
+    if (mnemonic == "MSK") return {p.masks, 5};
+    if (mnemonic == "APP") return {p.appa, 6}; // action, unlock action, target, maximum increase
+    return {0, 0};
+}
+
+void TDetail450T::HoldCommand(HeldConfiguration& into, const std::string& command) const
+{
+    const std::string mnemonic = Mid(command, 1, 3);
+    std::string value = Mid(command, 5, static_cast<long>(command.size()));
+    if (mnemonic == "CID") {
+        into.circuitId = value;
+        return;
+    }
+    if (mnemonic == "IPA") {
+        into.ip = value;
+        return;
+    }
+    if (mnemonic == "LNB") {
+        into.lnb = value == "1" ? 1 : value == "0" ? 0 : -1;
+        return;
+    }
+    const auto [position, width] = HeldPlace(mnemonic);
+    if (position <= 0 || width <= 0 || into.text.empty()) return;
+    const auto w = static_cast<std::size_t>(width);
+    // A 5120 sends its rate with one decimal more than its configuration keeps.
+    if (value.size() > w && value.find('.') < w) value.resize(w);
+    if (value.size() < w) value.insert(0, w - value.size(), '0');
+    if (value.size() != w) return;
+    const auto at = static_cast<std::size_t>(position - 1);
+    if (into.text.size() < at + w) into.text.resize(at + w, ' ');
+    into.text.replace(at, w, value);
 }
 
 int TDetail450T::ReReadStepFor(const std::string& mnemonic) const
@@ -350,6 +476,7 @@ int TDetail450T::ReReadStepFor(const std::string& mnemonic) const
 void TDetail450T::EditAccepted()
 {
     MarkConfigChanged();
+    HoldAccepted(PendingCommand);
     int next = CfgAccepted;
     if (LastMnemonic == "FRM" && LastReply == "=") next = CfgESA;
     if (WasLocal && Remote) {
@@ -368,11 +495,16 @@ void TDetail450T::SetAllEditColours(Colour back, Colour font)
                     &ConfAPPc, &CircuitID, &IPaddress}) {
         e->Color = back;
         e->FontColor = font;
+        e->Hint.clear();
     }
 }
 
 void TDetail450T::ClearConfiguration()
 {
+    // The unit's configuration is read afresh: until it is, nothing is known of it.
+    Held.text.clear();
+    Held.circuitId.clear();
+    Held.lnb = -1;
     for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &PAXELslaveAdd,
                     &ConfAPPc, &CircuitID})
         e->Text.clear();
@@ -422,7 +554,8 @@ void TDetail450T::ConfigSteps()
 
 Go TDetail450T::OnCfgCID(const std::string& r)
 {
-    CircuitID.Text = Range(r, 2, 25);
+    Held.circuitId = Range(r, 2, 25);
+    CircuitID.Text = Held.circuitId;
     return Go::Default();
 }
 
@@ -444,20 +577,22 @@ void TDetail450T::FillConfiguration(const std::string& text)
     }
     const auto at = [&applied](int pos) { return pos > 0 ? Range(applied, pos, pos) : std::string(); };
     Params().Fill(*this, applied);
+    for (auto* l : {&TxFECtype, &RxFECtype}) l->ItemIndex = -1;
     // Codes the lists do not carry read as the last entry, as the unit means them.
     if (!at(p.txFecRate).empty() && TxFECrate.ItemIndex < 0) TxFECrate.ItemIndex = 2;
     if (!at(p.rxFecRate).empty() && RxFECrate.ItemIndex < 0) RxFECrate.ItemIndex = 2;
     if (!at(p.imp).empty() && IFimpedance.ItemIndex < 0) IFimpedance.ItemIndex = 1;
-    if (p.txFec > 0) TxFECtype.ItemIndex = FecPositionOf(TextToInteger(at(p.txFec)));
-    if (p.rxFec > 0) RxFECtype.ItemIndex = FecPositionOf(TextToInteger(at(p.rxFec)));
+    if (p.txFec > 0 && !at(p.txFec).empty()) TxFECtype.ItemIndex = FecPositionOf(TextToInteger(at(p.txFec)));
+    if (p.rxFec > 0 && !at(p.rxFec).empty()) RxFECtype.ItemIndex = FecPositionOf(TextToInteger(at(p.rxFec)));
     int errorPos = 0;
     const std::string power = Range(applied, p.txPow, p.txPow + 3);
     const double level = TextToReal(power, errorPos);
-    TxPowLev.Text = errorPos == 0 ? "-" + RealToField(4, 1, std::fabs(level)) : power;
-    if (at(p.framing) == "1") Framing = true;
-    EnteredMask = Range(applied, p.masks, p.masks + 4);
+    TxPowLev.Text = errorPos == 0 && !power.empty() ? "-" + RealToField(4, 1, std::fabs(level)) : power;
+    // The framing flag is the unit's, once its configuration is known.
+    if (!applied.empty()) Framing = at(p.framing) == "1";
+    const std::string masks = Range(applied, p.masks, p.masks + 4);
     for (std::size_t i = 0; auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo})
-        m->Checked = At(EnteredMask, static_cast<long>(++i)) == '1';
+        m->Checked = At(masks, static_cast<long>(++i)) == '1';
     const std::string paxel = Range(applied, p.paxel, p.paxel + 3);
     PAXELslaveAdd.Text = paxel.find_first_not_of(' ') == std::string::npos ? "" : " " + std::to_string(TextToInteger(paxel));
     if (p.aup > 0 && !Variant.receiveOnly) {
@@ -468,16 +603,17 @@ void TDetail450T::FillConfiguration(const std::string& text)
         choose(ConfAPPa, p.appa);
         choose(ConfAPPb, p.appb);
         choose(ConfAPPd, p.appd);
-        const double target = TextToReal(Range(applied, p.appc, p.appc + 2), errorPos);
-        ConfAPPc.Text = errorPos == 0 ? RealToField(3, 1, target) : "";
+        const std::string targetText = Range(applied, p.appc, p.appc + 2);
+        const double target = TextToReal(targetText, errorPos);
+        ConfAPPc.Text = errorPos == 0 && !targetText.empty() ? RealToField(3, 1, target) : "";
     }
 }
 
 Go TDetail450T::OnMGC(const std::string& r)
 {
-    ConfigText = Range(r, 2, 80);
+    Held.text = Range(r, 2, 80);
     RateNote.clear();
-    FillConfiguration(ConfigText);
+    FillConfiguration(Held.text);
     ConfigRead = true;
     ApplyLock(false);
     return Variant.receiveOnly ? Go::To(CfgLNB) : Go::Default();
@@ -494,7 +630,8 @@ Go TDetail450T::NoMGC(const std::string&)
 Go TDetail450T::OnLNB(const std::string& r)
 {
     const int n = TextToInteger(Range(r, 2, 2));
-    BoxLNB.ItemIndex = At(r, 2) >= '0' && n < 2 ? n : -1;
+    Held.lnb = At(r, 2) >= '0' && n < 2 ? n : -1;
+    BoxLNB.ItemIndex = Held.lnb;
     return Go::Default();
 }
 
@@ -546,6 +683,7 @@ void TDetail450T::ApplyLock(bool lockRequest)
 {
     // A local unit is locked while not in remote, and like a distant one while
     // it is being read; a configuration that could not be read is never edited.
+    LockRequest = lockRequest;
     bool locked = lockRequest || (!Distant && !Remote) || !ConfigRead;
     // A receive-only unit has no test mode to leave.
     if (!Variant.receiveOnly && TestMode.Text() != " Normal") locked = true;
@@ -555,7 +693,7 @@ void TDetail450T::ApplyLock(bool lockRequest)
     const Colour text = locked ? Colours::Gray : Colours::Black;
     for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt}) {
         e->ReadOnly = locked;
-        e->FontColor = text;
+        e->FontColor = e->Color == Colours::Red ? Colours::White : text; // a failed entry stays marked
     }
     ConfAPPc.ReadOnly = locked;
     Params().Enable(*this, locked);
@@ -568,7 +706,7 @@ void TDetail450T::ApplyLock(bool lockRequest)
         if (c.Name.rfind("Cfg", 0) == 0) c.FontColor = text;
     if (!locked) ApplyRateLimits();
 
-    if (!RxBuffer.Enabled && RxBuffer.ItemIndex != -1) RxBuffer.ItemIndex = 0;
+    // A disabled buffer list keeps showing the unit's size, greyed.
     FramingMode.Enabled = !Distant && !locked && !Framing;
     TestMode.Enabled = !lockRequest && Remote && !Variant.receiveOnly;
     TestMode.FontColor = DisabledTextColour(!TestMode.Enabled);
@@ -609,7 +747,8 @@ void TDetail450T::ApplyRateLimits()
         if (lim.forcedModulation >= 0) s.mod.ItemIndex = lim.forcedModulation;
         int errorPos = 0;
         const double v = TextToReal(s.dataRate.Text, errorPos);
-        if (errorPos != 0 || s.dataRate.Text.empty()) continue;
+        // A typed rate that failed its check is the operator's to correct, not trimmed.
+        if (errorPos != 0 || s.dataRate.Text.empty() || s.dataRate.Color == Colours::Red) continue;
         double shown = v;
         if (v > lim.max) shown = lim.max;
         if (v < lim.min) shown = lim.min;

@@ -1,6 +1,7 @@
 // The 710 screen: its controls, opening, the frame's buttons and the modes.
 #include "screens/modem710/modem710.h"
 
+#include "screens/common/unit_site.h"
 #include "screens/modem710/modem710_tables.h"
 #include "support/support6.h"
 
@@ -316,8 +317,6 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     BtnIup.OnClick = [this] { BtnIupClick(); };
     BtnIdn.OnClick = [this] { BtnIdnClick(); };
     BtnSendDNI.OnClick = [this] { BtnSendDNIclick(); };
-    tx_DNI_alarm_box.OnEnter = [this] { savedTta_ = tx_DNI_alarm_box.Checked; };
-    rx_DNI_alarm_box.OnEnter = [this] { savedRte_ = rx_DNI_alarm_box.Checked; };
     tx_DNI_alarm_box.OnClick = [this] { tx_DNI_alarm_boxExit(); };
     rx_DNI_alarm_box.OnClick = [this] { rx_DNI_alarm_boxExit(); };
     for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}) {
@@ -328,11 +327,10 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
         if ((!Remote && !DistantEnd) || REF.ReadOnly) return;
         EnterAnyEdit(REF);
         SavedText = REF.Text;
-        savedRef2_ = REF2.ItemIndex;
         Instruction.Caption = "Enter Ext Ref Freq, between 2.4 and 20MHz";
     };
     REF.OnExit = [this] { REFexit(); };
-    REF2.OnEnter = [this] { EnterAnyList(REF2); savedRef2_ = REF2.ItemIndex; SavedText = REF.Text; };
+    REF2.OnEnter = [this] { EnterAnyList(REF2); };
     REF2.OnChange = [this] { REFexit(); };
     BtnReadEvLog.OnClick = [this] { BtnReadEvLogClick(); };
     BtnReadStatsLog.OnClick = [this] { BtnReadStatsLogClick(); };
@@ -362,23 +360,14 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
                 enter();
                 EnterAnyEdit(*box);
             };
-            box->OnExit = [this, box, exit] {
-                if ((!Remote && !DistantEnd) || box->ReadOnly || enteredEdit_ != box) return;
-                exit();
-            };
+            const ParamRow<TDetail710>* row = &r;
+            box->OnExit = [this, box, row, exit] { LeaveRowBox(*box, *row, exit); };
         }
         if (r.list) {
             ui::ComboBox* list = &(this->*r.list);
             auto change = list->OnChange;
             list->OnEnter = [this, list] { EnterAnyList(*list); };
-            list->OnChange = [this, list, change] {
-                if (list->ItemIndex < 0) return;
-                if (list == &LRS) Remote = LRS.ItemIndex == 1;
-                if (list == &TDRlist) TDR.Text = RealToField(9, 3, TextToInteger(TDRlist.Text()));
-                if (list == &RDRlist) RDR.Text = RealToField(9, 3, TextToInteger(RDRlist.Text()));
-                SetEditEnables(true);
-                change();
-            };
+            list->OnChange = [this, list, change] { ChangeRowList(*list, change); };
         }
     }
     Timer2.Enabled = false;
@@ -418,7 +407,7 @@ void TDetail710::FormActivate()
     StepRequest = 0;
     EventsCount = StatsCount = 0;
     PendingCommand.clear();
-    DistantEnd = Site().deviceNumber > 0 ? Site().deviceNumber % 2 == 0 : Site().distantEnd;
+    DistantEnd = IsDistantEnd(Site());
 
     EnableViewButtons(false, false, false, false);
     ClearStatus();
@@ -455,6 +444,12 @@ void TDetail710::FormActivate()
 
 void TDetail710::ModeChanged(const std::string& mode)
 {
+    // A change not yet asked about belongs to the view being left.
+    if (ConfirmPending && TimerModalBox.Enabled) {
+        TimerModalBox.Enabled = false;
+        ConfirmPending = false;
+    }
+    ForgetFailedEntry();
     BoxFactOptions.Visible = false;
     LoadPreview.Visible = false;
     DNIPreview.Visible = false;

@@ -10,6 +10,7 @@
 // current view is a mode ("STATUS1", "STATUS2", "CONFIG", "SETCONFIG",
 // "READLOG", "UTILITIES", "LOADSTMEM", "SWITCHOVER", "EXITMODAL").
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@
 namespace kestro {
 
 struct M710Tables;
+
+// What a 710 holds, as last read from it or as it accepted: the configuration
+// body, the drop-and-insert text, the circuit ID, the external reference and
+// the Local/Remote digit, each as the unit writes it.
+struct M710Held {
+    std::string body; // the "MGC?" body, at most 120 characters
+    std::string dni;  // the "DNI?" text, 51 characters
+    std::string cid;  // the circuit ID
+    std::string ref;  // the "REF?" value: the frequency's nine characters, then "U" or "B"
+    char lrs = 0;     // the Local/Remote digit; 0: not read
+};
 
 class TDetail710 : public StepScreen {
 public:
@@ -128,8 +140,12 @@ public:
     bool DistantEnd = false, Remote = true, WasLocal = false, OnLine = false;
     double SoftwareRevision = 0;
     double TxMinRate = 4.8, TxMaxRate = 2048, RxMinRate = 4.8, RxMaxRate = 2048;
-    std::string Configuration; // the last "MGC?" body, at most 120 characters
-    std::string DniText;       // the last "DNI?" text, 51 characters
+    // The one copy of what the unit holds. The Configuration view is painted
+    // from it and the change in flight; No, a refusal and a time-out paint it
+    // again, and an accepted change is written into it.
+    M710Held Held;
+    // The buffer size's step and least value, set by the receive framing.
+    int RbsStep = 2, RbsMinimum = 16;
     bool ConfigReadFailed = false;
     bool Locked = true;
     int EventsCount = 0, StatsCount = 0;
@@ -205,9 +221,23 @@ private:
     void Step99();
     void Step100() {}
     void PanelAdvice();
-    void FillPanel();
-    void FillDandI();
+    // Paints the view from what the unit holds and the change in flight; a typed
+    // value that failed its check stays in its box.
+    void PaintHeld();
+    void Paint(const M710Held& shown);
+    void FillPanel(const std::string& body);
+    void FillDandI(const std::string& text);
     void FillRateLists();
+    void SetBufferStep();
+    // Writes the value of a command the unit accepted where the unit reports it.
+    void Hold(M710Held& held, const std::string& command) const;
+    // A change has been armed and its answer, pause and re-read are not done.
+    bool ChangeUnderway() const;
+    // Whether a new change is taken now; one that is not is painted back.
+    bool TakesChange();
+    // Leaving an edit box of the rows, and choosing in a list of the rows.
+    void LeaveRowBox(ui::Edit& box, const ParamRow<TDetail710>& row, const std::function<void()>& exit);
+    void ChangeRowList(ui::ComboBox& list, const std::function<void()>& change);
     void ClearConfiguration();
     void SetCaptionColours(bool locked);
     // A setting's plain caption is shown with it.
@@ -238,6 +268,13 @@ private:
     Entry TplEntry(const ParamRow<TDetail710>& row, const std::string& typed) const;
     Entry FreqEntry(const ParamRow<TDetail710>& row, const std::string& typed) const;
     Entry CidEntry(const ParamRow<TDetail710>& row, const std::string& typed) const;
+    Entry RbsEntry(const ParamRow<TDetail710>& row, const std::string& typed) const;
+    // What the unit holds for a row's box, as the box shows it.
+    std::string HeldField(const ParamRow<TDetail710>& row) const;
+    std::string BoxText(const ParamRow<TDetail710>& row, const std::string& body) const;
+    void KeepFailedEntry(ui::Edit& box, const std::string& held);
+    void ForgetFailedEntry();
+    void AlarmBoxExit(ui::CheckBox& box, const char* description);
     std::string AppCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
     std::string TvlCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
     std::string RvlCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
@@ -255,9 +292,11 @@ private:
     std::string DniShown() const { return "D+I configuration"; }
     void EnterAnyList(ui::ComboBox& list);
     void EnterAnyEdit(ui::Edit& box);
-    // A change made outside the rows (masks, D+I, alarms, the reference).
-    void SendChange(const std::string& command, const std::string& description);
+    // A change made outside the rows (masks, D+I, alarms, the reference); the
+    // panel is locked for it unless it is a mask or a D+I change.
+    void SendChange(const std::string& command, const std::string& description, bool lock);
     std::string MaskText() const;
+    static std::string MaskText(const std::string& body);
     std::string BuildDniText() const;
     void StepTimeslot(ui::Grid& grid, const ui::ComboBox& type, int by);
 
@@ -284,14 +323,10 @@ private:
     void FillDniPreview(const std::string& text);
     std::string MemoryDigit() const;
 
-    // Entry values of the configuration's controls, for the restore on No.
-    ui::ComboBox* enteredList_ = nullptr;
     ui::Edit* enteredEdit_ = nullptr;
-    int savedApp_ = 0;
-    int savedRef2_ = -1;
-    std::string savedMask_;
-    std::string savedDni_;
-    bool savedTta_ = false, savedRte_ = false;
+    // The box whose typed value failed its check, and that value.
+    ui::Edit* failedBox_ = nullptr;
+    std::string failedText_;
     bool lockRequested_ = true;
     int memoryStep_ = 0;
     std::deque<ui::Label> captions_;

@@ -1,6 +1,7 @@
 // The 710 screen's Configuration view: the whole configuration read with a
 // few queries, every setting a row, one change at a time (confirmed first for
 // the distant unit), and the re-read of what a change may have moved.
+#include <algorithm>
 #include <cmath>
 
 #include "screens/common/entry.h"
@@ -16,6 +17,8 @@ using Row = ParamRow<TDetail710>;
 namespace {
 
 const ListItem ImpedanceItems[] = {{" 50 ohm", "5"}, {" 75 ohm", "7"}};
+const ListItem VolumeItems[] = {{" -6", "-6"}, {" -4", "-4"}, {" -2", "-2"}, {" +0", "+0"},
+                                {" +2", "+2"}, {" +4", "+4"}, {" +6", "+6"}};
 
 const char* const FreqError = "ERROR: Bad frequency value. Please correct it";
 const char* const RateError = "ERROR: Bad data rate value. Please correct it";
@@ -123,11 +126,11 @@ std::span<const Row> M710Tables::Rows()
          .confirm = "Tx framing mode to", .reread = S::ConfigIdle, .enabled = &S::FramingEnabled},
         {.mnemonic = "TIP", .kind = K::List, .list = &S::TIP, .position = 40, .width = 1, .items = ImpedanceItems,
          .confirm = "Tx Impedance to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "TVL", .kind = K::List, .list = &S::TVL1, .confirm = "Tx audio volume to",
-         .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TvlCommand, .shown = &S::TvlShown},
-        {.mnemonic = "TVL", .kind = K::List, .list = &S::TVL2, .confirm = "Tx audio volume to",
-         .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TvlCommand, .shown = &S::TvlShown},
-        {.mnemonic = "TET", .kind = K::List, .list = &S::TET, .confirm = "IDR Tx ESC type to",
+        {.mnemonic = "TVL", .kind = K::List, .list = &S::TVL1, .position = 105, .width = 2, .items = VolumeItems,
+         .confirm = "Tx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TvlCommand, .shown = &S::TvlShown},
+        {.mnemonic = "TVL", .kind = K::List, .list = &S::TVL2, .position = 107, .width = 2, .items = VolumeItems,
+         .confirm = "Tx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TvlCommand, .shown = &S::TvlShown},
+        {.mnemonic = "TET", .kind = K::List, .list = &S::TET, .position = 115, .width = 1, .confirm = "IDR Tx ESC type to",
          .reread = S::ConfigIdle, .enabled = &S::Unlocked},
         {.mnemonic = "TDR", .kind = K::List, .list = &S::TDRlist, .confirm = "Tx Data Rate to ",
          .reread = S::ConfigIdle, .enabled = &S::TdrListEnabled, .command = &S::RateListCommand,
@@ -169,7 +172,8 @@ std::span<const Row> M710Tables::Rows()
         {.mnemonic = "RBS", .kind = K::Whole, .edit = &S::RBS, .position = 71, .width = 5, .min = 16, .max = 32768,
          .fieldWidth = 0, .commandWidth = 5, .step = 2, .error = "ERROR: Bad buffer size. Please correct it",
          .prompt = "Enter buffer size, even integer value between 16 and 32768", .confirm = "Buffer size to",
-         .unit = " bytes", .reread = S::ConfigIdle, .enabled = &S::RbsEnabled, .label = &S::LblRBS},
+         .unit = " bytes", .reread = S::ConfigIdle, .enabled = &S::RbsEnabled, .entry = &S::RbsEntry,
+         .label = &S::LblRBS},
         {.mnemonic = "RIT", .kind = K::List, .list = &S::RIT, .position = 76, .width = 1,
          .confirm = "Rx Interface type to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
         {.mnemonic = "RTC", .kind = K::List, .list = &S::RTC, .position = 77, .width = 1,
@@ -179,11 +183,11 @@ std::span<const Row> M710Tables::Rows()
          .command = &S::RfmCommand},
         {.mnemonic = "RIP", .kind = K::List, .list = &S::RIP, .position = 79, .width = 1, .items = ImpedanceItems,
          .confirm = "Rx Impedance to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "RVL", .kind = K::List, .list = &S::RVL1, .confirm = "Rx audio volume to",
-         .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RvlCommand, .shown = &S::RvlShown},
-        {.mnemonic = "RVL", .kind = K::List, .list = &S::RVL2, .confirm = "Rx audio volume to",
-         .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RvlCommand, .shown = &S::RvlShown},
-        {.mnemonic = "RET", .kind = K::List, .list = &S::RET, .confirm = "IDR Rx ESC type to",
+        {.mnemonic = "RVL", .kind = K::List, .list = &S::RVL1, .position = 109, .width = 2, .items = VolumeItems,
+         .confirm = "Rx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RvlCommand, .shown = &S::RvlShown},
+        {.mnemonic = "RVL", .kind = K::List, .list = &S::RVL2, .position = 111, .width = 2, .items = VolumeItems,
+         .confirm = "Rx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RvlCommand, .shown = &S::RvlShown},
+        {.mnemonic = "RET", .kind = K::List, .list = &S::RET, .position = 116, .width = 1, .confirm = "IDR Rx ESC type to",
          .reread = S::ConfigIdle, .enabled = &S::Unlocked},
         {.mnemonic = "RDR", .kind = K::List, .list = &S::RDRlist, .confirm = "Rx Data Rate to ",
          .reread = S::ConfigIdle, .enabled = &S::RdrListEnabled, .command = &S::RateListCommand,
@@ -327,6 +331,11 @@ void TDetail710::SetEditEnables(bool busy)
     for (const auto& b : beside)
         if (b.label.FontColor != Colours::Red || b.box.ReadOnly)
             b.label.FontColor = b.box.ReadOnly ? Colours::Gray : Colours::Black;
+    // The value that failed its check is still there to be corrected: its caption stays red.
+    if (!failedBox_ || failedBox_->ReadOnly) return;
+    if (failedBox_ == &REF) Label20.FontColor = Colours::Red;
+    for (const auto& r : T::Rows())
+        if (r.edit && r.label && &(this->*r.edit) == failedBox_) (this->*r.label).FontColor = Colours::Red;
 }
 
 // ---- Entries and commands ------------------------------------------------------------------------------------
@@ -394,7 +403,7 @@ std::string TDetail710::RbaCommand(const Row&, const std::string&) const
 std::string TDetail710::RfmCommand(const Row&, const std::string& value) const
 {
     // PAXEL framing is one setting for both directions, set through the transmit side.
-    if (SavedIndex == 4 || RFM.ItemIndex == 4) return "TFM=" + value;
+    if (At(Held.body, 78) == '4' || RFM.ItemIndex == 4) return "TFM=" + value;
     return "RFM=" + value;
 }
 
@@ -411,15 +420,41 @@ std::string TDetail710::DniCommand(const Row&, const std::string&) const
     return "DNI=" + BuildDniText();
 }
 
+std::span<const M710Tables::Tick> M710Tables::Ticks()
+{
+    static const Tick ticks[] = {
+        {&S::MaskTxAIS, "MSK", 86},        {&S::MaskRxAIS, "MSK", 87}, {&S::MaskBuffer, "MSK", 88},
+        {&S::MaskRxAGC, "MSK", 90},        {&S::MaskEbNo, "MSK", 91},  {&S::rx_DNI_alarm_box, "RTE", 94},
+        {&S::tx_DNI_alarm_box, "TTA", 95},
+    };
+    return ticks;
+}
+
+namespace {
+constexpr int MaskFrom = 86, MaskWidth = 6; // the mask text; its fourth character is unused
+} // namespace
+
 std::string TDetail710::MaskText() const
 {
-    const auto c = [](const ui::CheckBox& b) { return b.Checked ? '1' : '0'; };
-    return std::string{c(MaskTxAIS), c(MaskRxAIS), c(MaskBuffer), '0', c(MaskRxAGC), c(MaskEbNo)};
+    std::string mask(MaskWidth, '0');
+    for (const auto& t : T::Ticks())
+        if (std::string(t.mnemonic) == "MSK" && (this->*t.box).Checked)
+            mask[static_cast<std::size_t>(t.position - MaskFrom)] = '1';
+    return mask;
+}
+
+std::string TDetail710::MaskText(const std::string& body)
+{
+    std::string mask(MaskWidth, '0');
+    for (const auto& t : T::Ticks())
+        if (std::string(t.mnemonic) == "MSK" && At(body, t.position) == '1')
+            mask[static_cast<std::size_t>(t.position - MaskFrom)] = '1';
+    return mask;
 }
 
 std::string TDetail710::BuildDniText() const
 {
-    std::string text = DniText;
+    std::string text = Held.dni;
     text.resize(51, '0');
     for (int c = 0; c < 24; ++c) {
         if (c < GridDrop.ColCount) text[static_cast<std::size_t>(c)] = TimeslotChar(GridDrop.Cells[c][1]);
@@ -436,28 +471,90 @@ std::string TDetail710::BuildDniText() const
 
 void TDetail710::EnterAnyList(ui::ComboBox& list)
 {
-    enteredList_ = &list;
     enteredEdit_ = nullptr;
     SavedText.clear();
     SavedIndex = list.ItemIndex;
     Instruction.Caption = "Choose from the selection provided";
-    savedApp_ = std::max(0, ConfAPPa.ItemIndex) * 100 + std::max(0, ConfAPPb.ItemIndex) * 10 +
-                std::max(0, ConfAPPd.ItemIndex);
-    savedDni_ = BuildDniText();
     if (&list == &LRS) WasLocal = list.ItemIndex == 0;
 }
 
 void TDetail710::EnterAnyEdit(ui::Edit& box)
 {
     enteredEdit_ = &box;
-    enteredList_ = nullptr;
-    savedApp_ = std::max(0, ConfAPPa.ItemIndex) * 100 + std::max(0, ConfAPPb.ItemIndex) * 10 +
-                std::max(0, ConfAPPd.ItemIndex);
 }
 
-void TDetail710::SendChange(const std::string& command, const std::string& description)
+// ---- One change at a time --------------------------------------------------------------------------------
+
+bool TDetail710::ChangeUnderway() const
 {
+    return ConfirmPending || Busy || StepRequest != 0 || !PendingState.empty() || Step != ConfigIdle ||
+           !Contains(StateName, "CONFIG");
+}
+
+bool TDetail710::TakesChange()
+{
+    if (!ChangeUnderway()) return true;
+    // Another change would jump ahead of the answer, the pause or the re-read
+    // of the one under way: it is not taken, and its control shows the unit again.
+    PaintHeld();
+    SetMessageLine("Waiting for response, please wait...", Colours::Blue);
+    return false;
+}
+
+void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<void()>& exit)
+{
+    if ((!Remote && !DistantEnd) || box.ReadOnly || enteredEdit_ != &box) return;
+    if (!TakesChange()) return;
+    const std::string typed = box.Text;
+    PendingCommand.clear();
+    exit();
+    if (!PendingCommand.empty()) {
+        ForgetFailedEntry();
+        // The panel is locked from the send to the end of the re-read; a distant
+        // unit's is locked by the Yes.
+        if (!DistantEnd) SetEditEnables(true);
+        return;
+    }
+    if (!Params().Read(*this, row, typed).ok && box.Text == typed) {
+        std::string held = HeldField(row);
+        if (row.kind != ParamKind::Text) held.erase(std::remove(held.begin(), held.end(), ' '), held.end());
+        KeepFailedEntry(box, held + row.unit);
+    } else if (failedBox_ == &box) {
+        ForgetFailedEntry();
+    }
+}
+
+void TDetail710::ChangeRowList(ui::ComboBox& list, const std::function<void()>& change)
+{
+    if (list.ItemIndex < 0) return;
+    if (!TakesChange()) return;
+    if (&list == &LRS) Remote = LRS.ItemIndex == 1;
+    if (&list == &TDRlist) TDR.Text = RealToField(9, 3, TextToInteger(TDRlist.Text()));
+    if (&list == &RDRlist) RDR.Text = RealToField(9, 3, TextToInteger(RDRlist.Text()));
     SetEditEnables(true);
+    change();
+}
+
+void TDetail710::KeepFailedEntry(ui::Edit& box, const std::string& held)
+{
+    if (failedBox_ && failedBox_ != &box) failedBox_->Hint.clear();
+    failedBox_ = &box;
+    failedText_ = box.Text;
+    box.Hint = "the unit holds " + held;
+}
+
+void TDetail710::ForgetFailedEntry()
+{
+    if (failedBox_) failedBox_->Hint.clear();
+    failedBox_ = nullptr;
+    failedText_.clear();
+}
+
+void TDetail710::SendChange(const std::string& command, const std::string& description, bool lock)
+{
+    enteredEdit_ = nullptr;
+    // A distant unit's panel is locked by the Yes.
+    if (lock && !DistantEnd) SetEditEnables(true);
     ArmEdit(command, ConfigIdle, description, true);
 }
 
@@ -468,62 +565,71 @@ void TDetail710::AlarmMaskEnter()
 
 void TDetail710::AlarmMaskExit()
 {
-    if (Locked) return;
+    if (Locked) {
+        PaintHeld();
+        return;
+    }
+    if (!TakesChange()) return;
     const std::string mask = MaskText();
-    if (mask == savedMask_) return;
-    enteredEdit_ = nullptr;
-    enteredList_ = nullptr;
-    SendChange("MSK=" + mask, "alarms masks");
+    if (mask == MaskText(Held.body)) return;
+    SendChange("MSK=" + mask, "alarms masks", false);
 }
 
-void TDetail710::tx_DNI_alarm_boxExit()
+void TDetail710::AlarmBoxExit(ui::CheckBox& box, const char* description)
 {
-    if (Locked || tx_DNI_alarm_box.Checked == savedTta_) return;
-    enteredEdit_ = nullptr;
-    enteredList_ = nullptr;
-    SendChange(std::string("TTA=") + (tx_DNI_alarm_box.Checked ? "1" : "0"), "Drop alarm mask");
+    if (Locked) {
+        PaintHeld();
+        return;
+    }
+    if (!TakesChange()) return;
+    for (const auto& t : T::Ticks()) {
+        if (&(this->*t.box) != &box) continue;
+        if (box.Checked == (At(Held.body, t.position) == '1')) return;
+        SendChange(std::string(t.mnemonic) + "=" + (box.Checked ? "1" : "0"), description, false);
+    }
 }
 
-void TDetail710::rx_DNI_alarm_boxExit()
-{
-    if (Locked || rx_DNI_alarm_box.Checked == savedRte_) return;
-    enteredEdit_ = nullptr;
-    enteredList_ = nullptr;
-    SendChange(std::string("RTE=") + (rx_DNI_alarm_box.Checked ? "1" : "0"), "Insert alarm mask");
-}
+void TDetail710::tx_DNI_alarm_boxExit() { AlarmBoxExit(tx_DNI_alarm_box, "Drop alarm mask"); }
+
+void TDetail710::rx_DNI_alarm_boxExit() { AlarmBoxExit(rx_DNI_alarm_box, "Insert alarm mask"); }
 
 void TDetail710::BtnSendDNIclick()
 {
     if (Locked) return;
-    enteredEdit_ = nullptr;
-    enteredList_ = nullptr;
-    SendChange("DNI=" + BuildDniText(), "D+I configuration");
+    if (!TakesChange()) return;
+    SendChange("DNI=" + BuildDniText(), "D+I configuration", false);
 }
 
 void TDetail710::REFexit()
 {
     if (Locked || (!Remote && !DistantEnd)) return;
-    bool okTyped = false, okSaved = false;
+    if (!TakesChange()) return;
+    const std::string heldValue = Mid(Held.ref, 1, 9);
+    const char heldType = At(Held.ref, 10);
+    bool okTyped = false, okHeld = false;
     const double typed = ReadNumber(REF.Text, okTyped);
-    const double saved = ReadNumber(SavedText, okSaved);
-    if (okTyped && okSaved && typed == saved && REF2.ItemIndex == savedRef2_) {
-        REF.Text = SavedText;
+    const double held = ReadNumber(heldValue, okHeld);
+    const bool sameType = REF2.ItemIndex == (heldType == 'B' ? 1 : heldType == 'U' ? 0 : -1);
+    if (okTyped && okHeld && typed == held && sameType) {
+        REF.Text = heldValue;
+        if (failedBox_ == &REF) ForgetFailedEntry();
         return;
     }
     if (!okTyped || typed < 2.4 || typed > 20) {
-        if (!okTyped) REF.Text = SavedText;
+        if (!okTyped) REF.Text = heldValue;
         Label20.FontColor = Colours::Red;
         SetMessageLine("ERROR: Bad value. Please correct it", Colours::Red);
+        if (okTyped) KeepFailedEntry(REF, heldValue + " MHz");
         return;
     }
+    if (failedBox_ == &REF) ForgetFailedEntry();
     Label20.FontColor = Colours::Black;
     SetMessageLine("", Colours::Black);
     REF.Text = RealToField(9, 3, typed);
     std::string value;
     RealToCommandText(REF.Text, 9, 3, value);
-    enteredEdit_ = &REF;
-    SendChange("REF=" + value + (REF2.ItemIndex == 1 ? "B" : "U"),
-               "Ext REF to" + REF.Text + " MHz," + REF2.Text());
+    SendChange("REF=" + value + (REF2.ItemIndex == 1 ? "B" : "U"), "Ext REF to" + REF.Text + " MHz," + REF2.Text(),
+               true);
 }
 
 void TDetail710::StepTimeslot(ui::Grid& grid, const ui::ComboBox& type, int by)
@@ -589,6 +695,7 @@ void TDetail710::ClearConfiguration()
 
 void TDetail710::ConfigEntry()
 {
+    Held = {};
     ClearConfiguration();
     ShowView(false, true, false, false);
     EnableViewButtons(true, true, true, true);
@@ -608,19 +715,16 @@ void TDetail710::ConfigSteps()
 
 Go TDetail710::OnCfgCID(const std::string& r)
 {
-    std::string text = Range(r, 2, 41);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    CID.Text = text;
+    Held.cid = Range(r, 2, 41);
+    PaintHeld();
     return Go::Default();
 }
 
 Go TDetail710::OnCfgREF(const std::string& r)
 {
-    bool ok = false;
-    const double v = ReadNumber(Range(r, 2, 10), ok);
-    REF.Text = ok ? RealToField(9, 3, v) : Range(r, 2, 10);
-    const char type = At(r, 11);
-    REF2.ItemIndex = type == 'U' ? 0 : type == 'B' ? 1 : -1;
+    // The box shows the frequency as the unit writes it.
+    Held.ref = Range(r, 2, 11);
+    PaintHeld();
     return Go::Default();
 }
 
@@ -628,7 +732,8 @@ Go TDetail710::OnCfgLRS(const std::string& r)
 {
     WasLocal = !Remote;
     Remote = At(r, 2) == '1';
-    LRS.ItemIndex = At(r, 2) == '0' ? 0 : At(r, 2) == '1' ? 1 : -1;
+    Held.lrs = At(r, 2);
+    PaintHeld();
     return Go::To(DandI ? 7 : 9);
 }
 
@@ -641,8 +746,8 @@ Go TDetail710::NoCfgLRS(const std::string&)
 
 Go TDetail710::OnCfgDNI(const std::string& r)
 {
-    DniText = Mid(r, 2, 51);
-    FillDandI();
+    Held.dni = Mid(r, 2, 51);
+    PaintHeld();
     return Go::Default();
 }
 
@@ -655,9 +760,9 @@ Go TDetail710::NoCfgDNI(const std::string&)
 
 Go TDetail710::OnMGC(const std::string& r)
 {
-    Configuration = Mid(r, 2, 120);
+    Held.body = Mid(r, 2, 120);
     ConfigReadFailed = false;
-    FillPanel();
+    PaintHeld();
     return Go::Default();
 }
 
@@ -687,6 +792,8 @@ Go TDetail710::OnDRL(const std::string& r)
 
 Go TDetail710::OnESA(const std::string& r)
 {
+    Hold(Held, "ESA=" + Mid(r, 2, 4));
+    PaintHeld();
     ESA.Text = " " + std::to_string(TextToInteger(Mid(r, 2, 4)));
     return Go::Default();
 }
@@ -743,6 +850,7 @@ int TDetail710::ReReadStepFor(const std::string& mnemonic) const
 
 void TDetail710::EditAccepted()
 {
+    Hold(Held, PendingCommand);
     const std::string& m = LastMnemonic;
     int next = 99;
     if (m == "EFM") next = 105;
@@ -756,45 +864,127 @@ void TDetail710::EditAccepted()
     Step = next;
 }
 
-void TDetail710::RestoreSaved(const std::string& mnemonic)
+void TDetail710::RestoreSaved(const std::string&)
 {
-    if (enteredEdit_) enteredEdit_->Text = SavedText;
-    if (enteredList_) enteredList_->ItemIndex = SavedIndex;
-    if (mnemonic == "APP") {
-        ConfAPPa.ItemIndex = savedApp_ / 100;
-        ConfAPPb.ItemIndex = savedApp_ / 10 % 10;
-        ConfAPPd.ItemIndex = savedApp_ % 10;
-    } else if (mnemonic == "REF") {
-        REF.Text = SavedText;
-        REF2.ItemIndex = savedRef2_;
-    } else if (mnemonic == "MSK") {
-        ui::CheckBox* boxes[] = {&MaskTxAIS, &MaskRxAIS, &MaskBuffer, nullptr, &MaskRxAGC, &MaskEbNo};
-        for (int i = 0; i < 6; ++i)
-            if (boxes[i]) boxes[i]->Checked = At(savedMask_, i + 1) == '1';
-    } else if (mnemonic == "TTA") {
-        tx_DNI_alarm_box.Checked = savedTta_;
-    } else if (mnemonic == "RTE") {
-        rx_DNI_alarm_box.Checked = savedRte_;
-    } else if (mnemonic == "DNI" || mnemonic == "DTY" || mnemonic == "ITY") {
-        const std::string keep = DniText;
-        DniText = savedDni_;
-        FillDandI();
-        DniText = keep;
-    } else if (mnemonic == "TDR" && enteredList_ == &TDRlist) {
-        TDR.Text = RealToField(9, 3, TextToInteger(TDRlist.Text()));
-    }
+    PaintHeld();
     SetEditEnables(false);
+}
+
+void TDetail710::Hold(M710Held& held, const std::string& command) const
+{
+    const std::string m = Mid(command, 1, 3);
+    const std::string value = command.size() > 4 ? command.substr(4) : std::string();
+    if (m == "CID") held.cid = value;
+    else if (m == "REF") held.ref = value;
+    else if (m == "DNI") held.dni = value;
+    else if (m == "LRS") held.lrs = At(value, 1);
+    if (m == "DTY" || m == "ITY") {
+        held.dni.resize(51, '0');
+        held.dni[m == "DTY" ? 24 : 49] = At(value, 1);
+    }
+    // A setting the configuration body reports: its value stands where its
+    // controls' characters stand, end to end.
+    int from = 0, to = 0;
+    const auto span = [&from, &to](int position, int width) {
+        if (from == 0 || position < from) from = position;
+        to = std::max(to, position + width - 1);
+    };
+    for (const auto& r : T::Rows())
+        if (m == r.mnemonic && r.position > 0) span(r.position, r.width);
+    for (const auto& t : T::Ticks())
+        if (m == t.mnemonic) span(m == "MSK" ? MaskFrom : t.position, m == "MSK" ? MaskWidth : 1);
+    if (from == 0 || static_cast<int>(value.size()) != to - from + 1 || static_cast<int>(held.body.size()) < to) return;
+    held.body.replace(static_cast<std::size_t>(from - 1), value.size(), value);
+}
+
+void TDetail710::PaintHeld()
+{
+    M710Held shown = Held;
+    // The change not yet answered is shown as sent.
+    const bool inFlight = ConfirmPending || Step == ChangeSend || Step == ChangeReply || StepRequest == ChangeSend;
+    if (inFlight && !PendingCommand.empty()) Hold(shown, PendingCommand);
+    Paint(shown);
+}
+
+void TDetail710::Paint(const M710Held& c)
+{
+    std::string cid = c.cid;
+    while (!cid.empty() && cid.back() == ' ') cid.pop_back();
+    CID.Text = cid;
+    REF.Text = Mid(c.ref, 1, 9);
+    const char type = At(c.ref, 10);
+    REF2.ItemIndex = type == 'U' ? 0 : type == 'B' ? 1 : -1;
+    LRS.ItemIndex = c.lrs == '0' ? 0 : c.lrs == '1' ? 1 : -1;
+    if (!c.body.empty()) FillPanel(c.body);
+    if (DandI) FillDandI(c.dni);
+    // The framed rates of drop and insert depend on the D+I types.
+    if (!c.body.empty()) {
+        FillRateLists();
+        SyncCaptions();
+    }
+    SetBufferStep();
+    if (failedBox_) failedBox_->Text = failedText_;
+}
+
+std::string TDetail710::BoxText(const Row& row, const std::string& body) const
+{
+    const std::string text = Range(body, row.position, row.position + row.width - 1);
+    if (row.edit == &TDetail710::TPL) {
+        bool ok = false;
+        const double tpl = ReadNumber(text, ok);
+        return ok ? "-" + RealToField(4, 1, std::fabs(tpl)) : text;
+    }
+    return Params().FieldOf(row, text);
+}
+
+std::string TDetail710::HeldField(const Row& row) const
+{
+    if (row.edit == &TDetail710::CID) {
+        std::string cid = Held.cid;
+        while (!cid.empty() && cid.back() == ' ') cid.pop_back();
+        return cid;
+    }
+    if (row.position <= 0) return {};
+    return BoxText(row, Held.body);
+}
+
+void TDetail710::SetBufferStep()
+{
+    RbsStep = 2;
+    RbsMinimum = 16;
+    if (!DandI) return;
+    bool ok = false;
+    const long kbps = std::lround(ReadNumber(RDR.Text, ok));
+    if (!ok) return;
+    long step = 0;
+    if (RFM.ItemIndex == 2) {
+        // IDR framing: the buffer holds whole frames of the rate.
+        const struct {
+            long kbps, bytes;
+        } frames[] = {{1544, 1158}, {2048, 1024}, {6312, 1578}, {8448, 528}};
+        for (const auto& f : frames)
+            if (kbps == f.kbps) step = f.bytes;
+    } else if (RFM.ItemIndex == 3) {
+        // Insert framing: whole multiframes of the inserted channels.
+        const long perChannel = ITY.ItemIndex == 0 ? 24 : ITY.ItemIndex == 1 ? 48 : ITY.ItemIndex >= 2 ? 32 : 0;
+        step = kbps == 1920 ? 1024 : kbps / 64 * perChannel;
+    }
+    if (step > 0) RbsStep = RbsMinimum = static_cast<int>(step);
+}
+
+Entry TDetail710::RbsEntry(const Row& row, const std::string& typed) const
+{
+    return NumberEntry(typed, true, RbsMinimum, row.max, 0, row.fieldWidth, row.commandWidth, RbsStep,
+                       OutOfRange::Refuse, "", row.error);
 }
 
 // ---- Filling the panel ---------------------------------------------------------------------------------------------
 
-void TDetail710::FillPanel()
+void TDetail710::FillPanel(const std::string& body)
 {
-    const std::string& body = Configuration;
     Params().Fill(*this, body);
-    bool ok = false;
-    const double tpl = ReadNumber(Mid(body, 24, 4), ok);
-    TPL.Text = ok ? "-" + RealToField(4, 1, std::fabs(tpl)) : Mid(body, 24, 4);
+    for (const auto& r : T::Rows())
+        if (r.edit == &TDetail710::TPL) TPL.Text = BoxText(r, body);
     TIP.ItemIndex = At(body, 40) == '5' ? 0 : 1;
     RIP.ItemIndex = At(body, 79) == '5' ? 0 : 1;
     TVL1.ItemIndex = VolumeIndex(Mid(body, 105, 2));
@@ -808,23 +998,13 @@ void TDetail710::FillPanel()
         TET.ItemIndex = idx(At(body, 115));
         RET.ItemIndex = idx(At(body, 116));
     }
-    MaskTxAIS.Checked = At(body, 86) == '1';
-    MaskRxAIS.Checked = At(body, 87) == '1';
-    MaskBuffer.Checked = At(body, 88) == '1';
-    MaskRxAGC.Checked = At(body, 90) == '1';
-    MaskEbNo.Checked = At(body, 91) == '1';
-    savedMask_ = MaskText();
-    rx_DNI_alarm_box.Checked = savedRte_ = At(body, 94) == '1';
-    tx_DNI_alarm_box.Checked = savedTta_ = At(body, 95) == '1';
+    for (const auto& t : T::Ticks()) (this->*t.box).Checked = At(body, t.position) == '1';
     EFM.Items = T::PaxelModes;
     if (At(body, 80) == '2') {
         EFM.Items.push_back("PAXEL slave");
         EFM.ItemIndex = 2;
         EFM.Enabled = false;
     }
-    FillRateLists();
-    if (DandI) FillDandI();
-    SyncCaptions();
 }
 
 void TDetail710::SyncCaptions()
@@ -864,9 +1044,8 @@ void TDetail710::FillRateLists()
     }
 }
 
-void TDetail710::FillDandI()
+void TDetail710::FillDandI(const std::string& text)
 {
-    const std::string text = DniText;
     const struct {
         ui::Grid& grid;
         ui::GroupBox& box;

@@ -55,6 +55,14 @@ struct M710Tables {
         int row, col;
     };
     static std::span<const Setting> Settings();
+
+    // ---- Check boxes the configuration body reports, one character each ----------------------------
+    struct Tick {
+        ui::CheckBox S::*box;
+        const char* mnemonic; // the command that sets it (with its fellows)
+        int position;         // in the configuration body, from 1; "1": ticked
+    };
+    static std::span<const Tick> Ticks();
     template <auto Member> static ui::Control& Get(S& s) { return s.*Member; }
 };
 

@@ -324,8 +324,8 @@ void TDetail710::FillPreview(const std::string& digit, const std::string& b)
         if (type == '2' || type == '6') line += ":" + ItemAt(T::ReedSolomon, rs);
         return line;
     };
-    const std::string dniType = ItemAt(T::DniTypes, At(DniText, 25));
-    const std::string insType = ItemAt(T::DniTypes, At(DniText, 50));
+    const std::string dniType = ItemAt(T::DniTypes, At(Held.dni, 25));
+    const std::string insType = ItemAt(T::DniTypes, At(Held.dni, 50));
     const bool escKnown = At(b, 115) != 'x';
     MemoTX.Lines = {
         "Tx",

@@ -1,6 +1,8 @@
 // Identification: what a unit says it is decides the screen; a distant modem
 // that does not answer gets its carrier turned on; the fault word is read
 // again when the screen closes.
+#include <algorithm>
+
 #include "tests/app/main_window_fixture.h"
 
 namespace kestro {
@@ -83,6 +85,46 @@ TEST_F(IdentificationTest, AKnownModemOpensItsScreenAndIsReadAgainAfterwards)
     EXPECT_TRUE(resp);
     Tick(3);
     EXPECT_EQ(top->StateName, "SUMSTATUS1");
+}
+
+TEST_F(IdentificationTest, AfterItsScreenClosesAModemsChangeMarkIsReadWhereItsModelPutsIt)
+{
+    top->Table[2].EndText = "Log"; // the link is logged
+    units["0001"]["CID"] = "=LAGOS-1";
+    units["0001"]["MGC"] = "=" + std::string(83, 'A');
+    struct Case {
+        const char* eid;
+        const char* fault; // the unit's fault answer once its screen has closed
+        bool entered;      // a configuration-change entry is made
+    };
+    const Case cases[] = {
+        {"=0710000000", "=000001", true}, // the 710: seventh character
+        {"=0710000000", "=000010", false},
+        {"=0450000000", "=00001", true},  // the 450: sixth
+        {"=0450000000", "=00010", false},
+        {"=0410", "=0001", true},         // the 410: the fourth after "="
+        {"=0410", "=00001", false},
+    };
+    for (const auto& c : cases) {
+        units["0001"]["EID"] = c.eid;
+        units["0001"]["FLT"] = "=000000";
+        opened.clear();
+        dialogs.modalScreens.clear(); // the last case's screen has gone
+        DoubleClick(false, Unit::Modem1);
+        ASSERT_EQ(opened.size(), 1u) << c.eid;
+        units["0001"]["FLT"] = c.fault;
+        link.sent.clear();
+        dialogs.CloseModal(ui::ModalResult::Cancel);
+        // Up to the next poll of the unit: the fault answer read once more, and an entry or not.
+        const auto polls = [&] { return std::count(link.sent.begin(), link.sent.end(), "<0001/FLT?"); };
+        for (int i = 0; i < 600 && polls() < 2; ++i) Tick();
+        ASSERT_FALSE(link.sent.empty()) << c.eid;
+        const auto next = std::find(link.sent.begin() + 1, link.sent.end(), "<0001/FLT?");
+        const bool entered = std::find(link.sent.begin(), next, "<0001/MGC?") != next;
+        EXPECT_EQ(entered, c.entered) << c.eid << " " << c.fault;
+        units["0001"]["FLT"] = "=000000";
+        for (int i = 0; i < 50 && top->StateName != "SUMSTATUS1"; ++i) Tick();
+    }
 }
 
 TEST_F(IdentificationTest, AnUnknownModelOpensNothing)

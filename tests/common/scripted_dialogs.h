@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/program_files.h"
+#include "tests/common/wire_tap.h"
 #include "ui/file_choice.h"
 #include "ui/services.h"
 
@@ -26,10 +27,12 @@ public:
     // When false, answers are held back until Answer() is called, as when the
     // operator leaves a box up while the timer keeps ticking.
     bool answerAtOnce = true;
+    WireTap* tap = nullptr; // told of every box and every answer
 
     void Message(const ui::MessageSpec& box, std::function<void(ui::Answer)> done) override
     {
         messages.push_back(box);
+        if (tap) tap->Asked(box);
         pending_.push_back(std::move(done));
         if (answerAtOnce) AnswerNext();
     }
@@ -55,6 +58,7 @@ public:
         ui::Answer a = ui::Answer::OK;
         if (!answers.empty()) { a = answers.front(); answers.pop_front(); }
         else if (!messages.empty() && messages.back().buttons == ui::Buttons::YesNo) a = ui::Answer::Yes;
+        if (tap) tap->Answered(a);
         if (done) done(a);
     }
     bool MessageOpen() const { return !pending_.empty(); }

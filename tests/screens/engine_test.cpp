@@ -422,6 +422,81 @@ TEST_F(EngineTest, TheClockKeepsTheNoteOfTheOperatorsLastAction)
     EXPECT_EQ(s->Label89.Caption, "Date:Not permitted");
 }
 
+// A change armed but not sent belongs to its view: another view withdraws it
+// (asked from the timer, up, or posted to be sent) and its control shows the
+// unit's again; a question answered afterwards sends nothing.
+TEST_F(EngineTest, AnArmedChangeGoesWithItsView)
+{
+    struct Case {
+        const char* what;
+        bool confirm;
+        int modalTicks; // 1: the question is up when the view is taken
+    } cases[] = {
+        {"question from the timer", true, 0},
+        {"question up", true, 1},
+        {"send posted", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        link.answers = {{"TST?", "=0"}, {"EBN?", "=12.5"}};
+        Mode("CONFIG");
+        dialogs.answerAtOnce = false;
+        dialogs.answers = {ui::Answer::Yes};
+        s->TMD.ItemIndex = 1;
+        s->TMD.OnEnter();
+        s->TMD.ItemIndex = 0;
+        if (c.confirm) s->params.Change(*s, s->params.Rows()[1]);
+        else s->ArmEdit("TMD=1", 9, "", false);
+        for (int i = 0; i < c.modalTicks; ++i) s->TimerModalBoxTimer();
+        s->RequestMode("STATUS2");
+        Tick();
+        s->TimerModalBoxTimer();
+        dialogs.AnswerNext();
+        Tick(6);
+        EXPECT_EQ(s->StateName, "STATUS2");
+        EXPECT_EQ(link.Count("TMD=1"), 0);
+        EXPECT_EQ(s->TMD.ItemIndex, 1);
+        EXPECT_EQ(dialogs.messages.size(), c.modalTicks > 0 ? 1u : 0u) << "no question over another view";
+        EXPECT_GE(link.Count("EBN?"), 1) << "the view's own steps run";
+        dialogs.messages.clear();
+    }
+}
+
+// One change in hand at a time: a second one, made while the first is awaited,
+// is refused and put back; a close never waits past a time-out for a reply
+// that no step reads.
+TEST_F(EngineTest, OneChangeAtATimeAndACloseAlwaysCompletes)
+{
+    Open();
+    Mode("CONFIG");
+    link.autoReply = false;
+    s->ArmEdit("TFQ=070.1000", 9, "", false);
+    Tick();
+    ASSERT_TRUE(s->Busy);
+    s->TMD.ItemIndex = 1;
+    s->TMD.OnEnter();
+    s->TMD.ItemIndex = 0;
+    s->ArmEdit("TMD=1", 9, "", false);
+    EXPECT_EQ(s->TMD.ItemIndex, 1);
+    EXPECT_EQ(s->Label54.Caption, "Please wait until the last change has been answered");
+    link.Reply("0012", "TFQ", "=");
+    Tick(3);
+    EXPECT_EQ(s->accepted, 1);
+    EXPECT_EQ(link.Commands(), std::vector<std::string>{"TFQ=070.1000"});
+
+    // A command whose reply no step reads (the step machine has moved on).
+    s->SendCommand("XYZ?");
+    s->BtnCloseDetailClick();
+    int ticks = 0;
+    while (!s->CloseRequested && ticks < 200) {
+        Tick();
+        ++ticks;
+    }
+    EXPECT_TRUE(s->CloseRequested);
+    EXPECT_LE(ticks, 2 * 1000 / 50 + 2) << "within the record's time-out";
+}
+
 TEST_F(EngineTest, AConfigurationChangeReachesTheMainWindow)
 {
     bool told = false;

@@ -10,6 +10,7 @@
 
 #include "serial/link.h"
 #include "support/text.h"
+#include "tests/common/wire_tap.h"
 
 namespace kestro::test {
 
@@ -31,11 +32,13 @@ public:
     std::vector<std::pair<std::string, std::string>> captured; // (tag, text)
     bool capture = false;
     std::string captureFile;
+    WireTap* tap = nullptr; // told of every line sent and received and every capture line
 
     void SendString(const std::string& command) override
     {
         rx_.clear();
         sent.push_back(command);
+        if (tap) tap->Sent(command);
         if (!autoReply) return;
         const std::string address = Mid(command, 2, 4);
         const std::string text = Mid(command, 7, static_cast<long>(command.size()));
@@ -52,7 +55,11 @@ public:
     }
     const std::string& RxText() const override { return rx_; }
     bool CaptureOn() const override { return capture; }
-    void WriteCapture(const std::string& text, const std::string& tag) override { captured.emplace_back(tag, text); }
+    void WriteCapture(const std::string& text, const std::string& tag) override
+    {
+        captured.emplace_back(tag, text);
+        if (tap) tap->Captured(text, tag);
+    }
     void ToggleCaptureFile(const std::string& fileName) override
     {
         capture = !capture;
@@ -62,9 +69,13 @@ public:
     // Puts a reply into the receive buffer as the serial layer would deliver it.
     void Reply(const std::string& address, const std::string& mnemonic, const std::string& body)
     {
-        rx_ = ">" + address + "/" + mnemonic + body + "\r\n";
+        SetRx(">" + address + "/" + mnemonic + body + "\r\n");
     }
-    void SetRx(const std::string& message) { rx_ = message; }
+    void SetRx(const std::string& message)
+    {
+        rx_ = message;
+        if (tap) tap->Received(rx_);
+    }
 
     // The commands without their "<address/" frame.
     std::vector<std::string> Commands() const

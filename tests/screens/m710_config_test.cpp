@@ -52,7 +52,7 @@ TEST_F(M710Config, ReadsTheWholeConfigurationAndFillsThePanel)
     EXPECT_EQ(s.TET.Text(), " 64k data channel");
     EXPECT_EQ(s.RET.Text(), " 2 Audio channels");
     EXPECT_EQ(s.CID.Text, "LAGOS-ABUJA 2M");
-    EXPECT_EQ(s.REF.Text, " 10.000");
+    EXPECT_EQ(s.REF.Text, "00010.000"); // as the unit writes it
     EXPECT_EQ(s.REF2.Text(), " Unbalanced");
     EXPECT_DOUBLE_EQ(s.TxMaxRate, 20000);
     EXPECT_DOUBLE_EQ(s.TxMinRate, 2.4);
@@ -199,6 +199,7 @@ TEST_F(M710Config, RefusedEntryTurnsItsCaptionRed)
     EXPECT_EQ(screen->TxFreqLbl.FontColor, Colours::Red);
     EXPECT_EQ(screen->Label54.FontColor, Colours::Red);
     Type(screen->TFQ, "104");
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(screen->TxFreqLbl.FontColor, Colours::Black);
 }
 
@@ -336,7 +337,7 @@ TEST_F(M710Config, DistantChangesAreConfirmedAndNoPutsEveryControlBack)
     screen->REF.OnExit();
     ASSERT_TRUE(Settle());
     EXPECT_LE(dialogs.LastText().size(), 79u);
-    EXPECT_EQ(screen->REF.Text, " 10.000");
+    EXPECT_EQ(screen->REF.Text, "00010.000");
 }
 
 TEST_F(M710Config, RefusedChangeIsReadBackAfterAPause)
@@ -434,21 +435,23 @@ TEST_F(M710Config, UnreadableConfigurationStaysLockedWithItsError)
     EXPECT_TRUE(screen->TFQ.ReadOnly);
 }
 
-TEST_F(M710Config, MasksAndDropInsertSendOneAtATimeAndLock)
+TEST_F(M710Config, MasksAndDropInsertSendOneAtATimeWithoutLocking)
 {
     OpenAndPoll();
     ShowConfiguration();
     link.autoReply = false;
     screen->MaskRxAIS.Checked = true;
     screen->MaskRxAIS.OnClick();
-    EXPECT_TRUE(screen->Locked);
+    EXPECT_FALSE(screen->Locked);
     Tick(2);
     EXPECT_EQ(link.Last(), "MSK=110011");
-    // The box is locked while the change is in flight: a second change is not taken.
+    // A second change is not taken while the first is in flight, and its box shows the unit.
     screen->MaskBuffer.Checked = true;
     screen->MaskBuffer.OnClick();
     Tick(2);
     EXPECT_EQ(link.Count("MSK=111011"), 0);
+    EXPECT_FALSE(screen->MaskBuffer.Checked);
+    EXPECT_EQ(screen->Label54.Caption, "Waiting for response, please wait...");
     link.autoReply = true;
     link.Reply("0001", "MSK", "=");
     ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
@@ -486,9 +489,7 @@ TEST_F(M710Config, MasksAndDropInsertSendOneAtATimeAndLock)
     EXPECT_EQ(sent[0], "DNI=12AV" + std::string(20, '0') + "3" + "VO" + std::string(22, '0') + "00");
     EXPECT_EQ(sent[0].size(), 4u + 51u);
 
-    screen->tx_DNI_alarm_box.OnEnter();
-    screen->tx_DNI_alarm_box.Checked = true;
-    screen->tx_DNI_alarm_box.OnClick();
+    Click(screen->tx_DNI_alarm_box);
     ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
     EXPECT_EQ(link.Count("TTA=1"), 1);
 }

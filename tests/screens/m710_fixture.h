@@ -126,10 +126,12 @@ protected:
     }
     void TearDown() override { SetCurrentModemModel(0); }
 
-    // identity: "EID?" text; device 3 is a local end, 4 a distant end.
+    // identity: "EID?" text; device 3 is a local end, 4 a distant end, 42 and 44
+    // the redundant modems beside the switches. The main window calls a unit
+    // distant when its record is a link's even one (2..40).
     UnitSite Site(const std::string& identity = "1710213100", int device = 3)
     {
-        UnitSite s = MakeSite("LAGOS-1", device % 2 == 0);
+        UnitSite s = MakeSite("LAGOS-1", device % 2 == 0 && device <= 40);
         s.identity = identity;
         s.deviceNumber = device;
         s.configChanged = [this] { ++changes; };

@@ -104,6 +104,61 @@ TEST_F(Modem450OnSimulator, ASimulated450RIsReadAndConfigured)
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
+// After changes accepted and declined in any order, the configuration the
+// screen shows is what a fresh read of the simulated unit shows.
+TEST_F(Modem450OnSimulator, TheScreenShowsWhatTheUnitHoldsAfterAnyChanges)
+{
+    screen = std::make_unique<TDetail450T>(*comms, dialogs, "Modem 1, Distant end", "1204",
+                                           SiteOf("LAGOS-2", "5450110000", true));
+    screen->FormActivate();
+    auto& s = *screen;
+    ASSERT_TRUE(RunUntil([&] { return s.StateName == "STATUS2" && !s.TXO.Caption.empty(); }));
+    s.BtnConfigModClick();
+    const auto idle = [&] {
+        return RunUntil([&] {
+            return Contains(s.StateName, "CONFIG") && s.Step == TDetail450T::CfgIdle && !s.Busy && !s.ConfirmPending
+                   && !dialogs.MessageOpen();
+        });
+    };
+    ASSERT_TRUE(idle());
+    ASSERT_FALSE(s.Locked);
+    const auto shown = [&] {
+        std::string v = s.TxFreq.Text + "|" + s.RxSweep.Text + "|" + s.ConfAPPc.Text + "|" + s.TxFECtype.Text() + "|"
+                        + s.TxMod.Text() + "|" + s.TxFECrate.Text() + "|" + s.TxDataRate.Text + "|"
+                        + s.ConfAPPa.Text() + s.ConfAPPd.Text() + "|";
+        for (auto* m : {&s.MaskTxAIS, &s.MaskRxAGC, &s.MaskBuffer, &s.MaskRxAIS, &s.MaskEbNo}) v += m->Checked ? '1' : '0';
+        return v;
+    };
+    const auto choose = [&](ui::ComboBox& list, int index, ui::Answer answer) {
+        dialogs.answers = {answer};
+        list.OnEnter();
+        list.ItemIndex = index;
+        list.OnChange();
+    };
+    const auto click = [&](ui::CheckBox& box, ui::Answer answer) {
+        dialogs.answers = {answer};
+        box.Checked = !box.Checked;
+        box.OnClick();
+    };
+    click(s.MaskRxAIS, ui::Answer::Yes);
+    ASSERT_TRUE(idle());
+    click(s.MaskRxAIS, ui::Answer::Yes); // ticked back
+    ASSERT_TRUE(idle());
+    s.RxSweep.OnEnter();
+    s.RxSweep.OnExit();
+    choose(s.ConfAPPd, 9, ui::Answer::No);
+    ASSERT_TRUE(idle());
+    choose(s.ConfAPPa, 1, ui::Answer::Yes);
+    ASSERT_TRUE(idle());
+    choose(s.TxFECtype, 4, ui::Answer::No); // a Turbo coding declined
+    ASSERT_TRUE(idle());
+    const std::string before = shown();
+    s.BtnConfigModClick();
+    ASSERT_TRUE(RunUntil([&] { return s.StateName == "CONFIG" && s.Step == TDetail450T::CfgIdle && !s.Busy; }));
+    EXPECT_EQ(before, shown());
+    EXPECT_EQ(s.ConfAPPa.Text(), " Generate TX alarm");
+}
+
 TEST_F(Modem450OnSimulator, ASimulated410And5120)
 {
     for (const char* address : {"1300", "1400"}) {

@@ -1,0 +1,311 @@
+// The 710 screen's edits as one transaction against what the unit holds: an
+// accepted change is kept, No and a refusal show the unit again, one change at
+// a time from its send to the end of its re-read, and the side a unit stands on.
+#include "tests/screens/m710_fixture.h"
+
+namespace kestro::test {
+namespace {
+
+using M710Edits = M710Fixture;
+
+// The fixture's D+I text with one timeslot character changed (index from 0).
+std::string DniWith(std::size_t at, char c)
+{
+    std::string t = M710Dni();
+    t[at] = c;
+    return t;
+}
+
+TEST_F(M710Edits, AnAcceptedDropAndInsertMapIsKeptThroughLaterReReads)
+{
+    OpenAndPoll();
+    ShowConfiguration();
+    auto& drop = screen->GridDrop;
+    drop.Col = 3;
+    screen->BtnDupClick(); // channel 4: na -> timeslot 1
+    screen->BtnSendDNIclick();
+    ASSERT_TRUE(Settle());
+    const std::string sent = "DNI=" + DniWith(3, '1');
+    EXPECT_EQ(link.Count(sent), 1);
+
+    // A coding change is followed by a read of the whole configuration.
+    auto from = Sent();
+    Choose(screen->TFT, 2);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(SentSince(from), (std::vector<std::string>{"TFT=2", "MGC?", "DRL?"}));
+    EXPECT_EQ(drop.Cell(3, 1), "1");
+
+    // Configure again: the map the unit accepted goes out, not the one read before it.
+    from = Sent();
+    screen->BtnSendDNIclick();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{sent});
+}
+
+TEST_F(M710Edits, DistantDropAndInsertNoKeepsTheMapAndYesSendsIt)
+{
+    OpenAndPoll(Site("1710213100", 4));
+    ShowConfiguration();
+    auto& drop = screen->GridDrop;
+    drop.Col = 3;
+    screen->BtnDupClick();
+    dialogs.answers = {ui::Answer::No};
+    auto from = Sent();
+    screen->BtnSendDNIclick();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(dialogs.LastText(), "Change D+I configuration. Comms may be affected.");
+    EXPECT_TRUE(SentSince(from).empty());
+    const std::vector<std::string> held = {"1", "2", "10", "na"};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(drop.Cell(c, 1), held[static_cast<std::size_t>(c)]) << c;
+    EXPECT_EQ(screen->DTY.Text(), " E1-CAS");
+    EXPECT_EQ(screen->ITY.Text(), " T1-D4");
+
+    drop.Col = 4;
+    screen->BtnDupClick();
+    dialogs.answers = {ui::Answer::Yes};
+    screen->BtnSendDNIclick();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{"DNI=" + DniWith(4, '1')});
+}
+
+TEST_F(M710Edits, AlarmBoxesCompareWithWhatTheUnitHolds)
+{
+    // Each box is ticked (or unticked) and the unit takes it; turning it back sends again.
+    struct Case {
+        ui::CheckBox TDetail710::*box;
+        const char* first;
+        const char* back;
+    };
+    const Case cases[] = {
+        {&TDetail710::MaskRxAIS, "MSK=110011", "MSK=100011"},
+        {&TDetail710::MaskEbNo, "MSK=100010", "MSK=100011"},
+        {&TDetail710::tx_DNI_alarm_box, "TTA=1", "TTA=0"},
+        {&TDetail710::rx_DNI_alarm_box, "RTE=0", "RTE=1"},
+    };
+    OpenAndPoll();
+    for (const auto& c : cases) {
+        ShowConfiguration();
+        ui::CheckBox& box = (*screen).*c.box;
+        const bool read = box.Checked;
+        const auto from = Sent();
+        Click(box);
+        ASSERT_TRUE(Settle()) << c.first;
+        Click(box);
+        ASSERT_TRUE(Settle()) << c.back;
+        EXPECT_EQ(SentSince(from), (std::vector<std::string>{c.first, c.back}));
+        EXPECT_EQ(box.Checked, read) << c.back;
+    }
+
+    // A distant unit: No to a second mask leaves the first one, which the unit took, ticked.
+    link.sent.clear();
+    OpenAndPoll(Site("1710213100", 4));
+    ShowConfiguration();
+    dialogs.answers = {ui::Answer::Yes};
+    Click(screen->MaskRxAIS);
+    ASSERT_TRUE(Settle());
+    dialogs.answers = {ui::Answer::No};
+    Click(screen->MaskBuffer);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(screen->MaskRxAIS.Checked);
+    EXPECT_FALSE(screen->MaskBuffer.Checked);
+    EXPECT_EQ(link.Count("MSK=110011"), 1);
+    EXPECT_EQ(link.Count("MSK=111011"), 0);
+}
+
+TEST_F(M710Edits, OneChangeAtATimeFromItsSendToTheEndOfItsReRead)
+{
+    // A first change whose answer is slow; meanwhile the operator tries a
+    // second. The second is never sent, and the first keeps its pause and re-read.
+    struct First {
+        ui::Edit TDetail710::*box;
+        const char* typed;
+        const char* answer;
+        std::vector<std::string> sent;
+    };
+    const First firsts[] = {
+        {&TDetail710::TFQ, "104", "*", {"TFQ=104.0000", "MGC?", "DRL?"}},
+        {&TDetail710::EBA, "5", "?", {"EBA=05.0", "MGC?", "DRL?"}},
+        {&TDetail710::TDR, "128", "=", {"TDR=00128.000", "DNI?", "MGC?", "DRL?"}},
+    };
+    struct Second {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Second seconds[] = {
+        {"power level typed", [this] { Type(screen->TPL, "-5"); }},
+        {"scrambler chosen", [this] { Choose(screen->TSC, 0); }},
+        {"mask ticked", [this] { Click(screen->MaskBuffer); }},
+        {"D+I configured", [this] {
+             screen->GridDrop.Col = 5;
+             screen->BtnDupClick();
+             screen->BtnSendDNIclick();
+         }},
+    };
+    OpenAndPoll();
+    for (const auto& f : firsts) {
+        for (const auto& s : seconds) {
+            ShowConfiguration();
+            const auto from = Sent();
+            link.autoReply = false;
+            Type((*screen).*f.box, f.typed);
+            ASSERT_TRUE(RunUntil([&] { return screen->Busy; })) << f.typed;
+            // The panel is locked while the answer is awaited.
+            EXPECT_TRUE(screen->Locked) << f.typed;
+            EXPECT_TRUE(screen->TPL.ReadOnly) << f.typed;
+            EXPECT_FALSE(screen->TSC.Enabled) << f.typed;
+            s.act();
+            Tick(3);
+            link.autoReply = true;
+            link.Reply("0001", Mid(f.sent[0], 1, 3), f.answer);
+            ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle)) << f.typed << ", " << s.what;
+            EXPECT_EQ(SentSince(from), f.sent) << f.typed << ", " << s.what;
+            EXPECT_EQ(screen->TFQ.Text, " 70.0000") << f.typed << ", " << s.what;
+            EXPECT_EQ(screen->TPL.Text, "- 10.0") << f.typed << ", " << s.what;
+            EXPECT_EQ(screen->EBA.Text, " 4.0") << f.typed << ", " << s.what;
+            EXPECT_EQ(screen->TSC.Text(), " On") << f.typed << ", " << s.what;
+            EXPECT_FALSE(screen->MaskBuffer.Checked) << f.typed << ", " << s.what;
+            EXPECT_EQ(screen->GridDrop.Cell(5, 1), "na") << f.typed << ", " << s.what;
+            EXPECT_FALSE(screen->Locked) << f.typed << ", " << s.what;
+        }
+    }
+}
+
+TEST_F(M710Edits, DistantNoOnARateListShowsTheRateTheUnitHolds)
+{
+    struct Case {
+        char framing; // body position 39
+        int chosen;
+        int listed;   // the item showing 2048 afterwards; -1: none
+    };
+    const Case cases[] = {
+        {'0', 0, 1},  // 1544, 2048, 6312, 8448: 1544 chosen, answered No
+        {'3', 3, -1}, // drop rates of E1-CAS, which do not hold 2048: 384 chosen
+    };
+    for (const auto& c : cases) {
+        std::string body = M710Body();
+        body[36] = '3'; // G.703 balanced
+        body[38] = c.framing;
+        link.answers["MGC?"] = "=" + body;
+        link.sent.clear();
+        OpenAndPoll(Site("1710213100", 4));
+        ShowConfiguration();
+        ASSERT_TRUE(screen->TDRlist.Visible);
+        dialogs.answers = {ui::Answer::No};
+        const auto from = Sent();
+        Choose(screen->TDRlist, c.chosen);
+        ASSERT_TRUE(Settle());
+        EXPECT_TRUE(SentSince(from).empty());
+        EXPECT_EQ(screen->TDR.Text, " 2048.000") << c.framing;
+        EXPECT_EQ(screen->TDRlist.ItemIndex, c.listed) << c.framing;
+    }
+}
+
+TEST_F(M710Edits, ARedundantModemStandsOnTheLocalSide)
+{
+    link.answers["LRS?"] = "=0";
+    struct Case {
+        int record;
+        bool distant;
+        const char* shown; // the Local/Remote field for a unit answering 0
+    };
+    const Case cases[] = {{3, false, "LOCAL"}, {4, true, "SLAVE"}, {42, false, "LOCAL"}, {44, false, "LOCAL"}};
+    for (const auto& c : cases) {
+        link.sent.clear();
+        OpenAndPoll(Site("1710213100", c.record));
+        EXPECT_EQ(screen->DistantEnd, c.distant) << c.record;
+        EXPECT_EQ(screen->LRS.Visible, !c.distant) << c.record;
+        EXPECT_EQ(screen->StaLRS.Caption, c.shown) << c.record;
+    }
+
+    // In Remote, its changes go out at once, without the distant unit's question.
+    link.answers["LRS?"] = "=1";
+    link.sent.clear();
+    OpenAndPoll(Site("1710213100", 42));
+    ShowConfiguration();
+    const auto asked = dialogs.messages.size();
+    const auto from = Sent();
+    Type(screen->TFQ, "104");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(dialogs.messages.size(), asked);
+    EXPECT_EQ(SentSince(from).front(), "TFQ=104.0000");
+}
+
+TEST_F(M710Edits, BufferSizeStepsByWholeFramesOfTheReceiveFraming)
+{
+    struct Case {
+        char framing;     // body position 78: 0 none, 2 IDR, 3 Insert
+        const char* rate; // body positions 49-57
+        char insertType;  // D+I text position 50
+        const char* typed;
+        const char* sent; // nullptr: refused
+    };
+    const Case cases[] = {
+        {'0', "01544.000", '0', "18", "RBS=00018"},
+        {'0', "01544.000", '0', "19", nullptr},
+        {'2', "01544.000", '0', "2316", "RBS=02316"},
+        {'2', "01544.000", '0', "1000", nullptr},
+        {'2', "01544.000", '0', "16", nullptr},
+        {'2', "02048.000", '0', "1024", "RBS=01024"},
+        {'2', "02048.000", '0', "1026", nullptr},
+        {'2', "06312.000", '0', "3156", "RBS=03156"},
+        {'2', "08448.000", '0', "528", "RBS=00528"},
+        {'3', "01024.000", '0', "384", "RBS=00384"},  // 16 channels x 24
+        {'3', "01024.000", '0', "386", nullptr},
+        {'3', "01024.000", '1', "768", "RBS=00768"},  // x 48
+        {'3', "01024.000", '1', "384", nullptr},
+        {'3', "00512.000", '2', "256", "RBS=00256"},  // 8 channels x 32
+        {'3', "01920.000", '3', "2048", "RBS=02048"}, // 1024 at 1920 kbps
+        {'3', "01920.000", '3', "960", nullptr},
+    };
+    OpenAndPoll();
+    for (const auto& c : cases) {
+        std::string body = M710Body();
+        body.replace(48, 9, c.rate);
+        body[77] = c.framing;
+        link.answers["MGC?"] = "=" + body;
+        link.answers["DNI?"] = "=" + DniWith(49, c.insertType);
+        ShowConfiguration();
+        const auto from = Sent();
+        Type(screen->RBS, c.typed);
+        ASSERT_TRUE(Settle()) << c.typed;
+        const auto sent = SentSince(from);
+        if (c.sent) {
+            ASSERT_FALSE(sent.empty()) << c.framing << " " << c.rate << " " << c.typed;
+            EXPECT_EQ(sent.front(), c.sent);
+        } else {
+            EXPECT_TRUE(sent.empty()) << c.framing << " " << c.rate << " " << c.typed;
+            EXPECT_EQ(screen->Label54.Caption, "ERROR: Bad buffer size. Please correct it") << c.typed;
+        }
+    }
+}
+
+TEST_F(M710Edits, AFailedEntryStaysWithWhatTheUnitHoldsBesideIt)
+{
+    OpenAndPoll();
+    ShowConfiguration();
+    Type(screen->TFQ, "90");
+    EXPECT_EQ(screen->TFQ.Text, "90");
+    EXPECT_EQ(screen->TxFreqLbl.FontColor, Colours::Red);
+    EXPECT_EQ(screen->TFQ.Hint, "the unit holds 70.0000 MHz");
+    // Another change and its re-read leave it to be corrected.
+    Choose(screen->TFT, 2);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(link.Count("MGC?"), 2);
+    EXPECT_EQ(screen->TFQ.Text, "90");
+    EXPECT_EQ(screen->TxFreqLbl.FontColor, Colours::Red);
+
+    Type(screen->TFQ, "104");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(link.Count("TFQ=104.0000"), 1);
+    EXPECT_EQ(screen->TFQ.Hint, "");
+    EXPECT_EQ(screen->TFQ.Text, " 104.0000");
+
+    Type(screen->TPL, "5");
+    EXPECT_EQ(screen->TPL.Hint, "the unit holds -10.0 dBm");
+    Type(screen->REF, "25");
+    EXPECT_EQ(screen->REF.Hint, "the unit holds 00010.000 MHz");
+    EXPECT_EQ(screen->TPL.Hint, "");
+}
+
+} // namespace
+} // namespace kestro::test

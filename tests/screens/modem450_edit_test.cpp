@@ -1,0 +1,306 @@
+// The 450 family's edit transaction against a scripted unit: a change belongs
+// to the view it was made in, the controls show what the unit holds (as last
+// read or accepted) plus at most the one change in hand, and "Send To Unit"
+// does what it says. Replies are written from the configuration layouts.
+#include "screens/modem450/modem410.h"
+#include "tests/screens/modem450_fixture.h"
+
+namespace kestro::test {
+namespace {
+
+class Modem450Edit : public Modem450Fixture {
+protected:
+    bool make410 = false;
+
+    void Make(UnitSite site) override
+    {
+        if (!make410) {
+            Modem450Fixture::Make(std::move(site));
+            return;
+        }
+        site.identity.clear(); // the 410 reads it itself
+        screen = std::make_unique<TDetailModem>(link, dialogs, "Modem 1, Local end", "0001", std::move(site));
+    }
+    void Use410()
+    {
+        make410 = true;
+        link.answers = Answers410();
+    }
+    // The configuration of Config450 with `field` put at the 1-based `position`.
+    static std::string With(std::string config, std::size_t position, const std::string& field)
+    {
+        config.replace(position - 1, field.size(), field);
+        return config;
+    }
+    bool Sent(const std::string& command, std::size_t from) const
+    {
+        const auto sent = SentSince(from);
+        return std::find(sent.begin(), sent.end(), command) != sent.end();
+    }
+    // No question open and nothing in hand: the configuration idles.
+    bool Settled()
+    {
+        return RunUntil([&] {
+            return !dialogs.MessageOpen() && !screen->ConfirmPending && screen->Step == TDetail450T::CfgIdle
+                   && !screen->Busy && screen->StepRequest == 0;
+        });
+    }
+};
+
+// A change typed into the Configuration view and the Status view taken at once
+// (a press shorter than the question's delay), or while its question is up:
+// the change goes with the view, its box shows the unit's value again, the
+// status loop runs and the screen closes.
+TEST_F(Modem450Edit, AChangeGoesWithTheViewItWasMadeIn)
+{
+    struct Case {
+        const char* what;
+        bool distant;
+        int ticksBeforePress; // 2: the question is up when the view is left
+        bool answerAtOnce;
+        ui::Answer answer;
+    } cases[] = {
+        {"distant, short press, Yes", true, 0, true, ui::Answer::Yes},
+        {"distant, short press, No", true, 0, true, ui::Answer::No},
+        {"distant, question up, Yes after", true, 2, false, ui::Answer::Yes},
+        {"distant, question up, No after", true, 2, false, ui::Answer::No},
+        {"local, short press", false, 0, true, ui::Answer::Yes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.answerAtOnce = true;
+        dialogs.answers.clear();
+        OpenAndLoop(Site("5450110000", c.distant));
+        ShowConfiguration();
+        const std::size_t from = link.sent.size();
+        const std::size_t asked = dialogs.messages.size();
+        dialogs.answerAtOnce = c.answerAtOnce;
+        dialogs.answers = {c.answer};
+        Type(screen->TxFreq, "70.1");
+        Tick(c.ticksBeforePress);
+        if (c.ticksBeforePress > 0) {
+            ASSERT_TRUE(dialogs.MessageOpen());
+        }
+        screen->BtnStatusModClick();
+        const int loops = link.Count("TXO?");
+        EXPECT_TRUE(RunUntil([&] { return screen->StateName == "STATUS2" && link.Count("TXO?") > loops; }, 400));
+        if (dialogs.MessageOpen()) dialogs.AnswerNext(); // the operator answers the question left up
+        const int loops2 = link.Count("TXO?");
+        EXPECT_TRUE(RunUntil([&] { return link.Count("TXO?") > loops2; }, 400)) << "the status loop goes on";
+        EXPECT_FALSE(Sent("TFQ=070.1000", from));
+        EXPECT_EQ(dialogs.messages.size() - asked, c.ticksBeforePress > 0 ? 1u : 0u) << "no question over Status";
+        EXPECT_EQ(screen->TxFreq.Text, " 70.0000");
+        EXPECT_NE(screen->Instruction.Caption, "Distant modem re-configuration sent, please wait...");
+        screen->BtnCloseDetailClick();
+        EXPECT_TRUE(RunUntil([&] { return screen->CloseRequested; }, 30)) << "closed within one time-out";
+    }
+}
+
+TEST_F(Modem450Edit, NoPaintsTheAupcTargetBackFromTheUnit)
+{
+    OpenAndLoop(Site("5450110000", true));
+    ShowConfiguration();
+    auto& s = *screen;
+    // The sweep box entered and left unchanged.
+    Act(s.RxSweep.OnEnter);
+    Act(s.RxSweep.OnExit);
+    dialogs.answers = {ui::Answer::No};
+    Choose(s.ConfAPPd, 9);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(dialogs.LastText(), "Change max power increase permitted to 9 dB. Comms may be affected.");
+    EXPECT_EQ(s.ConfAPPd.Text(), " 5 dB");
+    EXPECT_EQ(s.ConfAPPc.Text, " 3.0");
+    dialogs.answers = {ui::Answer::Yes};
+    const std::size_t from = link.sent.size();
+    Choose(s.ConfAPPa, 1);
+    ASSERT_TRUE(Settled());
+    ASSERT_FALSE(SentSince(from).empty());
+    EXPECT_EQ(SentSince(from).front(), "APP=113.05");
+}
+
+// A mask ticked and accepted, then ticked back off: both go to the unit.
+TEST_F(Modem450Edit, AMaskTickedBackIsSentAgain)
+{
+    struct Case {
+        bool is410;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {false, "MSK=10100", "MSK=00100"}, // the 450T holds 00100
+        {true, "MSK=00000", "MSK=10000"},  // the 410 holds 10000
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        if (c.is410) Use410();
+        OpenAndLoop();
+        ShowConfiguration();
+        const std::size_t from = link.sent.size();
+        Click(screen->MaskTxAIS);
+        ASSERT_TRUE(Settled());
+        Click(screen->MaskTxAIS);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SentSince(from), (std::vector<std::string>{c.first, c.second}));
+    }
+}
+
+// No to a distant Turbo coding: the coding, and the modulation, rate, capped
+// data rate and detail box it moved, show the unit's again.
+TEST_F(Modem450Edit, NoToACodingPutsBackWhatItMoved)
+{
+    link.answers["MGC?"] = "=" + With(Config450(), 9, "2048.000");
+    OpenAndLoop(Site("5450110000", true));
+    ShowConfiguration();
+    auto& s = *screen;
+    ASSERT_EQ(s.TxFECtype.Items.at(4), " Turbo 21/44 BPSK");
+    dialogs.answers = {ui::Answer::No};
+    Choose(s.TxFECtype, 4);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(dialogs.LastText(), "Change Tx FEC type to Turbo 21/44 BPSK. Comms may be affected.");
+    EXPECT_EQ(s.TxFECtype.Text(), " Viterbi");
+    EXPECT_EQ(s.TxMod.Text(), " QPSK");
+    EXPECT_EQ(s.TxFECrate.Text(), " Rate 3/4");
+    EXPECT_TRUE(s.TxFECrate.Enabled);
+    EXPECT_EQ(s.TxDataRate.Text, " 2048.000");
+    EXPECT_TRUE(s.BoxTXdetail.Visible);
+    EXPECT_EQ(s.TxLimits.max, 2048);
+}
+
+// A disabled buffer list keeps the unit's size, greyed: after a confirmed
+// change on a distant 450R, and when the clock mode leaves the buffer off.
+TEST_F(Modem450Edit, ADisabledBufferListShowsTheUnitsSize)
+{
+    struct Case {
+        const char* what;
+        char clockMode; // position 51
+        bool enabled;
+    } cases[] = {
+        {"buffer enabled", '1', true},
+        {"buffer disabled", '0', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string config = With(Config450(), 51, std::string(1, c.clockMode));
+        config[58] = ' '; // a demodulator has no test mode
+        link.answers["MGC?"] = "=" + config;
+        OpenAndLoop(Site("2450120000", true));
+        ShowConfiguration();
+        EXPECT_EQ(screen->RxBuffer.Text(), " +/- 1024 bits");
+        dialogs.answers = {ui::Answer::Yes};
+        const std::size_t from = link.sent.size();
+        Type(screen->RxFreq, "71.1");
+        ASSERT_TRUE(Settled());
+        EXPECT_TRUE(Sent("RFQ=071.1000", from));
+        EXPECT_EQ(screen->RxBuffer.Text(), " +/- 1024 bits");
+        EXPECT_EQ(screen->RxBuffer.Enabled, c.enabled);
+        EXPECT_EQ(screen->RxBuffer.FontColor, DisabledTextColour(!c.enabled));
+    }
+}
+
+// "Send To Unit" leaves the box being edited, which sends (or asks about) its
+// change; with no box being edited it says that nothing waits.
+TEST_F(Modem450Edit, SendToUnitSendsTheBoxBeingEdited)
+{
+    struct Case {
+        const char* what;
+        bool is410;
+        bool distant;
+    } cases[] = {
+        {"450T local", false, false},
+        {"450T distant", false, true},
+        {"410 local", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.is410) Use410();
+        OpenAndLoop(Site(c.is410 ? "" : "5450110000", c.distant));
+        ShowConfiguration();
+        auto& s = *screen;
+        EXPECT_TRUE(s.BtnSendToUnit.Visible);
+        EXPECT_EQ(s.BtnSendToUnit.Name, c.is410 ? "Edit1" : "BtnSendToUnit");
+        dialogs.answers = {ui::Answer::Yes};
+        const std::size_t from = link.sent.size();
+        Act(s.TxFreq.OnEnter);
+        s.TxFreq.Text = "70.1";
+        Act(s.BtnSendToUnit.OnClick);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TFQ=070.1000"}));
+        Act(s.BtnSendToUnit.OnClick);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SentSince(from).size(), 1u);
+        EXPECT_EQ(s.Instruction.Caption,
+                  "Nothing waits to be sent: each change goes to the unit when its box is left or its item chosen");
+    }
+}
+
+// A typed value that fails its check stays in its box, red with white text,
+// the unit's value in its tool tip, whatever No repaints meanwhile; a value
+// that passes takes the mark away.
+TEST_F(Modem450Edit, AFailedEntryStaysRedWithTheUnitsValueInItsTip)
+{
+    OpenAndLoop(Site("5450110000", true));
+    ShowConfiguration();
+    auto& s = *screen;
+    struct Case {
+        ui::Edit TDetail450T::*box;
+        const char* typed;
+        const char* tip;
+    } cases[] = {
+        {&TDetail450T::TxFreq, "90", "the unit holds 70.0000 MHz"},
+        {&TDetail450T::TxPowLev, "5", "the unit holds -5.0 dBm"},
+        {&TDetail450T::RxSweep, "31", "the unit holds 5 kHz"},
+        {&TDetail450T::EbNoAlarmPt, "17", "the unit holds 4.5 dB"},
+        {&TDetail450T::TxDataRate, "4096", "the unit holds 64.000 kbps"},
+        {&TDetail450T::ConfAPPc, "abc", "the unit holds 3.0 dB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::Edit& box = s.*c.box;
+        Type(box, c.typed);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(box.Text, c.typed);
+        EXPECT_EQ(box.Color, Colours::Red);
+        EXPECT_EQ(box.FontColor, Colours::White);
+        EXPECT_EQ(box.Hint, c.tip);
+        dialogs.answers = {ui::Answer::No};
+        Choose(s.TxSpectrum, 1);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(s.TxSpectrum.Text(), " Normal");
+        EXPECT_EQ(box.Text, c.typed) << "kept to be corrected";
+        EXPECT_EQ(box.Color, Colours::Red);
+    }
+    dialogs.answers = {ui::Answer::Yes};
+    const std::size_t from = link.sent.size();
+    Type(s.TxFreq, "70.1");
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TFQ=070.1000"}));
+    EXPECT_EQ(s.TxFreq.Color, Colours::White);
+    EXPECT_EQ(s.TxFreq.FontColor, Colours::Black);
+    EXPECT_EQ(s.TxFreq.Hint, "");
+}
+
+// One change at a time: while a change waits for its answer another is refused
+// and its box shows the unit's value, while the change in hand stays on show;
+// after the answer nothing else goes out.
+TEST_F(Modem450Edit, AChangeMadeWhileAnotherIsAnsweredIsRefused)
+{
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    link.autoReply = false;
+    const std::size_t from = link.sent.size();
+    Type(s.TxFreq, "70.1");
+    ASSERT_TRUE(RunUntil([&] { return s.Busy; }, 10));
+    Type(s.EbNoAlarmPt, "6");
+    EXPECT_EQ(s.EbNoAlarmPt.Text, " 4.5");
+    EXPECT_EQ(s.TxFreq.Text, " 70.1000");
+    EXPECT_EQ(s.Label54.Caption, "Please wait until the configuration has been read");
+    link.Reply("0001", "TFQ", "=");
+    link.autoReply = true;
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TFQ=070.1000"}));
+    EXPECT_EQ(s.TxFreq.Text, " 70.1000");
+    EXPECT_EQ(s.EbNoAlarmPt.Text, " 4.5");
+}
+
+} // namespace
+} // namespace kestro::test

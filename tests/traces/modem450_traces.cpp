@@ -1,0 +1,223 @@
+// Golden traces of the 450 family's screen (450, 450T, 450R) and of the 410 and
+// 5120's: opening, the status loop, the configuration read, an accepted and a
+// refused change, a distant unit's change answered Yes and No, the Utilities
+// view's cycle, a time-out in the loop and a mask ticked on and off; on a distant
+// 450T, an AUPC change declined and then another made, and a question that
+// outlives its view.
+#include <map>
+
+#include "screens/modem450/modem410.h"
+#include "tests/screens/modem450_fixture.h"
+#include "tests/traces/screen_traces.h"
+
+namespace kestro::test {
+namespace {
+
+struct Variant {
+    const char* identity; // what identification hands the screen; the 410 and 5120 read it themselves
+    const char* eid;      // the 410 and 5120's own "EID?" answer; nullptr: a 450-family screen
+};
+
+const std::map<std::string, Variant>& Variants()
+{
+    static const std::map<std::string, Variant> table = {
+        {"m450", {"0450110000", nullptr}},
+        {"m450t", {"5450110000", nullptr}},
+        {"m450r", {"2450120000", nullptr}},
+        {"m410", {"", "=0410100000"}},
+        {"m5120", {"", "=5120100000"}},
+    };
+    return table;
+}
+
+class M450Family : public Modem450Fixture {
+protected:
+    Variant variant{"5450110000", nullptr};
+
+    void Make(UnitSite site) override
+    {
+        if (variant.eid) screen = std::make_unique<TDetailModem>(link, dialogs, "Modem 1, Local end", "0001", std::move(site));
+        else Modem450Fixture::Make(std::move(site));
+    }
+};
+
+class M450Traces : public Traced<M450Family> {
+protected:
+    void SetUp() override
+    {
+        Traced::SetUp();
+        const std::string& name = GetParam();
+        variant = Variants().at(name.substr(0, name.find('_')));
+        if (variant.eid) {
+            link.answers = Answers410();
+            link.answers["EID?"] = variant.eid;
+        }
+        if (ReceiveOnly()) {
+            std::string cfg = Config450();
+            cfg[58] = ' '; // a demodulator has no test mode
+            link.answers["MGC?"] = "=" + cfg;
+        }
+    }
+    bool ReceiveOnly() const { return std::string(variant.identity).rfind("2450", 0) == 0; }
+    void Opened(bool distant = false) { OpenAndLoop(Site(variant.identity, distant)); }
+    void Configured(bool distant = false)
+    {
+        Opened(distant);
+        if (!HasFatalFailure()) ShowConfiguration();
+    }
+    // A frequency the operator types: the receive side on a demodulator, else the transmit side.
+    ui::Edit& Frequency() { return ReceiveOnly() ? screen->RxFreq : screen->TxFreq; }
+    std::string Setting() const { return ReceiveOnly() ? "RFQ=" : "TFQ="; }
+
+public:
+    static const std::map<std::string, void (M450Traces::*)()>& Scenarios()
+    {
+        static const std::map<std::string, void (M450Traces::*)()> table = {
+            {"opening", &M450Traces::Opening},
+            {"status_loop", &M450Traces::StatusLoop},
+            {"configuration_read", &M450Traces::ConfigurationRead},
+            {"accepted_change", &M450Traces::AcceptedChange},
+            {"refused_change", &M450Traces::RefusedChange},
+            {"distant_change_yes", &M450Traces::DistantChangeYes},
+            {"distant_change_no", &M450Traces::DistantChangeNo},
+            {"utilities_cycle", &M450Traces::UtilitiesCycle},
+            {"status_time_out", &M450Traces::StatusTimeOut},
+            {"mask_on_and_off", &M450Traces::MaskOnAndOff},
+        };
+        return table;
+    }
+
+    void Opening()
+    {
+        Record([] {}, [&] {
+            trace.Note("open the screen of a local modem");
+            Open(Site(variant.identity));
+            Tick(80);
+        });
+    }
+    void StatusLoop()
+    {
+        Record([&] { Opened(); }, [&] { Tick(80); });
+    }
+    void ConfigurationRead()
+    {
+        Record([&] { Opened(); }, [&] {
+            ClickNoted("BtnConfigMod", [&] { screen->BtnConfigModClick(); });
+            Tick(60);
+        });
+    }
+    void AcceptedChange()
+    {
+        Record([&] { Configured(); }, [&] {
+            TypeNoted(Frequency(), "70.1");
+            Tick(80);
+        });
+    }
+    void RefusedChange()
+    {
+        Record([&] { Configured(); }, [&] {
+            link.answers[Setting()] = "*";
+            TypeNoted(Frequency(), "70.5");
+            Tick(80);
+        });
+    }
+    void DistantChangeYes()
+    {
+        Record([&] { Configured(true); }, [&] {
+            dialogs.answers = {ui::Answer::Yes};
+            TypeNoted(Frequency(), "70.1");
+            Tick(80);
+        });
+    }
+    void DistantChangeNo()
+    {
+        Record([&] { Configured(true); }, [&] {
+            dialogs.answers = {ui::Answer::No};
+            TypeNoted(Frequency(), "70.1");
+            Tick(40);
+        });
+    }
+    // The unit stops answering "EBN?" in the middle of the loop.
+    void StatusTimeOut()
+    {
+        Record([&] { Opened(); }, [&] {
+            link.answers.erase("EBN?");
+            Tick(80);
+        });
+    }
+    // A mask ticked and, once accepted, ticked off again.
+    void MaskOnAndOff()
+    {
+        Record([&] { Configured(); }, [&] {
+            ClickNoted(screen->MaskTxAIS);
+            Tick(40);
+            ClickNoted(screen->MaskTxAIS);
+            Tick(40);
+        });
+    }
+    void UtilitiesCycle()
+    {
+        Record([&] { Opened(); }, [&] {
+            ClickNoted("BtnUtilities", [&] { screen->BtnUtilitiesClick(); });
+            Tick(40);
+        });
+    }
+};
+
+// Only a 450T has uplink power control: the max increase declined after the sweep
+// box was entered and left, then the action at max power changed.
+class M450TAupcTraces : public M450Traces {};
+
+TEST_P(M450TAupcTraces, Records)
+{
+    Record([&] { Configured(true); }, [&] {
+        dialogs.answers = {ui::Answer::No, ui::Answer::Yes};
+        trace.Note("enter RxSweep and leave it");
+        Type(screen->RxSweep, screen->RxSweep.Text);
+        Tick(10);
+        ChooseNoted(screen->ConfAPPd, 9);
+        Tick(20);
+        ChooseNoted(screen->ConfAPPa, 1);
+        Tick(40);
+    });
+}
+
+// A distant 450T: a frequency typed, then the Status view taken with a press shorter
+// than the question's delay, the question answered Yes; then the operator closes.
+class M450TQuestionTraces : public M450Traces {};
+
+TEST_P(M450TQuestionTraces, Records)
+{
+    Record([&] { Configured(true); }, [&] {
+        TypeNoted(screen->TxFreq, "70.1");
+        ClickNoted("BtnStatus", [&] { Act(screen->BtnStatus.OnClick); });
+        Tick(40);
+        ClickNoted("BtnCloseDetail", [&] { Act(screen->BtnCloseDetail.OnClick); });
+        Tick(40);
+        trace.Note(screen->CloseRequested ? "the screen closed" : "the screen did not close");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, M450TQuestionTraces, ::testing::Values(std::string("m450t_distant_question_over_status")),
+                         ScenarioName);
+
+INSTANTIATE_TEST_SUITE_P(Traces, M450TAupcTraces, ::testing::Values(std::string("m450t_aupc_declined")), ScenarioName);
+
+TEST_P(M450Traces, Records)
+{
+    const std::string& name = GetParam();
+    (this->*Scenarios().at(name.substr(name.find('_') + 1)))();
+}
+
+std::vector<std::string> M450Names()
+{
+    std::vector<std::string> names;
+    for (const auto& [model, variant] : Variants())
+        for (const auto& [scenario, run] : M450Traces::Scenarios()) names.push_back(model + "_" + scenario);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, M450Traces, ::testing::ValuesIn(M450Names()), ScenarioName);
+
+} // namespace
+} // namespace kestro::test

@@ -1,0 +1,74 @@
+#pragma once
+// A detail screen's fixture with its traffic traced: each case of a suite is one
+// scenario, prepared without recording and then recorded and compared with its
+// golden file (tests/golden/<scenario>.trace).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "support/support6.h"
+#include "tests/traces/golden.h"
+#include "tests/traces/trace_recorder.h"
+
+namespace kestro::test {
+
+template <class Fixture> class Traced : public Fixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    TraceRecorder trace{this->clock, false};
+
+    void SetUp() override
+    {
+        // The decoders' current model is left over from whichever screen ran before.
+        SetCurrentModemModel(0);
+        Fixture::SetUp();
+        this->link.tap = &trace;
+        this->dialogs.tap = &trace;
+        this->link.capture = true;
+    }
+
+    // The recorder goes before the screen and the link do.
+    void TearDown() override
+    {
+        this->link.tap = nullptr;
+        this->dialogs.tap = nullptr;
+        Fixture::TearDown();
+    }
+
+    // Runs `prepare` unrecorded, then records `run` and compares its trace.
+    void Record(const std::function<void()>& prepare, const std::function<void()>& run)
+    {
+        prepare();
+        if (this->HasFatalFailure()) return;
+        trace.Start();
+        run();
+        trace.Stop();
+        ExpectGolden(this->GetParam(), trace.Text());
+    }
+    // The operator's actions, noted in the trace before they happen.
+    void TypeNoted(ui::Edit& box, const std::string& text)
+    {
+        trace.Note("type \"" + text + "\" into " + box.Name);
+        this->Type(box, text);
+    }
+    void ChooseNoted(ui::ComboBox& list, int index)
+    {
+        trace.Note("choose item " + std::to_string(index) + " of " + list.Name);
+        this->Choose(list, index);
+    }
+    void ClickNoted(ui::CheckBox& box)
+    {
+        trace.Note(std::string(box.Checked ? "untick " : "tick ") + box.Name);
+        this->Click(box);
+    }
+    void ClickNoted(const std::string& what, const std::function<void()>& click)
+    {
+        trace.Note("click " + what);
+        click();
+    }
+};
+
+// The scenario names make the cases' names: "m710_opening" runs as Records/m710_opening.
+inline std::string ScenarioName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+
+} // namespace kestro::test
