@@ -113,6 +113,7 @@ int main(int argc, char** argv)
     // The forms that live for the whole run.
     kestro::TSerialComms comms(dialogs);
     kestro::TTopModule top(comms, comms, dialogs, QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
+    dialogs.filesInUse = [&top] { return top.ProgramFilesInUse(); };
     kestro::TALogging alogging;
     kestro::TScrSaveSys saveSys(top.Table, top.Setup, dialogs);
     saveSys.RecomputeSystemActive = [&top] { top.RecomputeSystemActive(); };

@@ -435,6 +435,16 @@ void TTopModule::BtnAlarmsClick()
     if (ShowAlarms) ShowAlarms();
 }
 
+FilesInUse TTopModule::ProgramFilesInUse() const
+{
+    FilesInUse now;
+    now.folder = ProgramFolder();
+    now.linkLogs = Table.LoggedModemAddresses();
+    now.captureOn = link_.CaptureOn();
+    now.printingOn = Printing().active;
+    return now;
+}
+
 void TTopModule::RefreshAlarmCounts()
 {
     BtnAlarms.Visible = LblAlarms.Visible = Journal != nullptr;

@@ -15,6 +15,7 @@
 #include "protocol/identification.h"
 #include "protocol/transaction.h"
 #include "serial/comms.h"
+#include "support/program_files.h"
 #include "system/device_table.h"
 #include "system/link_edit.h"
 #include "system/scr_save_sys.h"
@@ -179,6 +180,8 @@ public:
     void RedrawSummary();
     void RecomputeSystemActive() { systemActive_ = Table.SystemActive(); }
     bool SystemActive() const { return systemActive_; }
+    // The files the program is writing now besides its fixed ones, for the file boxes to refuse.
+    FilesInUse ProgramFilesInUse() const;
     const std::unique_ptr<ui::Screen>& DetailScreen() const { return detail_; }
 
     std::vector<ui::Place> Layout() const override;

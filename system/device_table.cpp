@@ -93,6 +93,23 @@ bool DeviceTable::SystemActive() const
     return false;
 }
 
+bool DeviceTable::LinkLogged(int link) const
+{
+    return link >= 1 && link <= LinkCount && Record(DistantRecord(link)).EndText == "Log";
+}
+
+std::vector<std::string> DeviceTable::LoggedModemAddresses() const
+{
+    std::vector<std::string> addresses;
+    for (int link = 1; link <= LinkCount; ++link) {
+        if (!LinkLogged(link)) continue;
+        for (const int rec : {LocalRecord(link), DistantRecord(link)})
+            for (const Unit u : {Unit::Modem1, Unit::Modem2})
+                if (Record(rec).Enabled(u)) addresses.push_back(Record(rec).Addr(u));
+    }
+    return addresses;
+}
+
 bool DeviceTable::SwitchOn(int sw) const
 {
     if (sw != 1 && sw != 2) return false;

@@ -4,6 +4,7 @@
 // the main window and handed by reference to everything that reads or edits it.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "support/colour.h"
 
@@ -92,6 +93,11 @@ public:
     bool UnitEnabled(int n, Unit u) const;
     bool SystemActive() const;
     bool SwitchOn(int sw) const;
+    // A link is logged when its distant record's text is "Log".
+    bool LinkLogged(int link) const;
+    // The addresses of the modems at both ends of the logged links: each has a link
+    // log named by its address.
+    std::vector<std::string> LoggedModemAddresses() const;
 
     // Unit colours aqua (enabled) / silver, end colour green (active) / grey.
     void ColourRecordByConfig(int n);

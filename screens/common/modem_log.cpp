@@ -1,5 +1,6 @@
 #include "screens/common/modem_log.h"
 
+#include "screens/common/step_engine.h"
 #include "support/files.h"
 #include "support/folder.h"
 #include "support/text.h"
@@ -49,6 +50,8 @@ ui::FileSpec LogFileChoice(const std::string& title)
     request.filter = "Text Files (*.txt)";
     request.defaultExtension = "txt";
     request.folder = ProgramFolder();
+    // An existing file is offered for overwriting or appending by the Log view itself.
+    request.use = ui::FileUse::SaveOrAppend;
     return request;
 }
 
@@ -68,11 +71,10 @@ void ModemLogControls::Choose(ui::IDialogs& dialogs, const std::string& title, s
 
 bool ModemLogControls::Store(std::string& error) const
 {
-    std::string content;
-    if (Append) content = " \r\n";
-    for (const auto& l : MemoLog.Lines) content += l + "\r\n";
-    if (Append) return AppendToFile(FileName, content, error);
-    return WriteFileAtomically(FileName, content, error);
+    std::vector<std::string> lines;
+    if (Append) lines.push_back(" ");
+    lines.insert(lines.end(), MemoLog.Lines.begin(), MemoLog.Lines.end());
+    return StoreLines(FileName, lines, Append, error);
 }
 
 std::vector<std::string> DecodeLogBatch(const std::string& reply, int entryLength,

@@ -626,7 +626,7 @@ OffsetClock ComputeOffsetClock(int hour, int minute, int second, int hourOffset,
 bool StoreLines(const std::string& path, const std::vector<std::string>& lines, bool append, std::string& error)
 {
     std::string content;
-    for (const auto& l : lines) content += l + "\n";
+    for (const auto& l : lines) content += l + "\r\n";
     if (append) return content.empty() || AppendToFile(path, content, error);
     return WriteFileAtomically(path, content, error);
 }

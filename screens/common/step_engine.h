@@ -458,7 +458,10 @@ struct OffsetClock {
 OffsetClock ComputeOffsetClock(int hour, int minute, int second, int hourOffset, int partIndex);
 
 // Stores lines to the operator's data file: appended in one write (append), or
-// replacing the file through a temporary file (otherwise). False with error.
+// replacing the file through a temporary file (otherwise). Every data file's
+// lines end in carriage return and line feed, whichever unit they came from, so
+// a file that collects several units' downloads has one kind of line end.
+// False with error.
 bool StoreLines(const std::string& path, const std::vector<std::string>& lines, bool append, std::string& error);
 
 } // namespace kestro

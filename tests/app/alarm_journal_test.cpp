@@ -465,5 +465,71 @@ TEST_F(JournalTest, TheWindowFiltersSortsAcknowledgesAndExportsWhatItShows)
     EXPECT_EQ(dialogs.messages.back().title, "Export Alarms");
 }
 
+// Export to the program's own files: refused with what the file is, nothing
+// written, the journal whole after a restart; any other existing file is
+// replaced only on Yes, and No leaves the box up for another name.
+TEST_F(JournalTest, ExportNeverReplacesTheJournalOrTheProgramsFilesAndAsksBeforeReplacingOthers)
+{
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});
+    Feed({4, Unit::Trans2, ResultFault, "=3"});
+    Feed({1, Unit::Modem1, ResultOK, "=00000"});
+    journal->Flush();
+    folder.write("AlarmLog-2026-12-01.csv", "earlier journal\r\n");
+    folder.write("comms.txt", "4,9600\n");
+    folder.write("SysSetup.txt", "set-up\n");
+
+    TAlarmWindow w(*journal, dialogs);
+    w.FormActivate();
+    w.CmbLink.ItemIndex = 1; // the Link 1 view: fewer rows than the journal
+    w.FilterChange();
+    ASSERT_EQ(w.Rows.Numbers().size(), 2u);
+
+    const struct {
+        const char* name;
+        const char* says;
+    } refused[] = {
+        {"AlarmLog.csv", "\"AlarmLog.csv\" is the alarm journal"},
+        {"AlarmLog-2026-12-01.csv", "\"AlarmLog-2026-12-01.csv\" is an earlier alarm journal"},
+        {"comms.txt", "\"comms.txt\" is the serial port settings"},
+        {"SysSetup.txt", "\"SysSetup.txt\" is a station set-up file"},
+    };
+    for (const auto& c : refused) {
+        const std::string before = folder.read(c.name);
+        dialogs.messages.clear();
+        dialogs.files = {folder.file(c.name)}; // then the operator cancels the box
+        w.BtnExportClick();
+        EXPECT_EQ(folder.read(c.name), before) << c.name;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
+        EXPECT_EQ(dialogs.messages[0].title, "Export Alarms");
+        EXPECT_EQ(dialogs.messages[0].text.rfind(c.says, 0), 0u) << dialogs.messages[0].text;
+    }
+
+    // Another existing file: No keeps it and the box takes the next name.
+    folder.write("mine.csv", "the operator's\n");
+    dialogs.messages.clear();
+    dialogs.files = {folder.file("mine.csv"), folder.file("export.csv")};
+    dialogs.answers = {ui::Answer::No};
+    w.BtnExportClick();
+    EXPECT_EQ(folder.read("mine.csv"), "the operator's\n");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(dialogs.messages[0].text, "\"mine.csv\" already exists.\nDo you want to replace it?");
+    EXPECT_EQ(ParseCsv(folder.read("export.csv")).size(), 3u) << "the header and the two rows shown";
+
+    // Yes replaces it; a new name is not asked about.
+    dialogs.messages.clear();
+    dialogs.files = {folder.file("mine.csv")};
+    dialogs.answers = {ui::Answer::Yes};
+    w.BtnExportClick();
+    EXPECT_EQ(ParseCsv(folder.read("mine.csv")).size(), 3u);
+    dialogs.files = {folder.file("fresh.csv")};
+    w.BtnExportClick();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(folder.exists("fresh.csv"));
+
+    Restart();
+    EXPECT_EQ(journal->Entries().size(), 3u) << "every entry is still in the journal";
+}
+
 } // namespace
 } // namespace kestro

@@ -9,6 +9,13 @@
 namespace kestro {
 namespace {
 
+ui::FileSpec LogFileSpec()
+{
+    ui::FileSpec spec{"Choose a filename for storing Log data", "Text Files (*.txt)", "txt", ""};
+    spec.use = ui::FileUse::SaveOrAppend;
+    return spec;
+}
+
 class AutoLogTest : public test::MainWindowTest {
 protected:
     int rneRounds = 0;
@@ -67,6 +74,33 @@ TEST_F(AutoLogTest, LogsAtTheFixedMinuteIntoTheModemsLinkLog)
     EXPECT_NE(twice.find(" Auto Log at 12/12/2026 12:20:00\n"), std::string::npos);
     EXPECT_EQ(twice.find("Link ID", 1), std::string::npos);
     EXPECT_EQ(twice.find("Stat:"), std::string::npos) << "this unit refuses RNS?: no statistics lines";
+}
+
+// The link logs of the logged modems and the capture file while capture is on
+// are what the main window tells the file boxes to refuse.
+TEST_F(AutoLogTest, TheLinkLogsAndTheCaptureFileInUseAreRefusedByTheFileBoxes)
+{
+    top->Table[1].Modem2Addr = "0011";
+    top->Table[2].Modem1Addr = "0002";
+    top->Table[5].Modem1Addr = "0005"; // link 3, not logged
+    top->Table[5].Trans1Addr = "0006";
+    FilesInUse now = top->ProgramFilesInUse();
+    EXPECT_EQ(now.linkLogs, (std::vector<std::string>{"0001", "0011", "0002"}));
+    EXPECT_FALSE(now.captureOn);
+    link.captureOn = true;
+    EXPECT_TRUE(top->ProgramFilesInUse().captureOn);
+
+    folder.write("0001.txt", "Link ID : LAGOS-1   Local Modem 1\n");
+    dialogs.filesInUse = top->ProgramFilesInUse();
+    std::vector<std::string> chosen;
+    for (const char* name : {"0001.txt", "CaptureM.txt", "0005.txt"}) {
+        dialogs.files = {folder.file(name)};
+        dialogs.ChooseFile(LogFileSpec(), [&](std::string path) { chosen.push_back(path); });
+    }
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text.rfind("\"0001.txt\" is the link log of modem 0001", 0), 0u);
+    EXPECT_EQ(dialogs.messages[1].text.rfind("\"CaptureM.txt\" is the capture file", 0), 0u);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"", "", folder.file("0005.txt")})) << "a modem not logged has no link log";
 }
 
 TEST_F(AutoLogTest, AConfigurationChangeOnALoggedLinkIsEntered)

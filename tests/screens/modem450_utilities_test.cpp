@@ -55,8 +55,8 @@ TEST_F(Modem450Logs, CountsThenDownloadsEventsToTheFileAndClearsTheUnitsLog)
     EXPECT_EQ(SentSince(from), (std::vector<std::string>{"NUE?", "NUS?", "RNE?", "RNE?", "CAE=", "NUE?", "NUS?"}));
     const std::string saved = folder.read("events.txt");
     EXPECT_EQ(saved.rfind("0001  05 Mar 2001  ", 0), 0u) << saved;
-    EXPECT_NE(saved.find("Unit fault, PSU fault, 12V\n"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("Log cleared\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Unit fault, PSU fault, 12V\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Log cleared\r\n"), std::string::npos) << saved;
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 2) << "the empty slot is skipped";
     EXPECT_EQ(screen->Label3.Caption, "Reading Events Log completed");
     EXPECT_EQ(screen->Label19.Caption, "Event Log data stored in " + folder.file("events.txt"));
@@ -70,8 +70,8 @@ TEST_F(Modem450Logs, StatisticsAfterEventsAreAppendedWithoutTheEventLinesAgain)
     Download(true, folder.file("log.txt"), true);
     const std::string saved = folder.read("log.txt");
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 4) << saved;
-    EXPECT_NE(saved.find("\n \n0001  05 Mar 2001  "), std::string::npos) << "one blank line before the appended lines";
-    EXPECT_NE(saved.find("1234 5678 901 234\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\n \r\n0001  05 Mar 2001  "), std::string::npos) << "one blank line before the appended lines";
+    EXPECT_NE(saved.find("1234 5678 901 234\r\n"), std::string::npos) << saved;
     EXPECT_EQ(link.Count("CAS="), 1);
     EXPECT_EQ(screen->MemoLog.Lines.size(), 3u) << "the view keeps what was read in this visit";
 }
@@ -103,6 +103,51 @@ TEST_F(Modem450Logs, AUnitThatAnswersWithoutRecordsEndsTheDownload)
     Download(false, folder.file("e.txt"));
     EXPECT_EQ(link.Count("RNE?"), 1);
     EXPECT_EQ(link.Count("CAE="), 1);
+}
+
+// The log's file box refuses the program's own files, and asks nothing of an
+// existing data file: the view's own choice (overwrite or append) does.
+TEST_F(Modem450Logs, TheFileBoxRefusesProgramFilesAndLeavesAnExistingDataFileToTheViewsChoice)
+{
+    OpenAndLoop();
+    ShowLogs();
+    folder.write("SysSetup.txt", "set-up\n");
+    for (const char* own : {"AlarmLog.csv", "SysSetup.txt", "SetFname.txt"}) {
+        const bool existed = folder.exists(own);
+        const std::string before = folder.read(own);
+        dialogs.messages.clear();
+        dialogs.files = {folder.file(own)}; // then the box is cancelled
+        screen->BtnReadEvLogClick();
+        ASSERT_EQ(dialogs.messages.size(), 1u) << own;
+        EXPECT_EQ(dialogs.messages[0].title, "Choose a filename for storing Log data");
+        EXPECT_EQ(dialogs.messages[0].text.rfind("\"" + std::string(own) + "\" is ", 0), 0u) << dialogs.messages[0].text;
+        EXPECT_FALSE(screen->BoxExistDataFile.Visible || screen->BoxNewDataFile.Visible) << own;
+        EXPECT_TRUE(screen->BtnReadEvLog.Enabled) << "the operator may choose again";
+        EXPECT_EQ(folder.exists(own), existed) << own;
+        EXPECT_EQ(folder.read(own), before) << own;
+    }
+
+    folder.write("mine.txt", "kept\r\n");
+    dialogs.messages.clear();
+    Download(false, folder.file("mine.txt"), true);
+    EXPECT_TRUE(dialogs.messages.empty()) << "no question in the file box: the view offered to append";
+    EXPECT_EQ(folder.read("mine.txt").rfind("kept\r\n \r\n0001  05 Mar 2001  ", 0), 0u) << folder.read("mine.txt");
+}
+
+// A 450 download appended to a file a 710 began: one kind of line end throughout.
+TEST_F(Modem450Logs, AppendedToAFileBegunByA710EveryLineEndsInCarriageReturnLineFeed)
+{
+    OpenAndLoop();
+    ShowLogs();
+    const std::string from710 = "0002  14 Mar 2024  10:15:00  Unit fault, PSU fault, 12V\r\n";
+    folder.write("station.txt", from710);
+    Download(false, folder.file("station.txt"), true);
+    Download(true, folder.file("station.txt"), true);
+    EXPECT_EQ(folder.read("station.txt"), from710 + " \r\n"
+                                                    "0001  05 Mar 2001  14:03:22  Unit fault, PSU fault, 12V\r\n"
+                                                    "0001  05 Mar 2001  14:05:00  Log cleared\r\n"
+                                                    " \r\n"
+                                                    "0001  05 Mar 2001  14:10:00  1234 5678 901 234\r\n");
 }
 
 // ---- Utilities -------------------------------------------------------------------------------------

@@ -199,8 +199,8 @@ TEST_F(OrnaLog, EmptyRecordsAreSkippedAndTheFileIsWrittenBeforeTheUnitIsCleared)
     };
     Download(path, &TDetailOrna::BtnNewDataFileClick);
     EXPECT_EQ(link.Count("LNA?"), 3) << "an answer with no events asks again; the refusal ends it";
-    const std::string expected = "0007  14 Mar 2024  10:15:00  Power on     \n"
-                                 "0007  14 Mar 2024  10:17:33  Fan fault    \n";
+    const std::string expected = "0007  14 Mar 2024  10:15:00  Power on     \r\n"
+                                 "0007  14 Mar 2024  10:17:33  Fan fault    \r\n";
     EXPECT_EQ(atClear, expected) << "complete before the unit forgets its events";
     EXPECT_EQ(link.Count("CAA="), 1);
     EXPECT_EQ(screen->MemoLog.Lines.size(), 2u);
@@ -217,13 +217,13 @@ TEST_F(OrnaLog, AppendKeepsTheFileAndOverwriteReplacesIt)
     link.sequences["LNA?"] = {LnaAnswer({Record("Power on", "101500", "031424")}), "*"};
     folder.write("events.txt", "earlier\n");
     Download(folder.file("events.txt"), &TDetailOrna::BtnAppendDataFileClick);
-    EXPECT_EQ(folder.read("events.txt"), "earlier\n0007  14 Mar 2024  10:15:00  Power on     \n");
+    EXPECT_EQ(folder.read("events.txt"), "earlier\n0007  14 Mar 2024  10:15:00  Power on     \r\n");
 
     screen->BtnViewLogClick();
     ASSERT_TRUE(RunToIdle(0));
     link.sequences["LNA?"] = {LnaAnswer({Record("Log cleared", "111500", "031424")}), "*"};
     Download(folder.file("events.txt"), &TDetailOrna::BtnExistDataFileClick);
-    EXPECT_EQ(folder.read("events.txt"), "0007  14 Mar 2024  11:15:00  Log cleared  \n");
+    EXPECT_EQ(folder.read("events.txt"), "0007  14 Mar 2024  11:15:00  Log cleared  \r\n");
 }
 
 TEST_F(OrnaLog, RefusedClearStillLeavesTheFileWritten)
@@ -231,7 +231,7 @@ TEST_F(OrnaLog, RefusedClearStillLeavesTheFileWritten)
     link.sequences["LNA?"] = {LnaAnswer({Record("Power on", "101500", "031424")}), "*"};
     link.answers["CAA="] = "*";
     Download(folder.file("events.txt"), &TDetailOrna::BtnNewDataFileClick);
-    EXPECT_EQ(folder.read("events.txt"), "0007  14 Mar 2024  10:15:00  Power on     \n");
+    EXPECT_EQ(folder.read("events.txt"), "0007  14 Mar 2024  10:15:00  Power on     \r\n");
     EXPECT_EQ(screen->Label3.Caption, "Clearing log:Not permitted");
     EXPECT_EQ(screen->Label3.FontColor, Colours::Red);
 }

@@ -208,9 +208,9 @@ TEST_F(SwitchLog, EventsAreReadIntoTheChosenFile)
     std::string content, error;
     ASSERT_TRUE(ReadFile(path, content, error)) << error;
     EXPECT_EQ(content,
-              "1000  14 Mar 2024  10:15:02  Modem 3 fault 2\n"
-              "1000  14 Mar 2024  10:15:47  Modem 3 fault cleared 2\n"
-              "1000  14 Mar 2024  11:11:11  Switch fault 1\n");
+              "1000  14 Mar 2024  10:15:02  Modem 3 fault 2\r\n"
+              "1000  14 Mar 2024  10:15:47  Modem 3 fault cleared 2\r\n"
+              "1000  14 Mar 2024  11:11:11  Switch fault 1\r\n");
     EXPECT_EQ(link.Count("RNE?"), 2);
     EXPECT_TRUE(s.BtnStatus.Enabled);
     EXPECT_FALSE(s.BtnViewLog.Enabled);
@@ -235,7 +235,7 @@ TEST_F(SwitchLog, AppendingKeepsWhatTheFileHeld)
     ASSERT_TRUE(RunToIdle(605));
     std::string content;
     ASSERT_TRUE(ReadFile(path, content, error)) << error;
-    EXPECT_EQ(content, "earlier\n1000  14 Mar 2024  10:15:02  Modem 3 fault 2\n");
+    EXPECT_EQ(content, "earlier\n1000  14 Mar 2024  10:15:02  Modem 3 fault 2\r\n");
 }
 
 TEST_F(SwitchLog, InLocalModeTheLogIsNotOffered)

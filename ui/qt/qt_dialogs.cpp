@@ -8,11 +8,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "ui/file_choice.h"
 #include "ui/qt/screen_window.h"
 
 #include <algorithm>
@@ -26,9 +28,12 @@ QWidget* QtDialogs::Parent() const
     return owner;
 }
 
-void QtDialogs::Message(const MessageSpec& message, std::function<void(Answer)> done)
+namespace {
+
+// A message box as the spec says, window-modal over `parent`, deleted when closed.
+QMessageBox* MakeBox(const MessageSpec& message, QWidget* parent)
 {
-    auto* box = new QMessageBox(Parent());
+    auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QString::fromLatin1(message.title.c_str()));
     box->setText(QString::fromLatin1(message.text.c_str()));
@@ -45,15 +50,47 @@ void QtDialogs::Message(const MessageSpec& message, std::function<void(Answer)> 
     case Buttons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     }
     box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(box, &QMessageBox::finished, box, [box, done](int) {
-        Answer a = Answer::Cancel;
-        switch (box->standardButton(box->clickedButton())) {
-        case QMessageBox::Ok: a = Answer::OK; break;
-        case QMessageBox::Yes: a = Answer::Yes; break;
-        case QMessageBox::No: a = Answer::No; break;
-        default: a = box->standardButtons() & QMessageBox::No ? Answer::No : Answer::Cancel; break;
+    return box;
+}
+
+Answer AnswerOf(QMessageBox* box)
+{
+    switch (box->standardButton(box->clickedButton())) {
+    case QMessageBox::Ok: return Answer::OK;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return box->standardButtons() & QMessageBox::No ? Answer::No : Answer::Cancel;
+    }
+}
+
+// The file box judges the name before it closes, so a refusal or a question
+// stands over the box and the operator can choose again in it.
+class FileBox : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    std::function<void(const QString&)> onChosen; // calls Take() when the name is taken
+    void Take() { QFileDialog::accept(); }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        // A folder is opened, and an empty name ignored, by the box itself.
+        if (!onChosen || files.isEmpty() || QFileInfo(files.first()).isDir()) {
+            QFileDialog::accept();
+            return;
         }
-        if (done) done(a);
+        onChosen(files.first());
+    }
+};
+
+} // namespace
+
+void QtDialogs::Message(const MessageSpec& message, std::function<void(Answer)> done)
+{
+    QMessageBox* box = MakeBox(message, Parent());
+    QObject::connect(box, &QMessageBox::finished, box, [box, done](int) {
+        if (done) done(AnswerOf(box));
         Binder::PushAll();
     });
     box->open();
@@ -61,18 +98,40 @@ void QtDialogs::Message(const MessageSpec& message, std::function<void(Answer)> 
 
 void QtDialogs::ChooseFile(const FileSpec& choice, std::function<void(std::string)> done)
 {
-    auto* dlg = new QFileDialog(Parent(), QString::fromLatin1(choice.title.c_str()),
-                                QString::fromLatin1(choice.folder.c_str()),
-                                QString::fromLatin1(choice.filter.c_str()));
+    auto* dlg = new FileBox(Parent(), QString::fromLatin1(choice.title.c_str()),
+                            QString::fromLatin1(choice.folder.c_str()),
+                            QString::fromLatin1(choice.filter.c_str()));
+    dlg->setObjectName("FileBox");
     dlg->setAttribute(Qt::WA_DeleteOnClose);
+    // The box's own widgets, so the name can be judged before the box closes.
+    dlg->setOption(QFileDialog::DontUseNativeDialog);
+    dlg->setAcceptMode(QFileDialog::AcceptSave);
+    dlg->setLabelText(QFileDialog::Accept, "&Save");
     dlg->setDefaultSuffix(QString::fromLatin1(choice.defaultExtension.c_str()));
     dlg->setFileMode(QFileDialog::AnyFile);
-    dlg->setOption(QFileDialog::DontConfirmOverwrite); // the screens ask their own questions
+    // Its own question would run a nested event loop; JudgeChosenFile asks instead.
+    dlg->setOption(QFileDialog::DontConfirmOverwrite);
     dlg->setWindowModality(Qt::WindowModal);
+    QPointer<FileBox> guard(dlg);
+    dlg->onChosen = [this, guard, choice](const QString& file) {
+        const FileVerdict verdict =
+            JudgeChosenFile(choice, QFile::encodeName(file).toStdString(), filesInUse ? filesInUse() : FilesInUse{});
+        if (verdict.kind == FileVerdict::Kind::Take) {
+            guard->Take();
+            return;
+        }
+        QMessageBox* box = MakeBox(verdict.box, guard);
+        if (verdict.kind == FileVerdict::Kind::AskReplace) box->setDefaultButton(QMessageBox::No);
+        const bool ask = verdict.kind == FileVerdict::Kind::AskReplace;
+        QObject::connect(box, &QMessageBox::finished, box, [box, guard, ask](int) {
+            if (ask && guard && AnswerOf(box) == Answer::Yes) guard->Take();
+        });
+        box->open();
+    };
     QObject::connect(dlg, &QFileDialog::finished, dlg, [dlg, done](int result) {
         std::string path;
         if (result == QDialog::Accepted && !dlg->selectedFiles().isEmpty())
-            path = dlg->selectedFiles().first().toLatin1().toStdString();
+            path = QFile::encodeName(dlg->selectedFiles().first()).toStdString();
         if (done) done(path);
         Binder::PushAll();
     });

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "support/program_files.h"
 #include "ui/services.h"
 
 class QDialog;
@@ -23,6 +24,8 @@ public:
     QPointer<QWidget> owner;
     // The help file: HTML with anchors "topic1", "topic2", ...
     std::string helpFile;
+    // What the program is writing now, for the file boxes to refuse.
+    std::function<FilesInUse()> filesInUse;
 
     // The help window, while there is one.
     QWidget* HelpWindow() const;
