@@ -852,6 +852,8 @@ void TDetail710::EditAccepted()
 {
     Hold(Held, PendingCommand);
     const std::string& m = LastMnemonic;
+    // The reference box shows the frequency as the unit writes it, and no re-read follows.
+    if (m == "REF") REF.Text = Mid(Held.ref, 1, 9);
     int next = 99;
     if (m == "EFM") next = 105;
     for (const char* r : ReReadAll)

@@ -140,7 +140,6 @@ ModelSpec Modem710(bool distant)
          {"TBA", "[0-2]{4}"}, {"RBA", "[01]{4}"}, {"TTA", "[01]"}, {"RTE", "[01]"}};
     CommonModemSettings(s);
     m.queries = kModemQueries;
-    m.known = {{"K8", "REF", ""}, {"K3", "Mask*", ""}};
     // The unit keeps forty characters; the box is filled with the first twenty-four of
     // them when read, and shows all that was typed after a change the unit took.
     m.exemptions.push_back({"CID", "the box shows twenty-four of the forty characters when read",
@@ -189,7 +188,6 @@ ModelSpec Modem450(const std::string& name, const std::string& address, const st
     m.queries = kModemQueries;
     m.exemptions = {RateCap("TxDataRate"), RateCap("RxDataRate"), RateHalf("TxFECrate", "TxMod", "TxFECtype"),
                     RateHalf("RxFECrate", "RxMod", "RxFECtype")};
-    m.known = {{"K13", "RxBuffer", ""}, {"K11", "Mask*", ""}};
     return m;
 }
 

@@ -45,6 +45,11 @@ const std::vector<Seeds> kPassing = {
 #include "tests/monkey/seeds_passing.inc"
 };
 
+// Seeds that showed a fault now mended: nothing is tolerated.
+const std::vector<Seeds> kMended = {
+#include "tests/monkey/seeds_mended.inc"
+};
+
 // Seeds that show a known fault (tests/monkey/KNOWN.md); they pass once it is mended.
 const std::vector<Seeds> kKnown = {
 #include "tests/monkey/seeds_known.inc"
@@ -64,6 +69,11 @@ void RunSeeds(const std::vector<Seeds>& table, bool strict)
 TEST(Monkey, EveryScreenKeepsItsInvariants)
 {
     RunSeeds(kPassing, false);
+}
+
+TEST(Monkey, SeedsThatShowedMendedFaultsKeepEveryInvariant)
+{
+    RunSeeds(kMended, true);
 }
 
 // Re-enable as the screens are mended: each seed here breaks an invariant today.

@@ -187,6 +187,7 @@ TEST_F(M710Config, ExternalReferenceIsValueAndType)
     Type(screen->REF, "5");
     ASSERT_TRUE(Settle());
     EXPECT_EQ(link.Count("REF=00005.000U"), 1);
+    EXPECT_EQ(screen->REF.Text, "00005.000"); // taken, and shown as the unit writes it
     Choose(screen->REF2, 1);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(link.Count("REF=00005.000B"), 1);
