@@ -368,7 +368,10 @@ Entry TDetail710::CidEntry(const Row&, const std::string& typed) const
 std::string TDetail710::AppCommand(const Row&, const std::string&) const
 {
     std::string target = "0.0";
-    RealToCommandText(ConfAPPc.Text, 3, 1, target);
+    // A target that failed its check is never sent with another AUPC setting:
+    // the command carries the target the unit holds.
+    if (failedBox_ == &ConfAPPc) target = Mid(Held.body, 31, 3);
+    else RealToCommandText(ConfAPPc.Text, 3, 1, target);
     std::string a = "0", b = "0", d = "0";
     if (ConfAPPa.ItemIndex >= 0) a = std::to_string(ConfAPPa.ItemIndex);
     if (ConfAPPb.ItemIndex >= 0) b = std::to_string(ConfAPPb.ItemIndex);

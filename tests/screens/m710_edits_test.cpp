@@ -279,6 +279,19 @@ TEST_F(M710Edits, BufferSizeStepsByWholeFramesOfTheReceiveFraming)
     }
 }
 
+TEST_F(M710Edits, AnAupcListSentWhileTheTargetBoxHoldsAFailedEntryCarriesTheUnitsTarget)
+{
+    OpenAndPoll();
+    ShowConfiguration();
+    Type(screen->ConfAPPc, "19.6"); // above 9.9: refused, stays red in its box
+    EXPECT_EQ(screen->ConfAPPc.Text, "19.6");
+    Choose(screen->ConfAPPd, 2);
+    ASSERT_TRUE(Settle());
+    // a, b and the max increase as the unit holds them (0, 1, target 6.0), the new increase 2
+    EXPECT_EQ(link.Count("APP=016.02"), 1);
+    EXPECT_EQ(link.Count("APP=0119.62"), 0);
+}
+
 TEST_F(M710Edits, AFailedEntryStaysWithWhatTheUnitHoldsBesideIt)
 {
     OpenAndPoll();
