@@ -1,7 +1,10 @@
 // Golden traces of the ORNA and ZEL screens and of the switch's: opening, the
-// status loop, the configuration read, an accepted and a refused change, and the
-// Utilities view's cycle (the ZEL screen has none).
+// status loop, the configuration read, an accepted and a refused change, a
+// declined one where the screen asks, and the Utilities view's cycle (the ZEL
+// screen has none). The three screens share one scenario script; a table says
+// what differs.
 #include <map>
+#include <optional>
 
 #include "tests/screens/orna_fixture.h"
 #include "tests/screens/switch_fixture.h"
@@ -11,243 +14,105 @@
 namespace kestro::test {
 namespace {
 
-// The cases of a suite: the names in its table of scenarios.
-template <class T> std::vector<std::string> NamesOf()
-{
-    std::vector<std::string> names;
-    for (const auto& [name, run] : T::Scenarios()) names.push_back(name);
-    return names;
-}
-
-// ---- ORNA -------------------------------------------------------------------------------------------
-
-class OrnaTraces : public Traced<OrnaFixture> {
-protected:
-    void Configured()
-    {
-        OpenAndRead();
-        if (!HasFatalFailure()) ShowConfiguration();
-    }
-
+template <class Fixture, class Screen> class DetailTraces : public Traced<Fixture> {
 public:
-    static const std::map<std::string, void (OrnaTraces::*)()>& Scenarios()
+
+    // A typed change: the box, what is typed, and how long the recording runs.
+    struct Change {
+        ui::Edit Screen::*box;
+        const char* text;
+        int ticks;
+    };
+    struct Spec {
+        const char* prefix;   // the scenarios' names begin with it
+        const char* opening;  // the note of the opening scenario
+        const char* configOperation; // the "OPM?" answer the configured screen opens with, if any
+        Change change;        // accepted, and refused with "*"
+        std::optional<Change> declined; // answered No, where the screen asks
+        bool utilities;
+    };
+
+    static std::vector<std::string> Names(const Spec& s)
     {
-        static const std::map<std::string, void (OrnaTraces::*)()> table = {
-            {"orna_opening", &OrnaTraces::Opening},
-            {"orna_status_loop", &OrnaTraces::StatusLoop},
-            {"orna_configuration_read", &OrnaTraces::ConfigurationRead},
-            {"orna_accepted_change", &OrnaTraces::AcceptedChange},
-            {"orna_refused_change", &OrnaTraces::RefusedChange},
-            {"orna_declined_change", &OrnaTraces::DeclinedChange},
-            {"orna_utilities_cycle", &OrnaTraces::UtilitiesCycle},
-        };
-        return table;
+        std::vector<std::string> names;
+        for (const char* n : {"opening", "status_loop", "configuration_read", "accepted_change", "refused_change"})
+            names.push_back(std::string(s.prefix) + "_" + n);
+        if (s.declined) names.push_back(std::string(s.prefix) + "_declined_change");
+        if (s.utilities) names.push_back(std::string(s.prefix) + "_utilities_cycle");
+        return names;
     }
 
-    void Opening()
+protected:
+    void Run(const Spec& s)
     {
-        Record([] {}, [&] {
-            trace.Note("open the screen of a local ORNA");
-            Open();
-            Tick(80);
-        });
-    }
-    void StatusLoop()
-    {
-        Record([&] { OpenAndRead(); }, [&] { Tick(80); });
-    }
-    void ConfigurationRead()
-    {
-        // The view shows what the opening read; a second click reads it again.
-        Record([&] { OpenAndRead(); }, [&] {
-            ClickNoted("BtnConfig", [&] { screen->BtnConfigClick(); });
-            Tick(10);
-            ClickNoted("BtnConfig again", [&] { screen->BtnConfigClick(); });
-            Tick(60);
-        });
-    }
-    void AcceptedChange()
-    {
-        Record([&] { Configured(); }, [&] {
-            TypeNoted(screen->UFQ, "6000");
-            Tick(80);
-        });
-    }
-    void RefusedChange()
-    {
-        Record([&] { Configured(); }, [&] {
-            link.answers["UFQ="] = "*";
-            TypeNoted(screen->UFQ, "6000");
-            Tick(80);
-        });
-    }
-    void DeclinedChange()
-    {
-        Record([&] { Configured(); }, [&] {
-            dialogs.answers = {ui::Answer::No};
-            TypeNoted(screen->UFQ, "6000");
-            Tick(40);
-        });
-    }
-    void UtilitiesCycle()
-    {
-        Record([&] { OpenAndRead(); }, [&] {
-            ClickNoted("BtnUtilities", [&] { screen->BtnUtilitiesClick(); });
-            Tick(40);
-        });
+        const std::string scenario = this->GetParam().substr(std::string(s.prefix).size() + 1);
+        auto& self = *this;
+        const auto configured = [&] {
+            if (s.configOperation) self.link.answers["OPM?"] = s.configOperation;
+            self.OpenAndRead();
+            if (!self.HasFatalFailure()) self.ShowConfiguration();
+        };
+        const auto type = [&](const Change& c) {
+            self.TypeNoted((*self.screen).*c.box, c.text);
+            self.Tick(c.ticks);
+        };
+        if (scenario == "opening") {
+            this->Record([] {}, [&] {
+                self.trace.Note(s.opening);
+                self.Open();
+                self.Tick(80);
+            });
+        } else if (scenario == "status_loop") {
+            this->Record([&] { self.OpenAndRead(); }, [&] { self.Tick(80); });
+        } else if (scenario == "configuration_read") {
+            // The view shows what the opening read; a second click reads it again.
+            this->Record([&] { self.OpenAndRead(); }, [&] {
+                self.ClickNoted("BtnConfig", [&] { self.screen->BtnConfigClick(); });
+                self.Tick(10);
+                self.ClickNoted("BtnConfig again", [&] { self.screen->BtnConfigClick(); });
+                self.Tick(60);
+            });
+        } else if (scenario == "accepted_change") {
+            this->Record(configured, [&] { type(s.change); });
+        } else if (scenario == "refused_change") {
+            this->Record(configured, [&] {
+                self.link.answers[std::string(((*self.screen).*s.change.box).Name) + "="] = "*";
+                type(s.change);
+            });
+        } else if (scenario == "declined_change") {
+            this->Record(configured, [&] {
+                self.dialogs.answers = {ui::Answer::No};
+                type(*s.declined);
+            });
+        } else if (scenario == "utilities_cycle") {
+            this->Record([&] { self.OpenAndRead(); }, [&] {
+                self.ClickNoted("BtnUtilities", [&] { self.screen->BtnUtilitiesClick(); });
+                self.Tick(40);
+            });
+        } else {
+            FAIL() << "no scenario " << scenario;
+        }
     }
 };
 
-TEST_P(OrnaTraces, Records) { (this->*Scenarios().at(GetParam()))(); }
-INSTANTIATE_TEST_SUITE_P(Traces, OrnaTraces, ::testing::ValuesIn(NamesOf<OrnaTraces>()), ScenarioName);
+using OrnaTraces = DetailTraces<OrnaFixture, TDetailOrna>;
+const OrnaTraces::Spec kOrna{"orna", "open the screen of a local ORNA", nullptr, {&TDetailOrna::UFQ, "6000", 80},
+                             OrnaTraces::Change{&TDetailOrna::UFQ, "6000", 40}, true};
+TEST_P(OrnaTraces, Records) { Run(kOrna); }
+INSTANTIATE_TEST_SUITE_P(Traces, OrnaTraces, ::testing::ValuesIn(OrnaTraces::Names(kOrna)), ScenarioName);
 
-// ---- ZEL --------------------------------------------------------------------------------------------
+using ZelTraces = DetailTraces<ZelFixture, TDetailZel>;
+const ZelTraces::Spec kZel{"zel", "open the screen of a local ZEL", nullptr, {&TDetailZel::UAT, "15", 80},
+                           ZelTraces::Change{&TDetailZel::UFQ, "14300", 40}, false};
+TEST_P(ZelTraces, Records) { Run(kZel); }
+INSTANTIATE_TEST_SUITE_P(Traces, ZelTraces, ::testing::ValuesIn(ZelTraces::Names(kZel)), ScenarioName);
 
-class ZelTraces : public Traced<ZelFixture> {
-protected:
-    void Configured()
-    {
-        OpenAndRead();
-        if (!HasFatalFailure()) ShowConfiguration();
-    }
-
-public:
-    static const std::map<std::string, void (ZelTraces::*)()>& Scenarios()
-    {
-        static const std::map<std::string, void (ZelTraces::*)()> table = {
-            {"zel_opening", &ZelTraces::Opening},
-            {"zel_status_loop", &ZelTraces::StatusLoop},
-            {"zel_configuration_read", &ZelTraces::ConfigurationRead},
-            {"zel_accepted_change", &ZelTraces::AcceptedChange},
-            {"zel_refused_change", &ZelTraces::RefusedChange},
-            {"zel_declined_change", &ZelTraces::DeclinedChange},
-        };
-        return table;
-    }
-
-    void Opening()
-    {
-        Record([] {}, [&] {
-            trace.Note("open the screen of a local ZEL");
-            Open();
-            Tick(80);
-        });
-    }
-    void StatusLoop()
-    {
-        Record([&] { OpenAndRead(); }, [&] { Tick(80); });
-    }
-    void ConfigurationRead()
-    {
-        // The view shows what the opening read; a second click reads it again.
-        Record([&] { OpenAndRead(); }, [&] {
-            ClickNoted("BtnConfig", [&] { screen->BtnConfigClick(); });
-            Tick(10);
-            ClickNoted("BtnConfig again", [&] { screen->BtnConfigClick(); });
-            Tick(60);
-        });
-    }
-    void AcceptedChange()
-    {
-        Record([&] { Configured(); }, [&] {
-            TypeNoted(screen->UAT, "15");
-            Tick(80);
-        });
-    }
-    void RefusedChange()
-    {
-        Record([&] { Configured(); }, [&] {
-            link.answers["UAT="] = "*";
-            TypeNoted(screen->UAT, "15");
-            Tick(80);
-        });
-    }
-    void DeclinedChange()
-    {
-        Record([&] { Configured(); }, [&] {
-            dialogs.answers = {ui::Answer::No};
-            TypeNoted(screen->UFQ, "14300");
-            Tick(40);
-        });
-    }
-};
-
-TEST_P(ZelTraces, Records) { (this->*Scenarios().at(GetParam()))(); }
-INSTANTIATE_TEST_SUITE_P(Traces, ZelTraces, ::testing::ValuesIn(NamesOf<ZelTraces>()), ScenarioName);
-
-// ---- Switch -----------------------------------------------------------------------------------------
-
-class SwitchTraces : public Traced<SwitchFixture> {
-protected:
-    void Configured()
-    {
-        link.answers["OPM?"] = "=0"; // manual operation: every control is open
-        OpenAndRead();
-        if (!HasFatalFailure()) ShowConfiguration();
-    }
-
-public:
-    static const std::map<std::string, void (SwitchTraces::*)()>& Scenarios()
-    {
-        static const std::map<std::string, void (SwitchTraces::*)()> table = {
-            {"switch_opening", &SwitchTraces::Opening},
-            {"switch_status_loop", &SwitchTraces::StatusLoop},
-            {"switch_configuration_read", &SwitchTraces::ConfigurationRead},
-            {"switch_accepted_change", &SwitchTraces::AcceptedChange},
-            {"switch_refused_change", &SwitchTraces::RefusedChange},
-            {"switch_utilities_cycle", &SwitchTraces::UtilitiesCycle},
-        };
-        return table;
-    }
-
-    void Opening()
-    {
-        Record([] {}, [&] {
-            trace.Note("open the screen of a switch in remote, automatic operation");
-            Open();
-            Tick(80);
-        });
-    }
-    void StatusLoop()
-    {
-        Record([&] { OpenAndRead(); }, [&] { Tick(80); });
-    }
-    void ConfigurationRead()
-    {
-        // The view shows what the opening read; a second click reads it again.
-        Record([&] { OpenAndRead(); }, [&] {
-            ClickNoted("BtnConfig", [&] { screen->BtnConfigClick(); });
-            Tick(10);
-            ClickNoted("BtnConfig again", [&] { screen->BtnConfigClick(); });
-            Tick(60);
-        });
-    }
-    void AcceptedChange()
-    {
-        Record([&] { Configured(); }, [&] {
-            TypeNoted(screen->BKH, "20");
-            Tick(60);
-        });
-    }
-    void RefusedChange()
-    {
-        Record([&] { Configured(); }, [&] {
-            link.answers["BKH="] = "*";
-            TypeNoted(screen->BKH, "20");
-            Tick(60);
-        });
-    }
-    void UtilitiesCycle()
-    {
-        Record([&] { OpenAndRead(); }, [&] {
-            ClickNoted("BtnUtilities", [&] { screen->BtnUtilitiesClick(); });
-            Tick(40);
-        });
-    }
-};
-
-TEST_P(SwitchTraces, Records) { (this->*Scenarios().at(GetParam()))(); }
-INSTANTIATE_TEST_SUITE_P(Traces, SwitchTraces, ::testing::ValuesIn(NamesOf<SwitchTraces>()), ScenarioName);
+// The switch in manual operation, so that every control is open.
+using SwitchTraces = DetailTraces<SwitchFixture, TDetailSwitch>;
+const SwitchTraces::Spec kSwitch{"switch", "open the screen of a switch in remote, automatic operation", "=0",
+                                 {&TDetailSwitch::BKH, "20", 60}, std::nullopt, true};
+TEST_P(SwitchTraces, Records) { Run(kSwitch); }
+INSTANTIATE_TEST_SUITE_P(Traces, SwitchTraces, ::testing::ValuesIn(SwitchTraces::Names(kSwitch)), ScenarioName);
 
 } // namespace
 } // namespace kestro::test
