@@ -11,9 +11,9 @@ namespace {
 
 ui::FileSpec LogFileSpec()
 {
-    ui::FileSpec spec{"Choose a filename for storing Log data", "Text Files (*.txt)", "txt", ""};
-    spec.use = ui::FileUse::SaveOrAppend;
-    return spec;
+    ui::FileSpec request{"Choose a filename for storing Log data", "Text Files (*.txt)", "txt", ""};
+    request.use = ui::FileUse::SaveOrAppend;
+    return request;
 }
 
 class AutoLogTest : public test::MainWindowTest {

@@ -23,7 +23,7 @@ public:
         const char* text;
         int ticks;
     };
-    struct Spec {
+    struct Profile {
         const char* prefix;   // the scenarios' names begin with it
         const char* opening;  // the note of the opening scenario
         const char* configOperation; // the "OPM?" answer the configured screen opens with, if any
@@ -32,7 +32,7 @@ public:
         bool utilities;
     };
 
-    static std::vector<std::string> Names(const Spec& s)
+    static std::vector<std::string> Names(const Profile& s)
     {
         std::vector<std::string> names;
         for (const char* n : {"opening", "status_loop", "configuration_read", "accepted_change", "refused_change"})
@@ -43,7 +43,7 @@ public:
     }
 
 protected:
-    void Run(const Spec& s)
+    void Run(const Profile& s)
     {
         const std::string scenario = this->GetParam().substr(std::string(s.prefix).size() + 1);
         auto& self = *this;
@@ -96,20 +96,20 @@ protected:
 };
 
 using OrnaTraces = DetailTraces<OrnaFixture, TDetailOrna>;
-const OrnaTraces::Spec kOrna{"orna", "open the screen of a local ORNA", nullptr, {&TDetailOrna::UFQ, "6000", 80},
+const OrnaTraces::Profile kOrna{"orna", "open the screen of a local ORNA", nullptr, {&TDetailOrna::UFQ, "6000", 80},
                              OrnaTraces::Change{&TDetailOrna::UFQ, "6000", 40}, true};
 TEST_P(OrnaTraces, Records) { Run(kOrna); }
 INSTANTIATE_TEST_SUITE_P(Traces, OrnaTraces, ::testing::ValuesIn(OrnaTraces::Names(kOrna)), ScenarioName);
 
 using ZelTraces = DetailTraces<ZelFixture, TDetailZel>;
-const ZelTraces::Spec kZel{"zel", "open the screen of a local ZEL", nullptr, {&TDetailZel::UAT, "15", 80},
+const ZelTraces::Profile kZel{"zel", "open the screen of a local ZEL", nullptr, {&TDetailZel::UAT, "15", 80},
                            ZelTraces::Change{&TDetailZel::UFQ, "14300", 40}, false};
 TEST_P(ZelTraces, Records) { Run(kZel); }
 INSTANTIATE_TEST_SUITE_P(Traces, ZelTraces, ::testing::ValuesIn(ZelTraces::Names(kZel)), ScenarioName);
 
 // The switch in manual operation, so that every control is open.
 using SwitchTraces = DetailTraces<SwitchFixture, TDetailSwitch>;
-const SwitchTraces::Spec kSwitch{"switch", "open the screen of a switch in remote, automatic operation", "=0",
+const SwitchTraces::Profile kSwitch{"switch", "open the screen of a switch in remote, automatic operation", "=0",
                                  {&TDetailSwitch::BKH, "20", 60}, std::nullopt, true};
 TEST_P(SwitchTraces, Records) { Run(kSwitch); }
 INSTANTIATE_TEST_SUITE_P(Traces, SwitchTraces, ::testing::ValuesIn(SwitchTraces::Names(kSwitch)), ScenarioName);

@@ -144,9 +144,9 @@ TEST(FileBox, ALogsDataFileIsNotAskedAboutButAProgramFileIsRefused)
     folder.write("comms.txt", "1,9600\n");
     QtDialogs dialogs;
     std::vector<std::string> chosen;
-    FileSpec spec{"Choose a filename for storing Log data", "Text Files (*.txt)", "txt", folder.path()};
-    spec.use = FileUse::SaveOrAppend;
-    dialogs.ChooseFile(spec, [&](std::string path) { chosen.push_back(path); });
+    FileSpec request{"Choose a filename for storing Log data", "Text Files (*.txt)", "txt", folder.path()};
+    request.use = FileUse::SaveOrAppend;
+    dialogs.ChooseFile(request, [&](std::string path) { chosen.push_back(path); });
     QPointer<QFileDialog> box = OpenFileBox();
     ASSERT_TRUE(box);
     QPushButton* save = ButtonReading(box, "Save");
