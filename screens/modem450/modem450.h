@@ -263,7 +263,7 @@ protected:
     void ChangeFecType(bool tx);
     void ChangeFecRate(bool tx);
     void ChangeModulation(bool tx);
-    void SendAPP();
+    void SendAPP(bool fromTarget); // fromTarget: the target box was left, else a list changed
     void MaskClick();
     void ChangeLRS();
     void ChangeFraming();

@@ -187,11 +187,11 @@ void TDetail450T::WireConfiguration()
     for (ui::Control* c : std::initializer_list<ui::Control*>{&ConfAPPa, &ConfAPPb, &ConfAPPd, &ConfAPPc}) {
         c->OnEnter = [enterAPP, c] { enterAPP(*c); };
         c->OnChange = [this, c] {
-            if (c != &ConfAPPc) SendAPP();
+            if (c != &ConfAPPc) SendAPP(false);
         };
     }
     ConfAPPc.OnExit = [this] {
-        if (ConfAPPc.Text != HeldTarget()) SendAPP();
+        if (ConfAPPc.Text != HeldTarget()) SendAPP(true);
     };
     for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}) {
         m->OnEnter = [this] { Instruction.Caption = "Check boxes of desired alarms to be masked"; };
@@ -300,20 +300,27 @@ void TDetail450T::ChangeFecType(bool tx)
             std::string(tx ? "Tx FEC type to" : "Rx FEC type to") + list.Text(), true);
 }
 
-void TDetail450T::SendAPP()
+void TDetail450T::SendAPP(bool fromTarget)
 {
     int errorPos = 0;
     const double target = TextToReal(ConfAPPc.Text, errorPos);
+    const bool targetOk = errorPos == 0 && target >= 0 && target <= 9.9;
+    // A list changed while the target box holds a refused entry goes out with the
+    // target the unit holds; the box keeps its entry to be corrected.
+    const std::string heldTarget = fromTarget || targetOk ? std::string() : HeldTarget();
     // A target that is no number would go out as 0 dB: refuse it.
-    if (errorPos != 0 || target < 0 || target > 9.9) {
+    if (!targetOk && heldTarget.empty()) {
         EntryRefused(ConfAPPc, "APP");
         SetMessageLine("ERROR: Bad value. Please correct it", Colours::Red);
         return;
     }
     if (ConfAPPa.ItemIndex < 0 || ConfAPPb.ItemIndex < 0 || ConfAPPd.ItemIndex < 0) return;
-    EntryTaken(ConfAPPc);
-    const std::string field = RealToField(3, 1, target);
-    ConfAPPc.Text = field;
+    std::string field = heldTarget;
+    if (targetOk) {
+        EntryTaken(ConfAPPc);
+        field = RealToField(3, 1, target);
+        ConfAPPc.Text = field;
+    }
     std::string value;
     RealToCommandText(field, 3, 1, value);
     const std::string command =

@@ -118,6 +118,23 @@ TEST_F(Modem450Edit, NoPaintsTheAupcTargetBackFromTheUnit)
     EXPECT_EQ(SentSince(from).front(), "APP=113.05");
 }
 
+// A target above 9.9 stays red in its box; an AUPC list changed meanwhile goes out
+// with the target the unit holds (3.0 dB), never the refused text.
+TEST_F(Modem450Edit, AnAupcListChangedBesideARefusedTargetCarriesTheUnitsTarget)
+{
+    OpenAndLoop(Site("5450110000"));
+    ShowConfiguration();
+    auto& s = *screen;
+    Type(s.ConfAPPc, "10.2");
+    EXPECT_EQ(s.ConfAPPc.Text, "10.2");
+    const std::size_t from = link.sent.size();
+    Choose(s.ConfAPPb, 0);
+    ASSERT_TRUE(Settled());
+    ASSERT_FALSE(SentSince(from).empty());
+    EXPECT_EQ(SentSince(from).front(), "APP=003.05");
+    EXPECT_EQ(s.ConfAPPc.Text, "10.2");
+}
+
 // A mask ticked and accepted, then ticked back off: both go to the unit.
 TEST_F(Modem450Edit, AMaskTickedBackIsSentAgain)
 {
