@@ -5,10 +5,8 @@
 // midnight, an events file that cannot be written keeps the unit's log, and No
 // puts the old value back.
 //
-// Rows not here yet: the 410's distant end for refusals (its changes wait for
-// "send to modem"); No for a check box, and for the 450T's and 410's lists;
-// the screen-by-screen cases in each screen's own tests that these tables do
-// not yet replace.
+// Rows not here yet: the screen-by-screen cases in each screen's own tests that
+// these tables do not yet replace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -217,14 +215,15 @@ TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
     const Row rows[] = {
         {"ORNA", "UFQ", "6000", "UFQ=", "CCS?", 0, &StepScreen::Instruction, transceiver, transceiver, " 5925.0"},
         {"ZEL", "UAT", "15", "UAT=", "RCS?", 0, &StepScreen::Instruction, transceiver, transceiver, " 10.0"},
-        {"switch", "BKH", "20", "BKH=", "BKH?", 0, &StepScreen::Instruction, transceiver, "", ""},
+        {"switch", "BKH", "20", "BKH=", "BKH?", 0, &StepScreen::Instruction, transceiver, transceiver, " 5"},
         {"710", "TPL", "-3", "TPL=", "MGC?", 30, &StepScreen::Label54, "Command was not accepted. Re-reading unit...",
          "Timed out. Check Timeout-Time. Re-reading unit...", "- 10.0"},
-        {"450T", "TxFreq", "70.5", "TFQ=", "MGC?", 20, &StepScreen::Label54, modem, "", ""},
-        {"410", "TxFreq", "70.5", "TFQ=", "MGC?", 14, &StepScreen::Label54, modem, "", ""},
+        {"450T", "TxFreq", "70.5", "TFQ=", "MGC?", 20, &StepScreen::Label54, modem, modem, " 70.0000"},
+        {"410", "TxFreq", "70.5", "TFQ=", "MGC?", 14, &StepScreen::Label54, modem, modem, " 70.0000"},
         {"710distant", "TPL", "-3", "TPL=", "MGC?", 30, &StepScreen::Label54,
          "Command was not accepted. Re-reading unit...", "Timed out. Check Timeout-Time. Re-reading unit...", "- 10.0"},
-        {"450Tdistant", "TxFreq", "70.5", "TFQ=", "MGC?", 20, &StepScreen::Label54, modem, "", ""},
+        {"450Tdistant", "TxFreq", "70.5", "TFQ=", "MGC?", 20, &StepScreen::Label54, modem, modem, " 70.0000"},
+        {"410distant", "TxFreq", "70.5", "TFQ=", "MGC?", 14, &StepScreen::Label54, modem, modem, " 70.0000"},
     };
     for (const auto& r : rows) {
         for (const std::string answer : {"*", "?", ""}) {
@@ -450,6 +449,8 @@ TEST(SharedBehaviour, NoPutsTheOldItemBackAndSetsNothing)
         {"ORNA", "AMP", 0, " On", "CCS?"},
         {"ZEL", "AMP", 0, " On", "CLS?"},
         {"710distant", "TVL1", 6, " -2", ""},
+        {"450Tdistant", "TxSpectrum", 1, " Normal", ""}, // " Inverted" offered
+        {"410distant", "TxSpectrum", 1, " Normal", ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.screen + " " + r.list);
@@ -478,6 +479,57 @@ TEST(SharedBehaviour, NoPutsTheOldItemBackAndSetsNothing)
             EXPECT_EQ(sent[0], r.reread);
         }
         EXPECT_EQ(list->Text(), r.before);
+    }
+}
+
+// The same for a mask at a distant unit: the tick comes back to what the unit
+// holds, and no mask text is sent, then or with the next mask change.
+TEST(SharedBehaviour, NoLeavesTheMaskAsTheUnitHoldsIt)
+{
+    struct Row {
+        std::string screen, box;
+        bool held;          // the unit's mask as the fixture's configuration gives it
+        std::string second; // a mask answered Yes afterwards
+        std::string sent;   // the mask text that then goes out
+    };
+    const Row rows[] = {
+        // 710 masks 86-91 "100011": Tx AIS, Rx AGC, Eb/No masked.
+        {"710distant", "MaskRxAGC", true, "MaskBuffer", "MSK=101011"},
+        // 450T masks 61-65 "00100": Buffer masked.
+        {"450Tdistant", "MaskTxAIS", false, "MaskRxAIS", "MSK=00110"},
+        // 410 masks 57-61 "10000": Tx AIS masked.
+        {"410distant", "MaskTxAIS", true, "MaskRxAIS", "MSK=10010"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen + " " + r.box);
+        Bench b(ScreenNamed(r.screen));
+        b.ShowConfiguration();
+        auto* box = b.Find<ui::CheckBox>(r.box, ui::Kind::CheckBox);
+        auto* second = b.Find<ui::CheckBox>(r.second, ui::Kind::CheckBox);
+        ASSERT_TRUE(box && second && box->OnClick && second->OnClick);
+        ASSERT_EQ(box->Checked, r.held);
+        b.dialogs.answers = {ui::Answer::No};
+        std::size_t asked = b.dialogs.messages.size();
+        const std::size_t from = b.link.sent.size();
+        b.screen->OperatorAction();
+        box->Checked = !r.held;
+        box->OnClick();
+        ASSERT_TRUE(b.RunUntil([&] { return b.dialogs.messages.size() > asked && !b.dialogs.MessageOpen(); }, 20));
+        b.Tick(100);
+        EXPECT_EQ(box->Checked, r.held) << "put back to what the unit holds";
+        for (const auto& c : b.SentSince(from)) EXPECT_NE(c.substr(0, 4), "MSK=") << "set after No: " << c;
+        // The next mask change carries the unit's own tick for the first box.
+        b.dialogs.answers = {ui::Answer::Yes};
+        asked = b.dialogs.messages.size();
+        b.screen->OperatorAction();
+        second->Checked = !second->Checked;
+        second->OnClick();
+        ASSERT_TRUE(b.RunUntil([&] { return b.dialogs.messages.size() > asked && !b.dialogs.MessageOpen(); }, 20));
+        b.Tick(100);
+        std::vector<std::string> masks;
+        for (const auto& c : b.SentSince(from))
+            if (c.substr(0, 4) == "MSK=") masks.push_back(c);
+        EXPECT_EQ(masks, std::vector<std::string>{r.sent});
     }
 }
 
