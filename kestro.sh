@@ -32,6 +32,8 @@ done
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libgtest-dev)
 fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libgtest-dev)
 package_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libgtest-dev dpkg-dev file desktop-file-utils groff-base)
+# The fleet tests run the real Prometheus and its promtool against the shipped alert rules.
+test_packages=(prometheus)
 demo_packages=(xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core)
 
 missing_packages() {
@@ -52,6 +54,19 @@ install_packages() {
   $sudo apt-get update -q >/dev/null
   # shellcheck disable=SC2086
   $sudo apt-get install -y -q --no-install-recommends $missing >/dev/null
+}
+
+# Prometheus comes only as a program for the tests: its Debian service is not
+# started by the installation (a policy-rc.d refusal for the time of it).
+install_test_packages() {
+  [ -z "$(missing_packages "${test_packages[@]}")" ] && return 0
+  local guard=""
+  if [ ! -e /usr/sbin/policy-rc.d ] && [ "$(id -u)" -eq 0 ]; then
+    printf '#!/bin/sh\nexit 101\n' > /usr/sbin/policy-rc.d && chmod +x /usr/sbin/policy-rc.d && guard=1
+  fi
+  install_packages "${test_packages[@]}" || echo "kestro.sh: Prometheus could not be installed; its tests are skipped" >&2
+  [ -n "$guard" ] && rm -f /usr/sbin/policy-rc.d
+  return 0
 }
 
 build_dir() { if [ "$sanitize" = 1 ]; then echo "$root/build-asan"; else echo "$root/build"; fi; }
@@ -231,7 +246,7 @@ case "$cmd" in
   monkey) install_packages "${build_packages[@]}"; do_build test_monkey; do_monkey ;;
   setup) install_packages "${build_packages[@]}" ;;
   build) install_packages "${build_packages[@]}"; do_build ;;
-  test) install_packages "${build_packages[@]}"; do_build; do_test ;;
+  test) install_packages "${build_packages[@]}"; install_test_packages; do_build; do_test ;;
   fuzz) install_packages "${fuzz_packages[@]}"; do_fuzz ;;
   package) install_packages "${package_packages[@]}"; do_package ;;
   demo) install_packages "${build_packages[@]}"; sanitize=0; do_build; do_demo ;;
