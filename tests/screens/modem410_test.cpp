@@ -94,20 +94,6 @@ TEST_F(Modem410, ARefusedFaultQueryIsAskedAgainButNotForEver)
     EXPECT_EQ(std::vector<std::string>(flt, flt + 4), (std::vector<std::string>{"FLT?", "FLT?", "FLT?", "EBN?"}));
 }
 
-TEST_F(Modem410, ATimeOutStartsTheLoopAgainAtFLT)
-{
-    OpenAndLoop();
-    link.answers.erase("BER?");
-    const std::size_t from = link.sent.size();
-    ASSERT_TRUE(RunUntil([&] { return link.Count("BER?") >= 2; }));
-    ASSERT_TRUE(RunUntil([&] { return link.Last() != "BER?"; }));
-    const auto cmds = SentSince(from);
-    const auto ber = std::find(cmds.begin(), cmds.end(), "BER?");
-    ASSERT_NE(ber + 1, cmds.end());
-    EXPECT_EQ(*(ber + 1), "FLT?");
-    EXPECT_EQ(screen->Label54.Caption, "Communications were timed out, check system");
-}
-
 TEST_F(Modem410, TheConfigurationHasNoFecTypeAndItsOwnLayout)
 {
     OpenAndLoop();
@@ -236,22 +222,6 @@ TEST_F(Modem410, ARefusedConfigurationIsNeverFilledIn)
     EXPECT_EQ(screen->TxMod.ItemIndex, -1);
     EXPECT_TRUE(screen->Locked);
     EXPECT_EQ(screen->Instruction.Caption, "problem reading MGC...");
-}
-
-TEST_F(Modem410, ARefusedSettingIsReReadAfterFourteenTicks)
-{
-    OpenAndLoop();
-    ShowConfiguration();
-    link.answers["TFQ="] = "*";
-    const std::size_t from = link.sent.size();
-    Type(screen->TxFreq, "70.5");
-    ASSERT_TRUE(RunUntil([&] { return screen->Step == TDetail450T::CfgPause; }, 20));
-    EXPECT_EQ(screen->Label54.Caption, "Command was not accepted, re-reading from unit...");
-    Tick(13);
-    EXPECT_EQ(SentSince(from).size(), 1u);
-    Tick(2);
-    ASSERT_GE(SentSince(from).size(), 2u);
-    EXPECT_EQ(SentSince(from)[1], "MGC?");
 }
 
 TEST_F(Modem410, TheDistantConfirmationOpensAtOnceAndYesLocksUntilTheAnswer)

@@ -214,22 +214,6 @@ TEST_F(Modem450, FaultsAreDecodedAndColouredAndTheFifthCharacterMarksAChange)
     EXPECT_FALSE(screen->FaultMarker);
 }
 
-TEST_F(Modem450, ATimeOutStartsTheLoopAgainAtLRS)
-{
-    OpenAndLoop();
-    link.answers.erase("BER?");
-    const std::size_t from = link.sent.size();
-    ASSERT_TRUE(RunUntil([&] { return link.Count("BER?") >= 2; }));
-    ASSERT_TRUE(RunUntil([&] { return link.Last() != "BER?"; }));
-    const auto cmds = SentSince(from);
-    const auto ber = std::find(cmds.begin(), cmds.end(), "BER?");
-    ASSERT_NE(ber, cmds.end());
-    ASSERT_NE(ber + 1, cmds.end());
-    EXPECT_EQ(*(ber + 1), "LRS?");
-    EXPECT_EQ(screen->Label54.Caption, "Communications were timed out, check system set-up");
-    EXPECT_EQ(screen->Label54.FontColor, Colours::Red);
-}
-
 TEST_F(Modem450, AReceiveOnlyUnitHidesTheTransmitSideButStillAsksTXO)
 {
     OpenAndLoop(Site("2450120000"));

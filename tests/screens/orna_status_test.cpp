@@ -332,20 +332,6 @@ TEST_F(Orna, CountersThatPassZeroHaveRunOut)
     }
 }
 
-TEST_F(Orna, TimedOutReplyIsNoticedAndTheLoopGoesOn)
-{
-    OpenAndRead();
-    link.capture = true;
-    link.answers.erase("SFS?");
-    ASSERT_TRUE(RunUntil([&] { return link.Last() == "TNA?"; }));
-    EXPECT_EQ(screen->Label54.Caption, "Communications were timed out, check system");
-    EXPECT_EQ(screen->Label54.FontColor, Colours::Red);
-    EXPECT_NE(std::find(link.captured.begin(), link.captured.end(), std::pair<std::string, std::string>{"[timed out]", " at 1 sec"}),
-              link.captured.end());
-    ASSERT_TRUE(RunUntil([&] { return link.Last() == "CMS?"; }));
-    EXPECT_EQ(screen->Label54.Caption, "") << "a later answer clears the notice";
-}
-
 TEST_F(Orna, RequestWhileAReplyIsAwaitedWaitsForIt)
 {
     OpenAndRead();
@@ -383,24 +369,6 @@ TEST_F(Orna, RequestedCommandIsSentOnce)
     ASSERT_TRUE(RunUntil([&] { return Sent() >= at + 6; }));
     EXPECT_EQ(link.Count("RTG="), 1);
     EXPECT_EQ(screen->Label64.Caption, "Switchover acknowledged");
-}
-
-TEST_F(Orna, CloseWaitsForTheReplyInFlight)
-{
-    OpenAndRead();
-    link.capture = true;
-    link.autoReply = false;
-    ASSERT_TRUE(RunUntil([&] { return screen->Busy; }));
-    const std::string inFlight = link.Last();
-    screen->BtnCloseDetailClick();
-    EXPECT_FALSE(screen->StatusBox.Visible);
-    Tick(3);
-    EXPECT_FALSE(screen->CloseRequested);
-    link.Reply("0007", Mid(inFlight, 1, 3), "=0");
-    ASSERT_TRUE(RunUntil([&] { return screen->CloseRequested; }, 10));
-    EXPECT_EQ(screen->Result, ui::ModalResult::OK);
-    EXPECT_FALSE(screen->Timer2.Enabled);
-    EXPECT_EQ(link.captured.back(), (std::pair<std::string, std::string>{"[New]", "EXITMODAL"}));
 }
 
 TEST_F(Orna, FrameButtons)

@@ -5,8 +5,9 @@
 // midnight, an events file that cannot be written keeps the unit's log, and No
 // puts the old value back.
 //
-// Rows not here yet: the screen-by-screen cases in each screen's own tests that
-// these tables do not yet replace.
+// A screen's own tests keep only what goes beyond a row here: the fields a
+// time-out or a re-read paints, the notes that stay until the operator acts,
+// the commands of a whole change, each unit's date and time formats.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,7 +130,16 @@ TEST_P(EveryScreenShares, ClosingWaitsForTheReplyInFlight)
     ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > quiet && b.screen->Busy; }, 100));
     const std::string inFlight = b.link.Last();
     const std::size_t sent = b.link.sent.size();
+    b.link.capture = true;
     b.screen->BtnCloseDetail.OnClick();
+    // The transceivers and the switch take their view away at once; the modems keep it until the end.
+    static const std::map<std::string, std::string> hiddenAtOnce = {
+        {"ORNA", "StatusBox"}, {"ZEL", "StatusBox"}, {"switch", "StatusBox"}};
+    if (const auto view = hiddenAtOnce.find(GetParam().name); view != hiddenAtOnce.end()) {
+        auto* box = b.Find<ui::Control>(view->second, ui::Kind::GroupBox);
+        ASSERT_NE(box, nullptr) << view->second;
+        EXPECT_FALSE(box->Visible) << view->second;
+    }
     b.Tick(3);
     EXPECT_FALSE(b.screen->CloseRequested) << "closed with " << inFlight << " unanswered";
     b.link.Reply(GetParam().address, Mid(inFlight, 1, 3), b.AnswerTo(inFlight));
@@ -137,6 +147,9 @@ TEST_P(EveryScreenShares, ClosingWaitsForTheReplyInFlight)
     EXPECT_EQ(b.screen->Result, ui::ModalResult::OK);
     EXPECT_FALSE(b.screen->Timer2.Enabled);
     EXPECT_EQ(b.link.sent.size(), sent) << "nothing more goes out once closing";
+    ASSERT_FALSE(b.link.captured.empty());
+    EXPECT_EQ(b.link.captured.back(), (std::pair<std::string, std::string>{"[New]", "EXITMODAL"}))
+        << "the capture file says the screen closed";
 }
 
 TEST_P(EveryScreenShares, ClosingGivesUpASilentUnitOnceItsTimeIsOver)
@@ -182,6 +195,7 @@ TEST(SharedBehaviour, ATimeOutIsNoticedAndTheLoopGoesOnWhereItShould)
         Bench b(ScreenNamed(r.screen));
         b.Tick(600);
         b.link.answers.erase(r.silent);
+        b.link.capture = true;
         const std::size_t from = b.link.sent.size();
         const auto after = [&] {
             const auto sent = b.SentSince(from);
@@ -192,10 +206,15 @@ TEST(SharedBehaviour, ATimeOutIsNoticedAndTheLoopGoesOnWhereItShould)
         EXPECT_EQ(after(), r.next);
         EXPECT_EQ(b.screen->Label54.Caption, r.notice);
         EXPECT_EQ(b.screen->Label54.FontColor, Colours::Red);
-        // The unit answers again: it is still polled.
+        EXPECT_NE(std::find(b.link.captured.begin(), b.link.captured.end(),
+                            std::pair<std::string, std::string>{"[timed out]", " at 1 sec"}),
+                  b.link.captured.end())
+            << "the capture file notes the time-out";
+        // The unit answers again: it is still polled, and its answer clears the notice.
         b.link.answers = ScreenNamed(r.screen).answers;
         const int asked = b.link.Count(r.silent);
         EXPECT_TRUE(b.RunUntil([&] { return b.link.Count(r.silent) > asked && !b.screen->Busy; }, 400));
+        EXPECT_EQ(b.screen->Label54.Caption, "");
     }
 }
 
@@ -253,6 +272,7 @@ TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
                 ++quiet;
             }
             EXPECT_GT(quiet, r.pause);
+            EXPECT_LE(quiet, r.pause + 3) << "the re-read follows the pause";
             ASSERT_GE(b.SentSince(from).size(), 2u);
             EXPECT_EQ(b.SentSince(from)[1], r.reread);
             b.Tick(300);

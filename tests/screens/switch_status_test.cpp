@@ -226,19 +226,5 @@ TEST_F(SwitchStatus, ShortAndGarbledAnswersAreShownWithoutHarm)
     EXPECT_EQ(screen->LastAct, "");
 }
 
-TEST_F(SwitchStatus, ClosingWaitsForTheReplyInFlight)
-{
-    OpenAndRead();
-    link.autoReply = false;
-    Tick(2);
-    ASSERT_TRUE(screen->Busy);
-    screen->BtnCloseDetailClick();
-    Tick(3);
-    EXPECT_FALSE(screen->CloseRequested);
-    ASSERT_TRUE(RunUntil([&] { return screen->CloseRequested; }, 100));
-    EXPECT_EQ(screen->Result, ui::ModalResult::OK);
-    EXPECT_FALSE(screen->StatusBox.Visible);
-}
-
 } // namespace
 } // namespace kestro::test

@@ -197,20 +197,6 @@ TEST_F(ZelStatus, SilentUnitIsReportedAndPolledOn)
     EXPECT_EQ(screen->Label54.Caption, "");
 }
 
-TEST_F(ZelStatus, CloseWaitsForTheReplyInFlight)
-{
-    OpenAndRead();
-    link.autoReply = false;
-    Tick(2);
-    ASSERT_TRUE(screen->Busy);
-    screen->BtnCloseDetailClick();
-    Tick();
-    EXPECT_FALSE(screen->CloseRequested);
-    ASSERT_TRUE(RunUntil([&] { return screen->CloseRequested; }, 100));
-    EXPECT_EQ(screen->Result, ui::ModalResult::OK);
-    EXPECT_FALSE(screen->StatusBox.Visible);
-}
-
 TEST_F(ZelStatus, CaptureRecordsEveryStep)
 {
     link.capture = true;
