@@ -76,6 +76,21 @@ TEST_F(AutoLogTest, LogsAtTheFixedMinuteIntoTheModemsLinkLog)
     EXPECT_EQ(twice.find("Stat:"), std::string::npos) << "this unit refuses RNS?: no statistics lines";
 }
 
+TEST_F(AutoLogTest, AnEventAnswerCutShortWritesOnlyItsWholeEntries)
+{
+    // The second entry breaks off inside its date: it is no entry, and nothing of it is written.
+    link.answer = [this, old = link.answer](const std::string& address, const std::string& command) -> std::string {
+        if (address == "0001" && command == "RNE?") return rneRounds++ == 0 ? "=5F12050301140322,C120503" : "*";
+        return old(address, command);
+    };
+    for (int i = 0; i < 200 && top->Poll.Step < CycleStep::LogStart; ++i) Tick();
+    for (int i = 0; i < 400 && top->Poll.LoggingInProgress; ++i) Tick();
+    ASSERT_FALSE(top->Poll.LoggingInProgress);
+    const std::string log = folder.read("0001.txt");
+    EXPECT_NE(log.find("LogE: 05 Mar 2001  14:03:22  Unit fault, PSU fault, 12V\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("LogE:"), log.rfind("LogE:")) << "one event line only:\n" << log;
+}
+
 // The link logs of the logged modems and the capture file while capture is on
 // are what the main window tells the file boxes to refuse.
 TEST_F(AutoLogTest, TheLinkLogsAndTheCaptureFileInUseAreRefusedByTheFileBoxes)
