@@ -5,8 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/topmodule.h"
-#include "screens/switch/uswitchd.h"
+#include "polling/fault_words.h"
 #include "support/clock.h"
 #include "support/files.h"
 #include "support/folder.h"

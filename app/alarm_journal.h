@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/poll_watch.h"
+#include "polling/poll_watch.h"
 #include "system/device_table.h"
 #include "ui/services.h"
 

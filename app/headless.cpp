@@ -10,11 +10,10 @@
 #include <unistd.h>
 
 #include "app/alarm_journal.h"
-#include "app/alogging.h"
-#include "app/topmodule.h"
+#include "polling/poller.h"
 #include "serial/comms.h"
 #include "serial/port_problem.h"
-#include "system/scr_save_sys.h"
+#include "support/support6.h"
 #include "system/setup_files.h"
 
 namespace kestro {
@@ -45,9 +44,11 @@ void StreamDialogs::ShowModal(ui::Screen& screen, std::function<void(ui::ModalRe
     if (done) done(ui::ModalResult::Cancel);
 }
 
-TimerRunner::TimerRunner(ui::Screen& screen, QObject* parent) : QObject(parent)
+TimerRunner::TimerRunner(ui::Screen& screen, QObject* parent) : TimerRunner(screen.Timers(), parent) {}
+
+TimerRunner::TimerRunner(const std::vector<ui::Timer*>& timers, QObject* parent) : QObject(parent)
 {
-    for (ui::Timer* t : screen.Timers()) {
+    for (ui::Timer* t : timers) {
         auto* q = new QTimer(this);
         q->setTimerType(Qt::PreciseTimer);
         q->setInterval(t->Interval);
@@ -64,18 +65,18 @@ void TimerRunner::Stop()
     for (QTimer* q : timers_) q->stop();
 }
 
-Northbound::Northbound(TTopModule& t) : top(t), status(t.Table), server(status)
+Northbound::Northbound(Poller& p) : poller(p), status(p.Table), server(status)
 {
-    top.Watchers.push_back(&status);
+    poller.Watchers.push_back(&status);
 }
 
-Northbound::~Northbound() { std::erase(top.Watchers, &status); }
+Northbound::~Northbound() { std::erase(poller.Watchers, &status); }
 
-std::unique_ptr<Northbound> StartNorthbound(TTopModule& top, const std::optional<ListenAddress>& listen, std::FILE* log,
+std::unique_ptr<Northbound> StartNorthbound(Poller& poller, const std::optional<ListenAddress>& listen, std::FILE* log,
                                             std::string& error)
 {
     if (!listen) return nullptr;
-    auto nb = std::make_unique<Northbound>(top);
+    auto nb = std::make_unique<Northbound>(poller);
     if (!nb->server.Listen(*listen, error)) return nullptr;
     const QByteArray where = listen->address.toString().toUtf8() + ":" + QByteArray::number(nb->server.Port());
     if (!IsLoopback(listen->address))
@@ -111,25 +112,21 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
 {
     StreamDialogs dialogs(stderr);
     TSerialComms comms(dialogs);
-    TTopModule top(comms, comms, dialogs, "kestro");
-    TALogging alogging;
-    TScrSaveSys saveSys(top.Table, top.Setup, dialogs);
-    saveSys.RecomputeSystemActive = [&top] { top.RecomputeSystemActive(); };
-    top.SaveDialog = &saveSys;
-    top.LoggingNotice = &alogging;
+    // The poller alone: no window, so nothing is drawn and no screen opens.
+    Poller poller(comms, dialogs);
+    poller.Timer1.OnTimer = [&poller] { poller.Tick(); };
 
     // The alarm journal keeps its record as it does under the window.
-    AlarmJournal journal(top.Table, dialogs);
+    AlarmJournal journal(poller.Table, dialogs);
     journal.Load();
-    top.Watchers.push_back(&journal);
-    top.Journal = &journal;
+    poller.Watchers.push_back(&journal);
     struct Unwatch { // nothing may tell the journal of a poll once it is gone
-        TTopModule& top;
-        ~Unwatch() { top.Watchers.clear(); top.Journal = nullptr; }
-    } unwatch{top};
+        Poller& poller;
+        ~Unwatch() { poller.Watchers.clear(); }
+    } unwatch{poller};
 
     std::string error;
-    const std::unique_ptr<Northbound> northbound = StartNorthbound(top, listen, stderr, error);
+    const std::unique_ptr<Northbound> northbound = StartNorthbound(poller, listen, stderr, error);
     if (listen && !northbound) {
         std::fprintf(stderr, "kestro: %s\n", error.c_str());
         return 1;
@@ -148,8 +145,13 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
         QCoreApplication::quit();
     });
 
-    top.FormActivate();
-    top.BtnProceedDirectClick();
+    // As the window starts: the set-up and the comms settings, then the port at once.
+    Printing().active = false;
+    poller.LoadStation();
+    comms.LoadCommsFile();
+    comms.Serial1.SetBaudrate(TextToInteger(comms.BaudText()));
+    comms.Serial1.SetPort(TextToInteger(comms.PortText()));
+    comms.Serial1.SetActive(true);
     if (!comms.Serial1.Active()) {
         // The same words the start box gives.
         const int err = comms.Serial1.ErrorCode();
@@ -158,23 +160,23 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
                      err ? serial::PortOpenProblem(comms.Serial1.DevicePath(), err).c_str() : "unknown error");
         return 1;
     }
+    poller.PortOpened();
     std::fprintf(stderr, "kestro: polling on Com%s, %s baud\n", comms.PortText().c_str(), comms.BaudText().c_str());
-    if (!top.SystemActive())
+    if (!poller.SystemActive())
         std::fprintf(stderr, "kestro: warning: the set-up \"%s\" has no active end: there is nothing to poll\n",
-                     SetupDiskName(top.Setup.FileName).c_str());
-    const auto portLost = comms.OnPortLost;
+                     SetupDiskName(poller.Setup.FileName).c_str());
     comms.OnPortLost = [&] {
-        if (portLost) portLost();
+        poller.PortLost();
         // Nobody can open it again from here: stop, and let a supervisor start us again.
         exitCode = 3;
         QCoreApplication::quit();
     };
 
-    TimerRunner timers(top);
+    TimerRunner timers(std::vector<ui::Timer*>{&poller.Timer1});
     QCoreApplication::exec();
 
     timers.Stop();
-    top.Timer1.Enabled = false;
+    poller.Timer1.Enabled = false;
     if (comms.CaptureOn()) comms.ToggleCaptureFile("CaptureM.txt");
     comms.Serial1.SetActive(false);
     std::fprintf(stderr, "kestro: stopped%s\n", exitCode ? " (port lost)" : "");

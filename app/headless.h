@@ -36,31 +36,32 @@ private:
     std::FILE* out_;
 };
 
-// Runs a screen's timers on real timers, as the window's binder does.
+// Runs timers on real timers, as the window's binder does.
 class TimerRunner : public QObject {
 public:
     explicit TimerRunner(ui::Screen& screen, QObject* parent = nullptr);
+    explicit TimerRunner(const std::vector<ui::Timer*>& timers, QObject* parent = nullptr);
     void Stop();
 
 private:
     std::vector<QTimer*> timers_;
 };
 
-class TTopModule;
+class Poller;
 
-// The northbound interface of a running main window: the station status
-// watching its polling and the server rendering it.
+// The northbound interface of a running poller: the station status watching
+// its polling and the server rendering it.
 struct Northbound {
-    explicit Northbound(TTopModule& top);
+    explicit Northbound(Poller& poller);
     ~Northbound();
-    TTopModule& top;
+    Poller& poller;
     StationStatus status;
     NorthboundServer server;
 };
 // Starts the interface when asked for (nullptr and no error when not). A
 // listening address other than loopback is warned about on `log`; an address
 // that cannot be listened on gives nullptr and the reason in `error`.
-std::unique_ptr<Northbound> StartNorthbound(TTopModule& top, const std::optional<ListenAddress>& listen,
+std::unique_ptr<Northbound> StartNorthbound(Poller& poller, const std::optional<ListenAddress>& listen,
                                             std::FILE* log, std::string& error);
 
 // Exit codes: 0 after SIGTERM or SIGINT; 1 when the port or the listening

@@ -141,7 +141,7 @@ int main(int argc, char** argv)
 
     // The northbound interface, when asked for, watches the same polling.
     std::string error;
-    const auto northbound = kestro::StartNorthbound(top, listen, stderr, error);
+    const auto northbound = kestro::StartNorthbound(top.Poll, listen, stderr, error);
     if (listen && !northbound) {
         std::fprintf(stderr, "kestro: %s\n", error.c_str());
         return 1;

@@ -16,8 +16,10 @@ std::string Numbered(const char* prefix, int n, const char* suffix = "")
 } // namespace
 
 TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, const std::string& executableName)
-    : LinkEdit(Table), SwitchConfig(Table), Engine(link, Table), comms_(comms), link_(link), dialogs_(dialogs)
+    : Poll(link, dialogs), Table(Poll.Table), Setup(Poll.Setup), Engine(Poll.Engine), Timer1(Poll.Timer1),
+      Watchers(Poll.Watchers), LinkEdit(Table), SwitchConfig(Table), comms_(comms), link_(link), dialogs_(dialogs)
 {
+    Poll.SetView(this);
     Caption = "Kestro - Earth Station Monitor and Control";
     executableName_ = executableName;
     Maximised = true;
@@ -254,8 +256,6 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     LblPortState.Bold = true;
 
     KTIMER(Timer1);
-    Timer1.Interval = 50;
-    Timer1.Enabled = false;
 
     // The editing screens are drawn inside this window.
     for (ui::Screen* s : {static_cast<ui::Screen*>(&LinkEdit), static_cast<ui::Screen*>(&SwitchConfig)})
@@ -268,17 +268,10 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     for (EditHooks* h : {&LinkEdit.Hooks, &SwitchConfig.Hooks}) {
         h->StopPolling = [this] { Timer1.Enabled = false; };
         h->StartPolling = [this] { Timer1.Enabled = true; };
-        h->GoToState = [this](const std::string& s) {
-            PendingState = s;
-            RequestedDevice = LinkRecord;
-        };
+        h->GoToState = [this](const std::string& s) { Poll.Request(PollStateNamed(s), Poll.LinkRecord); };
         h->RedrawSummary = [this] { RedrawSummary(); };
         h->RecomputeSystemActive = [this] { RecomputeSystemActive(); };
-        h->ResetCounters = [this] {
-            Step = 0;
-            Engine.WaitingCountdown = 0;
-            Engine.MessageDelay = 0;
-        };
+        h->ResetCounters = [this] { Poll.ResetCounters(); };
         h->ShowSummary = [this](bool show) { SummaryBox.Visible = show; };
     }
 
@@ -295,11 +288,10 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     BtnSaveSystemSetup.OnClick = [this] { BtnSaveSystemSetupClick(); };
     BtnAlarms.OnClick = [this] { BtnAlarmsClick(); };
     Timer1.OnTimer = [this] { Timer1Timer(); };
-    Engine.EnableTimer = [this] { Timer1.Enabled = true; };
     comms_.OnCaptureStopped = [this] { RefreshCaptureCaption(); };
     comms_.OnPortLost = [this] {
         LblPortState.Caption = "Port lost: choose <Comms> to open it again";
-        for (IPollWatcher* w : Watchers) w->PortState(false);
+        Poll.PortLost();
     };
 }
 
@@ -403,23 +395,13 @@ void TTopModule::FormActivate()
 {
     for (auto& b : BtnEditMod) b.Enabled = true;
     for (ui::Button* b : {&BtnEditSw1, &BtnEditSw2, &BtnEditRed1, &BtnEditRed2}) b->Enabled = true;
-    StateName.clear();
-    PendingState.clear();
+    Poll.State = PollState::None;
+    Poll.Pending = PollState::None;
     Printing().active = false;
     SummaryBox.Visible = true;
     BtnTogPrint.Enabled = true;
 
-    Setup.FileName = ReadSetFname();
-    const SetupLoadResult loaded = LoadSetup(Setup.FileName, Table, Setup.AutoLog);
-    if (loaded.failed)
-        dialogs_.Message({"System Setup", loaded.error, ui::Buttons::OK, ui::Icon::Error});
-    else if (loaded.damaged())
-        dialogs_.Message({"System Setup",
-                          "The set-up file \"" + SetupDiskName(Setup.FileName)
-                              + "\" was damaged; what could be read has been loaded and the rest set to defaults:\n"
-                              + loaded.problems.front(),
-                          ui::Buttons::OK, ui::Icon::Warning});
-    RecomputeSystemActive();
+    Poll.LoadStation();
     RedrawSummary();
 
     Caption += "   (" + executableName_ + ")";
@@ -467,11 +449,9 @@ void TTopModule::ShowFolderNote(const std::string& note, bool problem)
 
 void TTopModule::PortOpened()
 {
-    PendingState = "SUMSTATUSA";
     StartBox.Visible = false;
     LblPortState.Caption.clear();
-    Timer1.Enabled = true;
-    for (IPollWatcher* w : Watchers) w->PortState(true);
+    Poll.PortOpened();
 }
 
 void TTopModule::BtnStartClick()
@@ -534,7 +514,7 @@ void TTopModule::BtnTogPrintClick()
 {
     TogglePrinting();
     const bool on = Printing().active;
-    if (on) RestartRequest = true;
+    if (on) Poll.RestartRequest = true;
     BtnTogPrint.Caption = on ? "Disable &Print" : "Enable &Print";
     Label17.Caption = on ? "Print Enabled" : "Print Disabled";
 }
@@ -554,17 +534,12 @@ void TTopModule::BtnSaveSystemSetupClick()
     });
 }
 
-bool TTopModule::LineBusy() const
-{
-    return Engine.Busy || LoggingInProgress || link_.CommandOutstanding();
-}
-
 void TTopModule::SwitchDblClick(int sw)
 {
     if (Table[SwitchRecord(sw)].Modem1Addr.empty()) return;
     // The switch screen takes the line over: it opens only once the command in
     // flight has had its answer, so the polled unit's reply is never lost.
-    if (LineBusy()) {
+    if (Poll.LineBusy()) {
         PendingSwitch = sw;
         KeyPressedBox.Visible = true;
         return;
@@ -597,7 +572,7 @@ void TTopModule::OpenSwitch(int sw)
     dialogs_.ShowModal(*detail_, [this](ui::ModalResult) {
         detail_.reset();
         FormVisible = true;
-        PendingState = "SUMSTATUSA";
+        Poll.Pending = PollState::Summary;
         RefreshCaptureCaption();
         Timer1.Enabled = true;
     });

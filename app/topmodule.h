@@ -1,9 +1,9 @@
 #pragma once
 // The main window: the System Summary of the whole station and the One Link
-// view, both refreshed by one polling state machine on Timer1 (50 ms); the
-// editing screens, device identification and the automatic log run as further
-// states and steps of the same machine. Beside the summary stand the start box
-// and the buttons for comms, capture, print, help, set-up and quit.
+// view, both showing what the poller (polling/poller.h) reports on its Timer1
+// (50 ms); the editing screens stand inside the window as further states of the
+// poller. Beside the summary stand the start box and the buttons for comms,
+// capture, print, help, set-up and quit.
 #include <array>
 #include <functional>
 #include <memory>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/alogging.h"
-#include "app/poll_watch.h"
+#include "polling/poller.h"
 #include "protocol/identification.h"
 #include "protocol/transaction.h"
 #include "serial/comms.h"
@@ -28,40 +28,25 @@ namespace kestro {
 
 class AlarmJournal;
 
-// Reads a fault word; the configuration-change mark is set for a modem that reports one.
-int ModemFaultResult(const std::string& reply, bool& configChanged);
-int TransceiverStatusResult(const std::string& reply);
-int SwitchFaultResult(const std::string& reply);
-
-// What a detail screen needs to open, and what opens it. The program installs a
-// factory that knows the screens it has; a model without a screen gets nullptr.
-struct DetailRequest {
-    DetailKind kind = DetailKind::None;
-    std::string unitName;
-    std::string address;
-    std::string identity;
-    bool pair = false;
-    // Where the unit stands: its end's ID, timing and position.
-    std::string linkId;
-    std::string delayMs = "50";
-    std::string timeoutSec = "2";
-    bool distantEnd = false;
-    int deviceNumber = 0; // the unit's device record
-    // A screen that changed the unit's configuration says so here.
-    std::function<void()> configChanged;
-};
+// What opens a detail screen. The program installs a factory that knows the
+// screens it has; a model without a screen gets nullptr.
 using DetailFactory = std::function<std::unique_ptr<ui::Screen>(const DetailRequest&)>;
 
-class TTopModule : public ui::Screen {
+class TTopModule : public ui::Screen, private PollView {
 public:
     // The comms dialog owns the port; the link carries the traffic (the comms dialog
     // itself in the program).
     TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, const std::string& executableName);
     ~TTopModule() override;
 
-    // The station as the operator describes it, and the automatic-log settings.
-    DeviceTable Table;
-    SystemSetup Setup;
+    // The summary cycle, identification and the link logs; the window shows what it reports.
+    Poller Poll;
+    // The poller's station table, automatic-log settings, engine, timer and watchers.
+    DeviceTable& Table;
+    SystemSetup& Setup;
+    TransactionEngine& Engine;
+    ui::Timer& Timer1;
+    std::vector<IPollWatcher*>& Watchers;
 
     // ---- Controls -------------------------------------------------------------------
     // The start box
@@ -107,8 +92,6 @@ public:
     ui::Button BtnAlarms;
     ui::Label LblAlarms;
 
-    ui::Timer Timer1;
-
     // The editing screens, shown inside this window.
     TLinkEdit LinkEdit;
     TSwitchConfig SwitchConfig;
@@ -141,27 +124,9 @@ public:
     void Timer1Timer();
 
     // ---- State ---------------------------------------------------------------------------
-    TransactionEngine Engine;
-    PollIterator Iter;
-    std::string StateName, PendingState;
-    int Step = 0;
-    int RequestedDevice = 0;
-    int LinkRecord = 1;
-    std::array<int, 4> UnitResults{-1, -1, -1, -1};
-    bool RestartRequest = false;
     int HelpTopic = 1;
     int SwitchNumber = 1;
-    std::string UnitName;      // chosen by the last double click on a unit
-    bool DistantUnit = false;
-    bool PairFlag = false;
-    int TxoAttempts = 0;
-    // Set by a modem screen that changed the unit's configuration.
-    bool DetailConfigChanged = false;
-    bool LoggingInProgress = false;
-    long long LastAutoLog = -1; // seconds since an epoch; -1 = never
 
-    // Told of every poll, round and port change; not owned.
-    std::vector<IPollWatcher*> Watchers;
     // The alarm journal whose counts the frame shows (also one of the watchers); not owned.
     const AlarmJournal* Journal = nullptr;
     // Opens the Alarm Journal window (the program installs it).
@@ -178,8 +143,8 @@ public:
     // Helpers used by the views and tests
     void RefreshCaptureCaption();
     void RedrawSummary();
-    void RecomputeSystemActive() { systemActive_ = Table.SystemActive(); }
-    bool SystemActive() const { return systemActive_; }
+    void RecomputeSystemActive() { Poll.RecomputeSystemActive(); }
+    bool SystemActive() const { return Poll.SystemActive(); }
     // The files the program is writing now besides its fixed ones, for the file boxes to refuse.
     FilesInUse ProgramFilesInUse() const;
     const std::unique_ptr<ui::Screen>& DetailScreen() const { return detail_; }
@@ -187,73 +152,42 @@ public:
     std::vector<ui::Place> Layout() const override;
 
 private:
-    // Polling cycle (topmodule_poll.cpp)
-    void ApplyPending();
-    bool LineBusy() const;
+    // What the poller shows (topmodule_view.cpp)
+    void ShowTime(const std::string& text) override { Label106.Caption = text; }
+    void ShowCountdown(int ms) override { Label69.Caption = std::to_string(ms) + " msec"; }
+    void ShowWaiting(bool shown) override { KeyPressedBox.Visible = shown; }
+    bool TakeLine() override;
+    void EnableFrame(bool enable) override;
+    void ShowSummary() override;
+    void ShowOneLink(int linkRecord, bool endActive) override;
+    void OneLinkShown(bool shown) override { OneLink.Visible = shown; }
+    bool EnterEditor(PollState state) override;
+    void Redraw() override { RedrawSummary(); }
+    void UnitRecoloured() override;
+    void ClearCaptions() override;
+    void UnitCaption(bool distant, Unit u, const std::string& text) override { CaptionOf(distant, u).Caption = text; }
+    void UnitOnline(bool distant, Unit u, bool on) override { MarkerOf(distant, u).Visible = on; }
+    void OnlineKey(bool shown) override { LblOnlineKey.Visible = shown; }
+    void Communicating(bool shown, const std::string& text) override;
+    bool OpenDetail(const DetailRequest& req, bool modem) override;
+    void CaptureChanged() override { RefreshCaptureCaption(); }
+    void ShowLoggingNotice(bool shown) override;
+    void AutoLogTimes(bool on, const std::string& text) override;
+
     void OpenSwitch(int sw);
-    void EnableFrameForEditing(bool enable);
-    void EnterState();
-    void EnterSummary();
-    void EnterOneLink();
-    void PollStep();
-    void AfterStep();
-    void AdvanceDevice();
-    void SetCaption(Unit u, const std::string& text);
-    void ClearCaptions();
-    void SetOnline(Unit u, bool on);
-    bool AnyOnline() const;
-    void UnitResult(Unit u, int result, const std::string& reply);
-    int NextAfterModem1() const;
-    int NextAfterModem2() const;
-    int NextAfterTrans1() const;
-    int NextAfterTrans2() const;
-    int NextWhenNoModem2() const;
     void RecolourOneLink();
     void ShowOneLinkTexts();
     void HideMarkers();
     void PortOpened();
-    void ConfigChangeFound(int returnStep, int logUnit);
     ui::Label& CaptionOf(bool distant, Unit u);
     ui::Label& MarkerOf(bool distant, Unit u);
     ui::Panel& UnitLabelOf(bool distant, Unit u);
-    bool CurrentIsDistant() const { return Engine.CurrentDevice % 2 == 0 && Engine.CurrentDevice <= 40; }
-    void Send(const std::string& command) { Engine.SendCommand(command, Step); }
-
-    // Identification (topmodule_ident.cpp)
-    void StartIdentification();
-    void IdentStep();
-    void OpenDetail(const DetailRequest& req, bool modem);
-    void DetailClosed(bool modem);
-    void ReturnToOneLink();
-    void AskTurnOnRf();
-
-    // Automatic and link logging (topmodule_autolog.cpp)
-    void TestAutoLogTrigger();
-    void AutoLogStep();
-    void NextLogUnit();
-    bool OpenLinkLog(const std::string& address, int logUnit, bool& created);
-    void AppendLog(const std::string& text);
-    std::string LogPath() const;
-    std::string Stamp() const;
 
     TSerialComms& comms_;
     ILink& link_;
     ui::IDialogs& dialogs_;
-    bool systemActive_ = false;
     std::unique_ptr<ui::Screen> detail_;
-
-    // automatic log run state
-    int logLink_ = -1;   // local record 1, 3, ..., 39
-    int logUnit_ = 1;    // 1 local Modem 1, 2 local Modem 2, 3 distant Modem 1, 4 distant Modem 2
-    std::string logAddress_;
-    int returnStep_ = 1; // where the configuration-change entry goes back to
-    int resumeDevice_ = 0;       // the end being polled when the log began
-    bool repollResumed_ = false; // that end was left half polled: poll it afresh
-    bool logWriteReported_ = false; // one message per log run or change entry that cannot be written
-    bool changeAfterDetail_ = false;
-    DetailKind detailKind_ = DetailKind::None; // the model of the detail screen last opened
     std::string executableName_;
-    std::string pendingLog_;
     int shownActive_ = -1, shownUnacknowledged_ = -1; // the counts LblAlarms shows
 };
 

@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     TTopModule top(comms, link, dialogs, "poll_round");
     top.Table = table;
     top.RecomputeSystemActive();
-    top.PendingState = "SUMSTATUSA";
+    top.Poll.Pending = PollState::Summary;
 
     StationStatus status(top.Table);
     NorthboundServer server(status);

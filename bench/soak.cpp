@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     top.Setup.AutoLog.IntervalIndex = 3; // 1 hour
     top.Setup.AutoLog.OffsetIndex = 0;
     top.RecomputeSystemActive();
-    top.PendingState = "SUMSTATUSA";
+    top.Poll.Pending = PollState::Summary;
     top.Timer1.Enabled = true;
 
     // What each icon must show: fixed when its unit's poll is answered or lost.
@@ -240,7 +240,7 @@ int main(int argc, char** argv)
 
     // A poll of the summary (not one of the automatic log's reads): the unit it asks.
     auto polled = [&](const std::string& command) -> const Where* {
-        if (top.LoggingInProgress || top.Step >= 200 || command.size() < 9) return nullptr;
+        if (top.Poll.LoggingInProgress || top.Poll.Step >= CycleStep::LogStart || command.size() < 9) return nullptr;
         const std::string mnemonic = command.substr(6, 3);
         if (mnemonic != "FLT" && mnemonic != "SFS") return nullptr;
         const auto w = where.find(command.substr(1, 4));
@@ -275,13 +275,13 @@ int main(int argc, char** argv)
     for (ticks = 1; ticks <= totalTicks; ++ticks) {
         clock.Advance(50);
         top.Timer1Timer();
-        if (top.LoggingInProgress && !wasLogging) logBegun = clock.DateTimeText(clock.now);
-        if (!top.LoggingInProgress && wasLogging) {
+        if (top.Poll.LoggingInProgress && !wasLogging) logBegun = clock.DateTimeText(clock.now);
+        if (!top.Poll.LoggingInProgress && wasLogging) {
             logStamps.push_back(logBegun); // a log still running at the end is not counted
             lastPollTick = ticks;          // the log is no pause in polling
         }
-        wasLogging = top.LoggingInProgress;
-        if (!top.LoggingInProgress) longestGap = std::max(longestGap, ticks - lastPollTick);
+        wasLogging = top.Poll.LoggingInProgress;
+        if (!top.Poll.LoggingInProgress) longestGap = std::max(longestGap, ticks - lastPollTick);
         if (ticks % ticksPerHour == 0) {
             const double rss = ResidentMB();
             if (ticks == ticksPerHour) rssAfterFirstHour = rss;

@@ -5,6 +5,7 @@
 
 #include "app/alogging.h"
 #include "app/topmodule.h"
+#include "polling/fault_words.h"
 #include "fuzz/fuzz_support.h"
 #include "protocol/identification.h"
 #include "support/clock.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     top.Table[2].Trans1Addr = "0006";
     top.Table[41].Modem1Addr = "1000";
     top.RecomputeSystemActive();
-    top.PendingState = "SUMSTATUSA";
+    top.Poll.Pending = PollState::Summary;
     top.Timer1.Enabled = true;
 
     const auto tick = [&](int n) {
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2: top.RedundantDblClick(1 + ((a >> 3) & 1)); break;
         case 3: top.LocalDblClick(1 + ((a >> 3) & 1)); break;
         case 4: dialogs.CloseModal(ui::ModalResult::Cancel); break;
-        case 5: top.RequestedDevice = 1 + ((a >> 3) & 7); top.PendingState = "SUMSTATUS1"; break;
+        case 5: top.Poll.RequestedDevice = 1 + ((a >> 3) & 7); top.Poll.Pending = PollState::OneLink; break;
         default: tick(a >> 3); break;
         }
         while (dialogs.MessageOpen()) dialogs.AnswerNext();

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "app/poll_watch.h"
+#include "polling/poll_watch.h"
 #include "system/device_table.h"
 
 namespace kestro {

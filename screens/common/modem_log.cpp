@@ -1,5 +1,6 @@
 #include "screens/common/modem_log.h"
 
+#include "polling/log_batch.h"
 #include "screens/common/step_engine.h"
 #include "support/files.h"
 #include "support/folder.h"
@@ -80,15 +81,8 @@ bool ModemLogControls::Store(std::string& error) const
 std::vector<std::string> DecodeLogBatch(const std::string& reply, int entryLength,
                                         std::string (*decode)(const std::string&), const std::string& address)
 {
-    std::vector<std::string> lines;
-    if (At(reply, 1) != '=') return lines;
-    for (int i = 0; i < 5; ++i) {
-        const long from = 3 + static_cast<long>(i) * (entryLength + 1);
-        const std::string entry = Mid(reply, from, entryLength);
-        if (static_cast<int>(entry.size()) < entryLength) break;
-        const std::string line = decode(entry);
-        if (!line.empty()) lines.push_back(address + "  " + line);
-    }
+    std::vector<std::string> lines = LogBatchLines(reply, entryLength, decode);
+    for (std::string& line : lines) line = address + "  " + line;
     return lines;
 }
 

@@ -554,25 +554,6 @@ const SwitchTables::Interface& SwitchTables::InterfaceFor(int code)
     return code >= 0 && code < 4 ? rows[code] : unexpected;
 }
 
-std::span<const SwitchTables::SupplyAlarm> SwitchTables::SupplyAlarms()
-{
-    static const SupplyAlarm rows[] = {
-        {3, true, "+5V PSU-A under"},   {4, true, "+5V PSU-A over"},
-        {5, false, "+5V PSU-B under"},  {6, false, "+5V PSU-B over"},
-        {7, true, "+12V PSU-A under"},  {8, true, "+12V PSU-A over"},
-        {9, false, "+12V PSU-B under"}, {10, false, "+12V PSU-B over"},
-        {11, true, "-12V PSU-A under"}, {12, true, "-12V PSU-A over"},
-        {13, false, "-12V PSU-B under"}, {14, false, "-12V PSU-B over"},
-    };
-    return rows;
-}
-
-std::string SwitchFaultText(const std::string& reply)
-{
-    std::string text = At(reply, 2) != '0' ? "No Comms" : "";
-    for (const auto& a : SwitchTables::SupplyAlarms())
-        if (At(reply, a.position) == '1') text += (text.empty() ? "" : "; ") + std::string(a.text);
-    return text;
-}
+std::span<const SwitchTables::SupplyAlarm> SwitchTables::SupplyAlarms() { return SwitchSupplyAlarms(); }
 
 } // namespace kestro

@@ -167,8 +167,4 @@ private:
     ui::ComboBox* enteredBbu_ = nullptr;
 };
 
-// A "FLT?" answer in the words the switch screen shows: "No Comms" and each
-// supply alarm it reports, in answer order, joined by "; "; empty when none.
-std::string SwitchFaultText(const std::string& reply);
-
 } // namespace kestro

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "screens/common/params.h"
+#include "polling/fault_words.h"
 #include "screens/switch/uswitchd.h"
 
 namespace kestro {
@@ -27,11 +28,7 @@ struct SwitchTables {
     static const Interface& InterfaceFor(int code);
 
     // A "1" at `position` of "FLT?" turns the named supply red with `text`.
-    struct SupplyAlarm {
-        int position;
-        bool psuA;
-        const char* text;
-    };
+    using SupplyAlarm = SwitchSupplyAlarm;
     static std::span<const SupplyAlarm> SupplyAlarms();
 
     // The settings the Configuration view edits one at a time, and the check-box

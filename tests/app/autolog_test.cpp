@@ -46,7 +46,7 @@ protected:
 
 TEST_F(AutoLogTest, LogsAtTheFixedMinuteIntoTheModemsLinkLog)
 {
-    for (int i = 0; i < 200 && !(top->LoggingInProgress == false && folder.exists("0001.txt") && top->Step < 200); ++i) Tick();
+    for (int i = 0; i < 200 && !(top->Poll.LoggingInProgress == false && folder.exists("0001.txt") && top->Poll.Step < CycleStep::LogStart); ++i) Tick();
     ASSERT_TRUE(folder.exists("0001.txt"));
     EXPECT_EQ(folder.read("0001.txt"),
               "Link ID : LAGOS-1   Local Modem 1\n"
@@ -74,6 +74,21 @@ TEST_F(AutoLogTest, LogsAtTheFixedMinuteIntoTheModemsLinkLog)
     EXPECT_NE(twice.find(" Auto Log at 12/12/2026 12:20:00\n"), std::string::npos);
     EXPECT_EQ(twice.find("Link ID", 1), std::string::npos);
     EXPECT_EQ(twice.find("Stat:"), std::string::npos) << "this unit refuses RNS?: no statistics lines";
+}
+
+TEST_F(AutoLogTest, AnEventAnswerCutShortWritesOnlyItsWholeEntries)
+{
+    // The second entry breaks off inside its date: it is no entry, and nothing of it is written.
+    link.answer = [this, old = link.answer](const std::string& address, const std::string& command) -> std::string {
+        if (address == "0001" && command == "RNE?") return rneRounds++ == 0 ? "=5F12050301140322,C120503" : "*";
+        return old(address, command);
+    };
+    for (int i = 0; i < 200 && top->Poll.Step < CycleStep::LogStart; ++i) Tick();
+    for (int i = 0; i < 400 && top->Poll.LoggingInProgress; ++i) Tick();
+    ASSERT_FALSE(top->Poll.LoggingInProgress);
+    const std::string log = folder.read("0001.txt");
+    EXPECT_NE(log.find("LogE: 05 Mar 2001  14:03:22  Unit fault, PSU fault, 12V\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("LogE:"), log.rfind("LogE:")) << "one event line only:\n" << log;
 }
 
 // The link logs of the logged modems and the capture file while capture is on
@@ -123,9 +138,9 @@ TEST_F(AutoLogTest, AReadOnlyLinkLogIsMadeWritableAndLogged)
     link.captureOn = true;
     folder.write("0001.txt", "kept\n");
     ::chmod(folder.file("0001.txt").c_str(), 0444);
-    for (int i = 0; i < 200 && top->Step < 200; ++i) Tick();
-    for (int i = 0; i < 400 && top->LoggingInProgress; ++i) Tick();
-    ASSERT_FALSE(top->LoggingInProgress);
+    for (int i = 0; i < 200 && top->Poll.Step < CycleStep::LogStart; ++i) Tick();
+    for (int i = 0; i < 400 && top->Poll.LoggingInProgress; ++i) Tick();
+    ASSERT_FALSE(top->Poll.LoggingInProgress);
     struct stat st {};
     ASSERT_EQ(::stat(folder.file("0001.txt").c_str(), &st), 0);
     EXPECT_NE(st.st_mode & 0200, 0u) << "made writable again";
@@ -142,11 +157,11 @@ TEST_F(AutoLogTest, AReadOnlyLinkLogThatStaysReadOnlyIsSkipped)
     // unit's link log stands for one on a file system mounted read-only.
     link.captureOn = true;
     ASSERT_EQ(::symlink("/proc/self/stat", folder.file("0001.txt").c_str()), 0);
-    for (int i = 0; i < 200 && top->Step < 200; ++i) Tick();
-    ASSERT_TRUE(top->LoggingInProgress);
+    for (int i = 0; i < 200 && top->Poll.Step < CycleStep::LogStart; ++i) Tick();
+    ASSERT_TRUE(top->Poll.LoggingInProgress);
     const std::size_t before = link.sent.size();
-    for (int i = 0; i < 400 && top->LoggingInProgress; ++i) Tick();
-    ASSERT_FALSE(top->LoggingInProgress) << "the log ended";
+    for (int i = 0; i < 400 && top->Poll.LoggingInProgress; ++i) Tick();
+    ASSERT_FALSE(top->Poll.LoggingInProgress) << "the log ended";
     for (std::size_t i = before; i < link.sent.size(); ++i)
         EXPECT_EQ(link.sent[i], "<0001/FLT?") << "nothing but polling asks the skipped unit";
     EXPECT_NE(std::find(link.captured.begin(), link.captured.end(),
@@ -170,9 +185,9 @@ TEST_F(AutoLogTest, AUnitThatNeverEndsItsLogsIsLeftAfterTwoHundredRounds)
                    + std::string(26, '0') + "," + std::string(26, '0');
         return old(address, command);
     };
-    for (int i = 0; i < 200 && top->Step < 200; ++i) Tick();
-    for (int i = 0; i < 4000 && top->LoggingInProgress; ++i) Tick();
-    ASSERT_FALSE(top->LoggingInProgress) << "the log ended";
+    for (int i = 0; i < 200 && top->Poll.Step < CycleStep::LogStart; ++i) Tick();
+    for (int i = 0; i < 4000 && top->Poll.LoggingInProgress; ++i) Tick();
+    ASSERT_FALSE(top->Poll.LoggingInProgress) << "the log ended";
     EXPECT_EQ(std::count(link.sent.begin(), link.sent.end(), "<0001/RNE?"), 200);
     EXPECT_EQ(std::count(link.sent.begin(), link.sent.end(), "<0001/RNS?"), 200);
     const std::string log = folder.read("0001.txt");
@@ -199,9 +214,9 @@ TEST_F(AutoLogTest, PollingResumesAtTheEndItWasPollingWhenTheLogBegan)
     ASSERT_EQ(link.LastSent(), "<0005/FLT?");
     clock.now = {2026, 12, 12, 12, 10, 0, 0};
     top->Setup.AutoLog.On = true;
-    for (int i = 0; i < 20 && !top->LoggingInProgress; ++i) Tick();
-    ASSERT_TRUE(top->LoggingInProgress) << "the log began with record 5 half polled";
-    for (int i = 0; i < 400 && top->LoggingInProgress; ++i) Tick();
+    for (int i = 0; i < 20 && !top->Poll.LoggingInProgress; ++i) Tick();
+    ASSERT_TRUE(top->Poll.LoggingInProgress) << "the log began with record 5 half polled";
+    for (int i = 0; i < 400 && top->Poll.LoggingInProgress; ++i) Tick();
     const std::size_t logged = link.sent.size();
     TickUntilSent(logged + 3);
     EXPECT_EQ(std::vector<std::string>(link.sent.begin() + static_cast<long>(logged), link.sent.end()),
@@ -213,22 +228,22 @@ class AutoLogGateTest : public AutoLogTest {};
 
 TEST_F(AutoLogGateTest, AnOperatorRequestWaitsUntilTheLogHasEnded)
 {
-    for (int i = 0; i < 200 && top->Step < 200; ++i) Tick();
-    ASSERT_TRUE(top->LoggingInProgress);
+    for (int i = 0; i < 200 && top->Poll.Step < CycleStep::LogStart; ++i) Tick();
+    ASSERT_TRUE(top->Poll.LoggingInProgress);
     top->LocalDblClick(1);
     Tick(2);
-    EXPECT_EQ(top->StateName, "SUMSTATUSA") << "the log is not abandoned";
+    EXPECT_EQ(top->Poll.State, PollState::Summary) << "the log is not abandoned";
     EXPECT_TRUE(top->KeyPressedBox.Visible);
-    for (int i = 0; i < 400 && top->LoggingInProgress; ++i) Tick();
-    EXPECT_FALSE(top->LoggingInProgress);
+    for (int i = 0; i < 400 && top->Poll.LoggingInProgress; ++i) Tick();
+    EXPECT_FALSE(top->Poll.LoggingInProgress);
     EXPECT_TRUE(notice.CloseRequested);
     Tick(2);
-    EXPECT_EQ(top->StateName, "SUMSTATUS1");
+    EXPECT_EQ(top->Poll.State, PollState::OneLink);
 }
 
 TEST_F(AutoLogGateTest, TheNoticeCannotBeClosedWhileTheLogRuns)
 {
-    for (int i = 0; i < 200 && top->Step < 200; ++i) Tick();
+    for (int i = 0; i < 200 && top->Poll.Step < CycleStep::LogStart; ++i) Tick();
     ASSERT_TRUE(notice.OnCloseQuery);
     EXPECT_FALSE(notice.OnCloseQuery());
 }

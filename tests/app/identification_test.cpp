@@ -84,7 +84,7 @@ TEST_F(IdentificationTest, AKnownModemOpensItsScreenAndIsReadAgainAfterwards)
     for (const auto& [tag, text] : link.captured) resp = resp || (tag == "[resp]" && text == "=000000");
     EXPECT_TRUE(resp);
     Tick(3);
-    EXPECT_EQ(top->StateName, "SUMSTATUS1");
+    EXPECT_EQ(top->Poll.State, PollState::OneLink);
 }
 
 TEST_F(IdentificationTest, AfterItsScreenClosesAModemsChangeMarkIsReadWhereItsModelPutsIt)
@@ -123,7 +123,7 @@ TEST_F(IdentificationTest, AfterItsScreenClosesAModemsChangeMarkIsReadWhereItsMo
         const bool entered = std::find(link.sent.begin(), next, "<0001/MGC?") != next;
         EXPECT_EQ(entered, c.entered) << c.eid << " " << c.fault;
         units["0001"]["FLT"] = "=000000";
-        for (int i = 0; i < 50 && top->StateName != "SUMSTATUS1"; ++i) Tick();
+        for (int i = 0; i < 50 && top->Poll.State != PollState::OneLink; ++i) Tick();
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(IdentificationTest, AnUnknownModelOpensNothing)
     EXPECT_EQ(dialogs.messages[0].title, "Problem - Model unknown");
     EXPECT_EQ(dialogs.messages[0].text, "Contact factory");
     Tick(3);
-    EXPECT_EQ(top->StateName, "SUMSTATUS1");
+    EXPECT_EQ(top->Poll.State, PollState::OneLink);
     EXPECT_TRUE(top->Timer1.Enabled);
 }
 
@@ -150,7 +150,7 @@ TEST_F(IdentificationTest, ATransceiverIsAskedWhatItIs)
     EXPECT_EQ(top->HelpTopic, 6);
     dialogs.CloseModal(ui::ModalResult::Cancel);
     Tick(2);
-    EXPECT_EQ(top->StateName, "SUMSTATUS1");
+    EXPECT_EQ(top->Poll.State, PollState::OneLink);
 }
 
 TEST_F(IdentificationTest, AModelWithoutAScreenInThisVersionSaysSo)
@@ -160,7 +160,7 @@ TEST_F(IdentificationTest, AModelWithoutAScreenInThisVersionSaysSo)
     ASSERT_FALSE(dialogs.messages.empty());
     EXPECT_EQ(dialogs.messages[0].text, "This version of Kestro has no detail screen for the 710 modem.");
     Tick(3);
-    EXPECT_EQ(top->StateName, "SUMSTATUS1");
+    EXPECT_EQ(top->Poll.State, PollState::OneLink);
 }
 
 TEST_F(IdentificationTest, ASilentLocalModemGetsNoCarrierCommand)
@@ -173,7 +173,7 @@ TEST_F(IdentificationTest, ASilentLocalModemGetsNoCarrierCommand)
     EXPECT_EQ(dialogs.messages[0].text, "Return to Summary");
     for (const auto& s : link.sent) EXPECT_EQ(s.find("TXO"), std::string::npos);
     Tick(3);
-    EXPECT_EQ(top->StateName, "SUMSTATUS1");
+    EXPECT_EQ(top->Poll.State, PollState::OneLink);
 }
 
 TEST_F(IdentificationTest, ASilentDistantModemGetsItsCarrierTurnedOn)
@@ -226,7 +226,7 @@ TEST_F(IdentificationTest, ThreeFailedCarrierAttemptsAskAgain)
     dialogs.answers.push_back(ui::Answer::Cancel);
     dialogs.AnswerNext();
     Tick(3);
-    EXPECT_EQ(top->StateName, "SUMSTATUS1");
+    EXPECT_EQ(top->Poll.State, PollState::OneLink);
     EXPECT_TRUE(top->OneLink.Visible);
 }
 

@@ -90,8 +90,8 @@ protected:
     void Start(const char* state = "SUMSTATUSA", int requested = 0)
     {
         top->RecomputeSystemActive();
-        top->RequestedDevice = requested;
-        top->PendingState = state;
+        top->Poll.RequestedDevice = requested;
+        top->Poll.Pending = PollStateNamed(state);
         top->Timer1.Enabled = true;
     }
 

@@ -105,8 +105,8 @@ TEST(MainWindowKeyboard, IconsOpenOnEnterAndTheStartBoxsMnemonicsAct)
     ASSERT_TRUE(local->hasFocus());
     EXPECT_NE(local->grab().toImage(), before) << "a visible focus frame";
     QTest::keyClick(local, Qt::Key_Return);
-    EXPECT_EQ(top.PendingState, "SUMSTATUS1");
-    EXPECT_EQ(top.RequestedDevice, LocalRecord(3));
+    EXPECT_EQ(top.Poll.Pending, PollState::OneLink);
+    EXPECT_EQ(top.Poll.RequestedDevice, LocalRecord(3));
 
     // Without the start box the frame's Quit is the one, and it asks.
     top.StartBox.Visible = false;
@@ -142,8 +142,8 @@ TEST(MainWindowKeyboard, TheOneLinkViewLeavesOnEscapeAndEachButtonHasItsOwnAltKe
     top.Table[LocalRecord(2)].Modem1Addr = "0200";
     top.StartBox.Visible = false;
     top.RecomputeSystemActive();
-    top.RequestedDevice = LocalRecord(2);
-    top.PendingState = "SUMSTATUS1";
+    top.Poll.RequestedDevice = LocalRecord(2);
+    top.Poll.Pending = PollState::OneLink;
     top.Timer1Timer(); // the idle tick takes the request up; the timer itself stays off
     top.Timer1Timer();
     win.binder().Push();
@@ -158,10 +158,10 @@ TEST(MainWindowKeyboard, TheOneLinkViewLeavesOnEscapeAndEachButtonHasItsOwnAltKe
     } leaves[] = {{"Escape", QKeyCombination(Qt::Key_Escape)},
                   {"Close's Alt key", QKeyCombination(Qt::AltModifier, Qt::Key(QKeySequence::mnemonic(close->text())[0].key()))}};
     for (const auto& leave : leaves) {
-        top.PendingState.clear();
+        top.Poll.Pending = PollState::None;
         QTest::keyClick(&win, leave.keys.key(), leave.keys.keyboardModifiers());
-        (void)QTest::qWaitFor([&] { return !top.PendingState.empty(); }, 1000); // a mnemonic clicks after a flash
-        EXPECT_EQ(top.PendingState, "SUMSTATUSA") << leave.how;
+        (void)QTest::qWaitFor([&] { return !(top.Poll.Pending == PollState::None); }, 1000); // a mnemonic clicks after a flash
+        EXPECT_EQ(top.Poll.Pending, PollState::Summary) << leave.how;
     }
     EXPECT_TRUE(dialogs.modalScreens.empty()) << "Close's key is not the comms dialog's";
     QTest::keyClick(&win, Qt::Key_C, Qt::AltModifier);

@@ -1,6 +1,7 @@
 // The summary's polling cycle: what is asked of whom, in which order, how fast,
 // and how the answers colour the units and the ends.
 #include "tests/app/main_window_fixture.h"
+#include "polling/fault_words.h"
 #include "tests/common/guards.h"
 
 #include <cstdio>
@@ -198,9 +199,9 @@ TEST_F(MainWindowTest, APendingStateWaitsForTheReplyInFlight)
     EXPECT_TRUE(top->KeyPressedBox.Visible);
     EXPECT_EQ(top->KeyPressedBox.Caption, "Waiting for response, please wait...");
     EXPECT_NE(top->Label69.Caption.find(" msec"), std::string::npos);
-    EXPECT_EQ(top->StateName, "SUMSTATUSA");
+    EXPECT_EQ(top->Poll.State, PollState::Summary);
     Tick(45); // past the time-out
-    EXPECT_EQ(top->StateName, "SUMSTATUS1");
+    EXPECT_EQ(top->Poll.State, PollState::OneLink);
     EXPECT_FALSE(top->KeyPressedBox.Visible);
     EXPECT_TRUE(top->OneLink.Visible);
     EXPECT_FALSE(top->SummaryBox.Visible);
@@ -214,7 +215,7 @@ TEST_F(MainWindowTest, AnUnconfiguredLinkOpensStraightIntoEditing)
     Tick(3);
     top->LocalDblClick(5); // link 3, nothing configured
     TickUntilSent(100, 10);
-    EXPECT_EQ(top->StateName, "Edit");
+    EXPECT_EQ(top->Poll.State, PollState::Edit);
     EXPECT_TRUE(top->LinkEdit.GroupLinkEdit.Visible);
     EXPECT_FALSE(top->Timer1.Enabled) << "polling stops while editing";
 }

@@ -110,8 +110,8 @@ protected:
     }
     void RunOneLog()
     {
-        for (int i = 0; i < 4000 && top->Step < 200; ++i) Tick();
-        for (int i = 0; i < 4000 && top->LoggingInProgress; ++i) Tick();
+        for (int i = 0; i < 4000 && top->Poll.Step < CycleStep::LogStart; ++i) Tick();
+        for (int i = 0; i < 4000 && top->Poll.LoggingInProgress; ++i) Tick();
     }
 };
 
@@ -365,12 +365,12 @@ TEST_F(PortAtRunTime, ThePortVanishesDuringAnAutomaticLogWhichEndsAndKeepsItsLin
     std::string error;
     ASSERT_TRUE(line.Start({.baud = 0}, &error)) << error;
     OpenFromComms(line);
-    ASSERT_TRUE(TickUntil([&] { return top->LoggingInProgress; }, 4000));
+    ASSERT_TRUE(TickUntil([&] { return top->Poll.LoggingInProgress; }, 4000));
     ASSERT_TRUE(TickUntil([&] { return folder.read("1100.txt").find("Unit: ") != std::string::npos; }));
     const std::string before = folder.read("1100.txt");
 
     line.Stop();
-    EXPECT_TRUE(TickUntil([&] { return !top->LoggingInProgress; }, 6000)) << "the log gives up, it does not hang";
+    EXPECT_TRUE(TickUntil([&] { return !top->Poll.LoggingInProgress; }, 6000)) << "the log gives up, it does not hang";
     const std::string after = folder.read("1100.txt");
     EXPECT_EQ(after.substr(0, before.size()), before);
     EXPECT_TRUE(EndsOnAWholeLine(after));

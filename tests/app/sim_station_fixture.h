@@ -70,7 +70,7 @@ protected:
         top->Table[3].Modem1Addr = "0200";
         top->Table[3].TimeoutSec = "1";
         top->RecomputeSystemActive();
-        top->PendingState = "SUMSTATUSA";
+        top->Poll.Pending = PollState::Summary;
     }
 
     void TearDown() override

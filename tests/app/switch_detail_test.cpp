@@ -42,10 +42,10 @@ TEST_F(SwitchDetailTest, ADoubleClickOpensTheSwitchScreenModally)
     EXPECT_EQ(top->DetailScreen(), nullptr);
     EXPECT_TRUE(top->FormVisible);
     EXPECT_TRUE(top->Timer1.Enabled);
-    EXPECT_EQ(top->PendingState, "SUMSTATUSA");
+    EXPECT_EQ(top->Poll.Pending, PollState::Summary);
     EXPECT_EQ(top->BtnCaptureFile.Caption, CaptureButtonCaption(true));
     Tick(3);
-    EXPECT_EQ(top->StateName, "SUMSTATUSA");
+    EXPECT_EQ(top->Poll.State, PollState::Summary);
 }
 
 TEST_F(SwitchDetailTest, TheScreenWaitsForTheCommandInFlight)

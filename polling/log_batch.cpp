@@ -1,0 +1,22 @@
+#include "polling/log_batch.h"
+
+#include "support/text.h"
+
+namespace kestro {
+
+std::vector<std::string> LogBatchLines(const std::string& reply, int entryLength,
+                                       std::string (*decode)(const std::string&))
+{
+    std::vector<std::string> lines;
+    if (At(reply, 1) != '=') return lines;
+    for (int i = 0; i < 5; ++i) {
+        const long from = 3 + static_cast<long>(i) * (entryLength + 1);
+        const std::string entry = Mid(reply, from, entryLength);
+        if (static_cast<int>(entry.size()) < entryLength) break;
+        std::string line = decode(entry);
+        if (!line.empty()) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+} // namespace kestro

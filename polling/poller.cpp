@@ -1,0 +1,166 @@
+// The poller's tick: the pending state, entering a state, and the steps of the
+// state entered.
+#include "polling/poller.h"
+
+#include "support/support6.h"
+
+namespace kestro {
+
+Poller::Poller(ILink& link, ui::IDialogs& dialogs) : Engine(link, Table), link_(link), dialogs_(dialogs)
+{
+    Timer1.Interval = 50;
+    Timer1.Enabled = false;
+    Engine.EnableTimer = [this] { Timer1.Enabled = true; };
+}
+
+void Poller::Tick()
+{
+    if (link_.CaptureOn()) link_.WriteCapture(std::to_string(StepNumber(Step)), "[Pno]");
+    if (Engine.WaitingCountdown != 0) {
+        view_->ShowCountdown(Engine.WaitingCountdown);
+        Engine.WaitingCountdown -= Timer1.Interval;
+        if (Engine.WaitingCountdown < 0) Engine.WaitingCountdown = 0;
+    }
+    if (view_->TakeLine()) return;
+    ApplyPending();
+    if (Step != CycleStep::Enter) {
+        if (State == PollState::Summary || State == PollState::OneLink) PollStep();
+        else if (State == PollState::DetMod || State == PollState::DetTra) IdentStep();
+    }
+    if (Step == CycleStep::Enter) EnterState();
+}
+
+void Poller::ApplyPending()
+{
+    if (Pending == PollState::None) {
+        view_->ShowWaiting(false);
+        return;
+    }
+    if (Engine.Busy || LoggingInProgress) {
+        // A change of view never abandons a command in flight, nor an automatic log under way.
+        view_->ShowWaiting(true);
+        return;
+    }
+    if (IsValidRecord(Engine.CurrentDevice)) Current().PollMark = " ";
+    Engine.CurrentDevice = RequestedDevice;
+    State = Pending;
+    Pending = PollState::None;
+    if (link_.CaptureOn()) link_.WriteCapture(PollStateName(State), "[New]");
+    view_->ShowWaiting(false);
+    Step = CycleStep::Enter;
+}
+
+void Poller::EnterState()
+{
+    switch (State) {
+    case PollState::Summary: EnterSummary(); break;
+    case PollState::OneLink: EnterOneLink(); break;
+    case PollState::Edit:
+    case PollState::ConfSw:
+        Step = CycleStep::Idle; // idle until the editor hands back
+        if (!view_->EnterEditor(State)) Request(PollState::Summary, 0);
+        break;
+    case PollState::DetMod:
+    case PollState::DetTra: StartIdentification(); break;
+    case PollState::None: break;
+    }
+}
+
+void Poller::EnterSummary()
+{
+    view_->EnableFrame(true);
+    view_->ShowSummary();
+    Engine.CurrentDevice = 0;
+    Step = CycleStep::NextEnd;
+}
+
+void Poller::EnterOneLink()
+{
+    view_->EnableFrame(true);
+    Engine.CurrentDevice = RequestedDevice;
+    LinkRecord = RequestedDevice;
+    if (!IsLocalRecord(LinkRecord)) { // only links have a One Link view
+        Pending = PollState::Summary;
+        Step = CycleStep::Idle;
+        return;
+    }
+    const bool active = Table.EndActive(LinkRecord);
+    online_.fill(false);
+    view_->ShowOneLink(LinkRecord, active);
+    if (active) {
+        Step = CycleStep::NextEnd;
+    } else {
+        Pending = PollState::Edit; // an unconfigured link opens straight into editing
+        Step = CycleStep::Idle;
+    }
+}
+
+void Poller::Send(const std::string& command, CycleStep next)
+{
+    int sent = StepNumber(Step);
+    Engine.SendCommand(command, sent);
+    Step = next;
+}
+
+bool Poller::LinkLogged(int record) const
+{
+    return IsLinkRecord(record) && Table[DistantRecord(LinkOfRecord(record))].EndText == "Log";
+}
+
+bool Poller::LineBusy() const { return Engine.Busy || LoggingInProgress || link_.CommandOutstanding(); }
+
+void Poller::LoadStation()
+{
+    Setup.FileName = ReadSetFname();
+    const SetupLoadResult loaded = LoadSetup(Setup.FileName, Table, Setup.AutoLog);
+    if (loaded.failed)
+        dialogs_.Message({"System Setup", loaded.error, ui::Buttons::OK, ui::Icon::Error});
+    else if (loaded.damaged())
+        dialogs_.Message({"System Setup",
+                          "The set-up file \"" + SetupDiskName(Setup.FileName)
+                              + "\" was damaged; what could be read has been loaded and the rest set to defaults:\n"
+                              + loaded.problems.front(),
+                          ui::Buttons::OK, ui::Icon::Warning});
+    RecomputeSystemActive();
+}
+
+void Poller::PortOpened()
+{
+    Pending = PollState::Summary;
+    Timer1.Enabled = true;
+    for (IPollWatcher* w : Watchers) w->PortState(true);
+}
+
+void Poller::PortLost()
+{
+    for (IPollWatcher* w : Watchers) w->PortState(false);
+}
+
+void Poller::ResetCounters()
+{
+    Step = CycleStep::Enter;
+    Engine.WaitingCountdown = 0;
+    Engine.MessageDelay = 0;
+}
+
+void Poller::DetailOpened(DetailKind kind)
+{
+    DetailConfigChanged = false;
+    detailKind_ = kind;
+    Timer1.Enabled = false;
+    Step = CycleStep::Idle;
+}
+
+void Poller::DetailClosed(bool modem)
+{
+    if (modem) {
+        // The fault word is read once more before the view comes back.
+        State = PollState::DetMod;
+        Step = CycleStep::AfterDetail;
+    } else {
+        Request(PollState::OneLink, LinkRecord);
+    }
+    Timer1.Enabled = true;
+}
+
+} // namespace kestro

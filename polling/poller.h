@@ -1,0 +1,213 @@
+#pragma once
+// The poller: the summary cycle on its 50 ms timer, one step per tick, with
+// identification of a unit before its detail screen opens and the link logs
+// (the automatic log and the configuration-change entry). It owns the station
+// table, the polling state and the transaction engine; what it learns goes to
+// its watchers, and what a window would show goes to its view. The main window
+// is one view; the headless runner has none.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "polling/poll_state.h"
+#include "polling/poll_watch.h"
+#include "protocol/identification.h"
+#include "protocol/transaction.h"
+#include "serial/link.h"
+#include "system/device_table.h"
+#include "system/setup_files.h"
+#include "ui/controls.h"
+#include "ui/services.h"
+
+namespace kestro {
+
+// What a detail screen needs to open.
+struct DetailRequest {
+    DetailKind kind = DetailKind::None;
+    std::string unitName;
+    std::string address;
+    std::string identity;
+    bool pair = false;
+    // Where the unit stands: its end's ID, timing and position.
+    std::string linkId;
+    std::string delayMs = "50";
+    std::string timeoutSec = "2";
+    bool distantEnd = false;
+    int deviceNumber = 0; // the unit's device record
+    // A screen that changed the unit's configuration says so here.
+    std::function<void()> configChanged;
+};
+
+// What the poller shows. Every call comes from the tick; the defaults show nothing.
+class PollView {
+public:
+    virtual ~PollView() = default;
+    virtual void ShowTime(const std::string&) {}
+    virtual void ShowCountdown(int) {}
+    // A change of view waits for the line.
+    virtual void ShowWaiting(bool) {}
+    // The view may take the line for a tick of its own (true: the tick is spent).
+    virtual bool TakeLine() { return false; }
+    virtual void EnableFrame(bool) {}
+    virtual void ShowSummary() {}
+    virtual void ShowOneLink(int, bool) {}
+    virtual void OneLinkShown(bool) {}
+    // Opens the editor of Edit or ConfSw; false when it cannot.
+    virtual bool EnterEditor(PollState) { return false; }
+    virtual void Redraw() {}
+    virtual void UnitRecoloured() {}
+    virtual void ClearCaptions() {}
+    virtual void UnitCaption(bool, Unit, const std::string&) {}
+    virtual void UnitOnline(bool, Unit, bool) {}
+    virtual void OnlineKey(bool) {}
+    virtual void Communicating(bool, const std::string& = {}) {}
+    // Opens the screen; false (having said why) when there is none for the model.
+    virtual bool OpenDetail(const DetailRequest&, bool) { return false; }
+    virtual void CaptureChanged() {}
+    virtual void ShowLoggingNotice(bool) {}
+    virtual void AutoLogTimes(bool, const std::string&) {}
+};
+
+class Poller {
+public:
+    Poller(ILink& link, ui::IDialogs& dialogs);
+    void SetView(PollView* view) { view_ = view ? view : &silent_; }
+
+    // The station as the operator describes it, and the automatic-log settings.
+    DeviceTable Table;
+    SystemSetup Setup;
+
+    TransactionEngine Engine;
+    PollIterator Iter;
+    ui::Timer Timer1;
+    PollState State = PollState::None;
+    PollState Pending = PollState::None; // applied by the next tick with the line free
+    CycleStep Step = CycleStep::Enter;
+    int RequestedDevice = 0;
+    int LinkRecord = 1;
+    std::array<int, 4> UnitResults{-1, -1, -1, -1};
+    bool RestartRequest = false;
+    std::string UnitName; // chosen by the last double click on a unit
+    bool DistantUnit = false;
+    bool PairFlag = false;
+    int TxoAttempts = 0;
+    // Set by a modem screen that changed the unit's configuration.
+    bool DetailConfigChanged = false;
+    bool LoggingInProgress = false;
+    long long LastAutoLog = -1; // seconds since an epoch; -1 = never
+
+    // Told of every poll, round and port change; not owned.
+    std::vector<IPollWatcher*> Watchers;
+
+    void Tick();
+    // An operator's request, taken up by the next tick with the line free.
+    void Request(PollState state, int record)
+    {
+        RequestedDevice = record;
+        Pending = state;
+    }
+    // Loads "SetFname.txt" and the set-up it names; what is wrong is told.
+    void LoadStation();
+    void PortOpened();
+    void PortLost();
+    void RecomputeSystemActive() { systemActive_ = Table.SystemActive(); }
+    bool SystemActive() const { return systemActive_; }
+    // A command in flight, an automatic log under way, or another screen's command.
+    bool LineBusy() const;
+    bool CurrentIsDistant() const { return Engine.CurrentDevice % 2 == 0 && Engine.CurrentDevice <= 40; }
+    // An editor starts afresh: nothing awaited, no delay left.
+    void ResetCounters();
+    // The detail screen asked for is open; its closing comes back through DetailClosed.
+    void DetailOpened(DetailKind kind);
+    void DetailClosed(bool modem);
+
+private:
+    // The tick (poller.cpp)
+    void ApplyPending();
+    void EnterState();
+    void EnterSummary();
+    void EnterOneLink();
+    void Send(const std::string& command, CycleStep next);
+    std::string Read(const char* mnemonic) { return Engine.ReadReply(mnemonic); }
+    DeviceRecord& Current() { return Table[Engine.CurrentDevice]; }
+    bool LinkLogged(int record) const;
+
+    // The summary cycle (poller_cycle.cpp)
+    void PollStep();
+    bool DelayGate();
+    void AfterStep();
+    void BeginEnd();
+    void AdvanceDevice();
+    void AskFault(Unit u, CycleStep next);
+    void AskOnline(Unit u, CycleStep next);
+    void ReadModemFault(Unit u);
+    void ReadOnline(Unit u);
+    void ReadTransceiverStatus(Unit u);
+    void ReadSwitchFault();
+    void AskTrans1Online();
+    void SetCaption(Unit u, const std::string& text) { view_->UnitCaption(CurrentIsDistant(), u, text); }
+    void SetOnline(Unit u, bool on);
+    void HideMarkers();
+    bool AnyOnline() const;
+    void UnitResult(Unit u, int result, const std::string& reply);
+    CycleStep NextAfterModem1() const;
+    CycleStep NextAfterModem2() const;
+    CycleStep NextAfterTrans1() const;
+    CycleStep NextAfterTrans2() const;
+    CycleStep NextWhenNoModem2() const;
+    void ConfigChangeFound(CycleStep returnStep, int logUnit);
+
+    // Identification (poller_ident.cpp)
+    void StartIdentification();
+    void IdentStep();
+    void ReadIdentity();
+    void OpenIdentified(const std::string& answer);
+    void NotAnswered();
+    void ReadTxo();
+    void FaultAfterDetail(bool changed);
+    void ReturnToOneLink();
+    void AskTurnOnRf();
+    bool Modem() const { return State == PollState::DetMod; }
+
+    // Automatic and link logging (poller_autolog.cpp)
+    void TestAutoLogTrigger();
+    bool AutoLogDue(long long& seconds) const;
+    void AutoLogStep();
+    void NextLogLink();
+    void LogUnit();
+    void LogOpen();
+    void ReadIdentityText();
+    void ReadConfiguration();
+    void ReadFaults();
+    void ReadLogBatch(bool events);
+    void ChangeOpen();
+    void ChangeRead();
+    void LogDone();
+    void NextLogUnit();
+    bool OpenLinkLog(const std::string& address, int logUnit, bool& created);
+    void AppendLog(const std::string& text);
+    std::string LogPath() const;
+    std::string Stamp() const;
+
+    ILink& link_;
+    ui::IDialogs& dialogs_;
+    PollView silent_;
+    PollView* view_ = &silent_;
+    bool systemActive_ = false;
+    std::array<bool, 8> online_{}; // the online markers shown, local end first
+
+    // automatic log run state
+    int logLink_ = -1; // local record 1, 3, ..., 39
+    int logUnit_ = 1;  // 1 local Modem 1, 2 local Modem 2, 3 distant Modem 1, 4 distant Modem 2
+    int logRounds_ = 0;
+    std::string logAddress_;
+    CycleStep returnStep_ = CycleStep::NextEnd; // where the configuration-change entry goes back to
+    int resumeDevice_ = 0;                        // the end being polled when the log began
+    bool repollResumed_ = false;                  // that end was left half polled: poll it afresh
+    bool logWriteReported_ = false; // one message per log run or change entry that cannot be written
+    bool changeAfterDetail_ = false;
+    DetailKind detailKind_ = DetailKind::None; // the model of the detail screen last opened
+};
+
+} // namespace kestro

@@ -1,0 +1,285 @@
+// The automatic log and the configuration-change entry: link logs, one per
+// logged modem, named by the modem's address.
+#include "polling/poller.h"
+
+#include <QDate>
+
+#include <sys/stat.h>
+
+#include "polling/log_batch.h"
+#include "support/clock.h"
+#include "support/files.h"
+#include "support/folder.h"
+#include "support/support6.h"
+#include "support/text.h"
+
+namespace kestro {
+
+namespace {
+
+// A logged unit's event and statistics logs come five entries at a time until
+// the unit says there are no more. A unit that never says so must not hold the
+// whole station's polling: these many rounds is far beyond any real log.
+constexpr int kMaxLogRounds = 200;
+
+long long SecondsOf(const DateTime& t)
+{
+    return QDate(t.year, t.month, t.day).toJulianDay() * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second;
+}
+
+bool ReadOnly(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool MakeWritable(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    return ::chmod(path.c_str(), st.st_mode | S_IWUSR) == 0 && !ReadOnly(path);
+}
+
+// One fault character as the decoders take it; empty when the answer is too short.
+std::string FaultCode(const std::string& reply, long pos)
+{
+    const char c = At(reply, pos);
+    return c ? std::string(1, c) : std::string();
+}
+
+} // namespace
+
+std::string Poller::Stamp() const { return Clock().DateTimeText(Clock().Now()); }
+
+std::string Poller::LogPath() const { return ProgramFile(logAddress_ + ".txt"); }
+
+void Poller::AppendLog(const std::string& text)
+{
+    std::string error;
+    if (AppendToFile(LogPath(), text + "\n", error)) return;
+    if (link_.CaptureOn()) link_.WriteCapture(error, "[ALog]");
+    if (!logWriteReported_) {
+        logWriteReported_ = true;
+        dialogs_.Message({"Link Log", error, ui::Buttons::OK, ui::Icon::Error});
+    }
+}
+
+bool Poller::OpenLinkLog(const std::string& address, int logUnit, bool& created)
+{
+    logAddress_ = address;
+    const std::string path = LogPath();
+    created = !FileExists(path);
+    if (created) {
+        const int link = LinkOfRecord(LoggingInProgress ? logLink_ : Engine.CurrentDevice);
+        const int rec = logUnit <= 2 ? LocalRecord(link) : DistantRecord(link);
+        const std::string id = IsValidRecord(rec) ? Table[rec].EndId : std::string();
+        const int n = logUnit <= 2 ? logUnit : logUnit - 2;
+        AppendLog(Mid("Link ID : " + id, 1, 22) + (logUnit <= 2 ? "   Local Modem " : "   Distant Modem ")
+                  + std::to_string(n));
+        return true;
+    }
+    if (ReadOnly(path)) {
+        if (link_.CaptureOn()) link_.WriteCapture("file is ReadOnly: " + logAddress_ + ".txt", "[ALog]");
+        if (!MakeWritable(path)) return false;
+    }
+    return true;
+}
+
+bool Poller::AutoLogDue(long long& seconds) const
+{
+    const DateTime now = Clock().Now();
+    seconds = SecondsOf(now);
+    if (LastAutoLog >= 0 && seconds - LastAutoLog <= 60) return false;
+    const int interval = Setup.AutoLog.IntervalMinutes();
+    if (interval <= 0) return false;
+    const int minutes = now.hour * 60 + now.minute;
+    return (minutes - Setup.AutoLog.OffsetMinutes()) % interval == 0;
+}
+
+void Poller::TestAutoLogTrigger()
+{
+    // Not over an operator's request, nor over a configuration-change entry in progress.
+    if (LoggingInProgress || !Setup.AutoLog.On || Engine.Busy || Pending != PollState::None
+        || Step >= CycleStep::LogStart)
+        return;
+    long long seconds = 0;
+    if (!AutoLogDue(seconds)) return;
+    // The log borrows the current record; polling comes back to where it was.
+    resumeDevice_ = Engine.CurrentDevice;
+    repollResumed_ = Step != CycleStep::NextEnd;
+    Step = CycleStep::LogStart;
+    LoggingInProgress = true;
+    LastAutoLog = seconds;
+    logWriteReported_ = false;
+    view_->ShowLoggingNotice(true);
+}
+
+void Poller::AutoLogStep()
+{
+    using S = CycleStep;
+    switch (Step) {
+    case S::LogStart:
+        if (link_.CaptureOn()) link_.WriteCapture(" start at " + Stamp(), "[ALog]");
+        logLink_ = -1;
+        Step = S::LogNextLink;
+        break;
+    case S::LogNextLink: NextLogLink(); break;
+    case S::LogUnit: LogUnit(); break;
+    case S::LogOpen: LogOpen(); break;
+    case S::AskIdentityText: Send("CID?", S::ReadIdentityText); break;
+    case S::ReadIdentityText: ReadIdentityText(); break;
+    case S::ReadConfiguration: ReadConfiguration(); break;
+    case S::ReadFaults: ReadFaults(); break;
+    case S::ReadEvents: ReadLogBatch(true); break;
+    case S::ReadStatistics: ReadLogBatch(false); break;
+    case S::LogUnitDone: NextLogUnit(); break;
+    case S::ChangeOpen: ChangeOpen(); break;
+    case S::ChangeRead: ChangeRead(); break;
+    case S::LogDone: LogDone(); break;
+    default: Step = S::NextEnd; break;
+    }
+}
+
+void Poller::NextLogLink()
+{
+    logUnit_ = 1;
+    do {
+        logLink_ += 2;
+    } while (logLink_ <= 39 && Table[logLink_ + 1].EndText != "Log");
+    Step = logLink_ > 39 ? CycleStep::LogDone : CycleStep::LogUnit;
+}
+
+void Poller::NextLogUnit()
+{
+    ++logUnit_;
+    Step = logUnit_ > 4 ? CycleStep::LogNextLink : CycleStep::LogUnit;
+}
+
+void Poller::LogUnit()
+{
+    if (link_.CaptureOn())
+        link_.WriteCapture(" Link " + std::to_string(logLink_) + ", modem " + std::to_string(logUnit_), "[ALog]");
+    const int rec = logUnit_ <= 2 ? logLink_ : logLink_ + 1;
+    const Unit u = logUnit_ % 2 == 1 ? Unit::Modem1 : Unit::Modem2;
+    if (!Table[rec].Enabled(u)) {
+        NextLogUnit();
+        return;
+    }
+    Engine.CurrentAddress = Table[rec].Addr(u);
+    Engine.CurrentDevice = rec;
+    logAddress_ = Engine.CurrentAddress;
+    Step = CycleStep::LogOpen;
+}
+
+void Poller::LogOpen()
+{
+    bool created = false;
+    if (!OpenLinkLog(logAddress_, logUnit_, created)) {
+        NextLogUnit();
+        return;
+    }
+    AppendLog(" Auto Log at " + Stamp());
+    // A new log starts with what the unit is and how it is set.
+    if (created) Step = CycleStep::AskIdentityText;
+    else Send("FLT?", CycleStep::ReadFaults);
+}
+
+void Poller::ReadIdentityText()
+{
+    const std::string r = Read("CID");
+    if (r == CountedOut) return;
+    AppendLog("CID : " + Range(r, 2, 31));
+    Send("MGC?", CycleStep::ReadConfiguration);
+}
+
+void Poller::ReadConfiguration()
+{
+    const std::string r = Read("MGC");
+    if (r == CountedOut) return;
+    if (At(r, 1) == '=') {
+        AppendLog("Glbl: " + Range(r, 2, 28));
+        AppendLog("Glbl: " + Range(r, 29, 79));
+    } else {
+        AppendLog("Glbl: " + Range(r, 2, 22));
+    }
+    Send("FLT?", CycleStep::ReadFaults);
+}
+
+void Poller::ReadFaults()
+{
+    const std::string r = Read("FLT");
+    if (r == CountedOut) return;
+    if (At(r, 1) == '=') {
+        const bool is710 = r.size() == 7;
+        // Receive fault texts depend on the model: decode as the unit that answered.
+        const int model = CurrentModemModel();
+        SetCurrentModemModel(is710 ? 710 : 450);
+        AppendLog("Unit: " + UnitFaultText(FaultCode(r, 2)).text);
+        AppendLog("TX  : " + TxFaultText(FaultCode(r, 3)).text);
+        AppendLog("RX  : " + RxFaultText(FaultCode(r, 4)).text);
+        if (is710) AppendLog("ONet: " + OpenNetworkFaultText(FaultCode(r, 5)).text);
+        SetCurrentModemModel(model);
+    } else {
+        AppendLog("FLT : " + Range(r, 2, 22));
+    }
+    logRounds_ = 0;
+    Send("RNE?", CycleStep::ReadEvents);
+}
+
+// The event log ("RNE?") and then the statistics ("RNS?"), five entries an answer.
+void Poller::ReadLogBatch(bool events)
+{
+    const std::string r = Read(events ? "RNE" : "RNS");
+    if (r == CountedOut) return;
+    bool more = false;
+    if (At(r, 1) == '=') {
+        const std::vector<std::string> lines = LogBatchLines(r, events ? 15 : 26, events ? EventLogLine : StatsLogLine);
+        for (const std::string& line : lines) AppendLog((events ? "LogE: " : "Stat: ") + line);
+        // An answer with no entry left in it ends the log as surely as a refusal.
+        more = !lines.empty() && ++logRounds_ < kMaxLogRounds;
+    } else if (At(r, 1) == 'T') {
+        AppendLog(events ? "LogE: Timed out" : "Stat: Timed out");
+    }
+    if (more) {
+        Send(events ? "RNE?" : "RNS?", Step);
+    } else if (events) {
+        logRounds_ = 0;
+        Send("RNS?", CycleStep::ReadStatistics);
+    } else {
+        Step = CycleStep::LogUnitDone;
+    }
+}
+
+void Poller::ChangeOpen()
+{
+    logWriteReported_ = false; // an entry of its own: a failure to write it is told
+    bool created = false;
+    if (!OpenLinkLog(logAddress_, logUnit_, created)) {
+        Step = returnStep_;
+        return;
+    }
+    Engine.CurrentAddress = logAddress_;
+    Send("MGC?", CycleStep::ChangeRead);
+}
+
+void Poller::ChangeRead()
+{
+    const std::string r = Read("MGC");
+    if (r == CountedOut) return;
+    AppendLog(" Change of configuration  " + Stamp());
+    AppendLog("Glbl: " + Range(r, 2, 28));
+    AppendLog("Glbl: " + Range(r, 29, changeAfterDetail_ ? 79 : 83));
+    Step = returnStep_;
+}
+
+void Poller::LogDone()
+{
+    Step = CycleStep::NextEnd;
+    Engine.CurrentDevice = resumeDevice_;
+    // The end that was being polled when the log began is polled afresh.
+    for (int n = 1; n <= RecordCount; ++n) Table[n].PollMark = " ";
+    view_->ShowLoggingNotice(false);
+    LoggingInProgress = false;
+}
+
+} // namespace kestro
