@@ -414,12 +414,14 @@ std::string TDetail710::ItemShown(ui::ComboBox TDetail710::*list, const std::str
     return n < 0 || n >= static_cast<int>(row.items.size()) ? std::string() : row.items[static_cast<std::size_t>(n)].text;
 }
 
-std::string TDetail710::AppCommand(const Row&, const std::string&) const
+std::string TDetail710::AppCommand(const Row& row, const std::string& value) const
 {
     std::string target = "0.0";
-    // A target that failed its check is never sent with another AUPC setting:
-    // the command carries the target the unit holds.
-    if (failedBox_ == &ConfAPPc) target = HeldWire(T::RowOf(&S::ConfAPPc), Held.body);
+    // The target box's own entry goes out as typed; a target that failed its
+    // check is never sent with another AUPC setting: the command carries the
+    // target the unit holds.
+    if (row.edit == &S::ConfAPPc) target = value;
+    else if (failedBox_ == &ConfAPPc) target = HeldWire(T::RowOf(&S::ConfAPPc), Held.body);
     else RealToCommandText(ConfAPPc.Text, 3, 1, target);
     return "APP=" + ChosenWire(&S::ConfAPPa) + ChosenWire(&S::ConfAPPb) + target + ChosenWire(&S::ConfAPPd);
 }
@@ -650,7 +652,11 @@ void TDetail710::rx_DNI_alarm_boxExit() { AlarmBoxExit(rx_DNI_alarm_box, "Insert
 
 void TDetail710::BtnSendDNIclick()
 {
-    if (Locked) return;
+    // A locked panel takes no D+I map: the grids show the unit's again.
+    if (Locked) {
+        PaintHeld();
+        return;
+    }
     if (!TakesChange()) return;
     SendChange("DNI=" + BuildDniText(), "D+I configuration", false);
 }
@@ -690,6 +696,9 @@ void TDetail710::REFexit()
 
 void TDetail710::StepTimeslot(ui::Grid& grid, const ui::ComboBox& type, int by)
 {
+    // A timeslot is not stepped while the panel is locked or another change is
+    // under way: the map it would start could not be sent, and would stay on show.
+    if (Locked || !TakesChange()) return;
     if (grid.Col < 0 || grid.Col >= grid.ColCount || grid.RowCount < 2) return;
     std::string& cell = grid.Cell(grid.Col, 1);
     const bool e1 = type.ItemIndex >= 2;
@@ -941,6 +950,13 @@ void TDetail710::Hold(M710Held& held, const std::string& command) const
         for (const auto& p : T::DniPlaces())
             if (m == T::RowOf(p.list).mnemonic) held.dni[static_cast<std::size_t>(p.position - 1)] = At(value, 1);
     }
+    // Until an ESC type is set the unit reports "x" for both types, shown as
+    // their first items; once it takes one, the other holds what was shown.
+    if (m == "TET" || m == "RET")
+        for (auto list : {&S::TET, &S::RET}) {
+            const Row& r = T::RowOf(list);
+            if (At(held.body, r.position) == 'x') held.body[static_cast<std::size_t>(r.position - 1)] = r.items[0].wire[0];
+        }
     // A setting the configuration body reports: its value stands where its
     // controls' characters stand, end to end.
     int from = 0, to = 0;

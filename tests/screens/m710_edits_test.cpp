@@ -292,6 +292,93 @@ TEST_F(M710Edits, AnAupcListSentWhileTheTargetBoxHoldsAFailedEntryCarriesTheUnit
     EXPECT_EQ(link.Count("APP=0119.62"), 0);
 }
 
+TEST_F(M710Edits, ATargetCorrectedAfterAFailedEntryGoesOutAsTyped)
+{
+    OpenAndPoll(Site("1710213100", 4));
+    ShowConfiguration();
+    Type(screen->ConfAPPc, "19.8"); // refused, stays red in its box
+    dialogs.answers = {ui::Answer::Yes};
+    const auto from = Sent();
+    Type(screen->ConfAPPc, "0.7");
+    ASSERT_TRUE(Settle());
+    // a and b as the unit holds them (0, 1), the corrected target, the increase 3
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{"APP=010.73"});
+    EXPECT_EQ(screen->ConfAPPc.Text, " 0.7");
+}
+
+TEST_F(M710Edits, AnEscTypeSetWhileTheUnitReportsNoneShowsBothTypesAsTheUnitHoldsThem)
+{
+    // Until an ESC type is set the unit writes "x" for both (positions 115, 116),
+    // shown as each list's first item; setting one leaves the other at it.
+    struct Case {
+        ui::ComboBox TDetail710::*list;
+        const char* command;
+        const char* tet;
+        const char* ret;
+    };
+    const Case cases[] = {
+        {&TDetail710::RET, "RET=1", " 64k data channel", " 2 Audio channels"},
+        {&TDetail710::TET, "TET=1", " 2 Audio channels", " 64k data channel"},
+    };
+    std::string body = M710Body();
+    body.replace(114, 2, "xx");
+    link.answers["MGC?"] = "=" + body;
+    for (const int record : {3, 4}) {
+        for (const auto& c : cases) {
+            link.sent.clear();
+            OpenAndPoll(Site("1710213100", record));
+            ShowConfiguration();
+            dialogs.answers = {ui::Answer::Yes};
+            Choose((*screen).*c.list, 1);
+            ASSERT_TRUE(Settle());
+            ASSERT_EQ(link.Count(c.command), 1) << c.command;
+            EXPECT_EQ(screen->TET.Text(), c.tet) << c.command << " record " << record;
+            EXPECT_EQ(screen->RET.Text(), c.ret) << c.command << " record " << record;
+            // The next change made does not take it back.
+            dialogs.answers = {ui::Answer::No};
+            Click(screen->MaskRxAGC);
+            ASSERT_TRUE(Settle());
+            EXPECT_EQ(screen->TET.Text(), c.tet) << c.command << " record " << record;
+            EXPECT_EQ(screen->RET.Text(), c.ret) << c.command << " record " << record;
+        }
+    }
+}
+
+TEST_F(M710Edits, ATimeslotIsNotSteppedWhileAnotherChangeIsAwaited)
+{
+    // A distant unit: a backward alarm is chosen and its question is still to come
+    // when the operator steps an insert timeslot and configures the map.
+    OpenAndPoll(Site("1710213100", 4));
+    ShowConfiguration();
+    dialogs.answers = {ui::Answer::Yes};
+    const auto from = Sent();
+    Choose(screen->TBA1, 2);
+    auto& grid = screen->GridInsert;
+    grid.Col = 11;
+    screen->BtnIupClick();
+    screen->BtnSendDNIclick();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{"TBA=2120"});
+    EXPECT_EQ(grid.Cell(11, 1), "na");
+
+    // Locally, while a mask is in flight (the panel stays usable).
+    link.sent.clear();
+    OpenAndPoll();
+    ShowConfiguration();
+    link.autoReply = false;
+    Click(screen->MaskRxAIS);
+    Tick(2);
+    ASSERT_EQ(link.Last(), "MSK=110011");
+    screen->GridInsert.Col = 11;
+    screen->BtnIupClick();
+    EXPECT_EQ(screen->GridInsert.Cell(11, 1), "na");
+    link.autoReply = true;
+    link.Reply("0001", "MSK", "=");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(screen->GridInsert.Cell(11, 1), "na");
+    for (const auto& c : link.Commands()) EXPECT_NE(c.rfind("DNI=", 0), 0u) << c;
+}
+
 TEST_F(M710Edits, AFailedEntryStaysWithWhatTheUnitHoldsBesideIt)
 {
     OpenAndPoll();
