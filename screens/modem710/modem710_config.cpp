@@ -571,11 +571,20 @@ void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<
         if (!DistantEnd) SetEditEnables(true);
         return;
     }
-    if (!Params().Read(*this, row, typed).ok && box.Text == typed) {
+    const bool refused = !Params().Read(*this, row, typed).ok;
+    if (refused && box.Text == typed) {
         std::string held = HeldField(row);
         if (row.kind != ParamKind::Text) held.erase(std::remove(held.begin(), held.end(), ' '), held.end());
         KeepFailedEntry(box, held + row.unit);
     } else if (failedBox_ == &box) {
+        int errorPos = 0;
+        if (row.kind == ParamKind::Whole) TextToWhole(typed, errorPos);
+        else TextToReal(typed, errorPos);
+        // The same refused value typed another way stays to be corrected.
+        if (refused && errorPos == 0) return;
+        // Text that was no number gave way to the refused entry it replaced:
+        // the box shows the unit's value again.
+        if (refused) box.Text = HeldField(row);
         ForgetFailedEntry();
     }
 }

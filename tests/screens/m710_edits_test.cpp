@@ -292,7 +292,7 @@ TEST_F(M710Edits, AnAupcListSentWhileTheTargetBoxHoldsAFailedEntryCarriesTheUnit
     EXPECT_EQ(link.Count("APP=0119.62"), 0);
 }
 
-TEST_F(M710Edits, ATargetCorrectedAfterAFailedEntryGoesOutAsTyped)
+TEST_F(M710Edits, AnAupcTargetTypedOverARefusedEntryGoesOutAsTheOperatorLeftIt)
 {
     OpenAndPoll(Site("1710213100", 4));
     ShowConfiguration();
@@ -304,6 +304,19 @@ TEST_F(M710Edits, ATargetCorrectedAfterAFailedEntryGoesOutAsTyped)
     // a and b as the unit holds them (0, 1), the corrected target, the increase 3
     EXPECT_EQ(SentSince(from), std::vector<std::string>{"APP=010.73"});
     EXPECT_EQ(screen->ConfAPPc.Text, " 0.7");
+
+    // Text that is no number, typed over the refused entry, gives way to the
+    // unit's target, which then goes out with a list's change.
+    link.sent.clear();
+    OpenAndPoll();
+    ShowConfiguration();
+    Type(screen->ConfAPPc, "19.6");
+    Type(screen->ConfAPPc, "inf");
+    EXPECT_EQ(screen->ConfAPPc.Text, " 6.0");
+    const auto listed = Sent();
+    Choose(screen->ConfAPPb, 0);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SentSince(listed), std::vector<std::string>{"APP=006.03"});
 }
 
 TEST_F(M710Edits, AnEscTypeSetWhileTheUnitReportsNoneShowsBothTypesAsTheUnitHoldsThem)
