@@ -83,7 +83,8 @@ constexpr ListItem kDataRates[] = {{"64", "00064.000"},   {"128", "00128.000"}, 
                                    {"1536", "01536.000"}, {"1544", "01544.000"}, {"1920", "01920.000"},
                                    {"2048", "02048.000"}, {"6312", "06312.000"}, {"8448", "08448.000"}};
 // The identity text's option digits, and the memory locations' digits.
-constexpr ListItem kTurboOptions[] = {{" None", "0"}, {" Turbo codec, to 10Mbps", "1"}, {" Turbo codec, to 20Mbps", "2"}};
+constexpr ListItem kTurboOptions[] = {
+    {" None", "0"}, {" Turbo codec, to 10Mbps", "1"}, {" Turbo codec, to 20Mbps", "2"}};
 constexpr ListItem kRateOptions[] = {{" Standard, to 5Mbps", "0"}, {" to 10Mbps", "1"}, {" to 20Mbps", "2"}};
 constexpr ListItem kModulationOptions[] = {
     {" Standard", "0"}, {" 8-PSK", "1"}, {" 16QAM", "2"}, {" both 8-PSK and 16QAM", "3"}};

@@ -157,7 +157,8 @@ void TDetail710::SwitchoverSteps()
 std::string TDetail710::MemoryDigit() const
 {
     const int n = MemConfigListBox.ItemIndex;
-    return T::MemoryLocations[n >= 0 && n < static_cast<int>(T::MemoryLocations.size()) ? static_cast<std::size_t>(n) : 0].wire;
+    const bool chosen = n >= 0 && n < static_cast<int>(T::MemoryLocations.size());
+    return T::MemoryLocations[chosen ? static_cast<std::size_t>(n) : 0].wire;
 }
 
 void TDetail710::BtnLoadMemClick()
