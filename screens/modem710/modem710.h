@@ -11,6 +11,7 @@
 // "READLOG", "UTILITIES", "LOADSTMEM", "SWITCHOVER", "EXITMODAL").
 #include <deque>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -290,7 +291,8 @@ private:
     std::string HeldField(const ParamRow<TDetail710>& row) const;
     std::string BoxText(const ParamRow<TDetail710>& row, const std::string& body) const;
     void KeepFailedEntry(ui::Edit& box, const std::string& held);
-    void ForgetFailedEntry();
+    // Forgets the failed entry of one box (nullptr: of every box).
+    void ForgetFailedEntry(ui::Edit* box = nullptr);
     void AlarmBoxExit(ui::CheckBox& box, const char* description);
     std::string AppCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
     std::string TvlCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
@@ -343,9 +345,8 @@ private:
     std::string MemoryDigit() const;
 
     ui::Edit* enteredEdit_ = nullptr;
-    // The box whose typed value failed its check, and that value.
-    ui::Edit* failedBox_ = nullptr;
-    std::string failedText_;
+    // Each box whose typed value failed its check, and that value.
+    std::map<ui::Edit*, std::string, std::less<>> failed_;
     bool lockRequested_ = true;
     std::span<const ListItem> txRateItems_, rxRateItems_;
     int memoryStep_ = 0;

@@ -353,11 +353,13 @@ void TDetail710::SetEditEnables(bool busy)
     for (const auto& b : beside)
         if (b.label.FontColor != Colours::Red || b.box.ReadOnly)
             b.label.FontColor = b.box.ReadOnly ? Colours::Gray : Colours::Black;
-    // The value that failed its check is still there to be corrected: its caption stays red.
-    if (!failedBox_ || failedBox_->ReadOnly) return;
-    if (failedBox_ == &REF) Label20.FontColor = Colours::Red;
-    for (const auto& r : T::Rows())
-        if (r.edit && r.label && &(this->*r.edit) == failedBox_) (this->*r.label).FontColor = Colours::Red;
+    // A value that failed its check is still there to be corrected: its caption stays red.
+    for (const auto& [box, text] : failed_) {
+        if (box->ReadOnly) continue;
+        if (box == &REF) Label20.FontColor = Colours::Red;
+        for (const auto& r : T::Rows())
+            if (r.edit && r.label && &(this->*r.edit) == box) (this->*r.label).FontColor = Colours::Red;
+    }
 }
 
 // ---- Entries and commands ------------------------------------------------------------------------------------
@@ -428,7 +430,7 @@ std::string TDetail710::AppCommand(const Row& row, const std::string& value) con
     // check is never sent with another AUPC setting: the command carries the
     // target the unit holds.
     if (row.edit == &S::ConfAPPc) target = value;
-    else if (failedBox_ == &ConfAPPc) target = HeldWire(T::RowOf(&S::ConfAPPc), Held.body);
+    else if (failed_.count(&ConfAPPc)) target = HeldWire(T::RowOf(&S::ConfAPPc), Held.body);
     else RealToCommandText(ConfAPPc.Text, 3, 1, target);
     return "APP=" + ChosenWire(&S::ConfAPPa) + ChosenWire(&S::ConfAPPb) + target + ChosenWire(&S::ConfAPPd);
 }
@@ -573,7 +575,7 @@ void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<
     PendingCommand.clear();
     exit();
     if (!PendingCommand.empty()) {
-        ForgetFailedEntry();
+        ForgetFailedEntry(&box);
         // The panel is locked from the send to the end of the re-read; a distant
         // unit's is locked by the Yes.
         if (!DistantEnd) SetEditEnables(true);
@@ -584,7 +586,7 @@ void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<
         std::string held = HeldField(row);
         if (row.kind != ParamKind::Text) held.erase(std::remove(held.begin(), held.end(), ' '), held.end());
         KeepFailedEntry(box, held + row.unit);
-    } else if (failedBox_ == &box) {
+    } else if (failed_.count(&box)) {
         int errorPos = 0;
         if (row.kind == ParamKind::Whole) TextToWhole(typed, errorPos);
         else TextToReal(typed, errorPos);
@@ -593,7 +595,7 @@ void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<
         // Text that was no number gave way to the refused entry it replaced:
         // the box shows the unit's value again.
         if (refused) box.Text = HeldField(row);
-        ForgetFailedEntry();
+        ForgetFailedEntry(&box);
     }
 }
 
@@ -611,17 +613,20 @@ void TDetail710::ChangeRowList(ui::ComboBox& list, const std::function<void()>& 
 
 void TDetail710::KeepFailedEntry(ui::Edit& box, const std::string& held)
 {
-    if (failedBox_ && failedBox_ != &box) failedBox_->Hint.clear();
-    failedBox_ = &box;
-    failedText_ = box.Text;
+    failed_[&box] = box.Text;
     box.Hint = "the unit holds " + held;
 }
 
-void TDetail710::ForgetFailedEntry()
+void TDetail710::ForgetFailedEntry(ui::Edit* box)
 {
-    if (failedBox_) failedBox_->Hint.clear();
-    failedBox_ = nullptr;
-    failedText_.clear();
+    for (auto it = failed_.begin(); it != failed_.end();) {
+        if (box && it->first != box) {
+            ++it;
+            continue;
+        }
+        it->first->Hint.clear();
+        it = failed_.erase(it);
+    }
 }
 
 void TDetail710::SendChange(const std::string& command, const std::string& description, bool lock)
@@ -689,17 +694,19 @@ void TDetail710::REFexit()
     const bool sameType = REF2.ItemIndex == T::IndexOf(T::RefTypes, RefType(Held.ref));
     if (okTyped && okHeld && typed == held && sameType) {
         REF.Text = heldValue;
-        if (failedBox_ == &REF) ForgetFailedEntry();
+        ForgetFailedEntry(&REF);
         return;
     }
     if (!okTyped || typed < 2.4 || typed > 20) {
         if (!okTyped) REF.Text = heldValue;
         Label20.FontColor = Colours::Red;
         SetMessageLine("ERROR: Bad value. Please correct it", Colours::Red);
+        // Text that is no number gives way to the unit's value, even over a refused entry.
         if (okTyped) KeepFailedEntry(REF, heldValue + " MHz");
+        else ForgetFailedEntry(&REF);
         return;
     }
-    if (failedBox_ == &REF) ForgetFailedEntry();
+    ForgetFailedEntry(&REF);
     Label20.FontColor = Colours::Black;
     SetMessageLine("", Colours::Black);
     REF.Text = RealToField(9, 3, typed);
@@ -1015,7 +1022,7 @@ void TDetail710::Paint(const M710Held& c)
         SyncCaptions();
     }
     SetBufferStep();
-    if (failedBox_) failedBox_->Text = failedText_;
+    for (const auto& [box, text] : failed_) box->Text = text;
 }
 
 std::string TDetail710::BoxText(const Row& row, const std::string& body) const

@@ -319,6 +319,29 @@ TEST_F(M710Edits, AnAupcTargetTypedOverARefusedEntryGoesOutAsTheOperatorLeftIt)
     EXPECT_EQ(SentSince(listed), std::vector<std::string>{"APP=006.03"});
 }
 
+TEST_F(M710Edits, RefusedEntriesInTwoBoxesEachStayToBeCorrected)
+{
+    OpenAndPoll();
+    ShowConfiguration();
+    Type(screen->ConfAPPc, "19.6");
+    Type(screen->EBA, "17.1"); // above 16
+    EXPECT_EQ(screen->ConfAPPc.Text, "19.6");
+    EXPECT_EQ(screen->EBA.Text, "17.1");
+    EXPECT_EQ(screen->Label36.FontColor, Colours::Red);
+    EXPECT_EQ(screen->ConfAPPc.Hint, "the unit holds 6.0 dB");
+    // One is corrected and goes out; the other stays, and an AUPC list carries the unit's target.
+    Type(screen->EBA, "5.2");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(link.Count("EBA=05.2"), 1);
+    EXPECT_EQ(screen->ConfAPPc.Text, "19.6");
+    const auto from = Sent();
+    Choose(screen->ConfAPPb, 0);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{"APP=006.03"});
+    EXPECT_EQ(screen->ConfAPPc.Text, "19.6");
+    EXPECT_EQ(screen->ConfAPPc.Hint, "the unit holds 6.0 dB");
+}
+
 TEST_F(M710Edits, AnEscTypeSetWhileTheUnitReportsNoneShowsBothTypesAsTheUnitHoldsThem)
 {
     // Until an ESC type is set the unit writes "x" for both (positions 115, 116),
@@ -417,7 +440,9 @@ TEST_F(M710Edits, AFailedEntryStaysWithWhatTheUnitHoldsBesideIt)
     EXPECT_EQ(screen->TPL.Hint, "the unit holds -10.0 dBm");
     Type(screen->REF, "25");
     EXPECT_EQ(screen->REF.Hint, "the unit holds 00010.000 MHz");
-    EXPECT_EQ(screen->TPL.Hint, "");
+    // Each refused entry stays with its own note until corrected.
+    EXPECT_EQ(screen->TPL.Text, "5");
+    EXPECT_EQ(screen->TPL.Hint, "the unit holds -10.0 dBm");
 }
 
 } // namespace
