@@ -431,7 +431,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     };
     REF.OnExit = [this] { REFexit(); };
     REF2.OnEnter = [this] { EnterAnyList(REF2); };
-    REF2.OnChange = [this] { REFexit(); };
+    REF2.OnChange = [this] { RefTypeChange(); };
     BtnReadEvLog.OnClick = [this] { BtnReadEvLogClick(); };
     BtnReadStatsLog.OnClick = [this] { BtnReadStatsLogClick(); };
     BtnSetModTime.OnClick = [this] { BtnSetModTimeClick(); };

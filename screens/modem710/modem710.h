@@ -115,6 +115,8 @@ public:
     void AlarmMaskEnter();
     void AlarmMaskExit();
     void REFexit();
+    // Choosing the reference's type: as leaving its box, except beside a refused frequency.
+    void RefTypeChange();
     void BtnDupClick() { StepTimeslot(GridDrop, DTY, +1); }
     void BtnDdnClick() { StepTimeslot(GridDrop, DTY, -1); }
     void BtnIupClick() { StepTimeslot(GridInsert, ITY, +1); }

@@ -718,6 +718,27 @@ void TDetail710::REFexit()
     SendChange("REF=" + value + T::RefTypes[type].wire, "Ext REF to" + REF.Text + " MHz," + REF2.Text(), true);
 }
 
+void TDetail710::RefTypeChange()
+{
+    if (!failed_.count(&REF)) {
+        REFexit();
+        return;
+    }
+    // The box holds a refused frequency: the type goes out with the frequency
+    // the unit holds, and the box keeps its entry to be corrected.
+    if (Locked || (!Remote && !DistantEnd)) return;
+    if (!TakesChange()) return;
+    if (REF2.ItemIndex < 0 || REF2.ItemIndex >= static_cast<int>(T::RefTypes.size())) return;
+    const std::string type = T::RefTypes[static_cast<std::size_t>(REF2.ItemIndex)].wire;
+    if (type == RefType(Held.ref)) return;
+    std::string value;
+    RealToCommandText(RefFrequency(Held.ref), 9, 3, value);
+    if (value.empty()) return;
+    bool ok = false;
+    const std::string shown = RealToField(9, 3, ReadNumber(value, ok));
+    SendChange("REF=" + value + type, "Ext REF to" + shown + " MHz," + REF2.Text(), true);
+}
+
 void TDetail710::StepTimeslot(ui::Grid& grid, const ui::ComboBox& type, int by)
 {
     // A timeslot is not stepped while the panel is locked or another change is
@@ -942,7 +963,7 @@ void TDetail710::EditAccepted()
     Hold(Held, PendingCommand);
     const std::string& m = LastMnemonic;
     // The reference box shows the frequency as the unit writes it, and no re-read follows.
-    if (m == "REF") REF.Text = RefFrequency(Held.ref);
+    if (m == "REF" && !failed_.count(&REF)) REF.Text = RefFrequency(Held.ref);
     int next = 99;
     if (m == "EFM") next = 105;
     for (const char* r : ReReadAll)

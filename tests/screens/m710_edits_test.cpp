@@ -342,6 +342,20 @@ TEST_F(M710Edits, RefusedEntriesInTwoBoxesEachStayToBeCorrected)
     EXPECT_EQ(screen->ConfAPPc.Hint, "the unit holds 6.0 dB");
 }
 
+TEST_F(M710Edits, AReferenceTypeChosenBesideARefusedFrequencyGoesOutWithTheUnitsFrequency)
+{
+    OpenAndPoll();
+    ShowConfiguration();
+    Type(screen->REF, "31.941"); // above 20 MHz
+    const auto from = Sent();
+    Choose(screen->REF2, 1);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{"REF=00010.000B"});
+    EXPECT_EQ(screen->REF2.Text(), " Balanced");
+    EXPECT_EQ(screen->REF.Text, "31.941");
+    EXPECT_EQ(screen->REF.Hint, "the unit holds 00010.000 MHz");
+}
+
 TEST_F(M710Edits, AnEscTypeSetWhileTheUnitReportsNoneShowsBothTypesAsTheUnitHoldsThem)
 {
     // Until an ESC type is set the unit writes "x" for both (positions 115, 116),
