@@ -1,6 +1,8 @@
 // The 710 screen: its controls, opening, the frame's buttons and the modes.
 #include "screens/modem710/modem710.h"
 
+#include <algorithm>
+
 #include "screens/common/unit_site.h"
 #include "screens/modem710/modem710_tables.h"
 #include "support/support6.h"
@@ -9,53 +11,175 @@ namespace kestro {
 
 using T = M710Tables;
 
-const T::Items T::FecTypes = {" None (uncoded)", " Viterbi", " Viterbi + Reed-Sol", " Sequential",
-                              " Sequential + Reed-Sol", " TCM", " TCM + Reed-Sol", " Turbo"};
-const T::Items T::CodeRates = {" Rate 1/2", " Rate 3/4", " Rate 7/8", " Rate 2/3", " Rate 1/1", " Rate 21/44",
-                               " Rate 5/16"};
-const T::Items T::Modulations = {" BPSK", " QPSK", " OQPSK", " 8-PSK", " 16QAM"};
-const T::Items T::Interfaces = {" RS422", " V.35", " RS232", " G.703 B", " G.703 U", " Audio", " LVDS"};
-const T::Items T::TxFraming = {" None", " IBS", " IDR", " Drop", " PAXEL"};
-const T::Items T::RxFraming = {" None", " IBS", " IDR", " Insert", " PAXEL"};
-const T::Items T::Spectrum = {" Normal", " Inverted"};
-const T::Items T::OffOn = {" Off", " On"};
-const T::Items T::Carrier = {" Off", " On", " RTI"};
-const T::Items T::ReedSolomon = {" Normal", " IESS-310 mode"};
-const T::Items T::Volumes = {" -6", " -4", " -2", " +0", " +2", " +4", " +6"};
-const T::Items T::Ternary = {" AMI", " B8ZS", " B6ZS", " HDB3"};
-const T::Items T::EscTypes = {" 64k data channel", " 2 Audio channels"};
-const T::Items T::TxClocks = {" Internal", " Tx Terrestrial (TT)", " Rx Loop-Timed", " External Ref"};
-const T::Items T::RxClocks = {" Rx Satellite", " Tx Terrestrial (TT)", " Ext Ref source", " Insert"};
-const T::Items T::RefTypes = {" Unbalanced", " Balanced"};
-const T::Items T::Impedances = {" 50 ohm", " 75 ohm"};
-const T::Items T::TestModes = {" Normal",      " Tx CW",           " Tx alt 101010", " IF loopback",
-                               " RF loopback", " Digital Loopback", " I/O loopback",  " "};
-const T::Items T::OduStates = {" Disabled", " Enabled"};
-const T::Items T::StatsIntervals = {" Disabled",   " 10 minutes", " 20 minutes", " 30 minutes", " 40 minutes",
-                                    " 50 minutes", " 60 minutes", " 70 minutes", " 80 minutes", " 90 minutes"};
-const T::Items T::PaxelModes = {" PAXEL idle", " PAXEL Master"};
-const T::Items T::TxBackward = {" Off", " S/W", " H/W"};
-const T::Items T::Disabled = {" Disabled", " Enabled"};
-const T::Items T::PowerIncrease = {" 0 dB", " 1 dB", " 2 dB", " 3 dB", " 4 dB",
-                                   " 5 dB", " 6 dB", " 7 dB", " 8 dB", " 9 dB"};
-const T::Items T::MaxAction = {" No action", " Generate TX alarm"};
-const T::Items T::UnlockAction = {" Go to Nominal Power", " Go to Maximum Power"};
-const T::Items T::LocalRemote = {" Local", " Remote"};
-const T::Items T::DniTypes = {" T1-D4", " T1-ESF", " E1-CCS", " E1-CAS"};
-const T::Items T::FramedRates = {"1544", "2048", "6312", "8448"};
-const T::Items T::DropRatesT1 = {"64", "128", "192", "256", "320", "384", "512", "640", "768", "960", "1024", "1280",
-                                 "1536"};
-const T::Items T::DropRatesE1Ccs = {"64",  "128", "192", "256",  "320",  "384",  "512",
-                                    "640", "768", "960", "1024", "1280", "1536", "1920"};
-const T::Items T::DropRatesE1Cas = {"64", "128", "256", "384", "512", "768", "1024", "1536", "1920"};
-const T::Items T::TurboOptions = {" None", " Turbo codec, to 10Mbps", " Turbo codec, to 20Mbps"};
-const T::Items T::RateOptions = {" Standard, to 5Mbps", " to 10Mbps", " to 20Mbps"};
-const T::Items T::ModulationOptions = {" Standard", " 8-PSK", " 16QAM", " both 8-PSK and 16QAM"};
-const T::Items T::FramingOptions = {" Standard", " IBS", " IDR", " IBS and IDR", " IBS with Hi-rate ESC",
-                                    " IBS with Hi-rate ESC and IDR"};
-const T::Items T::DniOptions = {" None", " D+I", " Audio", " both D+I and Audio"};
+namespace {
+
+// Each list's items with what the unit reports for them: the item's place in
+// the list, except where the unit writes something else.
+constexpr ListItem kFecTypes[] = {{" None (uncoded)", "0"},        {" Viterbi", "1"},
+                                  {" Viterbi + Reed-Sol", "2"},    {" Sequential", "3"},
+                                  {" Sequential + Reed-Sol", "4"}, {" TCM", "5"},
+                                  {" TCM + Reed-Sol", "6"},        {" Turbo", "7"}};
+constexpr ListItem kCodeRates[] = {{" Rate 1/2", "0"}, {" Rate 3/4", "1"},   {" Rate 7/8", "2"}, {" Rate 2/3", "3"},
+                                   {" Rate 1/1", "4"}, {" Rate 21/44", "5"}, {" Rate 5/16", "6"}};
+constexpr ListItem kModulations[] = {{" BPSK", "0"}, {" QPSK", "1"}, {" OQPSK", "2"}, {" 8-PSK", "3"}, {" 16QAM", "4"}};
+constexpr ListItem kInterfaces[] = {{" RS422", "0"},   {" V.35", "1"},  {" RS232", "2"}, {" G.703 B", "3"},
+                                    {" G.703 U", "4"}, {" Audio", "5"}, {" LVDS", "6"}};
+constexpr ListItem kTxFraming[] = {{" None", "0"}, {" IBS", "1"}, {" IDR", "2"}, {" Drop", "3"}, {" PAXEL", "4"}};
+constexpr ListItem kRxFraming[] = {{" None", "0"}, {" IBS", "1"}, {" IDR", "2"}, {" Insert", "3"}, {" PAXEL", "4"}};
+constexpr ListItem kSpectrum[] = {{" Normal", "0"}, {" Inverted", "1"}};
+constexpr ListItem kOffOn[] = {{" Off", "0"}, {" On", "1"}};
+constexpr ListItem kCarrier[] = {{" Off", "0"}, {" On", "1"}, {" RTI", "2"}};
+constexpr ListItem kReedSolomon[] = {{" Normal", "0"}, {" IESS-310 mode", "1"}};
+// A volume travels as its signed value, two characters.
+constexpr ListItem kVolumes[] = {{" -6", "-6"}, {" -4", "-4"}, {" -2", "-2"}, {" +0", "+0"},
+                                 {" +2", "+2"}, {" +4", "+4"}, {" +6", "+6"}};
+constexpr ListItem kTernary[] = {{" AMI", "0"}, {" B8ZS", "1"}, {" B6ZS", "2"}, {" HDB3", "3"}};
+constexpr ListItem kEscTypes[] = {{" 64k data channel", "0"}, {" 2 Audio channels", "1"}};
+constexpr ListItem kTxClocks[] = {
+    {" Internal", "0"}, {" Tx Terrestrial (TT)", "1"}, {" Rx Loop-Timed", "2"}, {" External Ref", "3"}};
+constexpr ListItem kRxClocks[] = {
+    {" Rx Satellite", "0"}, {" Tx Terrestrial (TT)", "1"}, {" Ext Ref source", "2"}, {" Insert", "3"}};
+// The reference's type is the letter after its frequency in "REF?" and "REF=".
+constexpr ListItem kRefTypes[] = {{" Unbalanced", "U"}, {" Balanced", "B"}};
+// An impedance travels as its first digit.
+constexpr ListItem kImpedances[] = {{" 50 ohm", "5"}, {" 75 ohm", "7"}};
+constexpr ListItem kTestModes[] = {{" Normal", "0"},      {" Tx CW", "1"},            {" Tx alt 101010", "2"},
+                                   {" IF loopback", "3"}, {" RF loopback", "4"},      {" Digital Loopback", "5"},
+                                   {" I/O loopback", "6"}, {" ", "7"}};
+constexpr ListItem kOduStates[] = {{" Disabled", "0"}, {" Enabled", "1"}};
+constexpr ListItem kStatsIntervals[] = {{" Disabled", "0"},   {" 10 minutes", "1"}, {" 20 minutes", "2"},
+                                        {" 30 minutes", "3"}, {" 40 minutes", "4"}, {" 50 minutes", "5"},
+                                        {" 60 minutes", "6"}, {" 70 minutes", "7"}, {" 80 minutes", "8"},
+                                        {" 90 minutes", "9"}};
+// The third item is listed only while the unit reports it: a slave is set from its master.
+constexpr ListItem kPaxelModes[] = {{" PAXEL idle", "0"}, {" PAXEL Master", "1"}, {"PAXEL slave", "2"}};
+constexpr ListItem kTxBackward[] = {{" Off", "0"}, {" S/W", "1"}, {" H/W", "2"}};
+constexpr ListItem kDisabled[] = {{" Disabled", "0"}, {" Enabled", "1"}};
+constexpr ListItem kPowerIncrease[] = {{" 0 dB", "0"}, {" 1 dB", "1"}, {" 2 dB", "2"}, {" 3 dB", "3"}, {" 4 dB", "4"},
+                                       {" 5 dB", "5"}, {" 6 dB", "6"}, {" 7 dB", "7"}, {" 8 dB", "8"}, {" 9 dB", "9"}};
+constexpr ListItem kMaxAction[] = {{" No action", "0"}, {" Generate TX alarm", "1"}};
+constexpr ListItem kUnlockAction[] = {{" Go to Nominal Power", "0"}, {" Go to Maximum Power", "1"}};
+constexpr ListItem kLocalRemote[] = {{" Local", "0"}, {" Remote", "1"}};
+constexpr ListItem kDniTypes[] = {{" T1-D4", "0"}, {" T1-ESF", "1"}, {" E1-CCS", "2"}, {" E1-CAS", "3"}};
+constexpr ListItem kFramedRates[] = {
+    {"1544", "01544.000"}, {"2048", "02048.000"}, {"6312", "06312.000"}, {"8448", "08448.000"}};
+constexpr ListItem kDropRatesT1[] = {{"64", "00064.000"},   {"128", "00128.000"},  {"192", "00192.000"},
+                                     {"256", "00256.000"},  {"320", "00320.000"},  {"384", "00384.000"},
+                                     {"512", "00512.000"},  {"640", "00640.000"},  {"768", "00768.000"},
+                                     {"960", "00960.000"},  {"1024", "01024.000"}, {"1280", "01280.000"},
+                                     {"1536", "01536.000"}};
+constexpr ListItem kDropRatesE1Ccs[] = {{"64", "00064.000"},   {"128", "00128.000"},  {"192", "00192.000"},
+                                        {"256", "00256.000"},  {"320", "00320.000"},  {"384", "00384.000"},
+                                        {"512", "00512.000"},  {"640", "00640.000"},  {"768", "00768.000"},
+                                        {"960", "00960.000"},  {"1024", "01024.000"}, {"1280", "01280.000"},
+                                        {"1536", "01536.000"}, {"1920", "01920.000"}};
+constexpr ListItem kDropRatesE1Cas[] = {{"64", "00064.000"},   {"128", "00128.000"}, {"256", "00256.000"},
+                                        {"384", "00384.000"},  {"512", "00512.000"}, {"768", "00768.000"},
+                                        {"1024", "01024.000"}, {"1536", "01536.000"}, {"1920", "01920.000"}};
+constexpr ListItem kDataRates[] = {{"64", "00064.000"},   {"128", "00128.000"},  {"192", "00192.000"},
+                                   {"256", "00256.000"},  {"320", "00320.000"},  {"384", "00384.000"},
+                                   {"512", "00512.000"},  {"640", "00640.000"},  {"768", "00768.000"},
+                                   {"960", "00960.000"},  {"1024", "01024.000"}, {"1280", "01280.000"},
+                                   {"1536", "01536.000"}, {"1544", "01544.000"}, {"1920", "01920.000"},
+                                   {"2048", "02048.000"}, {"6312", "06312.000"}, {"8448", "08448.000"}};
+// The identity text's option digits, and the memory locations' digits.
+constexpr ListItem kTurboOptions[] = {
+    {" None", "0"}, {" Turbo codec, to 10Mbps", "1"}, {" Turbo codec, to 20Mbps", "2"}};
+constexpr ListItem kRateOptions[] = {{" Standard, to 5Mbps", "0"}, {" to 10Mbps", "1"}, {" to 20Mbps", "2"}};
+constexpr ListItem kModulationOptions[] = {
+    {" Standard", "0"}, {" 8-PSK", "1"}, {" 16QAM", "2"}, {" both 8-PSK and 16QAM", "3"}};
+constexpr ListItem kFramingOptions[] = {{" Standard", "0"},    {" IBS", "1"},
+                                        {" IDR", "2"},         {" IBS and IDR", "3"},
+                                        {" IBS with Hi-rate ESC", "4"}, {" IBS with Hi-rate ESC and IDR", "5"}};
+constexpr ListItem kDniOptions[] = {{" None", "0"}, {" D+I", "1"}, {" Audio", "2"}, {" both D+I and Audio", "3"}};
+constexpr ListItem kMemoryLocations[] = {{" 0", "0"}, {" 1", "1"}, {" 2", "2"}, {" 3", "3"}, {" 4", "4"},
+                                         {" 5", "5"}, {" 6", "6"}, {" 7", "7"}, {" 8", "8"}, {" 9", "9"}};
+
+} // namespace
+
+const T::Items T::FecTypes = kFecTypes;
+const T::Items T::CodeRates = kCodeRates;
+const T::Items T::Modulations = kModulations;
+const T::Items T::Interfaces = kInterfaces;
+const T::Items T::TxFraming = kTxFraming;
+const T::Items T::RxFraming = kRxFraming;
+const T::Items T::Spectrum = kSpectrum;
+const T::Items T::OffOn = kOffOn;
+const T::Items T::Carrier = kCarrier;
+const T::Items T::ReedSolomon = kReedSolomon;
+const T::Items T::Volumes = kVolumes;
+const T::Items T::Ternary = kTernary;
+const T::Items T::EscTypes = kEscTypes;
+const T::Items T::TxClocks = kTxClocks;
+const T::Items T::RxClocks = kRxClocks;
+const T::Items T::RefTypes = kRefTypes;
+const T::Items T::Impedances = kImpedances;
+const T::Items T::TestModes = kTestModes;
+const T::Items T::OduStates = kOduStates;
+const T::Items T::StatsIntervals = kStatsIntervals;
+const T::Items T::PaxelModes = kPaxelModes;
+const T::Items T::TxBackward = kTxBackward;
+const T::Items T::Disabled = kDisabled;
+const T::Items T::PowerIncrease = kPowerIncrease;
+const T::Items T::MaxAction = kMaxAction;
+const T::Items T::UnlockAction = kUnlockAction;
+const T::Items T::LocalRemote = kLocalRemote;
+const T::Items T::DniTypes = kDniTypes;
+const T::Items T::FramedRates = kFramedRates;
+const T::Items T::DropRatesT1 = kDropRatesT1;
+const T::Items T::DropRatesE1Ccs = kDropRatesE1Ccs;
+const T::Items T::DropRatesE1Cas = kDropRatesE1Cas;
+const T::Items T::DataRates = kDataRates;
+const T::Items T::TurboOptions = kTurboOptions;
+const T::Items T::RateOptions = kRateOptions;
+const T::Items T::ModulationOptions = kModulationOptions;
+const T::Items T::FramingOptions = kFramingOptions;
+const T::Items T::DniOptions = kDniOptions;
+const T::Items T::MemoryLocations = kMemoryLocations;
+
+std::vector<std::string> T::Texts(Items items, std::size_t count)
+{
+    std::vector<std::string> out;
+    for (const auto& item : items.first(std::min(count, items.size()))) out.emplace_back(item.text);
+    return out;
+}
+
+int T::IndexOf(Items items, const std::string& wire)
+{
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (wire == items[i].wire) return static_cast<int>(i);
+    return -1;
+}
+
+std::string T::TextOf(Items items, const std::string& wire)
+{
+    const int i = IndexOf(items, wire);
+    return i < 0 ? std::string() : items[static_cast<std::size_t>(i)].text;
+}
+
 
 namespace {
+
+// The Installed Options box: each list shows one digit of the identity text.
+struct OptionList {
+    ui::ComboBox TDetail710::*list;
+    const T::Items* items;
+    int TDetail710::*digit;
+    long position; // in the identity text, from 1
+};
+
+std::span<const OptionList> OptionLists()
+{
+    using S = TDetail710;
+    static const OptionList lists[] = {
+        {&S::OptTurbo, &T::TurboOptions, &S::OptTurboDigit, 1},
+        {&S::OptDrate, &T::RateOptions, &S::OptRateDigit, 5},
+        {&S::OptModul, &T::ModulationOptions, &S::OptModDigit, 6},
+        {&S::OptFramg, &T::FramingOptions, &S::OptFrameDigit, 7},
+        {&S::OptDInAM, &T::DniOptions, &S::OptDniDigit, 8},
+    };
+    return lists;
+}
 
 } // namespace
 
@@ -211,34 +335,14 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     MaskEbNo.Caption = "Eb/No";
     CID.MaxLength = 40;
 
-    TFT.Items = RFT.Items = T::FecTypes;
-    TCR.Items = RCR.Items = T::CodeRates;
-    TMD.Items = RMD.Items = T::Modulations;
-    TIT.Items = RIT.Items = T::Interfaces;
-    TFM.Items = T::TxFraming;
-    RFM.Items = T::RxFraming;
-    TSI.Items = RSI.Items = T::Spectrum;
-    TSC.Items = RDS.Items = LNB.Items = DNIloop.Items = RBA1.Items = RBA2.Items = RBA3.Items = RBA4.Items = T::OffOn;
-    TXO.Items = T::Carrier;
-    TRS.Items = RRS.Items = T::ReedSolomon;
-    TVL1.Items = TVL2.Items = RVL1.Items = RVL2.Items = T::Volumes;
-    TTC.Items = RTC.Items = T::Ternary;
-    TET.Items = RET.Items = T::EscTypes;
-    TCK.Items = T::TxClocks;
-    RCK.Items = T::RxClocks;
-    REF2.Items = T::RefTypes;
-    TIP.Items = RIP.Items = T::Impedances;
-    TST.Items = T::TestModes;
-    ODU.Items = T::OduStates;
-    SSI.Items = T::StatsIntervals;
-    EFM.Items = T::PaxelModes;
-    TBA1.Items = TBA2.Items = TBA3.Items = TBA4.Items = T::TxBackward;
-    AUP.Items = T::Disabled;
-    ConfAPPd.Items = T::PowerIncrease;
-    ConfAPPa.Items = T::MaxAction;
-    ConfAPPb.Items = T::UnlockAction;
-    LRS.Items = T::LocalRemote;
-    DTY.Items = ITY.Items = T::DniTypes;
+    // The lists of the rows show their rows' items; the slave mode is listed
+    // only while the unit reports it, and the rate lists are filled from the
+    // interface, framing and D+I type when the configuration is shown.
+    T::Params().ListItems(*this);
+    EFM.Items = T::Texts(T::PaxelModes, 2);
+    TDRlist.Items.clear();
+    RDRlist.Items.clear();
+    REF2.Items = T::Texts(T::RefTypes);
     ODU.Visible = false;
     SyncCaptions();
 
@@ -281,7 +385,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     Label61.Caption = "To control switchover, the modem must be the On-Line unit in a 1:1 pair";
     Label63.Caption = "Forcing a switchover hands traffic to the Off-Line unit";
     UnitClk.Prepare(" 0");
-    for (int i = 0; i <= 9; ++i) MemConfigListBox.Items.push_back(" " + std::to_string(i));
+    MemConfigListBox.Items = T::Texts(T::MemoryLocations);
     BtnSetModTime.Caption = "Set &Time and Date";
     DoCenterBuff.Caption = "Center &Buffer";
     BtnLoadMem.Caption = "Loa&d Config";
@@ -299,11 +403,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     BtnFactoryHide.Caption = "Hid&e";
     BoxFactOptions.Caption = "Installed Options";
     BoxFactOptions.Visible = false;
-    OptTurbo.Items = T::TurboOptions;
-    OptDrate.Items = T::RateOptions;
-    OptModul.Items = T::ModulationOptions;
-    OptFramg.Items = T::FramingOptions;
-    OptDInAM.Items = T::DniOptions;
+    for (const auto& o : OptionLists()) (this->*o.list).Items = T::Texts(*o.items);
     for (auto* o : {&OptTurbo, &OptDrate, &OptModul, &OptFramg, &OptDInAM}) o->Enabled = false;
     for (auto* f : {&MemoTX, &MemoRX, &MemoUn, &MemoPC}) f->ReadOnly = true;
 
@@ -331,7 +431,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     };
     REF.OnExit = [this] { REFexit(); };
     REF2.OnEnter = [this] { EnterAnyList(REF2); };
-    REF2.OnChange = [this] { REFexit(); };
+    REF2.OnChange = [this] { RefTypeChange(); };
     BtnReadEvLog.OnClick = [this] { BtnReadEvLogClick(); };
     BtnReadStatsLog.OnClick = [this] { BtnReadStatsLogClick(); };
     BtnSetModTime.OnClick = [this] { BtnSetModTimeClick(); };
@@ -352,8 +452,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     for (auto* l : {&Label90, &Label80, &Label89, &Label64, &Label57}) l->Message = true;
 
     // The configuration's rows: entering, leaving, changing.
-    static const ParamTable<TDetail710> table{T::Rows()};
-    table.Wire(*this);
+    T::Params().Wire(*this);
     for (const auto& r : T::Rows()) {
         if (r.edit) {
             ui::Edit* box = &(this->*r.edit);
@@ -420,27 +519,17 @@ void TDetail710::FormActivate()
 
     // The installed options, from the identity text.
     const std::string& id = Site().identity;
-    const auto digit = [&id](long pos, int count) {
-        const char c = At(id, pos);
+    for (const auto& o : OptionLists()) {
+        const char c = At(id, o.position);
         const int d = c >= '0' && c <= '9' ? c - '0' : 0;
-        return d < count ? d : 0;
-    };
-    OptTurboDigit = digit(1, 3);
-    OptRateDigit = digit(5, 3);
-    OptModDigit = digit(6, 4);
-    OptFrameDigit = digit(7, 6);
-    OptDniDigit = digit(8, 4);
+        this->*o.digit = d < static_cast<int>(o.items->size()) ? d : 0;
+    }
     DandI = (OptDniDigit & 1) != 0;
     Audio = (OptDniDigit >> 1) == 1;
     BtnDNI.Visible = DandI;
-    if (OptTurboDigit == 0) {
-        TFT.Items = RFT.Items = T::Items(T::FecTypes.begin(), T::FecTypes.end() - 1);
-    }
-    OptTurbo.ItemIndex = OptTurboDigit;
-    OptDrate.ItemIndex = OptRateDigit;
-    OptModul.ItemIndex = OptModDigit;
-    OptFramg.ItemIndex = OptFrameDigit;
-    OptDInAM.ItemIndex = OptDniDigit;
+    // Without the Turbo codec the coding lists end before " Turbo".
+    if (OptTurboDigit == 0) TFT.Items = RFT.Items = T::Texts(T::FecTypes, T::FecTypes.size() - 1);
+    SelectOptions();
 
     LRS.Visible = LblLRS.Visible = !DistantEnd;
     Caption = "Detail of " + Role() + ", link: " + Site().linkId + "       QRV-710";
@@ -476,13 +565,15 @@ void TDetail710::BtnUtilitiesClick()
     RequestMode("UTILITIES");
 }
 
+void TDetail710::SelectOptions()
+{
+    for (const auto& o : OptionLists())
+        (this->*o.list).ItemIndex = T::IndexOf(*o.items, std::to_string(this->*o.digit));
+}
+
 void TDetail710::BtnFactoryClick()
 {
-    OptTurbo.ItemIndex = OptTurboDigit;
-    OptDrate.ItemIndex = OptRateDigit;
-    OptModul.ItemIndex = OptModDigit;
-    OptFramg.ItemIndex = OptFrameDigit;
-    OptDInAM.ItemIndex = OptDniDigit;
+    SelectOptions();
     BoxFactOptions.Visible = true;
 }
 

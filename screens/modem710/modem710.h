@@ -11,6 +11,8 @@
 // "READLOG", "UTILITIES", "LOADSTMEM", "SWITCHOVER", "EXITMODAL").
 #include <deque>
 #include <functional>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,8 @@ public:
     void AlarmMaskEnter();
     void AlarmMaskExit();
     void REFexit();
+    // Choosing the reference's type: as leaving its box, except beside a refused frequency.
+    void RefTypeChange();
     void BtnDupClick() { StepTimeslot(GridDrop, DTY, +1); }
     void BtnDdnClick() { StepTimeslot(GridDrop, DTY, -1); }
     void BtnIupClick() { StepTimeslot(GridInsert, ITY, +1); }
@@ -157,6 +161,11 @@ public:
     static std::string& DataFileName();
 
     std::vector<ui::Place> Layout() const override;
+
+    // Items the rules name: PAXEL framing in both framing lists, the slave mode in EFM.
+    static constexpr int PaxelFraming = 4, PaxelSlave = 2;
+    // The coding types the memory preview writes with their Reed-Solomon setting.
+    static constexpr int ViterbiReedSolomon = 2, SequentialReedSolomon = 4, TcmReedSolomon = 6;
 
     // Step numbers of the configuration view.
     static constexpr int ConfigIdle = 100, ChangeSend = 103, ChangeReply = 104, PauseStep = 190, ReReadStep220 = 220;
@@ -226,8 +235,18 @@ private:
     void PaintHeld();
     void Paint(const M710Held& shown);
     void FillPanel(const std::string& body);
-    void FillDandI(const std::string& text);
-    void FillRateLists();
+    void FillDandI(const std::string& text, const std::string& body);
+    void FillRateLists(const std::string& body);
+    // What a configuration body holds at a row's place.
+    static std::string HeldWire(const ParamRow<TDetail710>& row, const std::string& body);
+    // The item a row's list shows for a body (-1: none), and its text.
+    static int ItemFor(const ParamRow<TDetail710>& row, const std::string& body);
+    static std::string ItemShown(ui::ComboBox TDetail710::*list, const std::string& body);
+    // The wire value of a list's chosen item.
+    std::string ChosenWire(ui::ComboBox TDetail710::*list) const;
+    // The items a data-rate list holds now, and the wire value of its choice.
+    std::span<const ListItem> RateItemsOf(const ui::ComboBox& list) const;
+    std::string RateWire(const ui::ComboBox& list) const;
     void SetBufferStep();
     // Writes the value of a command the unit accepted where the unit reports it.
     void Hold(M710Held& held, const std::string& command) const;
@@ -239,6 +258,7 @@ private:
     void LeaveRowBox(ui::Edit& box, const ParamRow<TDetail710>& row, const std::function<void()>& exit);
     void ChangeRowList(ui::ComboBox& list, const std::function<void()>& change);
     void ClearConfiguration();
+    void SelectOptions();
     void SetCaptionColours(bool locked);
     // A setting's plain caption is shown with it.
     void SyncCaptions();
@@ -273,7 +293,8 @@ private:
     std::string HeldField(const ParamRow<TDetail710>& row) const;
     std::string BoxText(const ParamRow<TDetail710>& row, const std::string& body) const;
     void KeepFailedEntry(ui::Edit& box, const std::string& held);
-    void ForgetFailedEntry();
+    // Forgets the failed entry of one box (nullptr: of every box).
+    void ForgetFailedEntry(ui::Edit* box = nullptr);
     void AlarmBoxExit(ui::CheckBox& box, const char* description);
     std::string AppCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
     std::string TvlCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
@@ -321,13 +342,15 @@ private:
     Go OnRCB(const std::string& r);
     void FillPreview(const std::string& digit, const std::string& body);
     void FillDniPreview(const std::string& text);
+    // A D+I list's item for what a D+I text holds at its place.
+    static std::string DniItemShown(ui::ComboBox TDetail710::*list, const std::string& text);
     std::string MemoryDigit() const;
 
     ui::Edit* enteredEdit_ = nullptr;
-    // The box whose typed value failed its check, and that value.
-    ui::Edit* failedBox_ = nullptr;
-    std::string failedText_;
+    // Each box whose typed value failed its check, and that value.
+    std::map<ui::Edit*, std::string, std::less<>> failed_;
     bool lockRequested_ = true;
+    std::span<const ListItem> txRateItems_, rxRateItems_;
     int memoryStep_ = 0;
     std::deque<ui::Label> captions_;
 };

@@ -12,13 +12,10 @@
 namespace kestro {
 
 using T = M710Tables;
+using S = TDetail710;
 using Row = ParamRow<TDetail710>;
 
 namespace {
-
-const ListItem ImpedanceItems[] = {{" 50 ohm", "5"}, {" 75 ohm", "7"}};
-const ListItem VolumeItems[] = {{" -6", "-6"}, {" -4", "-4"}, {" -2", "-2"}, {" +0", "+0"},
-                                {" +2", "+2"}, {" +4", "+4"}, {" +6", "+6"}};
 
 const char* const FreqError = "ERROR: Bad frequency value. Please correct it";
 const char* const RateError = "ERROR: Bad data rate value. Please correct it";
@@ -27,48 +24,11 @@ const char* const RateError = "ERROR: Bad data rate value. Please correct it";
 // configuration is read again.
 const char* const ReReadAll[] = {"TFT", "RFT", "TCR", "RCR", "TMD", "RMD", "TIT", "RIT", "TIP", "RIP", "TFM", "RFM"};
 
-const ParamTable<TDetail710>& Params()
-{
-    static const ParamTable<TDetail710> table{T::Rows()};
-    return table;
-}
+const ParamTable<TDetail710>& Params() { return T::Params(); }
 
-int Timeslot(char c)
-{
-    if (c >= '1' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'V') return c - 'A' + 10;
-    return 0;
-}
-
-std::string TimeslotText(char c)
-{
-    const int n = Timeslot(c);
-    return n == 0 ? "na" : std::to_string(n);
-}
-
-char TimeslotChar(const std::string& cell)
-{
-    const int n = TextToInteger(cell);
-    if (cell == "na" || n <= 0 || n > 31) return '0';
-    return n < 10 ? static_cast<char>('0' + n) : static_cast<char>(55 + n);
-}
-
-int VolumeIndex(const std::string& text)
-{
-    for (int i = 0; i < 7; ++i) {
-        const int v = -6 + 2 * i;
-        const std::string want = (v < 0 ? "-" : "+") + std::to_string(std::abs(v));
-        if (text == want) return i;
-    }
-    return 0;
-}
-
-std::string VolumeText(int index)
-{
-    if (index < 0 || index > 6) index = 3;
-    const int v = -6 + 2 * index;
-    return (v < 0 ? "-" : "+") + std::to_string(std::abs(v));
-}
+// The reference as "REF?" gives it: the frequency's nine characters, then its type's letter.
+std::string RefFrequency(const std::string& ref) { return Mid(ref, 1, 9); }
+std::string RefType(const std::string& ref) { return Mid(ref, 10, 1); }
 
 double ReadNumber(const std::string& text, bool& ok)
 {
@@ -81,6 +41,62 @@ double ReadNumber(const std::string& text, bool& ok)
 } // namespace
 
 // ---- The rows -------------------------------------------------------------------------------------------
+
+const ParamTable<TDetail710>& M710Tables::Params()
+{
+    static const ParamTable<TDetail710> table{Rows()};
+    return table;
+}
+
+const Row& M710Tables::RowOf(ui::ComboBox S::*list)
+{
+    for (const auto& r : Rows())
+        if (r.list == list) return r;
+    static const Row none{.mnemonic = ""};
+    return none;
+}
+
+const Row& M710Tables::RowOf(ui::Edit S::*edit)
+{
+    for (const auto& r : Rows())
+        if (r.edit == edit) return r;
+    static const Row none{.mnemonic = ""};
+    return none;
+}
+
+std::span<const M710Tables::Otherwise> M710Tables::Otherwises()
+{
+    static const Otherwise rows[] = {
+        {&S::TIP, 1}, {&S::RIP, 1}, {&S::TVL1, 0}, {&S::TVL2, 0}, {&S::RVL1, 0}, {&S::RVL2, 0},
+    };
+    return rows;
+}
+
+std::span<const M710Tables::DniPlace> M710Tables::DniPlaces()
+{
+    static const DniPlace places[] = {{&S::DTY, 25}, {&S::ITY, 50}, {&S::DNIloop, 51}};
+    return places;
+}
+
+int M710Tables::DniPositionOf(ui::ComboBox S::*list)
+{
+    for (const auto& p : DniPlaces())
+        if (p.list == list) return p.position;
+    return 0;
+}
+
+std::string M710Tables::TimeslotCell(char c)
+{
+    const int n = c >= '1' && c <= '9' ? c - '0' : c >= 'A' && c <= 'V' ? c - 'A' + 10 : 0;
+    return n == 0 ? "na" : std::to_string(n);
+}
+
+char M710Tables::TimeslotChar(const std::string& cell)
+{
+    const int n = TextToInteger(cell);
+    if (cell == "na" || n <= 0 || n > 31) return '0';
+    return n < 10 ? static_cast<char>('0' + n) : static_cast<char>(55 + n);
+}
 
 std::span<const Row> M710Tables::Rows()
 {
@@ -102,37 +118,39 @@ std::span<const Row> M710Tables::Rows()
          .prompt = "Enter Tx power level, between 0 and -20 dBm, resolution .1 dB", .confirm = "Tx power level to ",
          .unit = " dBm", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .entry = &S::TplEntry,
          .label = &S::TxPowLevLbl},
-        {.mnemonic = "TFT", .kind = K::List, .list = &S::TFT, .position = 18, .width = 1, .confirm = "Tx FEC type to",
-         .reread = S::ConfigIdle, .enabled = &S::TxFecEnabled},
-        {.mnemonic = "TRS", .kind = K::List, .list = &S::TRS, .position = 19, .width = 1,
+        {.mnemonic = "TFT", .kind = K::List, .list = &S::TFT, .position = 18, .width = 1, .items = T::FecTypes,
+         .confirm = "Tx FEC type to", .reread = S::ConfigIdle, .enabled = &S::TxFecEnabled},
+        {.mnemonic = "TRS", .kind = K::List, .list = &S::TRS, .position = 19, .width = 1, .items = T::ReedSolomon,
          .confirm = "Tx Reed-Sol setting to", .reread = S::ConfigIdle, .enabled = &S::TrsEnabled},
-        {.mnemonic = "TCR", .kind = K::List, .list = &S::TCR, .position = 20, .width = 1, .confirm = "Tx FEC rate to",
-         .reread = S::ConfigIdle, .enabled = &S::TcrEnabled},
-        {.mnemonic = "TMD", .kind = K::List, .list = &S::TMD, .position = 21, .width = 1,
+        {.mnemonic = "TCR", .kind = K::List, .list = &S::TCR, .position = 20, .width = 1, .items = T::CodeRates,
+         .confirm = "Tx FEC rate to", .reread = S::ConfigIdle, .enabled = &S::TcrEnabled},
+        {.mnemonic = "TMD", .kind = K::List, .list = &S::TMD, .position = 21, .width = 1, .items = T::Modulations,
          .confirm = "Tx modulation to", .reread = S::ConfigIdle, .enabled = &S::TmdEnabled},
-        {.mnemonic = "TSI", .kind = K::List, .list = &S::TSI, .position = 22, .width = 1, .confirm = "Tx spectrum to",
-         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "TSC", .kind = K::List, .list = &S::TSC, .position = 23, .width = 1, .confirm = "Tx scrambler to",
-         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "TCK", .kind = K::List, .list = &S::TCK, .position = 35, .width = 1,
+        {.mnemonic = "TSI", .kind = K::List, .list = &S::TSI, .position = 22, .width = 1, .items = T::Spectrum,
+         .confirm = "Tx spectrum to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "TSC", .kind = K::List, .list = &S::TSC, .position = 23, .width = 1, .items = T::OffOn,
+         .confirm = "Tx scrambler to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "TCK", .kind = K::List, .list = &S::TCK, .position = 35, .width = 1, .items = T::TxClocks,
          .confirm = "Tx clock source to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "TXO", .kind = K::List, .list = &S::TXO, .position = 36, .width = 1,
+        {.mnemonic = "TXO", .kind = K::List, .list = &S::TXO, .position = 36, .width = 1, .items = T::Carrier,
          .confirm = "Tx carrier setting to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "TIT", .kind = K::List, .list = &S::TIT, .position = 37, .width = 1,
+        {.mnemonic = "TIT", .kind = K::List, .list = &S::TIT, .position = 37, .width = 1, .items = T::Interfaces,
          .confirm = "Tx Interface type to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "TTC", .kind = K::List, .list = &S::TTC, .position = 38, .width = 1,
+        {.mnemonic = "TTC", .kind = K::List, .list = &S::TTC, .position = 38, .width = 1, .items = T::Ternary,
          .confirm = "Tx Ternary code to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "TFM", .kind = K::List, .list = &S::TFM, .position = 39, .width = 1,
+        {.mnemonic = "TFM", .kind = K::List, .list = &S::TFM, .position = 39, .width = 1, .items = T::TxFraming,
          .confirm = "Tx framing mode to", .reread = S::ConfigIdle, .enabled = &S::FramingEnabled},
-        {.mnemonic = "TIP", .kind = K::List, .list = &S::TIP, .position = 40, .width = 1, .items = ImpedanceItems,
+        {.mnemonic = "TIP", .kind = K::List, .list = &S::TIP, .position = 40, .width = 1, .items = T::Impedances,
          .confirm = "Tx Impedance to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "TVL", .kind = K::List, .list = &S::TVL1, .position = 105, .width = 2, .items = VolumeItems,
-         .confirm = "Tx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TvlCommand, .shown = &S::TvlShown},
-        {.mnemonic = "TVL", .kind = K::List, .list = &S::TVL2, .position = 107, .width = 2, .items = VolumeItems,
-         .confirm = "Tx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TvlCommand, .shown = &S::TvlShown},
-        {.mnemonic = "TET", .kind = K::List, .list = &S::TET, .position = 115, .width = 1, .confirm = "IDR Tx ESC type to",
-         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "TDR", .kind = K::List, .list = &S::TDRlist, .confirm = "Tx Data Rate to ",
+        {.mnemonic = "TVL", .kind = K::List, .list = &S::TVL1, .position = 105, .width = 2, .items = T::Volumes,
+         .confirm = "Tx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TvlCommand,
+         .shown = &S::TvlShown},
+        {.mnemonic = "TVL", .kind = K::List, .list = &S::TVL2, .position = 107, .width = 2, .items = T::Volumes,
+         .confirm = "Tx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TvlCommand,
+         .shown = &S::TvlShown},
+        {.mnemonic = "TET", .kind = K::List, .list = &S::TET, .position = 115, .width = 1, .items = T::EscTypes,
+         .confirm = "IDR Tx ESC type to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "TDR", .kind = K::List, .list = &S::TDRlist, .items = T::DataRates, .confirm = "Tx Data Rate to ",
          .reread = S::ConfigIdle, .enabled = &S::TdrListEnabled, .command = &S::RateListCommand,
          .shown = &S::TdrShown},
         // Receive
@@ -145,24 +163,24 @@ std::span<const Row> M710Tables::Rows()
          .fieldWidth = 9, .commandWidth = 9, .error = RateError,
          .prompt = "Enter Rx data rate, between {min} and {max} kbps", .confirm = "Rx data rate to", .unit = " kbps",
          .reread = S::ConfigIdle, .enabled = &S::RdrEnabled, .limits = &S::RxRateLimits, .label = &S::LblRDR},
-        {.mnemonic = "RFT", .kind = K::List, .list = &S::RFT, .position = 58, .width = 1, .confirm = "Rx FEC type to",
-         .reread = S::ConfigIdle, .enabled = &S::TxFecEnabled},
-        {.mnemonic = "RRS", .kind = K::List, .list = &S::RRS, .position = 59, .width = 1,
+        {.mnemonic = "RFT", .kind = K::List, .list = &S::RFT, .position = 58, .width = 1, .items = T::FecTypes,
+         .confirm = "Rx FEC type to", .reread = S::ConfigIdle, .enabled = &S::TxFecEnabled},
+        {.mnemonic = "RRS", .kind = K::List, .list = &S::RRS, .position = 59, .width = 1, .items = T::ReedSolomon,
          .confirm = "Rx Reed-Sol setting to", .reread = S::ConfigIdle, .enabled = &S::RrsEnabled},
-        {.mnemonic = "RCR", .kind = K::List, .list = &S::RCR, .position = 60, .width = 1, .confirm = "Rx FEC rate to",
-         .reread = S::ConfigIdle, .enabled = &S::RcrEnabled},
-        {.mnemonic = "RMD", .kind = K::List, .list = &S::RMD, .position = 61, .width = 1,
+        {.mnemonic = "RCR", .kind = K::List, .list = &S::RCR, .position = 60, .width = 1, .items = T::CodeRates,
+         .confirm = "Rx FEC rate to", .reread = S::ConfigIdle, .enabled = &S::RcrEnabled},
+        {.mnemonic = "RMD", .kind = K::List, .list = &S::RMD, .position = 61, .width = 1, .items = T::Modulations,
          .confirm = "Rx modulation type to", .reread = S::ConfigIdle, .enabled = &S::RmdEnabled},
-        {.mnemonic = "RSI", .kind = K::List, .list = &S::RSI, .position = 62, .width = 1, .confirm = "Rx spectrum to",
-         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "RDS", .kind = K::List, .list = &S::RDS, .position = 63, .width = 1,
+        {.mnemonic = "RSI", .kind = K::List, .list = &S::RSI, .position = 62, .width = 1, .items = T::Spectrum,
+         .confirm = "Rx spectrum to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "RDS", .kind = K::List, .list = &S::RDS, .position = 63, .width = 1, .items = T::OffOn,
          .confirm = "Rx De-scrambler to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
         {.mnemonic = "RSW", .kind = K::Whole, .edit = &S::RSW, .position = 64, .width = 2, .min = 1, .max = 30,
          .fieldWidth = 0, .commandWidth = 2, .error = "ERROR: Bad sweep width. Please correct it",
          .prompt = "Enter Rx demodulator acquisition sweep range, integer between 1 and 30",
          .confirm = "Rx sweep width to +/-", .unit = " kHz", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
          .label = &S::Label32},
-        {.mnemonic = "RCK", .kind = K::List, .list = &S::RCK, .position = 66, .width = 1,
+        {.mnemonic = "RCK", .kind = K::List, .list = &S::RCK, .position = 66, .width = 1, .items = T::RxClocks,
          .confirm = "Rx clock mode to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
         {.mnemonic = "EBA", .kind = K::Number, .edit = &S::EBA, .position = 67, .width = 4, .min = 0.1, .max = 16,
          .decimals = 1, .fieldWidth = 4, .commandWidth = 4, .error = "ERROR: Bad alarm point value. Please correct it",
@@ -174,22 +192,24 @@ std::span<const Row> M710Tables::Rows()
          .prompt = "Enter buffer size, even integer value between 16 and 32768", .confirm = "Buffer size to",
          .unit = " bytes", .reread = S::ConfigIdle, .enabled = &S::RbsEnabled, .entry = &S::RbsEntry,
          .label = &S::LblRBS},
-        {.mnemonic = "RIT", .kind = K::List, .list = &S::RIT, .position = 76, .width = 1,
+        {.mnemonic = "RIT", .kind = K::List, .list = &S::RIT, .position = 76, .width = 1, .items = T::Interfaces,
          .confirm = "Rx Interface type to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "RTC", .kind = K::List, .list = &S::RTC, .position = 77, .width = 1,
+        {.mnemonic = "RTC", .kind = K::List, .list = &S::RTC, .position = 77, .width = 1, .items = T::Ternary,
          .confirm = "Rx Ternary code to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "RFM", .kind = K::List, .list = &S::RFM, .position = 78, .width = 1,
+        {.mnemonic = "RFM", .kind = K::List, .list = &S::RFM, .position = 78, .width = 1, .items = T::RxFraming,
          .confirm = "Rx framing mode to", .reread = S::ConfigIdle, .enabled = &S::FramingEnabled,
          .command = &S::RfmCommand},
-        {.mnemonic = "RIP", .kind = K::List, .list = &S::RIP, .position = 79, .width = 1, .items = ImpedanceItems,
+        {.mnemonic = "RIP", .kind = K::List, .list = &S::RIP, .position = 79, .width = 1, .items = T::Impedances,
          .confirm = "Rx Impedance to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "RVL", .kind = K::List, .list = &S::RVL1, .position = 109, .width = 2, .items = VolumeItems,
-         .confirm = "Rx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RvlCommand, .shown = &S::RvlShown},
-        {.mnemonic = "RVL", .kind = K::List, .list = &S::RVL2, .position = 111, .width = 2, .items = VolumeItems,
-         .confirm = "Rx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RvlCommand, .shown = &S::RvlShown},
-        {.mnemonic = "RET", .kind = K::List, .list = &S::RET, .position = 116, .width = 1, .confirm = "IDR Rx ESC type to",
-         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "RDR", .kind = K::List, .list = &S::RDRlist, .confirm = "Rx Data Rate to ",
+        {.mnemonic = "RVL", .kind = K::List, .list = &S::RVL1, .position = 109, .width = 2, .items = T::Volumes,
+         .confirm = "Rx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RvlCommand,
+         .shown = &S::RvlShown},
+        {.mnemonic = "RVL", .kind = K::List, .list = &S::RVL2, .position = 111, .width = 2, .items = T::Volumes,
+         .confirm = "Rx audio volume to", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RvlCommand,
+         .shown = &S::RvlShown},
+        {.mnemonic = "RET", .kind = K::List, .list = &S::RET, .position = 116, .width = 1, .items = T::EscTypes,
+         .confirm = "IDR Rx ESC type to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "RDR", .kind = K::List, .list = &S::RDRlist, .items = T::DataRates, .confirm = "Rx Data Rate to ",
          .reread = S::ConfigIdle, .enabled = &S::RdrListEnabled, .command = &S::RateListCommand,
          .shown = &S::RdrShown},
         // Unit
@@ -197,68 +217,70 @@ std::span<const Row> M710Tables::Rows()
          .prompt = "Enter Circuit ID, up to 40 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)",
          .confirm = "Circuit ID to ", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .entry = &S::CidEntry,
          .label = &S::LblCID},
-        {.mnemonic = "LRS", .kind = K::List, .list = &S::LRS, .reread = S::ConfigIdle, .enabled = &S::LrsEnabled},
-        {.mnemonic = "TST", .kind = K::List, .list = &S::TST, .position = 85, .width = 1,
+        {.mnemonic = "LRS", .kind = K::List, .list = &S::LRS, .items = T::LocalRemote, .reread = S::ConfigIdle,
+         .enabled = &S::LrsEnabled},
+        {.mnemonic = "TST", .kind = K::List, .list = &S::TST, .position = 85, .width = 1, .items = T::TestModes,
          .confirm = "Unit Test Mode to", .reread = S::ConfigIdle, .enabled = &S::TstEnabled},
-        {.mnemonic = "ODU", .kind = K::List, .list = &S::ODU, .position = 96, .width = 1,
+        {.mnemonic = "ODU", .kind = K::List, .list = &S::ODU, .position = 96, .width = 1, .items = T::OduStates,
          .confirm = "ODU communications state to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "SSI", .kind = K::List, .list = &S::SSI, .position = 93, .width = 1,
+        {.mnemonic = "SSI", .kind = K::List, .list = &S::SSI, .position = 93, .width = 1, .items = T::StatsIntervals,
          .confirm = "Statistics Log Interval to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "LNB", .kind = K::List, .list = &S::LNB, .reread = S::ConfigIdle, .enabled = &S::Unlocked},
-        {.mnemonic = "EFM", .kind = K::List, .list = &S::EFM, .position = 80, .width = 1, .reread = S::ConfigIdle,
-         .enabled = &S::EfmEnabled},
+        {.mnemonic = "LNB", .kind = K::List, .list = &S::LNB, .items = T::OffOn, .reread = S::ConfigIdle,
+         .enabled = &S::Unlocked},
+        {.mnemonic = "EFM", .kind = K::List, .list = &S::EFM, .position = 80, .width = 1, .items = T::PaxelModes,
+         .reread = S::ConfigIdle, .enabled = &S::EfmEnabled},
         {.mnemonic = "ESA", .kind = K::Whole, .edit = &S::ESA, .position = 81, .width = 4, .min = 0, .max = 9990,
          .fieldWidth = 0, .commandWidth = 4, .step = 10, .error = "ERROR: Bad slave address value. Please correct it",
          .prompt = "Enter PAXEL slave address range, 4 digits max, integer multiple of 10", .reread = S::ConfigIdle,
          .enabled = &S::EsaEnabled, .label = &S::LblESA},
-        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA1, .position = 97, .width = 1,
-         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
-         .command = &S::TbaCommand, .shown = &S::NothingShown},
-        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA2, .position = 98, .width = 1,
-         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
-         .command = &S::TbaCommand, .shown = &S::NothingShown},
-        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA3, .position = 99, .width = 1,
-         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
-         .command = &S::TbaCommand, .shown = &S::NothingShown},
-        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA4, .position = 100, .width = 1,
-         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
-         .command = &S::TbaCommand, .shown = &S::NothingShown},
-        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA1, .position = 101, .width = 1,
-         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
-         .command = &S::RbaCommand, .shown = &S::NothingShown},
-        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA2, .position = 102, .width = 1,
-         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
-         .command = &S::RbaCommand, .shown = &S::NothingShown},
-        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA3, .position = 103, .width = 1,
-         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
-         .command = &S::RbaCommand, .shown = &S::NothingShown},
-        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA4, .position = 104, .width = 1,
-         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
-         .command = &S::RbaCommand, .shown = &S::NothingShown},
+        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA1, .position = 97, .width = 1, .items = T::TxBackward,
+         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TbaCommand,
+         .shown = &S::NothingShown},
+        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA2, .position = 98, .width = 1, .items = T::TxBackward,
+         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TbaCommand,
+         .shown = &S::NothingShown},
+        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA3, .position = 99, .width = 1, .items = T::TxBackward,
+         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TbaCommand,
+         .shown = &S::NothingShown},
+        {.mnemonic = "TBA", .kind = K::List, .list = &S::TBA4, .position = 100, .width = 1, .items = T::TxBackward,
+         .confirm = "Tx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::TbaCommand,
+         .shown = &S::NothingShown},
+        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA1, .position = 101, .width = 1, .items = T::OffOn,
+         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RbaCommand,
+         .shown = &S::NothingShown},
+        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA2, .position = 102, .width = 1, .items = T::OffOn,
+         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RbaCommand,
+         .shown = &S::NothingShown},
+        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA3, .position = 103, .width = 1, .items = T::OffOn,
+         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RbaCommand,
+         .shown = &S::NothingShown},
+        {.mnemonic = "RBA", .kind = K::List, .list = &S::RBA4, .position = 104, .width = 1, .items = T::OffOn,
+         .confirm = "Rx Backward Alarms", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::RbaCommand,
+         .shown = &S::NothingShown},
         // AUPC
-        {.mnemonic = "AUP", .kind = K::List, .list = &S::AUP, .position = 28, .width = 1, .confirm = "AUPControl to",
-         .reread = S::ConfigIdle, .enabled = &S::AupEnabled},
-        {.mnemonic = "APP", .kind = K::List, .list = &S::ConfAPPa, .position = 29, .width = 1,
+        {.mnemonic = "AUP", .kind = K::List, .list = &S::AUP, .position = 28, .width = 1, .items = T::Disabled,
+         .confirm = "AUPControl to", .reread = S::ConfigIdle, .enabled = &S::AupEnabled},
+        {.mnemonic = "APP", .kind = K::List, .list = &S::ConfAPPa, .position = 29, .width = 1, .items = T::MaxAction,
          .confirm = "action on reaching max power to", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
          .command = &S::AppCommand},
         {.mnemonic = "APP", .kind = K::List, .list = &S::ConfAPPb, .position = 30, .width = 1,
-         .confirm = "action on demod unlock to", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
-         .command = &S::AppCommand},
+         .items = T::UnlockAction, .confirm = "action on demod unlock to", .reread = S::ConfigIdle,
+         .enabled = &S::Unlocked, .command = &S::AppCommand},
         {.mnemonic = "APP", .kind = K::Number, .edit = &S::ConfAPPc, .position = 31, .width = 3, .min = 0, .max = 9.9,
          .decimals = 1, .fieldWidth = 3, .commandWidth = 3, .error = "ERROR: Bad value. Please correct it",
          .prompt = "Enter target Eb/No for the remote demod, between 0 and 9.9 dB",
          .confirm = "AUPC Eb/No target value to", .unit = " dB", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
          .command = &S::AppCommand},
         {.mnemonic = "APP", .kind = K::List, .list = &S::ConfAPPd, .position = 34, .width = 1,
-         .confirm = "max power increase permitted to", .reread = S::ConfigIdle, .enabled = &S::Unlocked,
-         .command = &S::AppCommand},
+         .items = T::PowerIncrease, .confirm = "max power increase permitted to", .reread = S::ConfigIdle,
+         .enabled = &S::Unlocked, .command = &S::AppCommand},
         // Drop and insert
-        {.mnemonic = "DTY", .kind = K::List, .list = &S::DTY, .confirm = "Drop type to", .reread = S::ConfigIdle,
-         .enabled = &S::Unlocked},
-        {.mnemonic = "ITY", .kind = K::List, .list = &S::ITY, .confirm = "Insert type to", .reread = S::ConfigIdle,
-         .enabled = &S::Unlocked},
-        {.mnemonic = "DNI", .kind = K::List, .list = &S::DNIloop, .confirm = "", .reread = S::ConfigIdle,
-         .enabled = &S::Unlocked, .command = &S::DniCommand, .shown = &S::DniShown},
+        {.mnemonic = "DTY", .kind = K::List, .list = &S::DTY, .items = T::DniTypes, .confirm = "Drop type to",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "ITY", .kind = K::List, .list = &S::ITY, .items = T::DniTypes, .confirm = "Insert type to",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked},
+        {.mnemonic = "DNI", .kind = K::List, .list = &S::DNIloop, .items = T::OffOn, .confirm = "",
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::DniCommand, .shown = &S::DniShown},
     };
     return rows;
 }
@@ -266,17 +288,17 @@ std::span<const Row> M710Tables::Rows()
 // ---- Rules -------------------------------------------------------------------------------------------------
 
 bool TDetail710::TstEnabled() const { return !lockRequested_ && Remote; }
-bool TDetail710::TrsEnabled() const { return !Locked && Remote && TFM.ItemIndex != 4; }
-bool TDetail710::RrsEnabled() const { return !Locked && Remote && RFM.ItemIndex != 4; }
+bool TDetail710::TrsEnabled() const { return !Locked && Remote && TFM.ItemIndex != PaxelFraming; }
+bool TDetail710::RrsEnabled() const { return !Locked && Remote && RFM.ItemIndex != PaxelFraming; }
 bool TDetail710::RbsEnabled() const { return !Locked && RCK.ItemIndex > 0; }
-bool TDetail710::AupEnabled() const { return !Locked && TFM.ItemIndex == 4; }
+bool TDetail710::AupEnabled() const { return !Locked && TFM.ItemIndex == PaxelFraming; }
 bool TDetail710::TdrEnabled() const { return !Locked && TIT.ItemIndex != 5; }
 bool TDetail710::RdrEnabled() const { return !Locked && RIT.ItemIndex != 5; }
 bool TDetail710::TdrListEnabled() const { return !Locked && TDRlist.Visible; }
 bool TDetail710::RdrListEnabled() const { return !Locked && RDRlist.Visible; }
 bool TDetail710::FramingEnabled() const { return !Locked && !DistantEnd; }
-bool TDetail710::EfmEnabled() const { return FramingEnabled() && EFM.ItemIndex != 2; }
-bool TDetail710::EsaEnabled() const { return !Locked && Remote && !DistantEnd && TFM.ItemIndex == 4; }
+bool TDetail710::EfmEnabled() const { return FramingEnabled() && EFM.ItemIndex != PaxelSlave; }
+bool TDetail710::EsaEnabled() const { return !Locked && Remote && !DistantEnd && TFM.ItemIndex == PaxelFraming; }
 
 namespace {
 // The coding rules of one direction: TCM chooses modulation and rate itself;
@@ -331,11 +353,13 @@ void TDetail710::SetEditEnables(bool busy)
     for (const auto& b : beside)
         if (b.label.FontColor != Colours::Red || b.box.ReadOnly)
             b.label.FontColor = b.box.ReadOnly ? Colours::Gray : Colours::Black;
-    // The value that failed its check is still there to be corrected: its caption stays red.
-    if (!failedBox_ || failedBox_->ReadOnly) return;
-    if (failedBox_ == &REF) Label20.FontColor = Colours::Red;
-    for (const auto& r : T::Rows())
-        if (r.edit && r.label && &(this->*r.edit) == failedBox_) (this->*r.label).FontColor = Colours::Red;
+    // A value that failed its check is still there to be corrected: its caption stays red.
+    for (const auto& [box, text] : failed_) {
+        if (box->ReadOnly) continue;
+        if (box == &REF) Label20.FontColor = Colours::Red;
+        for (const auto& r : T::Rows())
+            if (r.edit && r.label && &(this->*r.edit) == box) (this->*r.label).FontColor = Colours::Red;
+    }
 }
 
 // ---- Entries and commands ------------------------------------------------------------------------------------
@@ -365,57 +389,95 @@ Entry TDetail710::CidEntry(const Row&, const std::string& typed) const
     return {true, shown, padded, {}, {}};
 }
 
-std::string TDetail710::AppCommand(const Row&, const std::string&) const
+std::string TDetail710::HeldWire(const Row& row, const std::string& body)
+{
+    if (row.position <= 0) return {};
+    return Range(body, row.position, row.position + row.width - 1);
+}
+
+std::string TDetail710::ChosenWire(ui::ComboBox TDetail710::*list) const
+{
+    // A list with nothing chosen goes out as its first item.
+    const Row& row = T::RowOf(list);
+    const ui::ComboBox& l = this->*list;
+    const int n = l.ItemIndex >= 0 && l.ItemIndex < static_cast<int>(row.items.size()) ? l.ItemIndex : 0;
+    return Params().WireOf(row, n);
+}
+
+int TDetail710::ItemFor(const Row& row, const std::string& body)
+{
+    // Until an ESC type is set the unit reports "x" for both: the first item of each.
+    if ((row.list == &S::TET || row.list == &S::RET) && At(body, T::RowOf(&S::TET).position) == 'x') return 0;
+    const int n = Params().IndexOf(row, HeldWire(row, body));
+    if (n >= 0) return n;
+    for (const auto& o : T::Otherwises())
+        if (o.list == row.list) return o.item;
+    return -1;
+}
+
+std::string TDetail710::ItemShown(ui::ComboBox TDetail710::*list, const std::string& body)
+{
+    const Row& row = T::RowOf(list);
+    const int n = ItemFor(row, body);
+    if (n < 0 || n >= static_cast<int>(row.items.size())) return {};
+    return row.items[static_cast<std::size_t>(n)].text;
+}
+
+std::string TDetail710::AppCommand(const Row& row, const std::string& value) const
 {
     std::string target = "0.0";
-    // A target that failed its check is never sent with another AUPC setting:
-    // the command carries the target the unit holds.
-    if (failedBox_ == &ConfAPPc) target = Mid(Held.body, 31, 3);
+    // The target box's own entry goes out as typed; a target that failed its
+    // check is never sent with another AUPC setting: the command carries the
+    // target the unit holds.
+    if (row.edit == &S::ConfAPPc) target = value;
+    else if (failed_.count(&ConfAPPc)) target = HeldWire(T::RowOf(&S::ConfAPPc), Held.body);
     else RealToCommandText(ConfAPPc.Text, 3, 1, target);
-    std::string a = "0", b = "0", d = "0";
-    if (ConfAPPa.ItemIndex >= 0) a = std::to_string(ConfAPPa.ItemIndex);
-    if (ConfAPPb.ItemIndex >= 0) b = std::to_string(ConfAPPb.ItemIndex);
-    if (ConfAPPd.ItemIndex >= 0) d = std::to_string(ConfAPPd.ItemIndex);
-    return "APP=" + a + b + target + d;
+    return "APP=" + ChosenWire(&S::ConfAPPa) + ChosenWire(&S::ConfAPPb) + target + ChosenWire(&S::ConfAPPd);
 }
 
 std::string TDetail710::TvlCommand(const Row&, const std::string&) const
 {
-    return "TVL=" + VolumeText(TVL1.ItemIndex) + VolumeText(TVL2.ItemIndex);
+    return "TVL=" + ChosenWire(&S::TVL1) + ChosenWire(&S::TVL2);
 }
 
 std::string TDetail710::RvlCommand(const Row&, const std::string&) const
 {
-    return "RVL=" + VolumeText(RVL1.ItemIndex) + VolumeText(RVL2.ItemIndex);
+    return "RVL=" + ChosenWire(&S::RVL1) + ChosenWire(&S::RVL2);
 }
 
 std::string TDetail710::TbaCommand(const Row&, const std::string&) const
 {
-    std::string v;
-    for (const auto* l : {&TBA1, &TBA2, &TBA3, &TBA4}) v += std::to_string(std::max(0, l->ItemIndex));
-    return "TBA=" + v;
+    return "TBA=" + ChosenWire(&S::TBA1) + ChosenWire(&S::TBA2) + ChosenWire(&S::TBA3) + ChosenWire(&S::TBA4);
 }
 
 std::string TDetail710::RbaCommand(const Row&, const std::string&) const
 {
-    std::string v;
-    for (const auto* l : {&RBA1, &RBA2, &RBA3, &RBA4}) v += std::to_string(std::max(0, l->ItemIndex));
-    return "RBA=" + v;
+    return "RBA=" + ChosenWire(&S::RBA1) + ChosenWire(&S::RBA2) + ChosenWire(&S::RBA3) + ChosenWire(&S::RBA4);
 }
 
-std::string TDetail710::RfmCommand(const Row&, const std::string& value) const
+std::string TDetail710::RfmCommand(const Row& row, const std::string& value) const
 {
     // PAXEL framing is one setting for both directions, set through the transmit side.
-    if (At(Held.body, 78) == '4' || RFM.ItemIndex == 4) return "TFM=" + value;
+    const std::string paxel = Params().WireOf(row, PaxelFraming);
+    if (HeldWire(row, Held.body) == paxel || value == paxel) return "TFM=" + value;
     return "RFM=" + value;
+}
+
+std::span<const ListItem> TDetail710::RateItemsOf(const ui::ComboBox& list) const
+{
+    return &list == &TDRlist ? txRateItems_ : rxRateItems_;
+}
+
+std::string TDetail710::RateWire(const ui::ComboBox& list) const
+{
+    const auto items = RateItemsOf(list);
+    if (list.ItemIndex < 0 || list.ItemIndex >= static_cast<int>(items.size())) return {};
+    return items[static_cast<std::size_t>(list.ItemIndex)].wire;
 }
 
 std::string TDetail710::RateListCommand(const Row& row, const std::string&) const
 {
-    const ui::ComboBox& list = this->*row.list;
-    std::string v;
-    RealToCommandText(list.Text(), 9, 3, v);
-    return std::string(row.mnemonic) + "=" + v;
+    return std::string(row.mnemonic) + "=" + RateWire(this->*row.list);
 }
 
 std::string TDetail710::DniCommand(const Row&, const std::string&) const
@@ -458,17 +520,18 @@ std::string TDetail710::MaskText(const std::string& body)
 std::string TDetail710::BuildDniText() const
 {
     std::string text = Held.dni;
-    text.resize(51, '0');
-    for (int c = 0; c < 24; ++c) {
-        if (c < GridDrop.ColCount) text[static_cast<std::size_t>(c)] = TimeslotChar(GridDrop.Cells[c][1]);
-        if (c < GridInsert.ColCount) text[static_cast<std::size_t>(25 + c)] = TimeslotChar(GridInsert.Cells[c][1]);
+    text.resize(T::DniLength, '0');
+    for (int c = 0; c < T::DniChannels; ++c) {
+        if (c < GridDrop.ColCount)
+            text[static_cast<std::size_t>(T::DropFrom - 1 + c)] = T::TimeslotChar(GridDrop.Cells[c][1]);
+        if (c < GridInsert.ColCount)
+            text[static_cast<std::size_t>(T::InsertFrom - 1 + c)] = T::TimeslotChar(GridInsert.Cells[c][1]);
     }
-    const auto digit = [](const ui::ComboBox& l, char old) {
-        return l.ItemIndex >= 0 ? static_cast<char>('0' + l.ItemIndex) : old;
-    };
-    text[24] = digit(DTY, text[24]);
-    text[49] = digit(ITY, text[49]);
-    text[50] = digit(DNIloop, text[50]);
+    // A list with nothing chosen keeps what the unit holds.
+    for (const auto& p : T::DniPlaces()) {
+        const std::string wire = Params().WireOf(T::RowOf(p.list), (this->*p.list).ItemIndex);
+        if (wire.size() == 1) text[static_cast<std::size_t>(p.position - 1)] = wire[0];
+    }
     return text;
 }
 
@@ -512,18 +575,27 @@ void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<
     PendingCommand.clear();
     exit();
     if (!PendingCommand.empty()) {
-        ForgetFailedEntry();
+        ForgetFailedEntry(&box);
         // The panel is locked from the send to the end of the re-read; a distant
         // unit's is locked by the Yes.
         if (!DistantEnd) SetEditEnables(true);
         return;
     }
-    if (!Params().Read(*this, row, typed).ok && box.Text == typed) {
+    const bool refused = !Params().Read(*this, row, typed).ok;
+    if (refused && box.Text == typed) {
         std::string held = HeldField(row);
         if (row.kind != ParamKind::Text) held.erase(std::remove(held.begin(), held.end(), ' '), held.end());
         KeepFailedEntry(box, held + row.unit);
-    } else if (failedBox_ == &box) {
-        ForgetFailedEntry();
+    } else if (failed_.count(&box)) {
+        int errorPos = 0;
+        if (row.kind == ParamKind::Whole) TextToWhole(typed, errorPos);
+        else TextToReal(typed, errorPos);
+        // The same refused value typed another way stays to be corrected.
+        if (refused && errorPos == 0) return;
+        // Text that was no number gave way to the refused entry it replaced:
+        // the box shows the unit's value again.
+        if (refused) box.Text = HeldField(row);
+        ForgetFailedEntry(&box);
     }
 }
 
@@ -532,25 +604,29 @@ void TDetail710::ChangeRowList(ui::ComboBox& list, const std::function<void()>& 
     if (list.ItemIndex < 0) return;
     if (!TakesChange()) return;
     if (&list == &LRS) Remote = LRS.ItemIndex == 1;
-    if (&list == &TDRlist) TDR.Text = RealToField(9, 3, TextToInteger(TDRlist.Text()));
-    if (&list == &RDRlist) RDR.Text = RealToField(9, 3, TextToInteger(RDRlist.Text()));
+    // A rate chosen from the list is shown in the box as the unit will report it.
+    if (&list == &TDRlist) TDR.Text = Params().FieldOf(T::RowOf(&S::TDR), RateWire(TDRlist));
+    if (&list == &RDRlist) RDR.Text = Params().FieldOf(T::RowOf(&S::RDR), RateWire(RDRlist));
     SetEditEnables(true);
     change();
 }
 
 void TDetail710::KeepFailedEntry(ui::Edit& box, const std::string& held)
 {
-    if (failedBox_ && failedBox_ != &box) failedBox_->Hint.clear();
-    failedBox_ = &box;
-    failedText_ = box.Text;
+    failed_[&box] = box.Text;
     box.Hint = "the unit holds " + held;
 }
 
-void TDetail710::ForgetFailedEntry()
+void TDetail710::ForgetFailedEntry(ui::Edit* box)
 {
-    if (failedBox_) failedBox_->Hint.clear();
-    failedBox_ = nullptr;
-    failedText_.clear();
+    for (auto it = failed_.begin(); it != failed_.end();) {
+        if (box && it->first != box) {
+            ++it;
+            continue;
+        }
+        it->first->Hint.clear();
+        it = failed_.erase(it);
+    }
 }
 
 void TDetail710::SendChange(const std::string& command, const std::string& description, bool lock)
@@ -598,7 +674,11 @@ void TDetail710::rx_DNI_alarm_boxExit() { AlarmBoxExit(rx_DNI_alarm_box, "Insert
 
 void TDetail710::BtnSendDNIclick()
 {
-    if (Locked) return;
+    // A locked panel takes no D+I map: the grids show the unit's again.
+    if (Locked) {
+        PaintHeld();
+        return;
+    }
     if (!TakesChange()) return;
     SendChange("DNI=" + BuildDniText(), "D+I configuration", false);
 }
@@ -607,36 +687,63 @@ void TDetail710::REFexit()
 {
     if (Locked || (!Remote && !DistantEnd)) return;
     if (!TakesChange()) return;
-    const std::string heldValue = Mid(Held.ref, 1, 9);
-    const char heldType = At(Held.ref, 10);
+    const std::string heldValue = RefFrequency(Held.ref);
     bool okTyped = false, okHeld = false;
     const double typed = ReadNumber(REF.Text, okTyped);
     const double held = ReadNumber(heldValue, okHeld);
-    const bool sameType = REF2.ItemIndex == (heldType == 'B' ? 1 : heldType == 'U' ? 0 : -1);
+    const bool sameType = REF2.ItemIndex == T::IndexOf(T::RefTypes, RefType(Held.ref));
     if (okTyped && okHeld && typed == held && sameType) {
         REF.Text = heldValue;
-        if (failedBox_ == &REF) ForgetFailedEntry();
+        ForgetFailedEntry(&REF);
         return;
     }
     if (!okTyped || typed < 2.4 || typed > 20) {
         if (!okTyped) REF.Text = heldValue;
         Label20.FontColor = Colours::Red;
         SetMessageLine("ERROR: Bad value. Please correct it", Colours::Red);
+        // Text that is no number gives way to the unit's value, even over a refused entry.
         if (okTyped) KeepFailedEntry(REF, heldValue + " MHz");
+        else ForgetFailedEntry(&REF);
         return;
     }
-    if (failedBox_ == &REF) ForgetFailedEntry();
+    ForgetFailedEntry(&REF);
     Label20.FontColor = Colours::Black;
     SetMessageLine("", Colours::Black);
     REF.Text = RealToField(9, 3, typed);
     std::string value;
     RealToCommandText(REF.Text, 9, 3, value);
-    SendChange("REF=" + value + (REF2.ItemIndex == 1 ? "B" : "U"), "Ext REF to" + REF.Text + " MHz," + REF2.Text(),
-               true);
+    const std::size_t type = REF2.ItemIndex >= 0 && REF2.ItemIndex < static_cast<int>(T::RefTypes.size())
+                                 ? static_cast<std::size_t>(REF2.ItemIndex)
+                                 : 0;
+    SendChange("REF=" + value + T::RefTypes[type].wire, "Ext REF to" + REF.Text + " MHz," + REF2.Text(), true);
+}
+
+void TDetail710::RefTypeChange()
+{
+    if (!failed_.count(&REF)) {
+        REFexit();
+        return;
+    }
+    // The box holds a refused frequency: the type goes out with the frequency
+    // the unit holds, and the box keeps its entry to be corrected.
+    if (Locked || (!Remote && !DistantEnd)) return;
+    if (!TakesChange()) return;
+    if (REF2.ItemIndex < 0 || REF2.ItemIndex >= static_cast<int>(T::RefTypes.size())) return;
+    const std::string type = T::RefTypes[static_cast<std::size_t>(REF2.ItemIndex)].wire;
+    if (type == RefType(Held.ref)) return;
+    std::string value;
+    RealToCommandText(RefFrequency(Held.ref), 9, 3, value);
+    if (value.empty()) return;
+    bool ok = false;
+    const std::string shown = RealToField(9, 3, ReadNumber(value, ok));
+    SendChange("REF=" + value + type, "Ext REF to" + shown + " MHz," + REF2.Text(), true);
 }
 
 void TDetail710::StepTimeslot(ui::Grid& grid, const ui::ComboBox& type, int by)
 {
+    // A timeslot is not stepped while the panel is locked or another change is
+    // under way: the map it would start could not be sent, and would stay on show.
+    if (Locked || !TakesChange()) return;
     if (grid.Col < 0 || grid.Col >= grid.ColCount || grid.RowCount < 2) return;
     std::string& cell = grid.Cell(grid.Col, 1);
     const bool e1 = type.ItemIndex >= 2;
@@ -749,7 +856,7 @@ Go TDetail710::NoCfgLRS(const std::string&)
 
 Go TDetail710::OnCfgDNI(const std::string& r)
 {
-    Held.dni = Mid(r, 2, 51);
+    Held.dni = Mid(r, 2, T::DniLength);
     PaintHeld();
     return Go::Default();
 }
@@ -856,7 +963,7 @@ void TDetail710::EditAccepted()
     Hold(Held, PendingCommand);
     const std::string& m = LastMnemonic;
     // The reference box shows the frequency as the unit writes it, and no re-read follows.
-    if (m == "REF") REF.Text = Mid(Held.ref, 1, 9);
+    if (m == "REF" && !failed_.count(&REF)) REF.Text = RefFrequency(Held.ref);
     int next = 99;
     if (m == "EFM") next = 105;
     for (const char* r : ReReadAll)
@@ -884,9 +991,18 @@ void TDetail710::Hold(M710Held& held, const std::string& command) const
     else if (m == "DNI") held.dni = value;
     else if (m == "LRS") held.lrs = At(value, 1);
     if (m == "DTY" || m == "ITY") {
-        held.dni.resize(51, '0');
-        held.dni[m == "DTY" ? 24 : 49] = At(value, 1);
+        held.dni.resize(T::DniLength, '0');
+        for (const auto& p : T::DniPlaces())
+            if (m == T::RowOf(p.list).mnemonic) held.dni[static_cast<std::size_t>(p.position - 1)] = At(value, 1);
     }
+    // Until an ESC type is set the unit reports "x" for both types, shown as
+    // their first items; once it takes one, the other holds what was shown.
+    if (m == "TET" || m == "RET")
+        for (auto list : {&S::TET, &S::RET}) {
+            const Row& r = T::RowOf(list);
+            if (At(held.body, r.position) == 'x')
+                held.body[static_cast<std::size_t>(r.position - 1)] = r.items[0].wire[0];
+        }
     // A setting the configuration body reports: its value stands where its
     // controls' characters stand, end to end.
     int from = 0, to = 0;
@@ -916,24 +1032,23 @@ void TDetail710::Paint(const M710Held& c)
     std::string cid = c.cid;
     while (!cid.empty() && cid.back() == ' ') cid.pop_back();
     CID.Text = cid;
-    REF.Text = Mid(c.ref, 1, 9);
-    const char type = At(c.ref, 10);
-    REF2.ItemIndex = type == 'U' ? 0 : type == 'B' ? 1 : -1;
-    LRS.ItemIndex = c.lrs == '0' ? 0 : c.lrs == '1' ? 1 : -1;
+    REF.Text = RefFrequency(c.ref);
+    REF2.ItemIndex = T::IndexOf(T::RefTypes, RefType(c.ref));
+    LRS.ItemIndex = c.lrs ? Params().IndexOf(T::RowOf(&S::LRS), std::string(1, c.lrs)) : -1;
     if (!c.body.empty()) FillPanel(c.body);
-    if (DandI) FillDandI(c.dni);
+    if (DandI) FillDandI(c.dni, c.body);
     // The framed rates of drop and insert depend on the D+I types.
     if (!c.body.empty()) {
-        FillRateLists();
+        FillRateLists(c.body);
         SyncCaptions();
     }
     SetBufferStep();
-    if (failedBox_) failedBox_->Text = failedText_;
+    for (const auto& [box, text] : failed_) box->Text = text;
 }
 
 std::string TDetail710::BoxText(const Row& row, const std::string& body) const
 {
-    const std::string text = Range(body, row.position, row.position + row.width - 1);
+    const std::string text = HeldWire(row, body);
     if (row.edit == &TDetail710::TPL) {
         bool ok = false;
         const double tpl = ReadNumber(text, ok);
@@ -987,29 +1102,19 @@ Entry TDetail710::RbsEntry(const Row& row, const std::string& typed) const
 
 void TDetail710::FillPanel(const std::string& body)
 {
+    // The slave mode is listed only while the unit reports it.
+    const bool slave = HeldWire(T::RowOf(&S::EFM), body) == T::PaxelModes[PaxelSlave].wire;
+    EFM.Items = T::Texts(T::PaxelModes, slave ? PaxelSlave + 1 : PaxelSlave);
     Params().Fill(*this, body);
-    for (const auto& r : T::Rows())
-        if (r.edit == &TDetail710::TPL) TPL.Text = BoxText(r, body);
-    TIP.ItemIndex = At(body, 40) == '5' ? 0 : 1;
-    RIP.ItemIndex = At(body, 79) == '5' ? 0 : 1;
-    TVL1.ItemIndex = VolumeIndex(Mid(body, 105, 2));
-    TVL2.ItemIndex = VolumeIndex(Mid(body, 107, 2));
-    RVL1.ItemIndex = VolumeIndex(Mid(body, 109, 2));
-    RVL2.ItemIndex = VolumeIndex(Mid(body, 111, 2));
-    if (At(body, 115) == 'x') {
-        TET.ItemIndex = RET.ItemIndex = 0;
-    } else {
-        const auto idx = [](char c) { return c == '0' ? 0 : c == '1' ? 1 : -1; };
-        TET.ItemIndex = idx(At(body, 115));
-        RET.ItemIndex = idx(At(body, 116));
+    for (const auto& r : T::Rows()) {
+        if (!r.list || r.position <= 0) continue;
+        ui::ComboBox& list = this->*r.list;
+        const int n = ItemFor(r, body);
+        list.ItemIndex = n < static_cast<int>(list.Items.size()) ? n : -1;
     }
+    TPL.Text = BoxText(T::RowOf(&S::TPL), body);
     for (const auto& t : T::Ticks()) (this->*t.box).Checked = At(body, t.position) == '1';
-    EFM.Items = T::PaxelModes;
-    if (At(body, 80) == '2') {
-        EFM.Items.push_back("PAXEL slave");
-        EFM.ItemIndex = 2;
-        EFM.Enabled = false;
-    }
+    if (slave) EFM.Enabled = false;
 }
 
 void TDetail710::SyncCaptions()
@@ -1019,67 +1124,72 @@ void TDetail710::SyncCaptions()
             if (ui::Control* c = Find(std::string("Cap") + s.name)) c->Visible = s.control(*this).Visible;
 }
 
-void TDetail710::FillRateLists()
+void TDetail710::FillRateLists(const std::string& body)
 {
     const struct Direction {
         ui::ComboBox& list;
+        std::span<const ListItem>& items;
         const ui::ComboBox &itf, &framing, &type, &fec;
-        const ui::Edit& rate;
-    } dirs[] = {{TDRlist, TIT, TFM, DTY, TFT, TDR}, {RDRlist, RIT, RFM, ITY, RFT, RDR}};
+        ui::Edit TDetail710::*rate;
+    } dirs[] = {{TDRlist, txRateItems_, TIT, TFM, DTY, TFT, &S::TDR},
+                {RDRlist, rxRateItems_, RIT, RFM, ITY, RFT, &S::RDR}};
     for (const auto& d : dirs) {
         const bool g703 = d.itf.ItemIndex == 3 || d.itf.ItemIndex == 4;
         d.list.Visible = g703;
         if (!g703) continue;
         if (d.framing.ItemIndex == 3) {
-            d.list.Items = d.type.ItemIndex == 3   ? T::DropRatesE1Cas
-                           : d.type.ItemIndex == 2 ? T::DropRatesE1Ccs
-                                                   : T::DropRatesT1;
+            d.items = d.type.ItemIndex == 3   ? T::DropRatesE1Cas
+                      : d.type.ItemIndex == 2 ? T::DropRatesE1Ccs
+                                              : T::DropRatesT1;
         } else {
-            d.list.Items = T::FramedRates;
-            if (OptRateDigit == 0) d.list.Items.resize(2);
+            std::size_t count = T::FramedRates.size();
+            if (OptRateDigit == 0) count = 2;
             if ((OptTurboDigit == 1 && d.fec.Text() == " Turbo") || d.framing.ItemIndex == 1)
-                d.list.Items.resize(std::min<std::size_t>(d.list.Items.size(), 2));
+                count = std::min<std::size_t>(count, 2);
+            d.items = T::FramedRates.first(count);
         }
+        d.list.Items = T::Texts(d.items);
+        // The item of the rate the unit holds is chosen; none when it holds another.
         bool ok = false;
-        const double typed = ReadNumber(d.rate.Text, ok);
-        const long rate = ok ? std::lround(typed) : 0;
+        const double rate = ReadNumber(HeldWire(T::RowOf(d.rate), body), ok);
         d.list.ItemIndex = -1;
-        for (std::size_t i = 0; i < d.list.Items.size(); ++i)
-            if (TextToInteger(d.list.Items[i]) == rate && rate > 0) d.list.ItemIndex = static_cast<int>(i);
+        for (std::size_t i = 0; ok && i < d.items.size(); ++i) {
+            bool itemOk = false;
+            if (std::fabs(ReadNumber(d.items[i].wire, itemOk) - rate) < 0.0005 && itemOk)
+                d.list.ItemIndex = static_cast<int>(i);
+        }
     }
 }
 
-void TDetail710::FillDandI(const std::string& text)
+void TDetail710::FillDandI(const std::string& text, const std::string& body)
 {
     const struct {
         ui::Grid& grid;
         ui::GroupBox& box;
-        const ui::Edit& rate;
-        long from;
-    } sides[] = {{GridDrop, DropChanBox, TDR, 1}, {GridInsert, InsertChanBox, RDR, 26}};
+        ui::Edit TDetail710::*rate;
+        int from;
+    } sides[] = {{GridDrop, DropChanBox, &S::TDR, T::DropFrom}, {GridInsert, InsertChanBox, &S::RDR, T::InsertFrom}};
     for (const auto& s : sides) {
         bool ok = false;
-        const int kbps = static_cast<int>(ReadNumber(s.rate.Text, ok));
+        const int kbps = static_cast<int>(ReadNumber(HeldWire(T::RowOf(s.rate), body), ok));
         // A rate not known yet shows all 24 channels.
-        int channels = ok && kbps > 0 ? kbps / 64 : 24;
-        if (channels > 24 || (ok && kbps >= 25 * 64)) channels = 24;
+        int channels = ok && kbps > 0 ? kbps / 64 : T::DniChannels;
+        if (channels > T::DniChannels || (ok && kbps >= 25 * 64)) channels = T::DniChannels;
         if (channels < 1) channels = 1;
         s.box.Visible = !ok || kbps < 1920;
         s.grid.Resize(channels, 2);
         for (int c = 0; c < channels; ++c) {
             s.grid.Cell(c, 0) = std::to_string(c + 1);
-            s.grid.Cell(c, 1) = TimeslotText(At(text, s.from + c));
+            s.grid.Cell(c, 1) = T::TimeslotCell(At(text, s.from + c));
         }
         if (s.grid.Col >= channels) s.grid.Col = -1;
     }
     Label87.Visible = DropChanBox.Visible || InsertChanBox.Visible;
-    const auto select = [](ui::ComboBox& l, char c) {
-        const int n = c >= '0' && c <= '9' ? c - '0' : -1;
-        l.ItemIndex = n < static_cast<int>(l.Items.size()) ? n : -1;
-    };
-    select(DTY, At(text, 25));
-    select(ITY, At(text, 50));
-    select(DNIloop, At(text, 51));
+    for (const auto& p : T::DniPlaces()) {
+        ui::ComboBox& list = this->*p.list;
+        const int n = Params().IndexOf(T::RowOf(p.list), Mid(text, p.position, 1));
+        list.ItemIndex = n < static_cast<int>(list.Items.size()) ? n : -1;
+    }
 }
 
 void TDetail710::BtnBkwdClick()

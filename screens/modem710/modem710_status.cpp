@@ -130,7 +130,7 @@ Go TDetail710::OnLRS(const std::string& r)
 {
     if (IsAnswer(r)) {
         const char d = At(r, 2);
-        LRS.ItemIndex = d == '0' ? 0 : d == '1' ? 1 : -1;
+        LRS.ItemIndex = M710Tables::Params().IndexOf(M710Tables::RowOf(&TDetail710::LRS), Mid(r, 2, 1));
         if (d != '0') {
             Show(StaLRS, "REMOTE", Colours::White);
             Remote = true;

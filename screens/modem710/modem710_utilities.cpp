@@ -9,14 +9,9 @@
 namespace kestro {
 
 using T = M710Tables;
+using S = TDetail710;
 
 namespace {
-
-std::string ItemAt(const T::Items& items, char digit)
-{
-    const int i = digit - '0';
-    return i >= 0 && i < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(i)] : std::string();
-}
 
 std::string Number(const std::string& text, int width, int decimals)
 {
@@ -161,7 +156,9 @@ void TDetail710::SwitchoverSteps()
 
 std::string TDetail710::MemoryDigit() const
 {
-    return std::to_string(std::max(0, MemConfigListBox.ItemIndex));
+    const int n = MemConfigListBox.ItemIndex;
+    const bool chosen = n >= 0 && n < static_cast<int>(T::MemoryLocations.size());
+    return T::MemoryLocations[chosen ? static_cast<std::size_t>(n) : 0].wire;
 }
 
 void TDetail710::BtnLoadMemClick()
@@ -200,7 +197,7 @@ void TDetail710::MemorySteps()
     case 12: {
         const std::string r = ReadReply("DNI");
         if (r == replies::CountedOut) return;
-        if (IsAnswer(r)) FillDniPreview(Mid(r, 2, 51));
+        if (IsAnswer(r)) FillDniPreview(Mid(r, 2, T::DniLength));
         Step = 1;
         return;
     }
@@ -299,91 +296,98 @@ void TDetail710::BtnCancelLoadClick()
 
 void TDetail710::FillDniPreview(const std::string& text)
 {
-    for (int c = 0; c < 24; ++c) {
+    for (int c = 0; c < T::DniChannels; ++c) {
         GridDNI.Cell(c, 0) = std::to_string(c + 1);
-        const auto slot = [&text](long pos) {
-            const char ch = At(text, pos);
-            const int n = ch >= '1' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'V' ? ch - 'A' + 10 : 0;
-            return n == 0 ? std::string("na") : std::to_string(n);
-        };
-        GridDNI.Cell(c, 1) = slot(1 + c);
-        GridDNI.Cell(c, 2) = slot(26 + c);
+        GridDNI.Cell(c, 1) = T::TimeslotCell(At(text, T::DropFrom + c));
+        GridDNI.Cell(c, 2) = T::TimeslotCell(At(text, T::InsertFrom + c));
     }
-    Label4.Caption = " Drop type:  " + ItemAt(T::DniTypes, At(text, 25));
-    Label41.Caption = "Insert type: " + ItemAt(T::DniTypes, At(text, 50));
-    Label102.Caption = "Loop: " + ItemAt(T::OffOn, At(text, 51));
+    Label4.Caption = " Drop type:  " + DniItemShown(&S::DTY, text);
+    Label41.Caption = "Insert type: " + DniItemShown(&S::ITY, text);
+    Label102.Caption = "Loop: " + DniItemShown(&S::DNIloop, text);
     DNIPreview.Visible = true;
+}
+
+std::string TDetail710::DniItemShown(ui::ComboBox TDetail710::*list, const std::string& text)
+{
+    return T::TextOf(T::RowOf(list).items, Mid(text, T::DniPositionOf(list), 1));
 }
 
 void TDetail710::FillPreview(const std::string& digit, const std::string& b)
 {
     LoadPreview.Caption = "Memory location " + digit + " preview";
-    const auto fec = [](char type, char rs, const char* coding) {
-        if (type == '4') return "Seq + Reed-Sol:" + ItemAt(T::ReedSolomon, rs);
-        std::string line = ItemAt(T::FecTypes, type) + " " + coding;
-        if (type == '2' || type == '6') line += ":" + ItemAt(T::ReedSolomon, rs);
+    // Each line reads the memory's configuration at its setting's place, and
+    // shows a list's item as the Configuration view would.
+    const auto item = [&b](ui::ComboBox S::*list) { return ItemShown(list, b); };
+    const auto number = [&b](ui::Edit S::*edit) {
+        const auto& row = T::RowOf(edit);
+        return Number(HeldWire(row, b), row.fieldWidth, row.kind == ParamKind::Whole ? 0 : row.decimals);
+    };
+    const auto wire = [&b](auto S::*control) { return HeldWire(T::RowOf(control), b); };
+    const auto fec = [&b](ui::ComboBox S::*type, ui::ComboBox S::*rs, const char* coding) {
+        const int n = ItemFor(T::RowOf(type), b);
+        if (n == SequentialReedSolomon) return "Seq + Reed-Sol:" + ItemShown(rs, b);
+        std::string line = ItemShown(type, b) + " " + coding;
+        if (n == ViterbiReedSolomon || n == TcmReedSolomon) line += ":" + ItemShown(rs, b);
         return line;
     };
-    const std::string dniType = ItemAt(T::DniTypes, At(Held.dni, 25));
-    const std::string insType = ItemAt(T::DniTypes, At(Held.dni, 50));
-    const bool escKnown = At(b, 115) != 'x';
+    const std::string dniType = DniItemShown(&S::DTY, Held.dni);
+    const std::string insType = DniItemShown(&S::ITY, Held.dni);
     MemoTX.Lines = {
         "Tx",
         "",
-        Number(Mid(b, 1, 8), 8, 4) + " MHz",
-        "Mode  " + ItemAt(T::Interfaces, At(b, 37)) + " :" + ItemAt(T::TxFraming, At(b, 39)),
-        fec(At(b, 18), At(b, 19), "encoding"),
-        ItemAt(T::Modulations, At(b, 21)) + " " + ItemAt(T::CodeRates, At(b, 20)),
-        Number(Mid(b, 9, 9), 9, 3) + " kbps",
-        ItemAt(T::Spectrum, At(b, 22)) + " Spectrum ",
-        "Scrambler" + ItemAt(T::OffOn, At(b, 23)),
-        "Power -" + Number(Mid(b, 24, 4), 4, 1) + " dBm",
-        ItemAt(T::TxClocks, At(b, 35)) + " clock",
-        "Carrier" + ItemAt(T::Carrier, At(b, 36)),
-        "Audio: " + Mid(b, 105, 2) + "dB   " + Mid(b, 107, 2) + "dB",
-        "ESC: " + (escKnown ? ItemAt(T::EscTypes, At(b, 115)) : T::EscTypes[0]),
-        "G.703 ternary:" + ItemAt(T::Ternary, At(b, 38)),
+        number(&S::TFQ) + " MHz",
+        "Mode  " + item(&S::TIT) + " :" + item(&S::TFM),
+        fec(&S::TFT, &S::TRS, "encoding"),
+        item(&S::TMD) + " " + item(&S::TCR),
+        number(&S::TDR) + " kbps",
+        item(&S::TSI) + " Spectrum ",
+        "Scrambler" + item(&S::TSC),
+        "Power -" + number(&S::TPL) + " dBm",
+        item(&S::TCK) + " clock",
+        "Carrier" + item(&S::TXO),
+        "Audio: " + wire(&S::TVL1) + "dB   " + wire(&S::TVL2) + "dB",
+        "ESC: " + item(&S::TET),
+        "G.703 ternary:" + item(&S::TTC),
         "Drop type:" + dniType,
     };
     MemoRX.Lines = {
         "Rx",
         "",
-        Number(Mid(b, 41, 8), 8, 4) + " MHz",
-        "Mode  " + ItemAt(T::Interfaces, At(b, 76)) + " :" + ItemAt(T::RxFraming, At(b, 78)),
-        fec(At(b, 58), At(b, 59), "decoding"),
-        ItemAt(T::Modulations, At(b, 61)) + " " + ItemAt(T::CodeRates, At(b, 60)),
-        Number(Mid(b, 49, 9), 9, 3) + " kbps",
-        ItemAt(T::Spectrum, At(b, 62)) + " Spectrum ",
-        "De-Scrambler" + ItemAt(T::OffOn, At(b, 63)),
-        "Sweep width +/-" + Number(Mid(b, 64, 2), 0, 0) + " kHz",
-        ItemAt(T::RxClocks, At(b, 66)) + " clock",
-        "Buffer: " + Number(Mid(b, 71, 5), 0, 0) + " bytes",
-        "Audio: " + Mid(b, 109, 2) + "dB   " + Mid(b, 111, 2) + "dB",
-        "ESC: " + (escKnown ? ItemAt(T::EscTypes, At(b, 116)) : T::EscTypes[0]),
-        "G.703 ternary:" + ItemAt(T::Ternary, At(b, 77)),
+        number(&S::RFQ) + " MHz",
+        "Mode  " + item(&S::RIT) + " :" + item(&S::RFM),
+        fec(&S::RFT, &S::RRS, "decoding"),
+        item(&S::RMD) + " " + item(&S::RCR),
+        number(&S::RDR) + " kbps",
+        item(&S::RSI) + " Spectrum ",
+        "De-Scrambler" + item(&S::RDS),
+        "Sweep width +/-" + number(&S::RSW) + " kHz",
+        item(&S::RCK) + " clock",
+        "Buffer: " + number(&S::RBS) + " bytes",
+        "Audio: " + wire(&S::RVL1) + "dB   " + wire(&S::RVL2) + "dB",
+        "ESC: " + item(&S::RET),
+        "G.703 ternary:" + item(&S::RTC),
         "Insert type:" + insType,
-        "Eb/No Alarm @ " + Number(Mid(b, 67, 4), 4, 1) + " dB",
+        "Eb/No Alarm @ " + number(&S::EBA) + " dB",
     };
-    const char efm = At(b, 80);
+    const bool normal = wire(&S::TST) == T::TestModes[0].wire;
     MemoUn.Lines = {
         "Unit",
         "",
-        efm == '2' ? std::string("PAXEL slave") : ItemAt(T::PaxelModes, efm),
-        "PAXEL slave address " + Number(Mid(b, 81, 4), 0, 0),
-        "Stats Interval:" + ItemAt(T::StatsIntervals, At(b, 93)),
-        "Tx:" + T::Impedances[At(b, 40) == '5' ? 0 : 1] + " Rx:" + T::Impedances[At(b, 79) == '5' ? 0 : 1] +
-            " Impedance",
-        "ODU Comms" + ItemAt(T::OduStates, At(b, 96)),
-        At(b, 85) == '0' ? std::string("Normal Operation") : "Test: " + ItemAt(T::TestModes, At(b, 85)),
+        item(&S::EFM),
+        "PAXEL slave address " + number(&S::ESA),
+        "Stats Interval:" + item(&S::SSI),
+        "Tx:" + item(&S::TIP) + " Rx:" + item(&S::RIP) + " Impedance",
+        "ODU Comms" + item(&S::ODU),
+        normal ? std::string("Normal Operation") : "Test: " + item(&S::TST),
     };
     MemoPC.Lines = {
         "AUPC",
         "",
-        "AUPC" + ItemAt(T::Disabled, At(b, 28)),
-        "Target EbNo: " + Number(Mid(b, 31, 3), 3, 1) + " dB",
-        "Max increase: " + ItemAt(T::PowerIncrease, At(b, 34)),
-        ItemAt(T::MaxAction, At(b, 29)) + " on Pmax",
-        ItemAt(T::UnlockAction, At(b, 30)),
+        "AUPC" + item(&S::AUP),
+        "Target EbNo: " + number(&S::ConfAPPc) + " dB",
+        "Max increase: " + item(&S::ConfAPPd),
+        item(&S::ConfAPPa) + " on Pmax",
+        item(&S::ConfAPPb),
         "w/Unlock",
     };
 }

@@ -115,8 +115,8 @@ ModelSpec Modem710(bool distant)
     m.dropAndInsert = true;
     m.edits = {
         {"TFQ", {52, 88, 4}}, {"RFQ", {52, 88, 4}}, {"TDR", {4.8, 2048, 3}}, {"RDR", {4.8, 2048, 3}},
-        {"TPL", {-20, 0, 1, false, false, true}}, {"EBA", {0.1, 16, 1}}, {"RSW", {1, 30, 0}},
-        {"RBS", {16, 32768, 0}}, {"ESA", {0, 9990, 0}}, {"ConfAPPc", {0, 9.9, 1}}, {"REF", {2.4, 20, 3}},
+        {"TPL", {-20, 0, 1, false, false, true}}, {"EBA", {0.1, 16, 1}}, {"RSW", {1, 30, 0, false, false, false, true}},
+        {"RBS", {16, 32768, 0, false, false, false, true}}, {"ESA", {0, 9990, 0, false, false, false, true}}, {"ConfAPPc", {0, 9.9, 1}}, {"REF", {2.4, 20, 3}},
         {"CID", {0, 0, 0, true}},
     };
     m.sends = {{"TDRlist", {"TDR"}}, {"RDRlist", {"RDR"}}, {"RFM", {"TFM"}}, {"REF2", {"REF"}}, {"LNB", {"LNB"}},

@@ -479,7 +479,8 @@ private:
         bool ok = false;
         const double v = Number(a.text, &ok);
         if (f && r != model_.edits.end() && ok && !r->second.text && !r->second.corrected && f->mnemonic != "APP") {
-            const double typed = r->second.magnitude ? std::fabs(v) : v;
+            double typed = r->second.magnitude ? std::fabs(v) : v;
+            if (r->second.whole) typed = std::trunc(typed);
             const double lo = r->second.magnitude ? 0 : r->second.lo, hi = r->second.magnitude ? 20 : r->second.hi;
             if (typed >= lo && typed <= hi) {
                 link_->asked.back().typed = typed;

@@ -39,6 +39,7 @@ struct EditRange {
     bool text = false;     // a free text (circuit ID)
     bool corrected = false; // the screen moves a value to the nearest permitted one instead of refusing it
     bool magnitude = false; // the command carries the magnitude (a power level below 0 dBm)
+    bool whole = false;     // read as a whole number: a typed fraction is dropped, not rounded
 };
 
 struct ModelSpec {

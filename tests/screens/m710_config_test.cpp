@@ -1,6 +1,8 @@
 // The 710 screen's Configuration view: the read, the panel filled from the
 // configuration layout, entries and their refusals, lists and their commands,
 // the distant unit's confirmation, refusals and re-reads, the lock rule.
+#include <cstring>
+
 #include "tests/screens/m710_fixture.h"
 
 namespace kestro::test {
@@ -255,6 +257,59 @@ TEST_F(M710Config, ListsSendTheirCommandsAndReReadWhatTheyMove)
         }
     }
     EXPECT_EQ(screen->StateName, "SETCONFIG");
+}
+
+TEST_F(M710Config, EveryListShowsAndSendsTheCharacterTheUnitReports)
+{
+    // Each list's last item (or one the fixture does not use), as its character
+    // stands in the configuration body, and the command its choice sends.
+    struct Case {
+        ui::ComboBox TDetail710::*list;
+        int position;     // in the body, from 1
+        const char* held; // the character(s) there
+        const char* shown;
+        int choose;
+        const char* command;
+    };
+    const Case cases[] = {
+        {&TDetail710::TFT, 18, "7", " Turbo", 3, "TFT=3"},
+        {&TDetail710::TRS, 19, "1", " IESS-310 mode", 0, "TRS=0"},
+        {&TDetail710::TSI, 22, "1", " Inverted", 0, "TSI=0"},
+        {&TDetail710::TCK, 35, "3", " External Ref", 2, "TCK=2"},
+        {&TDetail710::TXO, 36, "2", " RTI", 0, "TXO=0"},
+        {&TDetail710::TTC, 38, "2", " B6ZS", 1, "TTC=1"},
+        {&TDetail710::TIP, 40, "3", " 75 ohm", 0, "TIP=5"}, // anything but 5 is 75 ohm
+        {&TDetail710::RFT, 58, "6", " TCM + Reed-Sol", 4, "RFT=4"},
+        {&TDetail710::RCK, 66, "3", " Insert", 2, "RCK=2"},
+        {&TDetail710::RTC, 77, "0", " AMI", 2, "RTC=2"},
+        {&TDetail710::RIP, 79, "7", " 75 ohm", 0, "RIP=5"},
+        {&TDetail710::SSI, 93, "9", " 90 minutes", 1, "SSI=1"},
+        {&TDetail710::ConfAPPb, 30, "0", " Go to Nominal Power", 1, "APP=016.03"},
+        {&TDetail710::RVL1, 109, "-4", " -4", 6, "RVL=+6+6"},
+        {&TDetail710::TET, 115, "1", " 2 Audio channels", 0, "TET=0"},
+        {&TDetail710::RET, 116, "0", " 64k data channel", 1, "RET=1"},
+    };
+    std::string body = M710Body();
+    for (const auto& c : cases) body.replace(static_cast<std::size_t>(c.position - 1), std::strlen(c.held), c.held);
+    link.answers["MGC?"] = "=" + body;
+    OpenAndPoll();
+    ShowConfiguration();
+    for (const auto& c : cases) EXPECT_EQ(((*screen).*c.list).Text(), c.shown) << c.command;
+    for (const auto& c : cases) {
+        const auto from = link.sent.size();
+        Choose((*screen).*c.list, c.choose);
+        ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle)) << c.command;
+        const auto sent = SentSince(from);
+        ASSERT_FALSE(sent.empty()) << c.command;
+        EXPECT_EQ(sent[0], c.command);
+    }
+
+    // The loop goes out in the D+I text, its last character, after the two types.
+    const auto from = link.sent.size();
+    Choose(screen->DNIloop, 1);
+    ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
+    ASSERT_FALSE(SentSince(from).empty());
+    EXPECT_EQ(SentSince(from)[0], "DNI=12A" + std::string(21, '0') + "3" + "V" + std::string(23, '0') + "0" + "1");
 }
 
 TEST_F(M710Config, PaxelFramingIsSetThroughTheTransmitSide)

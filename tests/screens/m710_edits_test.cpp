@@ -292,6 +292,143 @@ TEST_F(M710Edits, AnAupcListSentWhileTheTargetBoxHoldsAFailedEntryCarriesTheUnit
     EXPECT_EQ(link.Count("APP=0119.62"), 0);
 }
 
+TEST_F(M710Edits, AnAupcTargetTypedOverARefusedEntryGoesOutAsTheOperatorLeftIt)
+{
+    OpenAndPoll(Site("1710213100", 4));
+    ShowConfiguration();
+    Type(screen->ConfAPPc, "19.8"); // refused, stays red in its box
+    dialogs.answers = {ui::Answer::Yes};
+    const auto from = Sent();
+    Type(screen->ConfAPPc, "0.7");
+    ASSERT_TRUE(Settle());
+    // a and b as the unit holds them (0, 1), the corrected target, the increase 3
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{"APP=010.73"});
+    EXPECT_EQ(screen->ConfAPPc.Text, " 0.7");
+
+    // Text that is no number, typed over the refused entry, gives way to the
+    // unit's target, which then goes out with a list's change.
+    link.sent.clear();
+    OpenAndPoll();
+    ShowConfiguration();
+    Type(screen->ConfAPPc, "19.6");
+    Type(screen->ConfAPPc, "inf");
+    EXPECT_EQ(screen->ConfAPPc.Text, " 6.0");
+    const auto listed = Sent();
+    Choose(screen->ConfAPPb, 0);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SentSince(listed), std::vector<std::string>{"APP=006.03"});
+}
+
+TEST_F(M710Edits, RefusedEntriesInTwoBoxesEachStayToBeCorrected)
+{
+    OpenAndPoll();
+    ShowConfiguration();
+    Type(screen->ConfAPPc, "19.6");
+    Type(screen->EBA, "17.1"); // above 16
+    EXPECT_EQ(screen->ConfAPPc.Text, "19.6");
+    EXPECT_EQ(screen->EBA.Text, "17.1");
+    EXPECT_EQ(screen->Label36.FontColor, Colours::Red);
+    EXPECT_EQ(screen->ConfAPPc.Hint, "the unit holds 6.0 dB");
+    // One is corrected and goes out; the other stays, and an AUPC list carries the unit's target.
+    Type(screen->EBA, "5.2");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(link.Count("EBA=05.2"), 1);
+    EXPECT_EQ(screen->ConfAPPc.Text, "19.6");
+    const auto from = Sent();
+    Choose(screen->ConfAPPb, 0);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{"APP=006.03"});
+    EXPECT_EQ(screen->ConfAPPc.Text, "19.6");
+    EXPECT_EQ(screen->ConfAPPc.Hint, "the unit holds 6.0 dB");
+}
+
+TEST_F(M710Edits, AReferenceTypeChosenBesideARefusedFrequencyGoesOutWithTheUnitsFrequency)
+{
+    OpenAndPoll();
+    ShowConfiguration();
+    Type(screen->REF, "31.941"); // above 20 MHz
+    const auto from = Sent();
+    Choose(screen->REF2, 1);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{"REF=00010.000B"});
+    EXPECT_EQ(screen->REF2.Text(), " Balanced");
+    EXPECT_EQ(screen->REF.Text, "31.941");
+    EXPECT_EQ(screen->REF.Hint, "the unit holds 00010.000 MHz");
+}
+
+TEST_F(M710Edits, AnEscTypeSetWhileTheUnitReportsNoneShowsBothTypesAsTheUnitHoldsThem)
+{
+    // Until an ESC type is set the unit writes "x" for both (positions 115, 116),
+    // shown as each list's first item; setting one leaves the other at it.
+    struct Case {
+        ui::ComboBox TDetail710::*list;
+        const char* command;
+        const char* tet;
+        const char* ret;
+    };
+    const Case cases[] = {
+        {&TDetail710::RET, "RET=1", " 64k data channel", " 2 Audio channels"},
+        {&TDetail710::TET, "TET=1", " 2 Audio channels", " 64k data channel"},
+    };
+    std::string body = M710Body();
+    body.replace(114, 2, "xx");
+    link.answers["MGC?"] = "=" + body;
+    for (const int record : {3, 4}) {
+        for (const auto& c : cases) {
+            link.sent.clear();
+            OpenAndPoll(Site("1710213100", record));
+            ShowConfiguration();
+            dialogs.answers = {ui::Answer::Yes};
+            Choose((*screen).*c.list, 1);
+            ASSERT_TRUE(Settle());
+            ASSERT_EQ(link.Count(c.command), 1) << c.command;
+            EXPECT_EQ(screen->TET.Text(), c.tet) << c.command << " record " << record;
+            EXPECT_EQ(screen->RET.Text(), c.ret) << c.command << " record " << record;
+            // The next change made does not take it back.
+            dialogs.answers = {ui::Answer::No};
+            Click(screen->MaskRxAGC);
+            ASSERT_TRUE(Settle());
+            EXPECT_EQ(screen->TET.Text(), c.tet) << c.command << " record " << record;
+            EXPECT_EQ(screen->RET.Text(), c.ret) << c.command << " record " << record;
+        }
+    }
+}
+
+TEST_F(M710Edits, ATimeslotIsNotSteppedWhileAnotherChangeIsAwaited)
+{
+    // A distant unit: a backward alarm is chosen and its question is still to come
+    // when the operator steps an insert timeslot and configures the map.
+    OpenAndPoll(Site("1710213100", 4));
+    ShowConfiguration();
+    dialogs.answers = {ui::Answer::Yes};
+    const auto from = Sent();
+    Choose(screen->TBA1, 2);
+    auto& grid = screen->GridInsert;
+    grid.Col = 11;
+    screen->BtnIupClick();
+    screen->BtnSendDNIclick();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{"TBA=2120"});
+    EXPECT_EQ(grid.Cell(11, 1), "na");
+
+    // Locally, while a mask is in flight (the panel stays usable).
+    link.sent.clear();
+    OpenAndPoll();
+    ShowConfiguration();
+    link.autoReply = false;
+    Click(screen->MaskRxAIS);
+    Tick(2);
+    ASSERT_EQ(link.Last(), "MSK=110011");
+    screen->GridInsert.Col = 11;
+    screen->BtnIupClick();
+    EXPECT_EQ(screen->GridInsert.Cell(11, 1), "na");
+    link.autoReply = true;
+    link.Reply("0001", "MSK", "=");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(screen->GridInsert.Cell(11, 1), "na");
+    for (const auto& c : link.Commands()) EXPECT_NE(c.rfind("DNI=", 0), 0u) << c;
+}
+
 TEST_F(M710Edits, AFailedEntryStaysWithWhatTheUnitHoldsBesideIt)
 {
     OpenAndPoll();
@@ -317,7 +454,9 @@ TEST_F(M710Edits, AFailedEntryStaysWithWhatTheUnitHoldsBesideIt)
     EXPECT_EQ(screen->TPL.Hint, "the unit holds -10.0 dBm");
     Type(screen->REF, "25");
     EXPECT_EQ(screen->REF.Hint, "the unit holds 00010.000 MHz");
-    EXPECT_EQ(screen->TPL.Hint, "");
+    // Each refused entry stays with its own note until corrected.
+    EXPECT_EQ(screen->TPL.Text, "5");
+    EXPECT_EQ(screen->TPL.Hint, "the unit holds -10.0 dBm");
 }
 
 } // namespace
