@@ -552,65 +552,92 @@ bool TrendStore::OpenReader(std::string& error) const
     return true;
 }
 
+bool TrendStore::ReadPlaces(std::map<long long, Place>& places, std::string& error) const
+{
+    QSqlQuery q(QSqlDatabase::database(readConnection_, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT id, link, link_end, model FROM places"))) {
+        error = "The trends database \"" + path_ + "\" cannot be read: " + Why(q.lastError()) + ".";
+        return false;
+    }
+    while (q.next())
+        places[q.value(0).toLongLong()] = {Text(q.value(1).toString()), Text(q.value(2).toString()),
+                                           Text(q.value(3).toString())};
+    return true;
+}
+
 bool TrendStore::Read(const std::string& address, std::span<const Reading> readings, UtcSeconds from, UtcSeconds to,
                       std::vector<Sample>& out, std::string& error) const
 {
     out.clear();
-    if (!OpenReader(error)) return false;
+    std::map<long long, Place> places;
+    if (!OpenReader(error) || !ReadPlaces(places, error)) return false;
     QSqlQuery q(QSqlDatabase::database(readConnection_, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT s.time, s.status, s.value, p.link, p.link_end, p.model FROM samples s JOIN places p ON p.id = s.place "
-        "WHERE s.series = (SELECT id FROM series WHERE address = ? AND reading = ?) AND s.time >= ? AND s.time < ? "
-        "ORDER BY s.time"));
+    q.prepare(QStringLiteral("SELECT time, status, value, place FROM samples "
+                             "WHERE series = (SELECT id FROM series WHERE address = ? AND reading = ?) "
+                             "AND time >= ? AND time < ? ORDER BY time"));
     const QString qaddress = QString::fromStdString(address);
-    for (const Reading r : readings) {
+    const Place unknown;
+    std::vector<std::vector<Sample>> each(readings.size());
+    for (std::size_t i = 0; i < readings.size(); ++i) {
         q.bindValue(0, qaddress);
-        q.bindValue(1, QLatin1String(ReadingName(r)));
+        q.bindValue(1, QLatin1String(ReadingName(readings[i])));
         q.bindValue(2, static_cast<qlonglong>(from));
         q.bindValue(3, static_cast<qlonglong>(to));
         if (!q.exec()) {
             error = "The trends database \"" + path_ + "\" cannot be read: " + Why(q.lastError()) + ".";
-            out.clear();
             return false;
         }
+        long long placeId = -1;
+        const Place* place = &unknown;
         while (q.next()) {
             Sample s;
             s.time = q.value(0).toLongLong();
             s.address = address;
-            s.reading = r;
+            s.reading = readings[i];
             s.status = StatusFromCode(q.value(1).toInt()).value_or(SampleStatus::NotAvailable);
-            if (!q.isNull(2)) s.value = q.value(2).toDouble();
-            s.link = Text(q.value(3).toString());
-            s.end = Text(q.value(4).toString());
-            s.model = Text(q.value(5).toString());
-            out.push_back(std::move(s));
+            const QVariant value = q.value(2);
+            if (!value.isNull()) s.value = value.toDouble();
+            // A unit seldom moves: the place of the sample before is nearly always this one's.
+            if (const long long id = q.value(3).toLongLong(); id != placeId) {
+                const auto it = places.find(id);
+                place = it == places.end() ? &unknown : &it->second;
+                placeId = id;
+            }
+            s.link = place->link;
+            s.end = place->end;
+            s.model = place->model;
+            each[i].push_back(std::move(s));
         }
         q.finish();
     }
-    // Each reading came ordered by time; a stable sort keeps the order asked for within a second.
-    if (readings.size() > 1)
-        std::stable_sort(out.begin(), out.end(), [](const Sample& a, const Sample& b) { return a.time < b.time; });
+    if (each.size() == 1) {
+        out = std::move(each[0]);
+        return true;
+    }
+    // Each reading came ordered by time: merged, the order asked for stands within a second.
+    std::size_t total = 0;
+    for (const auto& e : each) total += e.size();
+    out.reserve(total);
+    std::vector<std::size_t> next(each.size(), 0);
+    while (out.size() < total) {
+        std::size_t best = each.size();
+        for (std::size_t i = 0; i < each.size(); ++i)
+            if (next[i] < each[i].size()
+                && (best == each.size() || each[i][next[i]].time < each[best][next[best]].time))
+                best = i;
+        out.push_back(std::move(each[best][next[best]++]));
+    }
     return true;
 }
 
 bool TrendStore::Held(std::vector<HeldUnit>& out, std::string& error) const
 {
     out.clear();
-    if (!OpenReader(error)) return false;
+    std::map<long long, Place> places;
+    if (!OpenReader(error) || !ReadPlaces(places, error)) return false;
     QSqlDatabase db = QSqlDatabase::database(readConnection_, false);
-    std::map<qlonglong, std::tuple<std::string, std::string, std::string>> places;
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT id, link, link_end, model FROM places"))) {
-            error = "The trends database \"" + path_ + "\" cannot be read: " + Why(q.lastError()) + ".";
-            return false;
-        }
-        while (q.next())
-            places[q.value(0).toLongLong()] = {Text(q.value(1).toString()), Text(q.value(2).toString()),
-                                               Text(q.value(3).toString())};
-    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // Each of the three is a seek in the samples' b-tree, not a scan.
@@ -639,8 +666,11 @@ bool TrendStore::Held(std::vector<HeldUnit>& out, std::string& error) const
         u.last = std::max(u.last, last);
         if (last >= latest) {
             latest = last;
-            if (const auto it = places.find(q.value(4).toLongLong()); it != places.end())
-                std::tie(u.link, u.end, u.model) = it->second;
+            if (const auto it = places.find(q.value(4).toLongLong()); it != places.end()) {
+                u.link = it->second.link;
+                u.end = it->second.end;
+                u.model = it->second.model;
+            }
         }
     }
     for (HeldUnit& u : out) std::sort(u.readings.begin(), u.readings.end());

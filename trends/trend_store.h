@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -99,7 +100,11 @@ private:
     void WriterLoop();
     void Deliver(); // tells the owner of spells begun or ended (the owner's thread)
     void PostDeliver();
+    struct Place {
+        std::string link, end, model;
+    };
     bool OpenReader(std::string& error) const;
+    bool ReadPlaces(std::map<long long, Place>& places, std::string& error) const;
 
     Options options_;
     std::string path_;
