@@ -467,18 +467,22 @@ void TrendStore::WriterLoop()
         }
         const long long ticket = flushWanted_;
         const bool stopping = stop_;
-        for (std::vector<Sample>& batch : queue_)
-            for (Sample& s : batch) backlog.push_back(std::move(s));
-        queue_.clear();
-        queued_ = 0;
-        if (backlog.size() > options_.maxWaiting) {
-            const std::size_t excess = backlog.size() - options_.maxWaiting;
-            backlog.erase(backlog.begin(), backlog.begin() + static_cast<std::ptrdiff_t>(excess));
-            dropped_ += static_cast<long long>(excess);
-        }
-        backlog_ = backlog.size();
         const UtcSeconds cutoff = retentionCutoff_;
+        // The queue changes hands whole, so Add never waits for the samples to be moved.
+        std::deque<std::vector<Sample>> taken;
+        taken.swap(queue_);
+        backlog_ += queued_;
+        queued_ = 0;
         lock.unlock();
+
+        for (std::vector<Sample>& batch : taken)
+            for (Sample& s : batch) backlog.push_back(std::move(s));
+        taken.clear();
+        std::size_t excess = 0;
+        if (backlog.size() > options_.maxWaiting) {
+            excess = backlog.size() - options_.maxWaiting;
+            backlog.erase(backlog.begin(), backlog.begin() + static_cast<std::ptrdiff_t>(excess));
+        }
 
         std::string why;
         bool ok = writer.Open(why) && writer.Write(backlog, why);
@@ -487,6 +491,7 @@ void TrendStore::WriterLoop()
         tried = true;
 
         lock.lock();
+        dropped_ += static_cast<long long>(excess);
         backlog_ = backlog.size();
         if (ok && cutoff == retentionCutoff_) retentionCutoff_ = 0; // a later request stays
         bool changed = false;

@@ -18,7 +18,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -127,7 +126,6 @@ private:
     long long spellsBegun_ = 0, spellsEnded_ = 0;
     long long droppedAtSpellStart_ = 0, droppedInSpell_ = 0;
     long long toldBegun_ = 0, toldEnded_ = 0; // owner's thread only
-    std::unique_ptr<Writer> writer_;
     std::thread thread_;
 };
 
