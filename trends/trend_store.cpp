@@ -79,7 +79,8 @@ std::string Text(const QString& s) { return s.toStdString(); }
 std::string Why(const QSqlError& e)
 {
     bool number = false;
-    const int code = e.nativeErrorCode().toInt(&number);
+    // Qt's driver turns SQLite's extended codes on: the primary code is the low byte.
+    const int code = e.nativeErrorCode().toInt(&number) & 0xff;
     const std::string detail = Text(e.databaseText().isEmpty() ? e.text() : e.databaseText());
     switch (number ? code : -1) {
     case kBusy:
@@ -358,10 +359,7 @@ TrendStore::~TrendStore()
     }
     wake_.notify_all();
     thread_.join();
-    if (readerOpen_) {
-        QSqlDatabase::database(readConnection_, false).close();
-        QSqlDatabase::removeDatabase(readConnection_);
-    }
+    CloseReader();
 }
 
 void TrendStore::Add(std::vector<Sample> samples)
@@ -531,7 +529,7 @@ bool TrendStore::OpenReader(std::string& error) const
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), readConnection_);
         db.setDatabaseName(QString::fromStdString(path_));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options_.busyTimeoutMs));
-        readerOpen_ = true; // added: removed in the destructor
+        readerOpen_ = true; // added: CloseReader removes it
         if (!db.open()) {
             error = "The trends database \"" + path_ + "\" cannot be read: " + Why(db.lastError()) + ".";
             return false;
@@ -573,6 +571,33 @@ bool TrendStore::ReadPlaces(std::map<long long, Place>& places, std::string& err
 
 bool TrendStore::Read(const std::string& address, std::span<const Reading> readings, UtcSeconds from, UtcSeconds to,
                       std::vector<Sample>& out, std::string& error) const
+{
+    if (ReadSpan(address, readings, from, to, out, error)) return true;
+    out.clear();
+    CloseReader();
+    return false;
+}
+
+bool TrendStore::Held(std::vector<HeldUnit>& out, std::string& error) const
+{
+    if (ReadHeld(out, error)) return true;
+    out.clear();
+    CloseReader();
+    return false;
+}
+
+// After a failed read the next one opens the file afresh: the one read may have
+// been damaged and moved aside since.
+void TrendStore::CloseReader() const
+{
+    if (!readerOpen_) return;
+    QSqlDatabase::database(readConnection_, false).close();
+    QSqlDatabase::removeDatabase(readConnection_);
+    readerOpen_ = false;
+}
+
+bool TrendStore::ReadSpan(const std::string& address, std::span<const Reading> readings, UtcSeconds from,
+                          UtcSeconds to, std::vector<Sample>& out, std::string& error) const
 {
     out.clear();
     std::map<long long, Place> places;
@@ -637,7 +662,7 @@ bool TrendStore::Read(const std::string& address, std::span<const Reading> readi
     return true;
 }
 
-bool TrendStore::Held(std::vector<HeldUnit>& out, std::string& error) const
+bool TrendStore::ReadHeld(std::vector<HeldUnit>& out, std::string& error) const
 {
     out.clear();
     std::map<long long, Place> places;

@@ -103,6 +103,10 @@ private:
         std::string link, end, model;
     };
     bool OpenReader(std::string& error) const;
+    void CloseReader() const;
+    bool ReadSpan(const std::string& address, std::span<const Reading> readings, UtcSeconds from, UtcSeconds to,
+                  std::vector<Sample>& out, std::string& error) const;
+    bool ReadHeld(std::vector<HeldUnit>& out, std::string& error) const;
     bool ReadPlaces(std::map<long long, Place>& places, std::string& error) const;
 
     Options options_;
