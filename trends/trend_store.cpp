@@ -369,11 +369,16 @@ void TrendStore::Add(std::vector<Sample> samples)
         std::lock_guard<std::mutex> lock(mutex_);
         queued_ += samples.size();
         queue_.push_back(std::move(samples));
-        // Only while the writer is held up in a long try does the queue itself grow.
-        while (queued_ > options_.maxWaiting && queue_.size() > 1) {
-            queued_ -= queue_.front().size();
-            dropped_ += static_cast<long long>(queue_.front().size());
-            queue_.pop_front();
+        // The writer keeps the bound; only while it is held up in a long try does the
+        // queue itself grow past it, and then its oldest samples go here.
+        for (std::size_t excess = queued_ > options_.maxWaiting ? queued_ - options_.maxWaiting : 0; excess > 0;) {
+            std::vector<Sample>& oldest = queue_.front();
+            const std::size_t n = std::min(excess, oldest.size());
+            if (n == oldest.size()) queue_.pop_front();
+            else oldest.erase(oldest.begin(), oldest.begin() + static_cast<std::ptrdiff_t>(n));
+            queued_ -= n;
+            dropped_ += static_cast<long long>(n);
+            excess -= n;
         }
     }
     wake_.notify_one();
@@ -455,14 +460,17 @@ void TrendStore::WriterLoop()
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         const auto urgent = [this] { return stop_ || flushWanted_ > flushDone_; };
+        const auto tooMany = [this] { return queued_ + backlog_ > options_.maxWaiting; };
         if (failing_) {
-            wake_.wait_until(lock, retryAt, urgent);
+            // Woken early by too many samples, it only drops the oldest until the next try is due.
+            wake_.wait_until(lock, retryAt, [&] { return urgent() || tooMany(); });
         } else {
             // The first try opens the file (and brings its schema up to date) at once.
             wake_.wait(lock, [&] { return urgent() || !queue_.empty() || retentionCutoff_ != 0 || !tried; });
             if (!queue_.empty() && !urgent() && options_.gatherMs > 0)
                 wake_.wait_for(lock, std::chrono::milliseconds(options_.gatherMs), urgent);
         }
+        const bool attempt = !failing_ || urgent() || std::chrono::steady_clock::now() >= retryAt;
         const long long ticket = flushWanted_;
         const bool stopping = stop_;
         const UtcSeconds cutoff = retentionCutoff_;
@@ -482,6 +490,13 @@ void TrendStore::WriterLoop()
             backlog.erase(backlog.begin(), backlog.begin() + static_cast<std::ptrdiff_t>(excess));
         }
 
+        if (!attempt) {
+            lock.lock();
+            dropped_ += static_cast<long long>(excess);
+            backlog_ = backlog.size();
+            continue;
+        }
+
         std::string why;
         bool ok = writer.Open(why) && writer.Write(backlog, why);
         if (ok && cutoff != 0) ok = writer.Retain(cutoff, why);
@@ -498,7 +513,6 @@ void TrendStore::WriterLoop()
                 failing_ = true;
                 changed = true;
                 ++spellsBegun_;
-                droppedAtSpellStart_ = dropped_;
             }
             failure_ = FailureText(path_, why, options_.maxWaiting);
             retryAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.retryMs);
@@ -506,7 +520,10 @@ void TrendStore::WriterLoop()
             failing_ = false;
             changed = true;
             ++spellsEnded_;
-            droppedInSpell_ = dropped_ - droppedAtSpellStart_;
+            // Samples are dropped only while they cannot be written: every drop since the
+            // last spell ended belongs to this one, even those before its first failed try.
+            droppedInSpell_ = dropped_ - droppedBefore_;
+            droppedBefore_ = dropped_;
         }
         flushDone_ = std::max(flushDone_, ticket);
         tried_.notify_all();

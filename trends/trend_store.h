@@ -128,7 +128,7 @@ private:
     bool failing_ = false;
     std::string failure_;                   // the message of the spell going on
     long long spellsBegun_ = 0, spellsEnded_ = 0;
-    long long droppedAtSpellStart_ = 0, droppedInSpell_ = 0;
+    long long droppedBefore_ = 0, droppedInSpell_ = 0; // dropped_ when the last spell ended; in the last spell
     long long toldBegun_ = 0, toldEnded_ = 0; // owner's thread only
     std::thread thread_;
 };

@@ -2,9 +2,12 @@
 // What the trend tests share: samples written briefly, a store in a scratch
 // folder that records what it tells its owner, and a connection of the test's
 // own to make, inspect or lock the file behind the store's back.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -37,6 +40,21 @@ inline Sample S(UtcSeconds time, const std::string& address, Reading reading, st
     s.value = value;
     s.status = status;
     return s;
+}
+
+// Runs the event loop until the condition holds, for what the writer thread
+// does in its own time; false if it never does (a generous bound, not a measure).
+template <class Condition>
+bool Eventually(Condition condition, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 // A connection of the test's own to the same file.

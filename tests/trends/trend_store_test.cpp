@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -295,7 +294,8 @@ TEST_F(TrendStoreTest, AFolderThatCannotHoldTheFileIsReportedThroughTheEventLoop
     TrendStore& s = Open(o);
     s.Add({S(kDay, "0001", R::EbNo, 7.0)});
     // The owner hears of it from its own event loop, without asking.
-    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), std::size_t{1}, 20000);
+    ASSERT_TRUE(Eventually([&] { return !notices.empty(); }));
+    EXPECT_EQ(notices.size(), 1u);
     EXPECT_TRUE(notices[0].failing);
     EXPECT_NE(notices[0].text.find("cannot be opened or made there"), std::string::npos) << notices[0].text;
     s.Add({S(kDay + 300, "0001", R::EbNo, 7.1)});
@@ -317,24 +317,30 @@ TEST_F(TrendStoreTest, WaitingSamplesAreBoundedTheOldestDroppedAndCounted)
     TrendStore::Options o;
     o.path = folder.file("station/Trends.sqlite");
     o.maxWaiting = 5;
+    o.retryMs = 600000; // no try comes on its own while the test runs
     TrendStore& s = Open(o);
     s.Add({S(kDay + 0, "0001", R::EbNo, 0.0), S(kDay + 1, "0001", R::EbNo, 1.0), S(kDay + 2, "0001", R::EbNo, 2.0)});
-    s.Flush();
+    s.Flush(); // the writer holds these three now
+    EXPECT_EQ(s.Waiting(), 3u);
     s.Add({S(kDay + 3, "0001", R::EbNo, 3.0), S(kDay + 4, "0001", R::EbNo, 4.0), S(kDay + 5, "0001", R::EbNo, 5.0),
            S(kDay + 6, "0001", R::EbNo, 6.0)});
+    // The bound holds between tries too, not only when one is made.
+    EXPECT_TRUE(Eventually([&] { return s.Waiting() == 5; })) << s.Waiting();
+    EXPECT_EQ(s.Dropped(), 2);
+    s.Add({S(kDay + 7, "0001", R::EbNo, 7.0)});
     s.Flush();
     EXPECT_EQ(s.Waiting(), 5u);
-    EXPECT_EQ(s.Dropped(), 2);
+    EXPECT_EQ(s.Dropped(), 3);
 
     std::filesystem::remove(folder.file("station"));
     std::filesystem::create_directory(folder.file("station"));
     s.Flush();
     ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[1].dropped, 2);
-    EXPECT_NE(notices[1].text.find("2 samples could not be kept"), std::string::npos) << notices[1].text;
+    EXPECT_EQ(notices[1].dropped, 3);
+    EXPECT_NE(notices[1].text.find("3 samples could not be kept"), std::string::npos) << notices[1].text;
     std::vector<double> values;
     for (const Sample& x : Read("0001", {R::EbNo}, kDay, kDay + 60)) values.push_back(x.value.value_or(-1));
-    EXPECT_EQ(values, (std::vector<double>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(values, (std::vector<double>{3, 4, 5, 6, 7}));
 }
 
 TEST_F(TrendStoreTest, SamplesHandedOverBeforeTheEndAreWrittenAtTheEnd)
