@@ -201,6 +201,9 @@ int main(int argc, char** argv)
                     modems, kPerUnit, modems * kPerUnit, rounds, s.median, s.p99, s.max);
         std::printf("  writer: %d samples in %.0f ms (%.1f us a sample, rounds built included)\n",
                     rounds * modems * kPerUnit, total, total * 1000 / (rounds * modems * kPerUnit));
+        std::printf("  a waiting sample takes %zu bytes (short texts kept inline): %zu waiting samples, the bound, "
+                    "take about %.0f MB\n",
+                    sizeof(Sample), o.maxWaiting, static_cast<double>(sizeof(Sample) * o.maxWaiting) / 1e6);
     }
 
     // ---- A year of a full station ----------------------------------------------------------------
