@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -259,6 +261,26 @@ int main(int argc, char** argv)
     std::printf("one unit's 30 days of one reading (%zu samples), each unit once: first %.1f ms, median %.1f ms, "
                 "max %.1f ms; processor time median %.1f ms, max %.1f ms\n",
                 rows, first, s.median, s.max, c.median, c.max);
+
+    // The same from the disk: the file's pages dropped from the system's cache before each
+    // read (this file's only; the reader's own page cache is emptied by the write in between).
+    std::vector<double> cold;
+    for (int m = 0; m < modems; m += std::max(1, modems / 10)) {
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+        store.Add({Round(1, kEnd)[0]}); // a write, so the reader cannot trust its cache
+        store.Flush();
+        t.start();
+        store.Read(Address(m), ebno, from, kEnd, out, error);
+        cold.push_back(Ms(t.nsecsElapsed()));
+    }
+    s = Of(cold);
+    std::printf("the same read from the disk (the file's pages out of the system's cache): median %.1f ms, max %.1f ms\n",
+                s.median, s.max);
 
     std::vector<double> all, allCpu;
     for (int m = 0; m < modems; m += std::max(1, modems / 10)) {
