@@ -12,7 +12,6 @@
 //
 // Reads run on the thread that made the store, with a connection of their own;
 // the database is in WAL mode, so they never wait for the writer.
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
