@@ -26,6 +26,10 @@ constexpr FixedFile kFixed[] = {
     {"comms.txt", "the serial port settings"},
     {"ports.txt", "the list of serial port devices"},
     {"Kestro35.HLP", "the help file"},
+    // SQLite keeps the database's recent writes and its readers' shared index beside it.
+    {"Trends.sqlite", "the trends database"},
+    {"Trends.sqlite-wal", "the trends database's log of recent writes"},
+    {"Trends.sqlite-shm", "the trends database's shared index"},
 };
 
 // A path as the file system resolves it: absolute, links followed, "." and ".."

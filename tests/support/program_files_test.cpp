@@ -35,6 +35,9 @@ TEST(ProgramFileRole, EveryFileTheProgramKeepsHasItsRole)
         {"comms.txt", "the serial port settings"},
         {"ports.txt", "the list of serial port devices"},
         {"Kestro35.HLP", "the help file"},
+        {"Trends.sqlite", "the trends database"},
+        {"Trends.sqlite-wal", "the trends database's log of recent writes"},
+        {"Trends.sqlite-shm", "the trends database's shared index"},
         {"0001.txt", "the link log of modem 0001"},
         {"0102.txt", "the link log of modem 0102"},
         {"CaptureM.txt", "the capture file, which is being written"},
@@ -47,6 +50,7 @@ TEST(ProgramFileRole, EveryFileTheProgramKeepsHasItsRole)
         {"AlarmLog.csv.txt", ""},
         {"events.txt", ""},
         {"SysSetup.csv", ""},
+        {"Trends.csv", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProgramFileRole(folder.file(c.name), now), c.role) << c.name;
