@@ -1,5 +1,7 @@
 #include "app/alarm_journal.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -482,6 +484,45 @@ void AlarmJournal::PortState(bool open)
     Trim();
 }
 
+std::string AlarmLogLine(const AlarmEntry& e, bool levelPrefix)
+{
+    struct Severity {
+        const char* word;
+        int level; // syslog's: 2 critical, 3 error, 6 informational
+    };
+    const Severity sev = e.state == AlarmState::PortLost ? Severity{"critical", 2}
+                         : IsAlarm(e.state)               ? Severity{"major", 3}
+                                                          : Severity{"info", 6};
+    std::string line = levelPrefix ? "<" + std::to_string(sev.level) + ">" : std::string();
+    line += sev.word;
+    if (e.end == "Port") {
+        line += " port: ";
+    } else {
+        line += e.link > 0 ? " link " + std::to_string(e.link) + " " : std::string(" ");
+        std::string end = e.end;
+        for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        line += (e.link > 0 ? end + " " : std::string()) + e.unit + " " + e.address + ": ";
+    }
+    if (e.state == AlarmState::Acknowledged) line += "acknowledged entry " + std::to_string(e.acknowledges);
+    else if (e.state == AlarmState::Fault && !e.fault.empty()) line += e.fault;
+    else if (e.state == AlarmState::Normal) line += "back to normal";
+    else line += AlarmStateText(e.state);
+    if (!e.linkId.empty()) line += " (" + e.linkId + ")";
+    return line;
+}
+
+long long AlarmJournal::EntryTimeMs(const AlarmEntry& e)
+{
+    // "2026-12-13 14:02:31 +01:00" is ISO 8601 with a blank for the "T" and before the offset.
+    QString iso = QString::fromStdString(e.time);
+    if (iso.size() >= 26 && iso[10] == ' ' && iso[19] == ' ') {
+        iso[10] = 'T';
+        iso.remove(19, 1);
+    }
+    const QDateTime t = QDateTime::fromString(iso, Qt::ISODate);
+    return t.isValid() ? t.toMSecsSinceEpoch() : 0;
+}
+
 void AlarmJournal::Record(int source, int record, Unit u, const std::string& address, AlarmState state,
                           std::string fault)
 {
@@ -514,6 +555,7 @@ void AlarmJournal::Add(AlarmEntry e)
     std::string date = e.time.substr(0, 10);
     entries_.push_back(std::move(e));
     ++version_;
+    if (OnEntry) OnEntry(entries_.back());
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.emplace_back(std::move(line), std::move(date));

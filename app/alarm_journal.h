@@ -48,6 +48,14 @@ struct AlarmEntry {
     std::string ackedAt;   // an alarm's acknowledgement time; empty while unacknowledged
 };
 
+// One entry as one line for a system log, with a severity word an operations
+// centre routes by ("critical" for the port, "major" for a unit's alarm, "info"
+// for a return to normal and an acknowledgement):
+//   "major link 3 local Modem 1 0301: Rx: Demod unlock"
+// With `levelPrefix` the line starts with the syslog level in angle brackets
+// ("<3>"), which the system journal reads as the line's priority.
+std::string AlarmLogLine(const AlarmEntry& e, bool levelPrefix = false);
+
 // The CSV file's header line and one entry as a CSV line (UTF-8, fields quoted
 // where CSV needs it, ended by CR LF); the program's own texts are Latin-1.
 std::string AlarmCsvHeader();
@@ -95,6 +103,10 @@ public:
     const AlarmEntry* Find(long long number) const;
     // Raised whenever entries are added or acknowledged.
     unsigned long long Version() const { return version_; }
+    // Told of every entry recorded from now on (not of those read back by Load).
+    std::function<void(const AlarmEntry&)> OnEntry;
+    // The time of an entry's "time" text in milliseconds since 1970 (UTC); 0 when unreadable.
+    static long long EntryTimeMs(const AlarmEntry& e);
 
     // Writes entries to a CSV file of the operator's choosing (replacing it).
     static bool Export(const std::vector<const AlarmEntry*>& rows, const std::string& path, std::string& error);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -108,6 +109,29 @@ bool CatchStopSignals()
 
 } // namespace
 
+void ConnectJournal(StationStatus& status, const AlarmJournal& journal)
+{
+    status.ActiveAlarms = [&journal] { return journal.ActiveCount(); };
+    status.UnacknowledgedAlarms = [&journal] { return journal.UnacknowledgedCount(); };
+    struct StateCode {
+        AlarmState state;
+        int result;
+    };
+    static constexpr StateCode codes[] = {{AlarmState::Normal, ResultOK},
+                                          {AlarmState::Fault, ResultFault},
+                                          {AlarmState::NoComms, ResultNoComms},
+                                          {AlarmState::Refused, ResultRefused},
+                                          {AlarmState::Unreadable, ResultUnreadable}};
+    // Oldest first, so each unit ends with its latest entry.
+    for (const AlarmEntry& e : journal.Entries()) {
+        if (e.source < 0 || e.source >= AlarmJournal::PortSource) continue;
+        for (const StateCode& c : codes)
+            if (c.state == e.state)
+                status.Remember(e.source / 4 + 1, static_cast<Unit>(e.source % 4), e.address, c.result,
+                                AlarmJournal::EntryTimeMs(e));
+    }
+}
+
 int RunHeadless(const std::optional<ListenAddress>& listen)
 {
     StreamDialogs dialogs(stderr);
@@ -131,7 +155,13 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
         std::fprintf(stderr, "kestro: %s\n", error.c_str());
         return 1;
     }
-    if (northbound) northbound->status.ActiveAlarms = [&journal] { return journal.ActiveCount(); };
+    if (northbound) ConnectJournal(northbound->status, journal);
+    // Every entry is also a line of the service's log; under systemd the line
+    // carries its priority, so "journalctl -p err" shows the alarms alone.
+    const bool toJournal = std::getenv("JOURNAL_STREAM") != nullptr;
+    journal.OnEntry = [toJournal](const AlarmEntry& e) {
+        std::fprintf(stderr, "%s\n", AlarmLogLine(e, toJournal).c_str());
+    };
 
     if (!CatchStopSignals()) {
         std::fprintf(stderr, "kestro: cannot catch SIGTERM and SIGINT\n");

@@ -64,6 +64,11 @@ struct Northbound {
 std::unique_ptr<Northbound> StartNorthbound(Poller& poller, const std::optional<ListenAddress>& listen,
                                             std::FILE* log, std::string& error);
 
+class AlarmJournal;
+// The station status takes its alarm counts from the journal, and each unit's
+// state and its start as the journal last recorded them before this run.
+void ConnectJournal(StationStatus& status, const AlarmJournal& journal);
+
 // Exit codes: 0 after SIGTERM or SIGINT; 1 when the port or the listening
 // address cannot be opened; 3 when the open port is lost.
 int RunHeadless(const std::optional<ListenAddress>& listen);

@@ -146,7 +146,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kestro: %s\n", error.c_str());
         return 1;
     }
-    if (northbound) northbound->status.ActiveAlarms = [&journal] { return journal.ActiveCount(); };
+    if (northbound) kestro::ConnectJournal(northbound->status, journal);
 
     kestro::ui::qt::ScreenWindow mainWindow(top);
     dialogs.owner = &mainWindow;

@@ -115,8 +115,11 @@ const char* StateName(int state) { return StateRowOf(state).name; }
 
 long long NowMs()
 {
+    // The clock's own offset, not the machine's zone: the alarm journal's times
+    // carry that offset, and the two must name the same instant.
     const DateTime t = Clock().Now();
-    const QDateTime local(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.msec));
+    const QDateTime local(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.msec), Qt::OffsetFromUTC,
+                          Clock().UtcOffsetMinutes() * 60);
     return local.toMSecsSinceEpoch();
 }
 
@@ -150,9 +153,21 @@ void StationStatus::UnitPolled(const UnitPoll& poll)
     if (poll.result == ResultRefused) ++s.refusals;
     s.answered = poll.result != ResultNoComms;
     if (s.answered) s.lastAnswerMs = now;
-    if (s.state != poll.result || s.lastChangeMs == 0) s.lastChangeMs = now;
+    if (s.lastChangeMs == 0) {
+        const auto known = known_.find({poll.record, static_cast<int>(poll.unit)});
+        const bool same = known != known_.end() && known->second.address == poll.address
+                          && known->second.state == poll.result && known->second.sinceMs > 0;
+        s.lastChangeMs = same ? known->second.sinceMs : now;
+    } else if (s.state != poll.result) {
+        s.lastChangeMs = now;
+    }
     s.state = poll.result;
     s.fault = poll.result == ResultFault ? FaultTextOf(poll.record, poll.unit, poll.reply) : std::string();
+}
+
+void StationStatus::Remember(int record, Unit unit, const std::string& address, int state, long long sinceMs)
+{
+    known_[{record, static_cast<int>(unit)}] = {address, state, sinceMs};
 }
 
 void StationStatus::RoundDone()
@@ -239,6 +254,11 @@ std::string StationStatus::Metrics() const
         out += "# HELP kestro_active_alarms Alarms raised and not yet cleared.\n# TYPE kestro_active_alarms gauge\n";
         out += "kestro_active_alarms " + std::to_string(ActiveAlarms()) + "\n";
     }
+    if (UnacknowledgedAlarms) {
+        out += "# HELP kestro_unacknowledged_alarms Alarm entries the operator has not acknowledged yet.\n"
+               "# TYPE kestro_unacknowledged_alarms gauge\n";
+        out += "kestro_unacknowledged_alarms " + std::to_string(UnacknowledgedAlarms()) + "\n";
+    }
     return out;
 }
 
@@ -291,6 +311,7 @@ std::string StationStatus::StatusJson() const
     station["rounds"] = static_cast<double>(rounds_);
     station["round_seconds"] = lastRoundMs_ >= 0 ? QJsonValue(lastRoundMs_ / 1000.0) : QJsonValue();
     if (ActiveAlarms) station["active_alarms"] = ActiveAlarms();
+    if (UnacknowledgedAlarms) station["unacknowledged_alarms"] = UnacknowledgedAlarms();
     station["time"] = QString::fromStdString(IsoTime(NowMs()));
     QJsonObject root;
     root["station"] = station;

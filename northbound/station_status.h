@@ -33,9 +33,16 @@ public:
     void RoundDone() override;
     void PortState(bool open) override;
 
-    // The number of active alarms, when an alarm journal is installed; without
-    // one the metric is left out.
+    // The number of active alarms, and of alarms not yet acknowledged, when an
+    // alarm journal is installed; without one the metrics are left out.
     std::function<int()> ActiveAlarms;
+    std::function<int()> UnacknowledgedAlarms;
+
+    // What the unit was last known to be, and since when, from before this run
+    // (the alarm journal's record): its first poll keeps that time when it finds
+    // the unit in the same state at the same address, so a restart of the poller
+    // does not make every state look new.
+    void Remember(int record, Unit unit, const std::string& address, int state, long long sinceMs);
 
     // The figures for one unit slot; a slot whose address changed since starts afresh.
     UnitStatus UnitAt(int record, Unit unit) const;
@@ -51,6 +58,12 @@ public:
 private:
     const DeviceTable& table_;
     std::map<std::pair<int, int>, UnitStatus> units_;
+    struct Known {
+        std::string address;
+        int state = 0;
+        long long sinceMs = 0;
+    };
+    std::map<std::pair<int, int>, Known> known_;
     bool portOpen_ = false;
     long long roundStartMs_ = -1;
     long long lastRoundMs_ = -1;

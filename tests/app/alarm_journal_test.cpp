@@ -3,7 +3,10 @@
 // folder that cannot be written), acknowledgement, and the window's filters.
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
+#include <QTime>
 
 #include <memory>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "app/alarm_journal.h"
 #include "app/alarm_window.h"
+#include "app/headless.h"
 #include "app/topmodule.h"
 #include "support/clock.h"
 #include "support/support6.h"
@@ -529,6 +533,82 @@ TEST_F(JournalTest, ExportNeverReplacesTheJournalOrTheProgramsFilesAndAsksBefore
 
     Restart();
     EXPECT_EQ(journal->Entries().size(), 3u) << "every entry is still in the journal";
+}
+
+// ---- The journal as the headless poller's log and as the northbound status's memory --------------
+
+TEST(AlarmLogLine, EachEntryIsOneLineWithTheSeverityAnOperationsCentreRoutesBy)
+{
+    const auto entry = [](int link, const char* end, const char* unit, const char* address, AlarmState state,
+                          const char* fault = "", const char* linkId = "", long long acknowledges = 0) {
+        AlarmEntry e;
+        e.link = link;
+        e.end = end;
+        e.unit = unit;
+        e.address = address;
+        e.state = state;
+        e.fault = fault;
+        e.linkId = linkId;
+        e.acknowledges = acknowledges;
+        return e;
+    };
+    struct Case {
+        AlarmEntry entry;
+        bool prefix;
+        std::string line;
+    };
+    const Case cases[] = {
+        {entry(3, "Local", "Modem 1", "0301", AlarmState::Fault, "Rx: Demod unlock"), false,
+         "major link 3 local Modem 1 0301: Rx: Demod unlock"},
+        {entry(3, "Local", "Modem 1", "0301", AlarmState::Fault, "Rx: Demod unlock", "LAGOS-3"), true,
+         "<3>major link 3 local Modem 1 0301: Rx: Demod unlock (LAGOS-3)"},
+        {entry(4, "Distant", "Transceiver 2", "0403", AlarmState::NoComms), false,
+         "major link 4 distant Transceiver 2 0403: No comms"},
+        {entry(4, "Distant", "Transceiver 2", "0403", AlarmState::Refused), false,
+         "major link 4 distant Transceiver 2 0403: Refused"},
+        {entry(3, "Local", "Modem 1", "0301", AlarmState::Normal), true, "<6>info link 3 local Modem 1 0301: back to normal"},
+        {entry(0, "Switch", "Switch 1", "1000", AlarmState::Fault, "fault word 0100"), false,
+         "major Switch 1 1000: fault word 0100"},
+        {entry(0, "Redundant modem", "Redundant modem 2", "1011", AlarmState::Unreadable), false,
+         "major Redundant modem 2 1011: Unreadable"},
+        {entry(0, "Port", "Port", "", AlarmState::PortLost), true, "<2>critical port: Port lost"},
+        {entry(0, "Port", "Port", "", AlarmState::Normal), false, "info port: back to normal"},
+        {entry(3, "Local", "Modem 1", "0301", AlarmState::Acknowledged, "", "", 12), false,
+         "info link 3 local Modem 1 0301: acknowledged entry 12"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AlarmLogLine(c.entry, c.prefix), c.line);
+}
+
+TEST_F(JournalTest, EveryEntryRecordedIsToldToItsListener)
+{
+    std::vector<std::string> told;
+    journal->OnEntry = [&told](const AlarmEntry& e) { told.push_back(AlarmLogLine(e)); };
+    Feed({1, Unit::Trans1, ResultNoComms, ""});
+    journal->AcknowledgeAll();
+    Feed({1, Unit::Trans1, ResultOK, "=0000"});
+    EXPECT_EQ(told, (std::vector<std::string>{"major link 1 local Transceiver 1 0102: No comms (LAGOS-1)",
+                                              "info link 1 local Transceiver 1 0102: acknowledged entry 1 (LAGOS-1)",
+                                              "info link 1 local Transceiver 1 0102: back to normal (LAGOS-1)"}));
+}
+
+// A poller started again finds its units as the journal left them: a state that
+// goes on keeps the time it began; one that changed meanwhile starts now.
+TEST_F(JournalTest, AStateThatGoesOnAcrossARestartKeepsItsStartTime)
+{
+    Feed({1, Unit::Trans1, ResultNoComms, ""}); // 14:02:31 +01:00 = 13:02:31Z
+    Feed({1, Unit::Modem2, ResultNoComms, ""});
+    Restart();
+    clock.now = {2026, 12, 13, 14, 12, 31, 0};
+    StationStatus status(table);
+    ConnectJournal(status, *journal);
+    status.UnitPolled({1, Unit::Trans1, "0102", ResultNoComms, ""});
+    status.UnitPolled({1, Unit::Modem2, "0101", ResultOK, "=0000000"});
+    const long long began = QDateTime(QDate(2026, 12, 13), QTime(13, 2, 31), Qt::UTC).toMSecsSinceEpoch();
+    EXPECT_EQ(status.UnitAt(1, Unit::Trans1).lastChangeMs, began);
+    EXPECT_EQ(status.UnitAt(1, Unit::Modem2).lastChangeMs, began + 10 * 60 * 1000);
+    const std::string metrics = status.Metrics();
+    EXPECT_NE(metrics.find("\nkestro_active_alarms 2\n"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("\nkestro_unacknowledged_alarms 2\n"), std::string::npos) << metrics;
 }
 
 } // namespace

@@ -52,6 +52,7 @@ std::set<std::string> ExportedFamilies()
     table[41].Modem1Addr = "1000";
     StationStatus status{table};
     status.ActiveAlarms = [] { return 0; };
+    status.UnacknowledgedAlarms = [] { return 0; };
     status.PortState(true);
     status.UnitPolled({1, Unit::Modem1, "0100", 1, ">0100/FLT=0000000"});
     status.RoundDone();
@@ -267,6 +268,12 @@ TEST_F(RealPrometheus, AUnitsFaultFiresAndResolvesAndAPollerGoneFiresToo)
     ASSERT_GE(fired, 0) << Said() << test::Get(prometheusPort, "/api/v1/alerts").body;
     RecordProperty("fault_to_firing_ms", static_cast<int>(fired));
     std::printf("fleet: a fault at the unit to the alert firing took %.1f s (1 s scrapes, waits cut to 3 s)\n", fired / 1000.0);
+    // The station's own log (standard error, the service's journal) has the alarm as one line.
+    std::string said;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        said += kestro.readAllStandardError().toStdString();
+        return said.find("major link 1 local Modem 1 1100: ") != std::string::npos;
+    }, 5000)) << said;
 
     Control("clear 1100");
     EXPECT_GE(Within([&] { return !Held("KestroUnitInFault", "1100"); }, 90000), 0)
