@@ -156,8 +156,8 @@ TEST_F(StatusFromPolls, FaultTextsComeFromTheDecodersByModelAndUnitKind)
 
 TEST_F(StatusFromPolls, CountersStatesAndTimesFollowThePolls)
 {
-    // Times are milliseconds since 1970 of the local time; the clock reads 08:00:00.000.
-    const long long t0 = QDateTime(QDate(2026, 12, 13), QTime(8, 0)).toMSecsSinceEpoch();
+    // Times are milliseconds since 1970; the clock reads 08:00:00.000 at its offset of +01:00.
+    const long long t0 = QDateTime(QDate(2026, 12, 13), QTime(7, 0), Qt::UTC).toMSecsSinceEpoch();
     ASSERT_EQ(NowMs(), t0);
     Poll(1, Unit::Modem1, ResultOK, "=000000"); // each poll 100 ms after the one before
     Poll(1, Unit::Modem1, ResultOK, "=000000");
