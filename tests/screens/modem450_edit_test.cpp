@@ -319,5 +319,119 @@ TEST_F(Modem450Edit, AChangeMadeWhileAnotherIsAnsweredIsRefused)
     EXPECT_EQ(s.EbNoAlarmPt.Text, " 4.5");
 }
 
+// Framing on gives a 410 or 5120 the PAXEL slave address it chooses itself:
+// after the unit takes FRM=1 its configuration is read again, and the address
+// box shows what the unit took, not the " 0" it held before.
+TEST_F(Modem450Edit, FramingOnA410ReadsBackTheAddressTheUnitTook)
+{
+    Use410();
+    const std::string unframed = With(Config410(), 63, "0000"); // 54: unframed; 63-66: no slave address
+    link.answers["MGC?"] = "=" + unframed;
+    link.answers["FRM=1"] = "=1";
+    link.onSend = [&](const std::string& command) {
+        if (command == "FRM=1") link.answers["MGC?"] = "=" + With(With(unframed, 54, "1"), 63, "0001");
+    };
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    EXPECT_EQ(s.PAXELslaveAdd.Text, " 0");
+    const std::size_t from = link.sent.size();
+    Choose(s.FramingMode, 1);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"FRM=1", "MGC?"}));
+    EXPECT_EQ(s.PAXELslaveAdd.Text, " 1");
+    EXPECT_EQ(s.FramingMode.Text(), " Framed - PAXEL on");
+    EXPECT_FALSE(s.FramingMode.Enabled);
+}
+
+// The 410 and 5120 have no uplink power control, statistics interval,
+// local/remote list, LNB supply or IP address: none of those controls can be
+// reached, and none sends what these units do not know.
+TEST_F(Modem450Edit, The410OffersNoControlItDoesNotHave)
+{
+    Use410();
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    const std::size_t from = link.sent.size();
+    for (ui::ComboBox TDetail450T::*list : {&TDetail450T::ConfAUP, &TDetail450T::ConfAPPa, &TDetail450T::ConfAPPb,
+                                            &TDetail450T::ConfAPPd, &TDetail450T::ssi, &TDetail450T::ConfLRS,
+                                            &TDetail450T::BoxLNB}) {
+        ui::ComboBox& l = s.*list;
+        SCOPED_TRACE(l.Name);
+        EXPECT_FALSE(l.Visible || l.Enabled);
+        Choose(l, 1);
+        ASSERT_TRUE(Settled());
+    }
+    for (ui::Edit TDetail450T::*box : {&TDetail450T::ConfAPPc, &TDetail450T::IPaddress}) {
+        ui::Edit& e = s.*box;
+        SCOPED_TRACE(e.Name);
+        EXPECT_FALSE(e.Visible || e.Enabled);
+        Type(e, "5.0");
+        ASSERT_TRUE(Settled());
+    }
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{});
+}
+
+// A 5120 is sent its data rate with three decimals and keeps it in seven
+// characters: from 1000 kbps to 10 bps. Once the unit has taken a rate the box
+// shows the rate as the unit keeps it; below 1000 kbps nothing is lost.
+TEST_F(Modem450Edit, A5120RateShowsAsTheUnitKeepsIt)
+{
+    Use410();
+    link.answers["EID?"] = "=5120100000";
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    struct Case {
+        const char* typed;
+        const char* sent;
+        const char* shown;
+    } cases[] = {
+        {"1603.096", "TDR=1603.096", " 1603.100"},
+        {"1603.094", "TDR=1603.094", " 1603.090"},
+        {"999.999", "TDR=0999.999", " 999.999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t from = link.sent.size();
+        Type(s.TxDataRate, c.typed);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SentSince(from), (std::vector<std::string>{c.sent}));
+        EXPECT_EQ(s.TxDataRate.Text, c.shown);
+    }
+}
+
+// The sweep width is a whole number of kHz: a value typed with a fraction goes
+// out as the nearest whole number, on every model of the family.
+TEST_F(Modem450Edit, ASweepTypedWithAFractionGoesOutAsTheNearestKilohertz)
+{
+    struct Case {
+        const char* typed;
+        const char* sent;
+        const char* shown;
+    } cases[] = {
+        {"9.99999999", "RSW=10", " 10"},
+        {"9.4", "RSW=09", " 9"},
+        {"12.5", "RSW=13", " 13"},
+    };
+    for (const bool on5120 : {false, true}) {
+        if (on5120) {
+            Use410();
+            link.answers["EID?"] = "=5120100000";
+        }
+        OpenAndLoop();
+        ShowConfiguration();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(on5120 ? "5120 " : "450 ") + c.typed);
+            const std::size_t from = link.sent.size();
+            Type(screen->RxSweep, c.typed);
+            ASSERT_TRUE(Settled());
+            EXPECT_EQ(SentSince(from), (std::vector<std::string>{c.sent}));
+            EXPECT_EQ(screen->RxSweep.Text, c.shown);
+        }
+    }
+}
+
 } // namespace
 } // namespace kestro::test
