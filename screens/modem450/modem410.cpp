@@ -487,8 +487,10 @@ void TDetailModem::EditAccepted()
     MarkConfigChanged();
     HoldAccepted(PendingCommand);
     PaintHeld(false);
-    // Framing on gives the unit a PAXEL slave address of its own: it is read back.
-    Step = LastMnemonic == "FRM" ? CfgMGC : CfgAccepted;
+    // What the unit decides itself is read back: framing on gives it a PAXEL
+    // slave address of its own, a modulation change may move its data rate (the
+    // prompt says the configuration is read again).
+    Step = LastMnemonic == "FRM" || LastMnemonic == "TMD" || LastMnemonic == "RMD" ? CfgMGC : CfgAccepted;
 }
 
 void TDetailModem::ApplyLock(bool lockRequest)

@@ -89,6 +89,7 @@ public:
         std::string text;      // the configuration text ("MGC?" without "="); empty: not known
         std::string circuitId; // as "CID?" gave it, or as accepted
         int lnb = -1;          // the LNB power item ("LNB?")
+        int lrs = -1;          // the local/remote item ("LRS?")
         std::string ip = "aaa.bbb.ccc/dd"; // the unit gives no IP address back: the last one accepted
     } Held;
     bool ConfigRead = false;  // the last "MGC?" was answered

@@ -181,7 +181,6 @@ void TDetail450T::WireConfiguration()
     ConfLRS.OnChange = [this, lrs] {
         // The local/remote state is set only at the unit itself.
         if (Distant) return;
-        Remote = ConfLRS.ItemIndex == 1;
         lrs();
     };
     auto frm = FramingMode.OnChange;
@@ -440,6 +439,7 @@ void TDetail450T::PaintHeld(bool withChangeInHand)
     FillConfiguration(shown.text);
     CircuitID.Text = shown.circuitId;
     BoxLNB.ItemIndex = shown.lnb;
+    ConfLRS.ItemIndex = shown.lrs;
     IPaddress.Text = shown.ip;
     for (auto& [box, text] : refused) box->Text = text;
 }
@@ -456,8 +456,8 @@ void TDetail450T::HoldCommand(HeldConfiguration& into, const std::string& comman
         into.ip = value;
         return;
     }
-    if (mnemonic == "LNB") {
-        into.lnb = value == "1" ? 1 : value == "0" ? 0 : -1;
+    if (mnemonic == "LNB" || mnemonic == "LRS") {
+        (mnemonic == "LNB" ? into.lnb : into.lrs) = value == "1" ? 1 : value == "0" ? 0 : -1;
         return;
     }
     const FieldPlace* place = PlaceOf(ConfigLayout(), mnemonic);
@@ -491,6 +491,8 @@ void TDetail450T::EditAccepted()
     HoldAccepted(PendingCommand);
     // The controls show what the unit now holds, as a read would.
     PaintHeld(false);
+    // The unit is under remote control once it has taken "LRS=1", not before.
+    if (LastMnemonic == "LRS") Remote = Held.lrs == 1;
     int next = CfgAccepted;
     if (LastMnemonic == "FRM" && LastReply == "=") next = CfgESA;
     if (WasLocal && Remote) {
@@ -518,7 +520,7 @@ void TDetail450T::ClearConfiguration()
     // The unit's configuration is read afresh: until it is, nothing is known of it.
     Held.text.clear();
     Held.circuitId.clear();
-    Held.lnb = -1;
+    Held.lnb = Held.lrs = -1;
     for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &PAXELslaveAdd,
                     &ConfAPPc, &CircuitID})
         e->Text.clear();
@@ -663,7 +665,7 @@ Go TDetail450T::OnCfgLRS(const std::string& r)
 {
     WasLocal = !Remote;
     Remote = At(r, 2) == '1';
-    ConfLRS.ItemIndex = At(r, 2) == '1' ? 1 : At(r, 2) == '0' ? 0 : -1;
+    ConfLRS.ItemIndex = Held.lrs = At(r, 2) == '1' ? 1 : At(r, 2) == '0' ? 0 : -1;
     ApplyLock(false);
     if (WasLocal && Remote) {
         WasLocal = false;

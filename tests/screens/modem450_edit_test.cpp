@@ -433,5 +433,78 @@ TEST_F(Modem450Edit, ASweepTypedWithAFractionGoesOutAsTheNearestKilohertz)
     }
 }
 
+// The local/remote list shows what the unit holds: a choice made while another
+// change is answered is not taken, is painted back, and leaves the unit remote.
+TEST_F(Modem450Edit, ALocalRemoteChoiceNotTakenIsPaintedBack)
+{
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    ASSERT_TRUE(s.ConfLRS.Visible);
+    EXPECT_EQ(s.ConfLRS.Text(), " Remote");
+    link.autoReply = false;
+    const std::size_t from = link.sent.size();
+    Type(s.TxFreq, "70.1");
+    ASSERT_TRUE(RunUntil([&] { return s.Busy; }, 10));
+    Choose(s.ConfLRS, 0);
+    EXPECT_EQ(s.ConfLRS.Text(), " Remote");
+    EXPECT_TRUE(s.Remote);
+    link.Reply("0001", "TFQ", "=");
+    link.autoReply = true;
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TFQ=070.1000"}));
+    EXPECT_EQ(s.ConfLRS.Text(), " Remote");
+    EXPECT_FALSE(s.Locked);
+}
+
+// The PAXEL address a 450 reads with "ESA?" after taking framing is what the
+// unit holds: a later repaint (here for a change not taken) keeps showing it.
+TEST_F(Modem450Edit, ThePaxelAddressReadAfterFramingStays)
+{
+    link.answers["MGC?"] = "=" + With(Config450(), 67, "0000"); // 58: unframed; 67-70: no slave address
+    link.answers["ESA?"] = "=0007";
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    std::size_t from = link.sent.size();
+    Choose(s.FramingMode, 1);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"FRM=1", "ESA?"}));
+    EXPECT_EQ(s.PAXELslaveAdd.Text, " 7");
+    link.autoReply = false;
+    from = link.sent.size();
+    Type(s.TxFreq, "70.1");
+    ASSERT_TRUE(RunUntil([&] { return s.Busy; }, 10));
+    Choose(s.TxSpectrum, 1);
+    link.Reply("0001", "TFQ", "=");
+    link.autoReply = true;
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TFQ=070.1000"}));
+    EXPECT_EQ(s.PAXELslaveAdd.Text, " 7");
+}
+
+// A modulation change on a 410 or 5120 reads the configuration again, as the
+// list's prompt says: a unit that brought its data rate within the new
+// modulation shows the rate it now holds.
+TEST_F(Modem450Edit, AModulationChangeOnA5120ReadsTheRateTheUnitKept)
+{
+    Use410();
+    link.answers["EID?"] = "=5120100000";
+    link.answers["MGC?"] = "=" + Config410("1600.00", '2');
+    link.onSend = [&](const std::string& command) {
+        if (command == "TMD=1") link.answers["MGC?"] = "=" + Config410("1024.00", '1');
+    };
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    EXPECT_EQ(s.TxDataRate.Text, " 1600.000");
+    const std::size_t from = link.sent.size();
+    Choose(s.TxMod, 0);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TMD=1", "MGC?"}));
+    EXPECT_EQ(s.TxMod.Text(), " BPSK");
+    EXPECT_EQ(s.TxDataRate.Text, " 1024.000");
+}
+
 } // namespace
 } // namespace kestro::test
