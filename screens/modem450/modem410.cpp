@@ -485,8 +485,12 @@ void TDetailModem::EditAccepted()
     PaintHeld(false);
     // What the unit decides itself is read back: framing on gives it a PAXEL
     // slave address of its own, a modulation change may move its data rate (the
-    // prompt says the configuration is read again).
-    Step = LastMnemonic == "FRM" || LastMnemonic == "TMD" || LastMnemonic == "RMD" ? CfgMGC : CfgAccepted;
+    // prompt says the configuration is read again), and a value its field
+    // cannot hold whole (a 5120's rate to 1 bps) is kept as the unit rounds it.
+    int sentError = 0, heldError = 0;
+    const bool rounded = TextToReal(Mid(PendingCommand, 5, static_cast<long>(PendingCommand.size())), sentError)
+                         != TextToReal(HeldField(LastMnemonic), heldError);
+    Step = LastMnemonic == "FRM" || LastMnemonic == "TMD" || LastMnemonic == "RMD" || rounded ? CfgMGC : CfgAccepted;
 }
 
 void TDetailModem::ApplyLock(bool lockRequest)

@@ -375,7 +375,9 @@ TEST_F(Modem450Edit, The410OffersNoControlItDoesNotHave)
 
 // A 5120 is sent its data rate with three decimals and keeps it in seven
 // characters: from 1000 kbps to 10 bps. Once the unit has taken a rate the box
-// shows the rate as the unit keeps it; below 1000 kbps nothing is lost.
+// shows the rate as the unit keeps it: a rate its field cannot hold whole is
+// read back (here the unit rounds an exact half down); below 1000 kbps the
+// rate fits and nothing is read.
 TEST_F(Modem450Edit, A5120RateShowsAsTheUnitKeepsIt)
 {
     Use410();
@@ -385,19 +387,21 @@ TEST_F(Modem450Edit, A5120RateShowsAsTheUnitKeepsIt)
     auto& s = *screen;
     struct Case {
         const char* typed;
-        const char* sent;
+        const char* kept; // positions 9-15 after the unit took it
+        std::vector<std::string> sent;
         const char* shown;
     } cases[] = {
-        {"1603.096", "TDR=1603.096", " 1603.100"},
-        {"1603.094", "TDR=1603.094", " 1603.090"},
-        {"999.999", "TDR=0999.999", " 999.999"},
+        {"1603.096", "1603.10", {"TDR=1603.096", "MGC?"}, " 1603.100"},
+        {"1354.625", "1354.62", {"TDR=1354.625", "MGC?"}, " 1354.620"},
+        {"999.999", "999.999", {"TDR=0999.999"}, " 999.999"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
+        link.answers["MGC?"] = "=" + Config410(c.kept);
         const std::size_t from = link.sent.size();
         Type(s.TxDataRate, c.typed);
         ASSERT_TRUE(Settled());
-        EXPECT_EQ(SentSince(from), (std::vector<std::string>{c.sent}));
+        EXPECT_EQ(SentSince(from), c.sent);
         EXPECT_EQ(s.TxDataRate.Text, c.shown);
     }
 }
