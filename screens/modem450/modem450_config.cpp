@@ -483,12 +483,14 @@ void TDetail450T::EditAccepted()
 {
     MarkConfigChanged();
     HoldAccepted(PendingCommand);
-    // The controls show what the unit now holds, as a read would.
-    PaintHeld(false);
     // The unit is under remote control once it has taken "LRS=1", not before.
     if (LastMnemonic == "LRS") Remote = Held.lrs == 1;
     int next = CfgAccepted;
     if (LastMnemonic == "FRM" && LastReply == "=") next = CfgESA;
+    // A coding the data rate no longer fits moves the unit's rate, and the
+    // forced rate or modulation of the last coding no longer holds: read it all.
+    for (const char* coding : {"TFT", "TCR", "TMD", "RFT", "RCR", "RMD"})
+        if (LastMnemonic == coding) next = CfgMGC;
     if (WasLocal && Remote) {
         WasLocal = false;
         next = CfgCID;

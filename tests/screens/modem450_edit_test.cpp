@@ -510,5 +510,27 @@ TEST_F(Modem450Edit, AModulationChangeOnA5120ReadsTheRateTheUnitKept)
     EXPECT_EQ(s.TxDataRate.Text, " 1024.000");
 }
 
+// A coding change reads the configuration again: BPSK shows the FEC rate at
+// 1/2 without changing the unit's, and back on QPSK the list shows the rate the
+// unit kept (3/4), not the 1/2 BPSK seemed to force.
+TEST_F(Modem450Edit, BackFromBpskTheFecRateIsTheUnits)
+{
+    link.onSend = [&](const std::string& command) {
+        if (command == "TMD=1" || command == "TMD=2") link.answers["MGC?"] = "=" + With(Config450(), 19, Mid(command, 5, 1));
+    };
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    const std::size_t from = link.sent.size();
+    Choose(s.TxMod, 0);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(s.TxFECrate.Text(), " Rate 1/2");
+    Choose(s.TxMod, 1);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TMD=1", "MGC?", "LBL?", "LRS?", "TMD=2", "MGC?", "LBL?", "LRS?"}));
+    EXPECT_EQ(s.TxMod.Text(), " QPSK");
+    EXPECT_EQ(s.TxFECrate.Text(), " Rate 3/4");
+}
+
 } // namespace
 } // namespace kestro::test
