@@ -482,6 +482,7 @@ void TDetailModem::EditAccepted()
 {
     MarkConfigChanged();
     HoldAccepted(PendingCommand);
+    PaintHeld(false);
     // What the unit decides itself is read back: framing on gives it a PAXEL
     // slave address of its own, a modulation change may move its data rate (the
     // prompt says the configuration is read again), and a value its field

@@ -483,6 +483,9 @@ void TDetail450T::EditAccepted()
 {
     MarkConfigChanged();
     HoldAccepted(PendingCommand);
+    // The controls show what the unit now holds (a mask ticked back off while
+    // the first tick was in flight shows it ticked, as the unit took it).
+    PaintHeld(false);
     // The unit is under remote control once it has taken "LRS=1", not before.
     if (LastMnemonic == "LRS") Remote = Held.lrs == 1;
     int next = CfgAccepted;

@@ -532,5 +532,24 @@ TEST_F(Modem450Edit, BackFromBpskTheFecRateIsTheUnits)
     EXPECT_EQ(s.TxFECrate.Text(), " Rate 3/4");
 }
 
+// A mask ticked back off while its first tick is on its way is not sent; once
+// the unit has taken the first, the box shows the mask as the unit holds it.
+TEST_F(Modem450Edit, AMaskTickedBackWhileInFlightShowsWhatTheUnitTook)
+{
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    link.autoReply = false;
+    const std::size_t from = link.sent.size();
+    Click(s.MaskRxAGC);
+    ASSERT_TRUE(RunUntil([&] { return s.Busy; }, 10));
+    Click(s.MaskRxAGC);
+    link.Reply("0001", "MSK", "=");
+    link.autoReply = true;
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"MSK=01100"}));
+    EXPECT_TRUE(s.MaskRxAGC.Checked);
+}
+
 } // namespace
 } // namespace kestro::test
