@@ -29,74 +29,82 @@ std::span<const ParamRow<S>> Modem450Tables::Rows410()
 {
     using K = ParamKind;
     static const ParamRow<S> rows[] = {
-        {.mnemonic = "TFQ", .kind = K::Number, .edit = &S::TxFreq, .position = 1, .width = 8, .decimals = 4,
-         .fieldWidth = 8, .commandWidth = 8, .error = FreqError,
-         .prompt = "Enter a TX frequency, between {min} and {max} MHz, resolution 100Hz.",
+        {.mnemonic = "TFQ", .kind = K::Number, .edit = &S::TxFreq, .decimals = 4, .fieldWidth = 8, .commandWidth = 8,
+         .error = FreqError, .prompt = "Enter a TX frequency, between {min} and {max} MHz, resolution 100Hz.",
          .confirm = "Tx frequency to", .unit = " MHz", .reread = S::CfgMGC, .limits = &S::FreqLimits},
-        {.mnemonic = "TDR", .kind = K::Number, .edit = &S::TxDataRate, .position = 9, .width = 7, .decimals = 3,
-         .fieldWidth = 8, .commandWidth = 7, .error = RateError, .confirm = "Tx data rate to", .unit = " kbps",
-         .reread = S::CfgMGC, .limits = &S::TxRateLimits, .entry = &S::DataRateEntry},
-        {.mnemonic = "TCR", .kind = K::List, .list = &S::TxFECrate, .position = 16, .width = 1,
-         .items = items450::FecRate, .confirm = "Tx FEC rate to", .reread = S::CfgMGC},
-        {.mnemonic = "TMD", .kind = K::List, .list = &S::TxMod, .position = 17, .width = 1,
-         .items = items450::Modulation, .confirm = "Tx modulation type to", .reread = S::CfgMGC},
-        {.mnemonic = "TSI", .kind = K::List, .list = &S::TxSpectrum, .position = 18, .width = 1,
-         .items = items450::Spectrum, .confirm = "Tx spectrum to", .reread = S::CfgMGC},
-        {.mnemonic = "TSC", .kind = K::List, .list = &S::TxScrambler, .position = 19, .width = 1,
-         .items = items450::OffOn, .confirm = "Tx scrambler to", .reread = S::CfgMGC},
+        {.mnemonic = "TDR", .kind = K::Number, .edit = &S::TxDataRate, .decimals = 3, .fieldWidth = 8,
+         .commandWidth = 7, .error = RateError, .confirm = "Tx data rate to", .unit = " kbps", .reread = S::CfgMGC,
+         .limits = &S::TxRateLimits, .entry = &S::DataRateEntry},
+        {.mnemonic = "TCR", .kind = K::List, .list = &S::TxFECrate, .items = items450::FecRate,
+         .confirm = "Tx FEC rate to", .reread = S::CfgMGC},
+        {.mnemonic = "TMD", .kind = K::List, .list = &S::TxMod, .items = items450::Modulation,
+         .confirm = "Tx modulation type to", .reread = S::CfgMGC},
+        {.mnemonic = "TSI", .kind = K::List, .list = &S::TxSpectrum, .items = items450::Spectrum,
+         .confirm = "Tx spectrum to", .reread = S::CfgMGC},
+        {.mnemonic = "TSC", .kind = K::List, .list = &S::TxScrambler, .items = items450::OffOn,
+         .confirm = "Tx scrambler to", .reread = S::CfgMGC},
         {.mnemonic = "TPL", .kind = K::Number, .edit = &S::TxPowLev, .min = -20, .max = 0, .decimals = 1,
          .fieldWidth = 4, .commandWidth = 4, .error = "ERROR: Bad power level rate value. Please correct it",
          .prompt = "Enter TX power level, between 0 and -20 dBm, resolution .1 dB.", .confirm = "Tx power level to",
          .unit = " dBm", .reread = S::CfgMGC, .entry = &S::PowerEntry},
-        {.mnemonic = "TCK", .kind = K::List, .list = &S::TxClkSrc, .position = 24, .width = 1,
-         .items = items450::ClockSource, .confirm = "Tx clock source to", .reread = S::CfgMGC},
-        {.mnemonic = "TXO", .kind = K::List, .list = &S::TxCarrier, .position = 25, .width = 1,
-         .items = items450::OffOn, .confirm = "Tx carrier setting to", .reread = S::CfgMGC},
-        {.mnemonic = "RFQ", .kind = K::Number, .edit = &S::RxFreq, .position = 26, .width = 8, .decimals = 4,
-         .fieldWidth = 8, .commandWidth = 8, .error = FreqError,
-         .prompt = "Enter a RX frequency, between {min} and {max} MHz, resolution 100Hz.",
+        {.mnemonic = "TCK", .kind = K::List, .list = &S::TxClkSrc, .items = items450::ClockSource,
+         .confirm = "Tx clock source to", .reread = S::CfgMGC},
+        {.mnemonic = "TXO", .kind = K::List, .list = &S::TxCarrier, .items = items450::OffOn,
+         .confirm = "Tx carrier setting to", .reread = S::CfgMGC},
+        {.mnemonic = "RFQ", .kind = K::Number, .edit = &S::RxFreq, .decimals = 4, .fieldWidth = 8, .commandWidth = 8,
+         .error = FreqError, .prompt = "Enter a RX frequency, between {min} and {max} MHz, resolution 100Hz.",
          .confirm = "Rx frequency to", .unit = " MHz", .reread = S::CfgMGC, .limits = &S::FreqLimits},
-        {.mnemonic = "RDR", .kind = K::Number, .edit = &S::RxDataRate, .position = 34, .width = 7, .decimals = 3,
-         .fieldWidth = 8, .commandWidth = 7, .error = RateError, .confirm = "Rx data rate to", .unit = " kbps",
-         .reread = S::CfgMGC, .limits = &S::RxRateLimits, .entry = &S::DataRateEntry},
-        {.mnemonic = "RCR", .kind = K::List, .list = &S::RxFECrate, .position = 41, .width = 1,
-         .items = items450::FecRate, .confirm = "Rx FEC rate to", .reread = S::CfgMGC},
-        {.mnemonic = "RMD", .kind = K::List, .list = &S::RxMod, .position = 42, .width = 1,
-         .items = items450::Modulation, .confirm = "Rx modulation type to", .reread = S::CfgMGC},
-        {.mnemonic = "RSI", .kind = K::List, .list = &S::RxSpectrum, .position = 43, .width = 1,
-         .items = items450::Spectrum, .confirm = "Rx spectrum to", .reread = S::CfgMGC},
-        {.mnemonic = "RDS", .kind = K::List, .list = &S::RxDescrambler, .position = 44, .width = 1,
-         .items = items450::OffOn, .confirm = "Rx De-scrambler to", .reread = S::CfgMGC},
-        {.mnemonic = "RSW", .kind = K::Whole, .edit = &S::RxSweep, .position = 45, .width = 2, .min = 1, .max = 30,
-         .fieldWidth = 2, .commandWidth = 2, .error = "ERROR: Bad sweep width. Please correct it",
+        {.mnemonic = "RDR", .kind = K::Number, .edit = &S::RxDataRate, .decimals = 3, .fieldWidth = 8,
+         .commandWidth = 7, .error = RateError, .confirm = "Rx data rate to", .unit = " kbps", .reread = S::CfgMGC,
+         .limits = &S::RxRateLimits, .entry = &S::DataRateEntry},
+        {.mnemonic = "RCR", .kind = K::List, .list = &S::RxFECrate, .items = items450::FecRate,
+         .confirm = "Rx FEC rate to", .reread = S::CfgMGC},
+        {.mnemonic = "RMD", .kind = K::List, .list = &S::RxMod, .items = items450::Modulation,
+         .confirm = "Rx modulation type to", .reread = S::CfgMGC},
+        {.mnemonic = "RSI", .kind = K::List, .list = &S::RxSpectrum, .items = items450::Spectrum,
+         .confirm = "Rx spectrum to", .reread = S::CfgMGC},
+        {.mnemonic = "RDS", .kind = K::List, .list = &S::RxDescrambler, .items = items450::OffOn,
+         .confirm = "Rx De-scrambler to", .reread = S::CfgMGC},
+        {.mnemonic = "RSW", .kind = K::Number, .edit = &S::RxSweep, .min = 1, .max = 30, .fieldWidth = 2,
+         .commandWidth = 2, .error = "ERROR: Bad sweep width. Please correct it",
          .prompt = "Enter an RX demodulator acquisition sweep range, integer between 1 and 30.",
          .confirm = "Rx sweep width to", .unit = " kHz", .reread = S::CfgMGC},
-        {.mnemonic = "RCK", .kind = K::List, .list = &S::RxClkMode, .position = 47, .width = 1,
-         .items = items450::ClockMode, .confirm = "Rx clock mode to", .reread = S::CfgMGC},
-        {.mnemonic = "EBA", .kind = K::Number, .edit = &S::EbNoAlarmPt, .position = 48, .width = 4, .min = 2,
-         .max = 16, .decimals = 1, .fieldWidth = 4, .commandWidth = 4,
-         .error = "ERROR: Bad alarm point value. Please correct it",
+        {.mnemonic = "RCK", .kind = K::List, .list = &S::RxClkMode, .items = items450::ClockMode,
+         .confirm = "Rx clock mode to", .reread = S::CfgMGC},
+        {.mnemonic = "EBA", .kind = K::Number, .edit = &S::EbNoAlarmPt, .min = 2, .max = 16, .decimals = 1,
+         .fieldWidth = 4, .commandWidth = 4, .error = "ERROR: Bad alarm point value. Please correct it",
          .prompt = "Enter an Eb/No alarm point, up to 4 digits, between 2 and 16 dB, resolution .1 dB.",
          .confirm = "Eb/No alarm point to", .unit = " dB", .reread = S::CfgMGC},
-        {.mnemonic = "RBS", .kind = K::List, .list = &S::RxBuffer, .position = 52, .width = 1,
-         .items = items450::Buffer, .confirm = "Rx buffer mode to", .reread = S::CfgMGC,
-         .enabled = &S::BufferSelectable},
-        {.mnemonic = "ITF", .kind = K::List, .list = &S::InterfaceType, .position = 53, .width = 1,
+        {.mnemonic = "RBS", .kind = K::List, .list = &S::RxBuffer, .items = items450::Buffer,
+         .confirm = "Rx buffer mode to", .reread = S::CfgMGC, .enabled = &S::BufferSelectable},
+        {.mnemonic = "ITF", .kind = K::List, .list = &S::InterfaceType,
          .items = std::span<const ListItem>(items450::Interface, 3), .confirm = "Unit Interface type to",
          .reread = S::CfgMGC},
-        {.mnemonic = "FRM", .kind = K::List, .list = &S::FramingMode, .position = 54, .width = 1,
-         .items = Framing410, .confirm = "Framing to", .reread = S::CfgMGC, .enabled = &S::UnframedShown},
-        {.mnemonic = "TST", .kind = K::List, .list = &S::TestMode, .position = 55, .width = 1,
-         .items = items450::TestModes, .confirm = "Unit Test Mode to", .reread = S::CfgMGC},
-        {.mnemonic = "IMP", .kind = K::List, .list = &S::IFimpedance, .position = 56, .width = 1,
-         .items = Impedance410, .confirm = "Unit Impedance to", .reread = S::CfgMGC},
-        {.mnemonic = "ODU", .kind = K::List, .list = &S::ODUcomms, .position = 62, .width = 1,
-         .items = items450::DisabledEnabled, .confirm = "ODU communications state to", .reread = S::CfgMGC},
+        {.mnemonic = "FRM", .kind = K::List, .list = &S::FramingMode, .items = Framing410, .confirm = "Framing to",
+         .reread = S::CfgMGC, .enabled = &S::UnframedShown},
+        {.mnemonic = "TST", .kind = K::List, .list = &S::TestMode, .items = items450::TestModes,
+         .confirm = "Unit Test Mode to", .reread = S::CfgMGC},
+        {.mnemonic = "IMP", .kind = K::List, .list = &S::IFimpedance, .items = Impedance410,
+         .confirm = "Unit Impedance to", .reread = S::CfgMGC},
+        {.mnemonic = "ODU", .kind = K::List, .list = &S::ODUcomms, .items = items450::DisabledEnabled,
+         .confirm = "ODU communications state to", .reread = S::CfgMGC},
         {.mnemonic = "CID", .kind = K::Text, .edit = &S::CircuitID,
          .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)",
          .confirm = "Circuit ID to ", .reread = S::CfgCID, .entry = &S::CircuitIdEntryOf},
     };
     return rows;
+}
+
+std::span<const FieldPlace> Layout410()
+{
+    static const FieldPlace layout[] = {
+        {"TFQ", 1, 8},  {"TDR", 9, 7},  {"TCR", 16, 1}, {"TMD", 17, 1}, {"TSI", 18, 1}, {"TSC", 19, 1},
+        {"TPL", 20, 4}, {"TCK", 24, 1}, {"TXO", 25, 1}, {"RFQ", 26, 8}, {"RDR", 34, 7}, {"RCR", 41, 1},
+        {"RMD", 42, 1}, {"RSI", 43, 1}, {"RDS", 44, 1}, {"RSW", 45, 2}, {"RCK", 47, 1}, {"EBA", 48, 4},
+        {"RBS", 52, 1}, {"ITF", 53, 1}, {"FRM", 54, 1}, {"TST", 55, 1}, {"IMP", 56, 1}, {"MSK", 57, 5},
+        {"ODU", 62, 1}, {"ESA", 63, 4},
+    };
+    return layout;
 }
 
 std::span<const CommandStep<S>> Modem450Tables::FirstRead410()
@@ -184,6 +192,14 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
     AfterLogStep = 35;
     // The 410's own rows, then what the 450 screen adds around them.
     WireConfiguration();
+    // The 410 and 5120 have no uplink power control, statistics interval,
+    // local/remote choice, LNB supply or IP address: those controls are absent
+    // and never send what these units do not know.
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&ConfAUP, &ConfAPPa, &ConfAPPb, &ConfAPPc, &ConfAPPd,
+                                                              &ssi, &ConfLRS, &BoxLNB, &IPaddress}) {
+        c->OnChange = c->OnExit = nullptr;
+        c->Visible = c->Enabled = false;
+    }
     for (bool tx : {true, false}) {
         ui::ComboBox& mod = tx ? TxMod : RxMod;
         mod.OnEnter = [this, &mod] {
@@ -227,9 +243,12 @@ std::string& TDetailModem::EventFileName()
 
 const ParamTable<S>& TDetailModem::Params() const
 {
-    static const ParamTable<S> table{Modem450Tables::Rows410()};
+    static const std::vector<ParamRow<S>> rows = Placed(Modem450Tables::Rows410(), Layout410());
+    static const ParamTable<S> table{rows};
     return table;
 }
+
+std::span<const FieldPlace> TDetailModem::ConfigLayout() const { return Layout410(); }
 
 std::span<const CommandStep<S>> TDetailModem::FirstRead() const { return Modem450Tables::FirstRead410(); }
 std::span<const CommandStep<S>> TDetailModem::StatusLoop() const { return Modem450Tables::Loop410(); }
@@ -463,7 +482,15 @@ void TDetailModem::EditAccepted()
 {
     MarkConfigChanged();
     HoldAccepted(PendingCommand);
-    Step = CfgAccepted;
+    PaintHeld(false);
+    // What the unit decides itself is read back: framing on gives it a PAXEL
+    // slave address of its own, a modulation change may move its data rate (the
+    // prompt says the configuration is read again), and a value its field
+    // cannot hold whole (a 5120's rate to 1 bps) is kept as the unit rounds it.
+    int sentError = 0, heldError = 0;
+    const bool rounded = TextToReal(Mid(PendingCommand, 5, static_cast<long>(PendingCommand.size())), sentError)
+                         != TextToReal(HeldField(LastMnemonic), heldError);
+    Step = LastMnemonic == "FRM" || LastMnemonic == "TMD" || LastMnemonic == "RMD" || rounded ? CfgMGC : CfgAccepted;
 }
 
 void TDetailModem::ApplyLock(bool lockRequest)
@@ -657,12 +684,10 @@ const TDetail450T::MemoryTexts& TDetailModem::Memory() const
     return texts;
 }
 
-const TDetail450T::PreviewLayout& TDetailModem::Preview() const
+const TDetail450T::PreviewTexts& TDetailModem::Preview() const
 {
-    static const PreviewLayout layout{57, 1,  9,  7,  0,  16, 17, 18, 19, 20, 24, 25, 26, 34, 0,  41, 42, 43,
-                                      44, 45, 47, 48, 52, 53, 54, 55, 56, 62, 63, 0,  0,  0,  0,  0,
-                                      " dB", "Sweep width ", "TX", "RX", "Unit"};
-    return layout;
+    static const PreviewTexts texts{" dB", "Sweep width ", "TX", "RX", "Unit"};
+    return texts;
 }
 
 } // namespace kestro

@@ -72,7 +72,8 @@ protected:
     std::span<const CommandStep<TDetail450T>> UtilityRows() const override;
     void UtilityEnableRule() override;
     const MemoryTexts& Memory() const override;
-    const PreviewLayout& Preview() const override;
+    std::span<const FieldPlace> ConfigLayout() const override;
+    const PreviewTexts& Preview() const override;
 
 private:
     friend struct Modem410Tables;

@@ -89,6 +89,7 @@ public:
         std::string text;      // the configuration text ("MGC?" without "="); empty: not known
         std::string circuitId; // as "CID?" gave it, or as accepted
         int lnb = -1;          // the LNB power item ("LNB?")
+        int lrs = -1;          // the local/remote item ("LRS?")
         std::string ip = "aaa.bbb.ccc/dd"; // the unit gives no IP address back: the last one accepted
     } Held;
     bool ConfigRead = false;  // the last "MGC?" was answered
@@ -173,20 +174,17 @@ protected:
     virtual std::string CircuitIdField(const std::string& typed) const;
     using MemoryTexts = ConfigMemoryTexts;
     virtual const MemoryTexts& Memory() const;
-    // Where each field stands in the configuration text (read or stored), for
-    // what the rows alone do not fill and for the load preview.
-    struct PreviewLayout {
-        int masks;
-        int txFreq, txRate, rateWidth, txFec, txFecRate, txMod, txSpec, txScr, txPow, txClk, txCarrier;
-        int rxFreq, rxRate, rxFec, rxFecRate, rxMod, rxSpec, rxDes, sweep, rxClk, ebAlarm, buffer;
-        int iface, framing, test, imp, odu, paxel, aup, appa, appb, appc, appd; // 0: not stored
+    // Where each setting stands in the model's configuration text.
+    virtual std::span<const FieldPlace> ConfigLayout() const;
+    // The load preview's words that differ by model.
+    struct PreviewTexts {
         const char* powerUnit;
         const char* sweepText;
         const char* txTitle;
         const char* rxTitle;
         const char* unitTitle;
     };
-    virtual const PreviewLayout& Preview() const;
+    virtual const PreviewTexts& Preview() const;
     void FillPreview(const std::string& stored);
     std::string ItemAt(const char* mnemonic, const std::string& wire) const;
 
@@ -255,9 +253,7 @@ protected:
     // A command written into a configuration at its place (an accepted one into Held).
     void HoldCommand(HeldConfiguration& into, const std::string& command) const;
     void HoldAccepted(const std::string& command) { HoldCommand(Held, command); }
-    // The place of a setting's value in the configuration text; {0, 0}: none.
-    std::pair<int, int> HeldPlace(const std::string& mnemonic) const;
-    std::string HeldField(int position, int width) const { return Range(Held.text, position, position + width - 1); }
+    std::string HeldField(std::string_view field) const { return FieldText(Held.text, ConfigLayout(), field); }
     std::string HeldTarget() const;
     int ReReadStepFor(const std::string& mnemonic) const override;
     void ChangeFecType(bool tx);

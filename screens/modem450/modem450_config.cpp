@@ -44,74 +44,68 @@ std::span<const ParamRow<S>> Modem450Tables::Rows450()
 {
     using K = ParamKind;
     static const ParamRow<S> rows[] = {
-        {.mnemonic = "TFQ", .kind = K::Number, .edit = &S::TxFreq, .position = 1, .width = 8, .decimals = 4,
-         .fieldWidth = 8, .commandWidth = 8, .error = FreqError,
-         .prompt = "Enter a Tx frequency, between {min} and {max} MHz, resolution 100Hz",
+        {.mnemonic = "TFQ", .kind = K::Number, .edit = &S::TxFreq, .decimals = 4, .fieldWidth = 8, .commandWidth = 8,
+         .error = FreqError, .prompt = "Enter a Tx frequency, between {min} and {max} MHz, resolution 100Hz",
          .confirm = "Tx frequency to", .unit = " MHz", .reread = S::CfgMGC, .limits = &S::FreqLimits},
-        {.mnemonic = "TDR", .kind = K::Number, .edit = &S::TxDataRate, .position = 9, .width = 8, .decimals = 3,
-         .fieldWidth = 8, .commandWidth = 8, .error = RateError, .confirm = "Tx data rate to", .unit = " kbps",
-         .reread = S::CfgMGC, .limits = &S::TxRateLimits},
-        {.mnemonic = "TCR", .kind = K::List, .list = &S::TxFECrate, .position = 18, .width = 1,
-         .items = items450::FecRate, .confirm = "Tx FEC rate to", .reread = S::CfgMGC},
-        {.mnemonic = "TMD", .kind = K::List, .list = &S::TxMod, .position = 19, .width = 1,
-         .items = items450::Modulation, .confirm = "Tx modulation type to", .reread = S::CfgMGC},
-        {.mnemonic = "TSI", .kind = K::List, .list = &S::TxSpectrum, .position = 20, .width = 1,
-         .items = items450::Spectrum, .confirm = "Tx spectrum to", .reread = S::CfgMGC},
-        {.mnemonic = "TSC", .kind = K::List, .list = &S::TxScrambler, .position = 21, .width = 1,
-         .items = items450::OffOn, .confirm = "Tx scrambler to", .reread = S::CfgMGC},
+        {.mnemonic = "TDR", .kind = K::Number, .edit = &S::TxDataRate, .decimals = 3, .fieldWidth = 8,
+         .commandWidth = 8, .error = RateError, .confirm = "Tx data rate to", .unit = " kbps", .reread = S::CfgMGC,
+         .limits = &S::TxRateLimits},
+        {.mnemonic = "TCR", .kind = K::List, .list = &S::TxFECrate, .items = items450::FecRate,
+         .confirm = "Tx FEC rate to", .reread = S::CfgMGC},
+        {.mnemonic = "TMD", .kind = K::List, .list = &S::TxMod, .items = items450::Modulation,
+         .confirm = "Tx modulation type to", .reread = S::CfgMGC},
+        {.mnemonic = "TSI", .kind = K::List, .list = &S::TxSpectrum, .items = items450::Spectrum,
+         .confirm = "Tx spectrum to", .reread = S::CfgMGC},
+        {.mnemonic = "TSC", .kind = K::List, .list = &S::TxScrambler, .items = items450::OffOn,
+         .confirm = "Tx scrambler to", .reread = S::CfgMGC},
         {.mnemonic = "TPL", .kind = K::Number, .edit = &S::TxPowLev, .min = -20, .max = 0, .decimals = 1,
          .fieldWidth = 4, .commandWidth = 4, .error = "ERROR: Bad power level rate value. Please correct it",
          .prompt = "Enter Tx power level, between 0 and -20 dBm, resolution .1 dB", .confirm = "Tx power level to",
          .unit = " dBm", .reread = S::CfgMGC, .entry = &S::PowerEntry},
-        {.mnemonic = "TCK", .kind = K::List, .list = &S::TxClkSrc, .position = 26, .width = 1,
-         .items = items450::ClockSource, .confirm = "Tx clock source to", .reread = S::CfgMGC},
-        {.mnemonic = "TXO", .kind = K::List, .list = &S::TxCarrier, .position = 27, .width = 1,
-         .items = items450::Carrier, .confirm = "Tx carrier setting to", .reread = S::CfgMGC},
-        {.mnemonic = "RFQ", .kind = K::Number, .edit = &S::RxFreq, .position = 28, .width = 8, .decimals = 4,
-         .fieldWidth = 8, .commandWidth = 8, .error = FreqError,
-         .prompt = "Enter a Rx frequency, between {min} and {max} MHz, resolution 100Hz",
+        {.mnemonic = "TCK", .kind = K::List, .list = &S::TxClkSrc, .items = items450::ClockSource,
+         .confirm = "Tx clock source to", .reread = S::CfgMGC},
+        {.mnemonic = "TXO", .kind = K::List, .list = &S::TxCarrier, .items = items450::Carrier,
+         .confirm = "Tx carrier setting to", .reread = S::CfgMGC},
+        {.mnemonic = "RFQ", .kind = K::Number, .edit = &S::RxFreq, .decimals = 4, .fieldWidth = 8, .commandWidth = 8,
+         .error = FreqError, .prompt = "Enter a Rx frequency, between {min} and {max} MHz, resolution 100Hz",
          .confirm = "Rx frequency to", .unit = " MHz", .reread = S::CfgMGC, .limits = &S::FreqLimits},
-        {.mnemonic = "RDR", .kind = K::Number, .edit = &S::RxDataRate, .position = 36, .width = 8, .decimals = 3,
-         .fieldWidth = 8, .commandWidth = 8, .error = RateError, .confirm = "Rx data rate to", .unit = " kbps",
-         .reread = S::CfgMGC, .limits = &S::RxRateLimits},
-        {.mnemonic = "RCR", .kind = K::List, .list = &S::RxFECrate, .position = 45, .width = 1,
-         .items = items450::FecRate, .confirm = "Rx FEC rate to", .reread = S::CfgMGC},
-        {.mnemonic = "RMD", .kind = K::List, .list = &S::RxMod, .position = 46, .width = 1,
-         .items = items450::Modulation, .confirm = "Rx modulation type to", .reread = S::CfgMGC},
-        {.mnemonic = "RSI", .kind = K::List, .list = &S::RxSpectrum, .position = 47, .width = 1,
-         .items = items450::Spectrum, .confirm = "Rx spectrum to", .reread = S::CfgMGC},
-        {.mnemonic = "RDS", .kind = K::List, .list = &S::RxDescrambler, .position = 48, .width = 1,
-         .items = items450::OffOn, .confirm = "Rx De-scrambler to", .reread = S::CfgMGC},
-        {.mnemonic = "RSW", .kind = K::Whole, .edit = &S::RxSweep, .position = 49, .width = 2, .min = 1, .max = 30,
-         .fieldWidth = 2, .commandWidth = 2, .error = "ERROR: Bad sweep width. Please correct it",
+        {.mnemonic = "RDR", .kind = K::Number, .edit = &S::RxDataRate, .decimals = 3, .fieldWidth = 8,
+         .commandWidth = 8, .error = RateError, .confirm = "Rx data rate to", .unit = " kbps", .reread = S::CfgMGC,
+         .limits = &S::RxRateLimits},
+        {.mnemonic = "RCR", .kind = K::List, .list = &S::RxFECrate, .items = items450::FecRate,
+         .confirm = "Rx FEC rate to", .reread = S::CfgMGC},
+        {.mnemonic = "RMD", .kind = K::List, .list = &S::RxMod, .items = items450::Modulation,
+         .confirm = "Rx modulation type to", .reread = S::CfgMGC},
+        {.mnemonic = "RSI", .kind = K::List, .list = &S::RxSpectrum, .items = items450::Spectrum,
+         .confirm = "Rx spectrum to", .reread = S::CfgMGC},
+        {.mnemonic = "RDS", .kind = K::List, .list = &S::RxDescrambler, .items = items450::OffOn,
+         .confirm = "Rx De-scrambler to", .reread = S::CfgMGC},
+        {.mnemonic = "RSW", .kind = K::Number, .edit = &S::RxSweep, .min = 1, .max = 30, .fieldWidth = 2,
+         .commandWidth = 2, .error = "ERROR: Bad sweep width. Please correct it",
          .prompt = "Enter Rx demodulator acquisition sweep range, integer between 1 and 30",
          .confirm = "Rx sweep width to", .unit = " kHz", .reread = S::CfgMGC},
-        {.mnemonic = "RCK", .kind = K::List, .list = &S::RxClkMode, .position = 51, .width = 1,
-         .items = items450::ClockMode, .confirm = "Rx clock mode to", .reread = S::CfgMGC},
-        {.mnemonic = "EBA", .kind = K::Number, .edit = &S::EbNoAlarmPt, .position = 52, .width = 4, .min = 0,
-         .max = 16, .decimals = 1, .fieldWidth = 4, .commandWidth = 4,
-         .error = "ERROR: Bad alarm point value. Please correct it",
+        {.mnemonic = "RCK", .kind = K::List, .list = &S::RxClkMode, .items = items450::ClockMode,
+         .confirm = "Rx clock mode to", .reread = S::CfgMGC},
+        {.mnemonic = "EBA", .kind = K::Number, .edit = &S::EbNoAlarmPt, .min = 0, .max = 16, .decimals = 1,
+         .fieldWidth = 4, .commandWidth = 4, .error = "ERROR: Bad alarm point value. Please correct it",
          .prompt = "Enter an Eb/No alarm point, up to 4 digits, between 0 and 16 dB, resolution .1 dB",
          .confirm = "Eb/No alarm point to", .unit = " dB", .reread = S::CfgMGC},
-        {.mnemonic = "RBS", .kind = K::List, .list = &S::RxBuffer, .position = 56, .width = 1,
-         .items = items450::Buffer, .confirm = "Rx buffer mode to", .reread = S::CfgMGC,
-         .enabled = &S::BufferSelectable},
-        {.mnemonic = "ITF", .kind = K::List, .list = &S::InterfaceType, .position = 57, .width = 1,
-         .items = items450::Interface, .confirm = "Unit Interface type to", .reread = S::CfgMGC},
-        {.mnemonic = "FRM", .kind = K::List, .list = &S::FramingMode, .position = 58, .width = 1,
-         .items = items450::Framing, .reread = S::CfgMGC, .enabled = &S::FramingSelectable},
-        {.mnemonic = "TST", .kind = K::List, .list = &S::TestMode, .position = 59, .width = 1,
-         .items = items450::TestModes, .confirm = "Unit Test Mode to", .reread = S::CfgMGC},
-        {.mnemonic = "IMP", .kind = K::List, .list = &S::IFimpedance, .position = 60, .width = 1,
-         .items = items450::Impedance, .confirm = "Unit Impedance to", .reread = S::CfgMGC},
-        {.mnemonic = "ODU", .kind = K::List, .list = &S::ODUcomms, .position = 66, .width = 1,
-         .items = items450::DisabledEnabled, .confirm = "ODU communications state to", .reread = S::CfgMGC},
-        {.mnemonic = "AUP", .kind = K::List, .list = &S::ConfAUP, .position = 71, .width = 1,
-         .items = items450::DisabledEnabled, .confirm = "AUPControl to", .reread = S::CfgMGC,
-         .enabled = &S::FramingOn},
-        {.mnemonic = "SSI", .kind = K::List, .list = &S::ssi, .position = 78, .width = 1,
-         .items = items450::StatsInterval, .confirm = "Statistics Log Interval to", .reread = S::CfgMGC,
-         .enabled = &S::StatsOn},
+        {.mnemonic = "RBS", .kind = K::List, .list = &S::RxBuffer, .items = items450::Buffer,
+         .confirm = "Rx buffer mode to", .reread = S::CfgMGC, .enabled = &S::BufferSelectable},
+        {.mnemonic = "ITF", .kind = K::List, .list = &S::InterfaceType, .items = items450::Interface,
+         .confirm = "Unit Interface type to", .reread = S::CfgMGC},
+        {.mnemonic = "FRM", .kind = K::List, .list = &S::FramingMode, .items = items450::Framing, .reread = S::CfgMGC,
+         .enabled = &S::FramingSelectable},
+        {.mnemonic = "TST", .kind = K::List, .list = &S::TestMode, .items = items450::TestModes,
+         .confirm = "Unit Test Mode to", .reread = S::CfgMGC},
+        {.mnemonic = "IMP", .kind = K::List, .list = &S::IFimpedance, .items = items450::Impedance,
+         .confirm = "Unit Impedance to", .reread = S::CfgMGC},
+        {.mnemonic = "ODU", .kind = K::List, .list = &S::ODUcomms, .items = items450::DisabledEnabled,
+         .confirm = "ODU communications state to", .reread = S::CfgMGC},
+        {.mnemonic = "AUP", .kind = K::List, .list = &S::ConfAUP, .items = items450::DisabledEnabled,
+         .confirm = "AUPControl to", .reread = S::CfgMGC, .enabled = &S::FramingOn},
+        {.mnemonic = "SSI", .kind = K::List, .list = &S::ssi, .items = items450::StatsInterval,
+         .confirm = "Statistics Log Interval to", .reread = S::CfgMGC, .enabled = &S::StatsOn},
         {.mnemonic = "CID", .kind = K::Text, .edit = &S::CircuitID,
          .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)",
          .confirm = "Circuit ID to ", .reread = S::CfgCID, .entry = &S::CircuitIdEntryOf},
@@ -126,8 +120,22 @@ std::span<const ParamRow<S>> Modem450Tables::Rows450()
 
 const ParamTable<S>& TDetail450T::Params() const
 {
-    static const ParamTable<S> table{Modem450Tables::Rows450()};
+    static const std::vector<ParamRow<S>> rows = Placed(Modem450Tables::Rows450(), Layout450());
+    static const ParamTable<S> table{rows};
     return table;
+}
+
+std::span<const FieldPlace> TDetail450T::ConfigLayout() const { return Layout450(); }
+
+std::vector<ParamRow<S>> Placed(std::span<const ParamRow<S>> rows, std::span<const FieldPlace> layout)
+{
+    std::vector<ParamRow<S>> placed(rows.begin(), rows.end());
+    for (auto& r : placed)
+        if (const FieldPlace* p = PlaceOf(layout, r.mnemonic)) {
+            r.position = p->position;
+            r.width = p->width;
+        }
+    return placed;
 }
 
 bool TDetail450T::BufferSelectable() const { return RxClkMode.Text() == " Buffer enabled"; }
@@ -167,7 +175,6 @@ void TDetail450T::WireConfiguration()
     ConfLRS.OnChange = [this, lrs] {
         // The local/remote state is set only at the unit itself.
         if (Distant) return;
-        Remote = ConfLRS.ItemIndex == 1;
         lrs();
     };
     auto frm = FramingMode.OnChange;
@@ -327,12 +334,11 @@ void TDetail450T::SendAPP(bool fromTarget)
         "APP=" + std::to_string(ConfAPPa.ItemIndex) + std::to_string(ConfAPPb.ItemIndex) + value
         + std::to_string(ConfAPPd.ItemIndex);
     // The question names the part that differs from what the unit holds.
-    const PreviewLayout& p = Preview();
-    const auto held = [this](int pos) { return HeldField(pos, 1); };
+    const AupcText held = SplitAupc(HeldField("APP"));
     std::string phrase;
-    if (held(p.appa) != std::to_string(ConfAPPa.ItemIndex)) phrase = "action on reaching max power to" + ConfAPPa.Text();
-    else if (held(p.appb) != std::to_string(ConfAPPb.ItemIndex)) phrase = "action on demod unlock to" + ConfAPPb.Text();
-    else if (held(p.appd) != std::to_string(ConfAPPd.ItemIndex)) phrase = "max power increase permitted to" + ConfAPPd.Text();
+    if (held.action != std::to_string(ConfAPPa.ItemIndex)) phrase = "action on reaching max power to" + ConfAPPa.Text();
+    else if (held.unlock != std::to_string(ConfAPPb.ItemIndex)) phrase = "action on demod unlock to" + ConfAPPb.Text();
+    else if (held.increase != std::to_string(ConfAPPd.ItemIndex)) phrase = "max power increase permitted to" + ConfAPPd.Text();
     else phrase = "AUPC Eb/No target value to " + field + " dB";
     ArmEdit(command, CfgMGC, phrase, true);
 }
@@ -348,16 +354,14 @@ void TDetail450T::MaskClick()
 {
     // Compared with what the unit holds, so a box ticked back off is sent too.
     const std::string mask = MaskText();
-    if (mask == HeldField(Preview().masks, 5)) return;
+    if (mask == HeldField("MSK")) return;
     ArmEdit("MSK=" + mask, CfgMGC, "alarms masks", true);
 }
 
 std::string TDetail450T::HeldTarget() const
 {
-    const PreviewLayout& p = Preview();
-    if (p.appc <= 0) return {};
     int errorPos = 0;
-    const std::string text = HeldField(p.appc, 3);
+    const std::string text = SplitAupc(HeldField("APP")).target;
     const double target = TextToReal(text, errorPos);
     return errorPos == 0 && !text.empty() ? RealToField(3, 1, target) : std::string();
 }
@@ -395,13 +399,13 @@ std::string TDetail450T::HeldShown(const std::string& mnemonic) const
         shown = HeldTarget();
         unit = " dB";
     } else if (mnemonic == "TPL") {
-        const std::string raw = HeldField(Preview().txPow, 4);
+        const std::string raw = HeldField("TPL");
         const double level = TextToReal(raw, errorPos);
         if (errorPos != 0 || raw.empty()) return {};
         shown = "-" + RealToField(4, 1, std::fabs(level));
         unit = " dBm";
-    } else if (const Row* r = Params().Find(mnemonic); r && r->edit && r->position > 0) {
-        const std::string raw = HeldField(r->position, r->width);
+    } else if (const Row* r = Params().Find(mnemonic); r && r->edit) {
+        const std::string raw = HeldField(mnemonic);
         if (raw.empty()) return {};
         shown = r->kind == ParamKind::Text ? raw : ParamTable<S>::FieldOf(*r, raw);
         unit = r->unit;
@@ -429,20 +433,9 @@ void TDetail450T::PaintHeld(bool withChangeInHand)
     FillConfiguration(shown.text);
     CircuitID.Text = shown.circuitId;
     BoxLNB.ItemIndex = shown.lnb;
+    ConfLRS.ItemIndex = shown.lrs;
     IPaddress.Text = shown.ip;
     for (auto& [box, text] : refused) box->Text = text;
-}
-
-std::pair<int, int> TDetail450T::HeldPlace(const std::string& mnemonic) const
-{
-    if (const Row* r = Params().Find(mnemonic); r && r->position > 0) return {r->position, r->width};
-    const PreviewLayout& p = Preview();
-    if (mnemonic == "TFT") return {p.txFec, 1};
-    if (mnemonic == "RFT") return {p.rxFec, 1};
-    if (mnemonic == "TPL") return {p.txPow, 4};
-    if (mnemonic == "MSK") return {p.masks, 5};
-    if (mnemonic == "APP") return {p.appa, 6}; // action, unlock action, target, maximum increase
-    return {0, 0};
 }
 
 void TDetail450T::HoldCommand(HeldConfiguration& into, const std::string& command) const
@@ -457,18 +450,24 @@ void TDetail450T::HoldCommand(HeldConfiguration& into, const std::string& comman
         into.ip = value;
         return;
     }
-    if (mnemonic == "LNB") {
-        into.lnb = value == "1" ? 1 : value == "0" ? 0 : -1;
+    if (mnemonic == "LNB" || mnemonic == "LRS") {
+        (mnemonic == "LNB" ? into.lnb : into.lrs) = value == "1" ? 1 : value == "0" ? 0 : -1;
         return;
     }
-    const auto [position, width] = HeldPlace(mnemonic);
-    if (position <= 0 || width <= 0 || into.text.empty()) return;
-    const auto w = static_cast<std::size_t>(width);
-    // A 5120 sends its rate with one decimal more than its configuration keeps.
-    if (value.size() > w && value.find('.') < w) value.resize(w);
+    const FieldPlace* place = PlaceOf(ConfigLayout(), mnemonic);
+    if (!place || into.text.empty()) return;
+    const auto w = static_cast<std::size_t>(place->width);
+    // A 5120 is sent its rate with three decimals and keeps what its seven
+    // characters hold: from 1000 kbps the rate to 10 bps, rounded.
+    if (const auto point = value.find('.'); value.size() > w && point != std::string::npos) {
+        std::string kept = value;
+        for (auto decimals = static_cast<int>(value.size() - point - 1); kept.size() > w && decimals >= 0; --decimals)
+            RealToCommandText(value, place->width, decimals, kept);
+        value = kept;
+    }
     if (value.size() < w) value.insert(0, w - value.size(), '0');
     if (value.size() != w) return;
-    const auto at = static_cast<std::size_t>(position - 1);
+    const auto at = static_cast<std::size_t>(place->position - 1);
     if (into.text.size() < at + w) into.text.resize(at + w, ' ');
     into.text.replace(at, w, value);
 }
@@ -484,8 +483,17 @@ void TDetail450T::EditAccepted()
 {
     MarkConfigChanged();
     HoldAccepted(PendingCommand);
+    // The controls show what the unit now holds (a mask ticked back off while
+    // the first tick was in flight shows it ticked, as the unit took it).
+    PaintHeld(false);
+    // The unit is under remote control once it has taken "LRS=1", not before.
+    if (LastMnemonic == "LRS") Remote = Held.lrs == 1;
     int next = CfgAccepted;
     if (LastMnemonic == "FRM" && LastReply == "=") next = CfgESA;
+    // A coding the data rate no longer fits moves the unit's rate, and the
+    // forced rate or modulation of the last coding no longer holds: read it all.
+    for (const char* coding : {"TFT", "TCR", "TMD", "RFT", "RCR", "RMD"})
+        if (LastMnemonic == coding) next = CfgMGC;
     if (WasLocal && Remote) {
         WasLocal = false;
         next = CfgCID;
@@ -511,7 +519,7 @@ void TDetail450T::ClearConfiguration()
     // The unit's configuration is read afresh: until it is, nothing is known of it.
     Held.text.clear();
     Held.circuitId.clear();
-    Held.lnb = -1;
+    Held.lnb = Held.lrs = -1;
     for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &PAXELslaveAdd,
                     &ConfAPPc, &CircuitID})
         e->Text.clear();
@@ -574,45 +582,45 @@ Go TDetail450T::NoCfgCID(const std::string& r)
 
 void TDetail450T::FillConfiguration(const std::string& text)
 {
-    const PreviewLayout& p = Preview();
+    const std::span<const FieldPlace> layout = ConfigLayout();
     std::string applied = text;
     // A receive-only unit has no test mode, PAXEL address or uplink power control.
-    if (Variant.receiveOnly) {
-        for (int pos : {p.test, p.paxel, p.paxel + 1, p.paxel + 2, p.paxel + 3, p.aup, p.appa, p.appb, p.appc,
-                        p.appc + 1, p.appc + 2, p.appd})
-            if (pos > 0 && pos <= static_cast<int>(applied.size())) applied[static_cast<std::size_t>(pos - 1)] = ' ';
-    }
-    const auto at = [&applied](int pos) { return pos > 0 ? Range(applied, pos, pos) : std::string(); };
+    if (Variant.receiveOnly)
+        for (const char* field : {"TST", "ESA", "AUP", "APP"})
+            if (const FieldPlace* p = PlaceOf(layout, field))
+                for (int pos = p->position; pos < p->position + p->width && pos <= static_cast<int>(applied.size()); ++pos)
+                    applied[static_cast<std::size_t>(pos - 1)] = ' ';
+    const auto at = [&](const char* field) { return FieldText(applied, layout, field); };
     Params().Fill(*this, applied);
     for (auto* l : {&TxFECtype, &RxFECtype}) l->ItemIndex = -1;
     // Codes the lists do not carry read as the last entry, as the unit means them.
-    if (!at(p.txFecRate).empty() && TxFECrate.ItemIndex < 0) TxFECrate.ItemIndex = 2;
-    if (!at(p.rxFecRate).empty() && RxFECrate.ItemIndex < 0) RxFECrate.ItemIndex = 2;
-    if (!at(p.imp).empty() && IFimpedance.ItemIndex < 0) IFimpedance.ItemIndex = 1;
-    if (p.txFec > 0 && !at(p.txFec).empty()) TxFECtype.ItemIndex = FecPositionOf(TextToInteger(at(p.txFec)));
-    if (p.rxFec > 0 && !at(p.rxFec).empty()) RxFECtype.ItemIndex = FecPositionOf(TextToInteger(at(p.rxFec)));
+    if (!at("TCR").empty() && TxFECrate.ItemIndex < 0) TxFECrate.ItemIndex = 2;
+    if (!at("RCR").empty() && RxFECrate.ItemIndex < 0) RxFECrate.ItemIndex = 2;
+    if (!at("IMP").empty() && IFimpedance.ItemIndex < 0) IFimpedance.ItemIndex = 1;
+    if (!at("TFT").empty()) TxFECtype.ItemIndex = FecPositionOf(TextToInteger(at("TFT")));
+    if (!at("RFT").empty()) RxFECtype.ItemIndex = FecPositionOf(TextToInteger(at("RFT")));
     int errorPos = 0;
-    const std::string power = Range(applied, p.txPow, p.txPow + 3);
+    const std::string power = at("TPL");
     const double level = TextToReal(power, errorPos);
     TxPowLev.Text = errorPos == 0 && !power.empty() ? "-" + RealToField(4, 1, std::fabs(level)) : power;
     // The framing flag is the unit's, once its configuration is known.
-    if (!applied.empty()) Framing = at(p.framing) == "1";
-    const std::string masks = Range(applied, p.masks, p.masks + 4);
+    if (!applied.empty()) Framing = at("FRM") == "1";
+    const std::string masks = at("MSK");
     for (std::size_t i = 0; auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo})
         m->Checked = At(masks, static_cast<long>(++i)) == '1';
-    const std::string paxel = Range(applied, p.paxel, p.paxel + 3);
+    const std::string paxel = at("ESA");
     PAXELslaveAdd.Text = paxel.find_first_not_of(' ') == std::string::npos ? "" : " " + std::to_string(TextToInteger(paxel));
-    if (p.aup > 0 && !Variant.receiveOnly) {
-        const auto choose = [&at](ui::ComboBox& list, int pos) {
-            const int n = TextToInteger(at(pos));
-            list.ItemIndex = at(pos).empty() || n >= static_cast<int>(list.Items.size()) ? -1 : n;
+    if (PlaceOf(layout, "APP") && !Variant.receiveOnly) {
+        const AupcText aupc = SplitAupc(at("APP"));
+        const auto choose = [](ui::ComboBox& list, const std::string& digit) {
+            const int n = TextToInteger(digit);
+            list.ItemIndex = digit.empty() || n >= static_cast<int>(list.Items.size()) ? -1 : n;
         };
-        choose(ConfAPPa, p.appa);
-        choose(ConfAPPb, p.appb);
-        choose(ConfAPPd, p.appd);
-        const std::string targetText = Range(applied, p.appc, p.appc + 2);
-        const double target = TextToReal(targetText, errorPos);
-        ConfAPPc.Text = errorPos == 0 && !targetText.empty() ? RealToField(3, 1, target) : "";
+        choose(ConfAPPa, aupc.action);
+        choose(ConfAPPb, aupc.unlock);
+        choose(ConfAPPd, aupc.increase);
+        const double target = TextToReal(aupc.target, errorPos);
+        ConfAPPc.Text = errorPos == 0 && !aupc.target.empty() ? RealToField(3, 1, target) : "";
     }
 }
 
@@ -656,7 +664,7 @@ Go TDetail450T::OnCfgLRS(const std::string& r)
 {
     WasLocal = !Remote;
     Remote = At(r, 2) == '1';
-    ConfLRS.ItemIndex = At(r, 2) == '1' ? 1 : At(r, 2) == '0' ? 0 : -1;
+    ConfLRS.ItemIndex = Held.lrs = At(r, 2) == '1' ? 1 : At(r, 2) == '0' ? 0 : -1;
     ApplyLock(false);
     if (WasLocal && Remote) {
         WasLocal = false;
@@ -680,6 +688,8 @@ Go TDetail450T::OnESA(const std::string& r)
         ApplyLock(true);
         return Go::To(CfgIdle);
     }
+    // The address the unit took is part of what it holds from now on.
+    if (IsAnswer(r)) HoldAccepted("ESA=" + Range(r, 2, 5));
     PAXELslaveAdd.Text = " " + std::to_string(TextToInteger(Range(r, 2, 5)));
     return Go::Default();
 }

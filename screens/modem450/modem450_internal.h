@@ -1,6 +1,7 @@
 #pragma once
 // The 450 screen's form tables. Internal to screens/modem450.
 #include <span>
+#include <vector>
 
 #include "screens/modem450/modem450.h"
 
@@ -31,5 +32,9 @@ struct Modem450Tables {
     static std::span<const CommandStep<S>> Config410();
     static std::span<const CommandStep<S>> Log410();
 };
+
+// A model's rows, each placed where the model's layout puts its setting.
+std::vector<ParamRow<TDetail450T>> Placed(std::span<const ParamRow<TDetail450T>> rows,
+                                          std::span<const FieldPlace> layout);
 
 } // namespace kestro

@@ -83,7 +83,7 @@ Go TDetail450T::EndFirstRead(const std::string&)
 
 void TDetail450T::LocalRemoteAnswer(const std::string& r)
 {
-    ConfLRS.ItemIndex = At(r, 2) == '1' ? 1 : At(r, 2) == '0' ? 0 : -1;
+    ConfLRS.ItemIndex = Held.lrs = At(r, 2) == '1' ? 1 : At(r, 2) == '0' ? 0 : -1;
     if (At(r, 2) != '0') {
         ShowWhite(LocRemState, "REMOTE");
         Remote = true;

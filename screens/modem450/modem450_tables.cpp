@@ -134,6 +134,36 @@ RateLimits DataRateLimits(int fecCode, int modulation, int ratePosition)
     return {2.4, 2048, false, false, -1, -1};
 }
 
+// ---- Configuration layout --------------------------------------------------------------------
+
+std::span<const FieldPlace> Layout450()
+{
+    static const FieldPlace layout[] = {
+        {"TFQ", 1, 8},  {"TDR", 9, 8},  {"TFT", 17, 1}, {"TCR", 18, 1}, {"TMD", 19, 1}, {"TSI", 20, 1},
+        {"TSC", 21, 1}, {"TPL", 22, 4}, {"TCK", 26, 1}, {"TXO", 27, 1}, {"RFQ", 28, 8}, {"RDR", 36, 8},
+        {"RFT", 44, 1}, {"RCR", 45, 1}, {"RMD", 46, 1}, {"RSI", 47, 1}, {"RDS", 48, 1}, {"RSW", 49, 2},
+        {"RCK", 51, 1}, {"EBA", 52, 4}, {"RBS", 56, 1}, {"ITF", 57, 1}, {"FRM", 58, 1}, {"TST", 59, 1},
+        {"IMP", 60, 1}, {"MSK", 61, 5}, {"ODU", 66, 1}, {"ESA", 67, 4}, {"AUP", 71, 1}, {"APP", 72, 6},
+        {"SSI", 78, 1},
+    };
+    return layout;
+}
+
+const FieldPlace* PlaceOf(std::span<const FieldPlace> layout, std::string_view field)
+{
+    for (const auto& p : layout)
+        if (field == p.field) return &p;
+    return nullptr;
+}
+
+std::string FieldText(const std::string& configuration, std::span<const FieldPlace> layout, std::string_view field)
+{
+    const FieldPlace* p = PlaceOf(layout, field);
+    return p ? Mid(configuration, p->position, p->width) : std::string();
+}
+
+AupcText SplitAupc(const std::string& app) { return {Mid(app, 1, 1), Mid(app, 2, 1), Mid(app, 3, 3), Mid(app, 6, 1)}; }
+
 // ---- Items -------------------------------------------------------------------------------------
 
 namespace items450 {

@@ -4,6 +4,7 @@
 // coding, and the lists' items with the values the unit uses for them.
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screens/common/params.h"
@@ -50,6 +51,31 @@ struct RateLimits {
 };
 // fecCode: the unit's FEC type code; modulation and rate: list positions.
 RateLimits DataRateLimits(int fecCode, int modulation, int ratePosition);
+
+// Where a setting stands in a model's configuration text (the "MGC?" answer
+// after "="), counting from 1. A model's layout is the one place that says so:
+// the rows, the fill, the held copy and the memory preview all read it.
+struct FieldPlace {
+    const char* field; // the setting's mnemonic; "MSK" the five masks, "ESA" the PAXEL
+                       // slave address, "APP" the four AUPC settings as "APP=" carries them
+    int position, width;
+};
+// The place of `field`; nullptr when the model's configuration does not carry it.
+const FieldPlace* PlaceOf(std::span<const FieldPlace> layout, std::string_view field);
+// The characters of `field` in `configuration`; empty when the layout has none.
+std::string FieldText(const std::string& configuration, std::span<const FieldPlace> layout, std::string_view field);
+// The 450 family's 78 characters, and the 410's and 5120's 66 (no FEC type,
+// seven-character data rates, no AUPC or statistics interval).
+std::span<const FieldPlace> Layout450();
+std::span<const FieldPlace> Layout410();
+
+// The four AUPC settings as "APP=" sends them and the configuration keeps
+// them: action at maximum power, action on demodulator unlock, target Eb/No
+// (three characters), maximum power increase.
+struct AupcText {
+    std::string action, unlock, target, increase;
+};
+AupcText SplitAupc(const std::string& app);
 
 // The drop-downs' items with their wire values.
 namespace items450 {

@@ -394,12 +394,10 @@ void TDetail450T::BtnCancelLoadClick()
 
 // ---- The load preview ---------------------------------------------------------------------------------------
 
-const TDetail450T::PreviewLayout& TDetail450T::Preview() const
+const TDetail450T::PreviewTexts& TDetail450T::Preview() const
 {
-    static const PreviewLayout layout{61, 1,  9,  8,  17, 18, 19, 20, 21, 22, 26, 27, 28, 36, 44, 45, 46, 47,
-                                      48, 49, 51, 52, 56, 57, 58, 59, 60, 66, 67, 71, 72, 73, 74, 77,
-                                      " dBm", "Sweep width +/-", "Tx", "Rx", "Unit"};
-    return layout;
+    static const PreviewTexts texts{" dBm", "Sweep width +/-", "Tx", "Rx", "Unit"};
+    return texts;
 }
 
 std::string TDetail450T::ItemAt(const char* mnemonic, const std::string& wire) const
@@ -414,53 +412,57 @@ std::string TDetail450T::ItemAt(const char* mnemonic, const std::string& wire) c
 
 void TDetail450T::FillPreview(const std::string& c)
 {
-    const PreviewLayout& p = Preview();
-    const auto num = [&c](int pos, int width, int fieldWidth, int decimals) {
+    const PreviewTexts& p = Preview();
+    const std::span<const FieldPlace> layout = ConfigLayout();
+    const auto at = [&](const char* field) { return FieldText(c, layout, field); };
+    const auto num = [&](const char* field, int decimals) {
+        const std::string raw = at(field);
+        const FieldPlace* place = PlaceOf(layout, field);
         int errorPos = 0;
-        const double v = TextToReal(Mid(c, pos, width), errorPos);
-        return errorPos == 0 ? RealToField(fieldWidth, decimals, v) : Mid(c, pos, width);
+        const double v = TextToReal(raw, errorPos);
+        return errorPos == 0 && place ? RealToField(place->width, decimals, v) : raw;
     };
-    const auto at = [&c](int pos) { return Mid(c, pos, 1); };
-    const auto fecType = [&](int pos) {
-        if (pos == 0) return std::string("Viterbi");
-        const int n = FecPositionOf(TextToInteger(at(pos)));
+    const auto fecType = [&](const char* field) {
+        // A model whose configuration has no FEC type codes with Viterbi.
+        if (!PlaceOf(layout, field)) return std::string("Viterbi");
+        const int n = FecPositionOf(TextToInteger(at(field)));
         return n < 0 ? std::string() : Fec[static_cast<std::size_t>(n)].text;
     };
-    const auto fecRate = [&](int pos) {
-        const std::string i = ItemAt("TCR", at(pos));
+    const auto fecRate = [&](const char* field) {
+        const std::string i = ItemAt("TCR", at(field));
         return i.empty() ? std::string(" Rate 7/8") : i;
     };
     MemoTX.Lines = {p.txTitle, "",
-                    num(p.txFreq, 8, 8, 4) + " MHz",
-                    num(p.txRate, p.rateWidth, p.rateWidth, 3) + " kbps",
-                    fecType(p.txFec) + " coding",
-                    fecRate(p.txFecRate),
-                    ItemAt("TMD", at(p.txMod)),
-                    ItemAt("TSI", at(p.txSpec)) + " Spectrum ",
-                    "Scrambler" + ItemAt("TSC", at(p.txScr)),
-                    "Power -" + num(p.txPow, 4, 4, 1) + p.powerUnit,
-                    ItemAt("TCK", at(p.txClk)) + " Clock",
-                    "Carrier" + ItemAt("TXO", at(p.txCarrier))};
+                    num("TFQ", 4) + " MHz",
+                    num("TDR", 3) + " kbps",
+                    fecType("TFT") + " coding",
+                    fecRate("TCR"),
+                    ItemAt("TMD", at("TMD")),
+                    ItemAt("TSI", at("TSI")) + " Spectrum ",
+                    "Scrambler" + ItemAt("TSC", at("TSC")),
+                    "Power -" + num("TPL", 1) + p.powerUnit,
+                    ItemAt("TCK", at("TCK")) + " Clock",
+                    "Carrier" + ItemAt("TXO", at("TXO"))};
     MemoRX.Lines = {p.rxTitle, "",
-                    num(p.rxFreq, 8, 8, 4) + " MHz",
-                    num(p.rxRate, p.rateWidth, p.rateWidth, 3) + " kbps",
-                    fecType(p.rxFec) + " coding",
-                    fecRate(p.rxFecRate),
-                    ItemAt("RMD", at(p.rxMod)),
-                    ItemAt("RSI", at(p.rxSpec)) + " Spectrum ",
-                    "De-Scrambler" + ItemAt("RDS", at(p.rxDes)),
-                    p.sweepText + num(p.sweep, 2, 2, 0) + " kHz",
-                    ItemAt("RCK", at(p.rxClk)),
-                    "Buffer:" + ItemAt("RBS", at(p.buffer)),
-                    "Eb/No Alarm @ " + num(p.ebAlarm, 4, 4, 1) + " dB"};
+                    num("RFQ", 4) + " MHz",
+                    num("RDR", 3) + " kbps",
+                    fecType("RFT") + " coding",
+                    fecRate("RCR"),
+                    ItemAt("RMD", at("RMD")),
+                    ItemAt("RSI", at("RSI")) + " Spectrum ",
+                    "De-Scrambler" + ItemAt("RDS", at("RDS")),
+                    p.sweepText + num("RSW", 0) + " kHz",
+                    ItemAt("RCK", at("RCK")),
+                    "Buffer:" + ItemAt("RBS", at("RBS")),
+                    "Eb/No Alarm @ " + num("EBA", 1) + " dB"};
     MemoUn.Lines = {p.unitTitle, "",
-                    ItemAt("FRM", at(p.framing)),
-                    "PAXEL slave address " + std::to_string(TextToInteger(Mid(c, p.paxel, 4))),
-                    ItemAt("ITF", at(p.iface)) + " Interface",
-                    ItemAt("IMP", at(p.imp)) + " Impedance",
-                    "ODU Comms" + ItemAt("ODU", at(p.odu)),
-                    at(p.test) == "0" ? std::string("Normal Operation") : "Test: " + ItemAt("TST", at(p.test))};
-    const bool aupc = ModelCode == 451 && !Variant.receiveOnly && p.aup > 0;
+                    ItemAt("FRM", at("FRM")),
+                    "PAXEL slave address " + std::to_string(TextToInteger(at("ESA"))),
+                    ItemAt("ITF", at("ITF")) + " Interface",
+                    ItemAt("IMP", at("IMP")) + " Impedance",
+                    "ODU Comms" + ItemAt("ODU", at("ODU")),
+                    at("TST") == "0" ? std::string("Normal Operation") : "Test: " + ItemAt("TST", at("TST"))};
+    const bool aupc = ModelCode == 451 && !Variant.receiveOnly && PlaceOf(layout, "AUP");
     MemoPC.Visible = aupc;
     if (aupc) {
         const auto item = [](std::span<const ListItem> items, const std::string& wire) {
@@ -468,12 +470,15 @@ void TDetail450T::FillPreview(const std::string& c)
                 if (wire == i.wire) return std::string(i.text);
             return std::string();
         };
+        const AupcText app = SplitAupc(at("APP"));
+        int errorPos = 0;
+        const double target = TextToReal(app.target, errorPos);
         MemoPC.Lines = {"AUPC", "",
-                        "AUPC" + ItemAt("AUP", at(p.aup)),
-                        "Target EbNo: " + num(p.appc, 3, 3, 1) + " dB",
-                        "Max increase: " + item(items450::MaxIncrease, at(p.appd)),
-                        item(items450::MaxPowerAction, at(p.appa)) + " on Pmax",
-                        item(items450::UnlockAction, at(p.appb)),
+                        "AUPC" + ItemAt("AUP", at("AUP")),
+                        "Target EbNo: " + (errorPos == 0 ? RealToField(3, 1, target) : app.target) + " dB",
+                        "Max increase: " + item(items450::MaxIncrease, app.increase),
+                        item(items450::MaxPowerAction, app.action) + " on Pmax",
+                        item(items450::UnlockAction, app.unlock),
                         "w/Unlock"};
     }
 }

@@ -160,7 +160,8 @@ ModelSpec Modem450(const std::string& name, const std::string& address, const st
     m.site = Site("LAGOS", identity, distant, pair);
     m.make = Maker<TDetail450T>();
     m.configPanel = "ConfigBox";
-    m.swapBoxes = {"UnitBox", "AUPCdisplaybox"};
+    // Only a 450T that transmits has the button that swaps the AUPC group in.
+    if (!identity.empty() && identity[0] >= '2' && !receiveOnly) m.swapBoxes = {"UnitBox", "AUPCdisplaybox"};
     m.configIdle = [](const StepScreen& s) {
         return (s.StateName == "CONFIG" || s.StateName == "SETCONFIG") && s.Step == TDetail450T::CfgIdle && !s.Busy;
     };
@@ -195,6 +196,7 @@ ModelSpec Modem410(bool is5120)
 {
     ModelSpec m = Modem450(is5120 ? "5120 local" : "410 local", is5120 ? "1400" : "1300", "", false, is5120, false);
     m.make = Maker<TDetailModem>();
+    m.swapBoxes.clear(); // no AUPC group to swap in
     m.decoder = Decoder410(is5120);
     m.edits["EbNoAlarmPt"] = {2, 16, 1};
     m.edits["TxDataRate"] = m.edits["RxDataRate"] = {2.4, is5120 ? 2048.0 : 512.0, 3};
@@ -207,12 +209,6 @@ ModelSpec Modem410(bool is5120)
     m.exemptions.erase(m.exemptions.begin() + 2, m.exemptions.end());
     m.exemptions.push_back(RateHalf("TxFECrate", "TxMod", "TxFECtype"));
     m.exemptions.push_back(RateHalf("RxFECrate", "RxMod", "RxFECtype"));
-    m.known.push_back({"N1", "PAXELslaveAdd", ""});
-    m.known.push_back({"N2", "", "AUP"});
-    if (is5120) {
-        m.known.push_back({"N4", "TxDataRate", ""});
-        m.known.push_back({"N4", "RxDataRate", ""});
-    }
     return m;
 }
 

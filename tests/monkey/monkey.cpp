@@ -493,9 +493,10 @@ private:
         box.Text = a.text;
         if (box.OnChange) box.OnChange();
         Leave(box);
-        // A refused entry stays in its box, red, until it is corrected.
-        if (box.Text == a.text && link_->sent.size() == before && !screen_->ConfirmPending &&
-            screen_->Label54.Caption.rfind("ERROR", 0) == 0)
+        // A refused entry stays in its box, red, until it is corrected; one refused
+        // while another change's question is pending is marked red all the same.
+        if (box.Text == a.text && link_->sent.size() == before &&
+            (!screen_->ConfirmPending || box.Color == Colours::Red) && screen_->Label54.Caption.rfind("ERROR", 0) == 0)
             failedEntries_[a.control].insert(a.text);
     }
     void DoChoose(const Action& a)

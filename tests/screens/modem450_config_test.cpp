@@ -140,6 +140,10 @@ TEST_F(Modem450Config, ATurboCodingHidesRateAndModulationAndCapsTheRate)
     OpenAndLoop();
     ShowConfiguration();
     auto& s = *screen;
+    // The unit takes the coding (position 17); the screen reads its configuration again.
+    link.onSend = [&](const std::string& command) {
+        if (command == "TFT=5") link.answers["MGC?"].replace(17, 1, "5");
+    };
     const std::size_t from = link.sent.size();
     Choose(s.TxFECtype, 3);
     ASSERT_TRUE(Idle());
@@ -149,7 +153,8 @@ TEST_F(Modem450Config, ATurboCodingHidesRateAndModulationAndCapsTheRate)
     EXPECT_EQ(s.TxMod.Text(), " QPSK");
     EXPECT_EQ(s.TxDataRate.Text, " 2048.000");
     EXPECT_EQ(s.TxLimits.max, 2048);
-    EXPECT_EQ(SentSince(from).size(), 1u) << "the cap itself is not sent";
+    for (const auto& c : SentSince(from)) EXPECT_NE(Mid(c, 1, 4), "TDR=") << "the cap itself is not sent";
+    link.onSend = nullptr;
 
     // A plain 450's first entry is Viterbi.
     link.answers["MGC?"] = "=" + Config450();

@@ -319,5 +319,237 @@ TEST_F(Modem450Edit, AChangeMadeWhileAnotherIsAnsweredIsRefused)
     EXPECT_EQ(s.EbNoAlarmPt.Text, " 4.5");
 }
 
+// Framing on gives a 410 or 5120 the PAXEL slave address it chooses itself:
+// after the unit takes FRM=1 its configuration is read again, and the address
+// box shows what the unit took, not the " 0" it held before.
+TEST_F(Modem450Edit, FramingOnA410ReadsBackTheAddressTheUnitTook)
+{
+    Use410();
+    const std::string unframed = With(Config410(), 63, "0000"); // 54: unframed; 63-66: no slave address
+    link.answers["MGC?"] = "=" + unframed;
+    link.answers["FRM=1"] = "=1";
+    link.onSend = [&](const std::string& command) {
+        if (command == "FRM=1") link.answers["MGC?"] = "=" + With(With(unframed, 54, "1"), 63, "0001");
+    };
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    EXPECT_EQ(s.PAXELslaveAdd.Text, " 0");
+    const std::size_t from = link.sent.size();
+    Choose(s.FramingMode, 1);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"FRM=1", "MGC?"}));
+    EXPECT_EQ(s.PAXELslaveAdd.Text, " 1");
+    EXPECT_EQ(s.FramingMode.Text(), " Framed - PAXEL on");
+    EXPECT_FALSE(s.FramingMode.Enabled);
+}
+
+// The 410 and 5120 have no uplink power control, statistics interval,
+// local/remote list, LNB supply or IP address: none of those controls can be
+// reached, and none sends what these units do not know.
+TEST_F(Modem450Edit, The410OffersNoControlItDoesNotHave)
+{
+    Use410();
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    const std::size_t from = link.sent.size();
+    for (ui::ComboBox TDetail450T::*list : {&TDetail450T::ConfAUP, &TDetail450T::ConfAPPa, &TDetail450T::ConfAPPb,
+                                            &TDetail450T::ConfAPPd, &TDetail450T::ssi, &TDetail450T::ConfLRS,
+                                            &TDetail450T::BoxLNB}) {
+        ui::ComboBox& l = s.*list;
+        SCOPED_TRACE(l.Name);
+        EXPECT_FALSE(l.Visible || l.Enabled);
+        Choose(l, 1);
+        ASSERT_TRUE(Settled());
+    }
+    for (ui::Edit TDetail450T::*box : {&TDetail450T::ConfAPPc, &TDetail450T::IPaddress}) {
+        ui::Edit& e = s.*box;
+        SCOPED_TRACE(e.Name);
+        EXPECT_FALSE(e.Visible || e.Enabled);
+        Type(e, "5.0");
+        ASSERT_TRUE(Settled());
+    }
+    EXPECT_EQ(SentSince(from), std::vector<std::string>{});
+}
+
+// A 5120 is sent its data rate with three decimals and keeps it in seven
+// characters: from 1000 kbps to 10 bps. Once the unit has taken a rate the box
+// shows the rate as the unit keeps it: a rate its field cannot hold whole is
+// read back (here the unit rounds an exact half down); below 1000 kbps the
+// rate fits and nothing is read.
+TEST_F(Modem450Edit, A5120RateShowsAsTheUnitKeepsIt)
+{
+    Use410();
+    link.answers["EID?"] = "=5120100000";
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    struct Case {
+        const char* typed;
+        const char* kept; // positions 9-15 after the unit took it
+        std::vector<std::string> sent;
+        const char* shown;
+    } cases[] = {
+        {"1603.096", "1603.10", {"TDR=1603.096", "MGC?"}, " 1603.100"},
+        {"1354.625", "1354.62", {"TDR=1354.625", "MGC?"}, " 1354.620"},
+        {"999.999", "999.999", {"TDR=0999.999"}, " 999.999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        link.answers["MGC?"] = "=" + Config410(c.kept);
+        const std::size_t from = link.sent.size();
+        Type(s.TxDataRate, c.typed);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SentSince(from), c.sent);
+        EXPECT_EQ(s.TxDataRate.Text, c.shown);
+    }
+}
+
+// The sweep width is a whole number of kHz: a value typed with a fraction goes
+// out as the nearest whole number, on every model of the family.
+TEST_F(Modem450Edit, ASweepTypedWithAFractionGoesOutAsTheNearestKilohertz)
+{
+    struct Case {
+        const char* typed;
+        const char* sent;
+        const char* shown;
+    } cases[] = {
+        {"9.99999999", "RSW=10", " 10"},
+        {"9.4", "RSW=09", " 9"},
+        {"12.5", "RSW=13", " 13"},
+    };
+    for (const bool on5120 : {false, true}) {
+        if (on5120) {
+            Use410();
+            link.answers["EID?"] = "=5120100000";
+        }
+        OpenAndLoop();
+        ShowConfiguration();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(on5120 ? "5120 " : "450 ") + c.typed);
+            const std::size_t from = link.sent.size();
+            Type(screen->RxSweep, c.typed);
+            ASSERT_TRUE(Settled());
+            EXPECT_EQ(SentSince(from), (std::vector<std::string>{c.sent}));
+            EXPECT_EQ(screen->RxSweep.Text, c.shown);
+        }
+    }
+}
+
+// The local/remote list shows what the unit holds: a choice made while another
+// change is answered is not taken, is painted back, and leaves the unit remote.
+TEST_F(Modem450Edit, ALocalRemoteChoiceNotTakenIsPaintedBack)
+{
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    ASSERT_TRUE(s.ConfLRS.Visible);
+    EXPECT_EQ(s.ConfLRS.Text(), " Remote");
+    link.autoReply = false;
+    const std::size_t from = link.sent.size();
+    Type(s.TxFreq, "70.1");
+    ASSERT_TRUE(RunUntil([&] { return s.Busy; }, 10));
+    Choose(s.ConfLRS, 0);
+    EXPECT_EQ(s.ConfLRS.Text(), " Remote");
+    EXPECT_TRUE(s.Remote);
+    link.Reply("0001", "TFQ", "=");
+    link.autoReply = true;
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TFQ=070.1000"}));
+    EXPECT_EQ(s.ConfLRS.Text(), " Remote");
+    EXPECT_FALSE(s.Locked);
+}
+
+// The PAXEL address a 450 reads with "ESA?" after taking framing is what the
+// unit holds: a later repaint (here for a change not taken) keeps showing it.
+TEST_F(Modem450Edit, ThePaxelAddressReadAfterFramingStays)
+{
+    link.answers["MGC?"] = "=" + With(Config450(), 67, "0000"); // 58: unframed; 67-70: no slave address
+    link.answers["ESA?"] = "=0007";
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    std::size_t from = link.sent.size();
+    Choose(s.FramingMode, 1);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"FRM=1", "ESA?"}));
+    EXPECT_EQ(s.PAXELslaveAdd.Text, " 7");
+    link.autoReply = false;
+    from = link.sent.size();
+    Type(s.TxFreq, "70.1");
+    ASSERT_TRUE(RunUntil([&] { return s.Busy; }, 10));
+    Choose(s.TxSpectrum, 1);
+    link.Reply("0001", "TFQ", "=");
+    link.autoReply = true;
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TFQ=070.1000"}));
+    EXPECT_EQ(s.PAXELslaveAdd.Text, " 7");
+}
+
+// A modulation change on a 410 or 5120 reads the configuration again, as the
+// list's prompt says: a unit that brought its data rate within the new
+// modulation shows the rate it now holds.
+TEST_F(Modem450Edit, AModulationChangeOnA5120ReadsTheRateTheUnitKept)
+{
+    Use410();
+    link.answers["EID?"] = "=5120100000";
+    link.answers["MGC?"] = "=" + Config410("1600.00", '2');
+    link.onSend = [&](const std::string& command) {
+        if (command == "TMD=1") link.answers["MGC?"] = "=" + Config410("1024.00", '1');
+    };
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    EXPECT_EQ(s.TxDataRate.Text, " 1600.000");
+    const std::size_t from = link.sent.size();
+    Choose(s.TxMod, 0);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TMD=1", "MGC?"}));
+    EXPECT_EQ(s.TxMod.Text(), " BPSK");
+    EXPECT_EQ(s.TxDataRate.Text, " 1024.000");
+}
+
+// A coding change reads the configuration again: BPSK shows the FEC rate at
+// 1/2 without changing the unit's, and back on QPSK the list shows the rate the
+// unit kept (3/4), not the 1/2 BPSK seemed to force.
+TEST_F(Modem450Edit, BackFromBpskTheFecRateIsTheUnits)
+{
+    link.onSend = [&](const std::string& command) {
+        if (command == "TMD=1" || command == "TMD=2") link.answers["MGC?"] = "=" + With(Config450(), 19, Mid(command, 5, 1));
+    };
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    const std::size_t from = link.sent.size();
+    Choose(s.TxMod, 0);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(s.TxFECrate.Text(), " Rate 1/2");
+    Choose(s.TxMod, 1);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TMD=1", "MGC?", "LBL?", "LRS?", "TMD=2", "MGC?", "LBL?", "LRS?"}));
+    EXPECT_EQ(s.TxMod.Text(), " QPSK");
+    EXPECT_EQ(s.TxFECrate.Text(), " Rate 3/4");
+}
+
+// A mask ticked back off while its first tick is on its way is not sent; once
+// the unit has taken the first, the box shows the mask as the unit holds it.
+TEST_F(Modem450Edit, AMaskTickedBackWhileInFlightShowsWhatTheUnitTook)
+{
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    link.autoReply = false;
+    const std::size_t from = link.sent.size();
+    Click(s.MaskRxAGC);
+    ASSERT_TRUE(RunUntil([&] { return s.Busy; }, 10));
+    Click(s.MaskRxAGC);
+    link.Reply("0001", "MSK", "=");
+    link.autoReply = true;
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentSince(from), (std::vector<std::string>{"MSK=01100"}));
+    EXPECT_TRUE(s.MaskRxAGC.Checked);
+}
+
 } // namespace
 } // namespace kestro::test
