@@ -186,6 +186,13 @@ void StepScreen::Follow(Go go)
     }
 }
 
+void StepScreen::RequestStep(int step)
+{
+    const bool sendDue = StepRequest == edit_.sendStep || (Step == edit_.sendStep && !ConfirmPending && !questionUp_);
+    if (sendDue && step != edit_.sendStep) WithdrawEdit();
+    StepRequest = step;
+}
+
 void StepScreen::StartStep(int step)
 {
     if (Busy || StepRequest != 0) StepRequest = step;

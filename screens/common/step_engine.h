@@ -238,12 +238,10 @@ public:
     virtual void SetEditEnables(bool busy) = 0;
 
     // Buttons post a step; the next tick with no reply awaited takes it up.
-    // A send posted for the change in hand is not lost under another request: it is withdrawn.
-    void RequestStep(int step)
-    {
-        if (StepRequest == edit_.sendStep && step != edit_.sendStep) WithdrawEdit();
-        StepRequest = step;
-    }
+    // A send of the change in hand that has not gone out yet (posted, or due at the
+    // next tick) would be passed over by the request: it is withdrawn, and its
+    // control painted back.
+    void RequestStep(int step);
     // Buttons post a mode; it starts at its entry routine (step 0) once no reply is awaited.
     void RequestMode(const std::string& mode) { PendingState = mode; }
     // A step started by an edit or an answered question: at once when no reply

@@ -284,6 +284,13 @@ void TDetailOrna::Step69()
 
 void TDetailOrna::EditAccepted()
 {
+    const std::string mnemonic = Mid(PendingCommand, 1, 3);
+    if (ConfigBox.Visible && (mnemonic == "UFQ" || mnemonic == "DFQ") && MUT.ItemIndex != 0) {
+        // Unless it is known to stay unmuted, the unit mutes a converter whose
+        // frequency it has just changed: its mute is read from it.
+        NextStep(ReReadStep);
+        return;
+    }
     if (ConfigBox.Visible) {
         SetEditEnables(Busy);
         NextStep(steps::ConfigIdle);
