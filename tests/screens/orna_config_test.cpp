@@ -252,6 +252,7 @@ TEST_F(OrnaMuteMode, AnAcceptedFrequencyChangeReadsTheMuteTheUnitSet)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode + " " + c.command);
+        link.sent.clear();
         link.answers = OrnaAnswers();
         link.answers["MUT?"] = c.mode;
         link.onSend = [this, &c](const std::string& command) {
