@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "screens/common/entry.h"
 #include "screens/common/step_engine.h"
@@ -23,6 +24,14 @@ struct ListItem {
     const char* text;
     const char* wire;
 };
+
+// The item of `items` whose wire value is `wire`; -1 when none is.
+inline int WireIndex(std::span<const ListItem> items, const std::string& wire)
+{
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (wire == items[i].wire) return static_cast<int>(i);
+    return -1;
+}
 
 enum class ParamKind { Number, Whole, List, Text };
 
@@ -81,6 +90,9 @@ template <class D> struct ParamRow {
     // What follows the confirmation text instead of the value shown.
     std::string (D::*shown)() const = nullptr;
     ui::Label D::*label = nullptr; // the caption beside the box: red while its entry is refused
+    // The query whose answer fills the control, for screens that keep what the unit
+    // holds in the engine (DeclareHeld); nullptr: not kept there.
+    const char* query = nullptr;
 };
 
 // Ways a status field shows a list's chosen item.
@@ -191,7 +203,7 @@ public:
         ui::Edit& box = self.*r.edit;
         if (box.Text == self.SavedText) return;
         if (r.takes && !(self.*r.takes)()) {
-            box.Text = self.SavedText;
+            if (!static_cast<StepScreen&>(self).PaintAsHeld(r.mnemonic)) box.Text = self.SavedText;
             return;
         }
         const std::string typedText = box.Text;
@@ -202,12 +214,12 @@ public:
             const double saved = whole ? TextToWhole(self.SavedText, savedError) : TextToReal(self.SavedText, savedError);
             // The same value typed another way: the box shows it as the unit gave it.
             if (self.Editing().sameValueNotSent && typedError == 0 && savedError == 0 && typed == saved) {
-                box.Text = self.SavedText;
+                if (!static_cast<StepScreen&>(self).PaintAsHeld(r.mnemonic)) box.Text = self.SavedText;
                 self.EntryTaken(box);
                 return;
             }
             // Text that is not a number never becomes a value: the box gets its old text back.
-            if (typedError != 0) box.Text = self.SavedText;
+            if (typedError != 0 && !static_cast<StepScreen&>(self).PaintAsHeld(r.mnemonic)) box.Text = self.SavedText;
         }
         const Entry e = Read(self, r, typedText);
         if (!e.ok) {
@@ -241,7 +253,7 @@ public:
         ui::ComboBox& list = self.*r.list;
         if (list.ItemIndex < 0) return;
         if (r.takes && !(self.*r.takes)()) {
-            list.ItemIndex = self.SavedIndex;
+            if (!static_cast<StepScreen&>(self).PaintAsHeld(r.mnemonic)) list.ItemIndex = self.SavedIndex;
             return;
         }
         const std::string item = list.Text();
@@ -303,11 +315,38 @@ public:
         return RealToField(r.fieldWidth, r.kind == ParamKind::Whole ? 0 : r.decimals, v);
     }
 
-    // A declined change: the row of the mnemonic gets its saved state back.
+    // Each row with a query is kept in the engine's copy of what the unit holds:
+    // its control and its status field.
+    void DeclareHeld(D& self) const
+    {
+        for (const auto& r : rows_) {
+            if (!r.query) continue;
+            std::vector<ui::Control*> controls;
+            if (r.edit) controls.push_back(&(self.*r.edit));
+            if (r.list) controls.push_back(&(self.*r.list));
+            if (r.status) controls.push_back(&(self.*r.status));
+            static_cast<StepScreen&>(self).DeclareHeld(r.mnemonic, r.query, std::move(controls));
+        }
+    }
+
+    // Selects the item of a row's list that the unit reports as `wire`; none when
+    // the list has no such item.
+    void Select(D& self, const std::string& mnemonic, const std::string& wire) const
+    {
+        const Row* r = Find(mnemonic);
+        if (!r || !r->list) return;
+        ui::ComboBox& list = self.*r->list;
+        const int n = IndexOf(*r, wire);
+        list.ItemIndex = n < static_cast<int>(list.Items.size()) ? n : -1;
+    }
+
+    // A declined change: the row of the mnemonic is painted from what the unit
+    // holds, or, where the screen keeps no such copy, gets its saved state back.
     bool Restore(D& self, const std::string& mnemonic) const
     {
         const Row* r = Find(mnemonic);
         if (!r) return false;
+        if (static_cast<StepScreen&>(self).PaintAsHeld(mnemonic)) return true;
         if (r->edit) (self.*r->edit).Text = self.SavedText;
         if (r->list) (self.*r->list).ItemIndex = self.SavedIndex;
         return true;

@@ -186,6 +186,13 @@ void StepScreen::Follow(Go go)
     }
 }
 
+void StepScreen::RequestStep(int step)
+{
+    const bool sendDue = StepRequest == edit_.sendStep || (Step == edit_.sendStep && !ConfirmPending && !questionUp_);
+    if (sendDue && step != edit_.sendStep) WithdrawEdit();
+    StepRequest = step;
+}
+
 void StepScreen::StartStep(int step)
 {
     if (Busy || StepRequest != 0) StepRequest = step;
@@ -289,6 +296,9 @@ void StepScreen::StartOpening(int firstStep)
     PendingState.clear();
     DelayMs = WaitingMs = 0;
     held_ = {};
+    for (auto& [mnemonic, setting] : settings_) setting.held.clear();
+    inHand_.clear();
+    inHandShown_.clear();
     Timer2.Enabled = true;
     StateName = "STATUS1";
     Step = firstStep;
@@ -443,6 +453,7 @@ bool StepScreen::WithdrawEdit()
     if (Step == edit_.sendStep) Step = edit_.idleStep;
     const std::string mnemonic = Mid(PendingCommand, 1, 3);
     PendingCommand.clear();
+    EndInHand();
     RestoreSaved(mnemonic);
     return true;
 }
@@ -456,6 +467,7 @@ void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::
     }
     PendingCommand = command;
     ReReadStep = reReadStep;
+    TakeInHand(Mid(command, 1, 3));
     if (confirm.empty() || (edit_.confirmDistantOnly && !site_.distantEnd)) StartStep(edit_.sendStep);
     else ConfirmChange(confirm, warn);
 }
@@ -521,6 +533,7 @@ void StepScreen::ConfirmAnswered(ui::Answer a)
     Instruction.Caption = "Edit of parameter has been replaced with previous value";
     LastMnemonic = Mid(PendingCommand, 1, 3);
     SetEditEnables(false);
+    EndInHand();
     RestoreSaved(LastMnemonic);
 }
 
@@ -547,13 +560,109 @@ bool StepScreen::RunEditExchange()
         const std::string& note = timedOut && !edit_.timedOutText.empty() ? edit_.timedOutText : edit_.refusedText;
         if (edit_.refusalOnMessageLine) HoldNote(Label54, note, edit_.refusedColour);
         else HoldNote(Instruction, note, Instruction.FontColor);
+        EndInHand();
         EditRefused(LastMnemonic);
         if (edit_.pauseTicks > 0) Step = edit_.pauseStep;
         else Step = ReReadStepFor(LastMnemonic);
     } else {
+        // The unit now holds the change as it was shown when it was made.
+        const std::string mnemonic = inHand_;
+        auto held = settings_.find(mnemonic);
+        if (held != settings_.end() && !held->second.held.empty()) held->second.held = inHandShown_;
+        EndInHand();
+        if (!mnemonic.empty()) PaintAsHeld(mnemonic);
         EditAccepted();
     }
     return true;
+}
+
+// ---- What the unit holds --------------------------------------------------------------------
+
+void StepScreen::DeclareHeld(const std::string& mnemonic, const std::string& query, std::vector<ui::Control*> controls)
+{
+    settings_[mnemonic] = {query, std::move(controls), {}};
+}
+
+std::vector<StepScreen::ControlState> StepScreen::Snapshot(const std::vector<ui::Control*>& controls)
+{
+    std::vector<ControlState> out;
+    for (ui::Control* c : controls) {
+        ControlState s;
+        s.control = c;
+        s.colour = c->Color;
+        s.fontColour = c->FontColor;
+        switch (c->kind) {
+        case ui::Kind::Edit:
+        case ui::Kind::SpinEdit: s.text = static_cast<ui::Edit*>(c)->Text; break;
+        case ui::Kind::ComboBox: s.index = static_cast<ui::ComboBox*>(c)->ItemIndex; break;
+        case ui::Kind::CheckBox: s.checked = static_cast<ui::CheckBox*>(c)->Checked; break;
+        default: s.text = c->Caption; break;
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+void StepScreen::Paint(const std::vector<ControlState>& shown)
+{
+    for (const ControlState& s : shown) {
+        ui::Control* c = s.control;
+        switch (c->kind) {
+        case ui::Kind::Edit:
+        case ui::Kind::SpinEdit: static_cast<ui::Edit*>(c)->Text = s.text; break;
+        case ui::Kind::ComboBox: static_cast<ui::ComboBox*>(c)->ItemIndex = s.index; break;
+        case ui::Kind::CheckBox: static_cast<ui::CheckBox*>(c)->Checked = s.checked; break;
+        default:
+            // Status fields: their words and colours; an enabled control's own
+            // colours are the lock rule's, not the setting's.
+            c->Caption = s.text;
+            c->Color = s.colour;
+            c->FontColor = s.fontColour;
+            break;
+        }
+    }
+}
+
+void StepScreen::HoldSetting(const std::string& mnemonic)
+{
+    auto it = settings_.find(mnemonic);
+    if (it == settings_.end()) return;
+    it->second.held = Snapshot(it->second.controls);
+    if (inHand_ == mnemonic) Paint(inHandShown_);
+}
+
+void StepScreen::HoldAnswered(const std::string& query)
+{
+    for (const auto& [mnemonic, setting] : settings_)
+        if (setting.query == query) HoldSetting(mnemonic);
+}
+
+bool StepScreen::PaintAsHeld(const std::string& mnemonic)
+{
+    auto it = settings_.find(mnemonic);
+    if (it == settings_.end() || it->second.held.empty()) return false;
+    Paint(inHand_ == mnemonic ? inHandShown_ : it->second.held);
+    return true;
+}
+
+void StepScreen::TakeInHand(const std::string& mnemonic)
+{
+    auto it = settings_.find(mnemonic);
+    if (it == settings_.end()) {
+        inHand_.clear();
+        inHandShown_.clear();
+        return;
+    }
+    inHand_ = mnemonic;
+    inHandShown_ = Snapshot(it->second.controls);
+}
+
+std::string StepScreen::EndInHand()
+{
+    std::string was = std::move(inHand_);
+    inHand_.clear();
+    inHandShown_.clear();
+    return was;
 }
 
 // ---- Layout ------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 // at the link once per tick until the reply or the time-out comes, acts on it
 // and chooses the next step.
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -237,7 +238,10 @@ public:
     virtual void SetEditEnables(bool busy) = 0;
 
     // Buttons post a step; the next tick with no reply awaited takes it up.
-    void RequestStep(int step) { StepRequest = step; }
+    // A send of the change in hand that has not gone out yet (posted, or due at the
+    // next tick) would be passed over by the request: it is withdrawn, and its
+    // control painted back.
+    void RequestStep(int step);
     // Buttons post a mode; it starts at its entry routine (step 0) once no reply is awaited.
     void RequestMode(const std::string& mode) { PendingState = mode; }
     // A step started by an edit or an answered question: at once when no reply
@@ -260,6 +264,21 @@ public:
     // closing withdraws it and paints its control back from what the unit holds;
     // a question answered after that is ignored. True when one was withdrawn.
     bool WithdrawEdit();
+
+    // ---- What the unit holds ----------------------------------------------------------
+    // A setting's controls (its box or list, check boxes that share its command,
+    // its status field) as the unit's value left them: kept from the answer to
+    // `query` that fills them and from an accepted change. No, a refusal, a
+    // time-out and a withdrawal paint the setting's controls back from it, and
+    // only that setting's. A screen declares the settings it keeps this way.
+    void DeclareHeld(const std::string& mnemonic, const std::string& query, std::vector<ui::Control*> controls);
+    // The setting's controls now show what the unit holds (a read has filled them);
+    // a change of it in hand stays painted over them.
+    void HoldSetting(const std::string& mnemonic);
+    // Paints the setting's controls from what the unit holds, or from the change
+    // in hand when it is this setting's. False when the setting is not declared or
+    // has not been read yet.
+    bool PaintAsHeld(const std::string& mnemonic);
 
     // The operator did something: a refusal's note that was kept on show goes.
     void OperatorAction() override;
@@ -327,7 +346,7 @@ protected:
     virtual int ReReadStepFor(const std::string& /*mnemonic*/) const { return ReReadStep; }
     // The unit refused a change or did not answer: a screen that keeps what the
     // unit holds paints it back at once, before the re-read confirms it.
-    virtual void EditRefused(const std::string& /*mnemonic*/) {}
+    virtual void EditRefused(const std::string& mnemonic) { PaintAsHeld(mnemonic); }
 
 public:
     // A typed value failed its check and stays in its box to be corrected, or a
@@ -403,6 +422,30 @@ private:
     } held_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
+    // One control as a setting left it.
+    struct ControlState {
+        ui::Control* control = nullptr;
+        std::string text; // an edit box's text, a label's or panel's caption
+        int index = -1;   // a list's item
+        bool checked = false;
+        Colour colour, fontColour;
+    };
+    struct HeldSetting {
+        std::string query;
+        std::vector<ui::Control*> controls;
+        std::vector<ControlState> held; // empty until read
+    };
+    static std::vector<ControlState> Snapshot(const std::vector<ui::Control*>& controls);
+    static void Paint(const std::vector<ControlState>& shown);
+    // Called by the read steps: every setting the answer to `query` fills is held.
+    void HoldAnswered(const std::string& query);
+    // The change in hand of a declared setting, as its controls showed it when it was made.
+    void TakeInHand(const std::string& mnemonic);
+    std::string EndInHand();
+    std::map<std::string, HeldSetting> settings_;
+    std::string inHand_;
+    std::vector<ControlState> inHandShown_;
+
 protected:
     // For callbacks of dialogs: false once the screen is gone.
     std::weak_ptr<bool> Alive() const { return alive_; }
@@ -428,6 +471,7 @@ template <class D> bool StepScreen::RunCommandStep(D& self, std::span<const Comm
                 const Go chosen = (self.*handler)(reply);
                 if (chosen.how != Go::How::Default) go = chosen;
             }
+            if (answered) HoldAnswered(mnemonic);
             ShowTimeoutNotice();
             Follow(go);
             return true;

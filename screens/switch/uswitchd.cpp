@@ -18,12 +18,6 @@ int HexValue(char c)
     return -1;
 }
 
-// Selects item `index` of a list, or nothing when the unit gave a value the list lacks.
-void SelectIndex(ui::ComboBox& list, int index)
-{
-    list.ItemIndex = index >= 0 && index < static_cast<int>(list.Items.size()) ? index : -1;
-}
-
 } // namespace
 
 std::string& TDetailSwitch::DataFileName()
@@ -127,11 +121,8 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     MAM2.Caption = "RX Faults";
     AAM1.Caption = "Switch Faults";
     AAM2.Caption = "Modem Faults";
-    SAM.Items = {" None masked", " Mask PSU-A fault", " Mask PSU-B fault "};
-    OPM.Items = {" Manual Operation", " Automatic Operation"};
-    LRS.Items = {" Local Mode", " Remote Mode"};
-    BBU.Items = {" Bridging", " Backing up"};
-    for (int i = 1; i <= 10; ++i) BBUtm.Items.push_back(" " + std::to_string(i));
+    for (const auto& item : SwitchTables::BridgeModes()) BBU.Items.push_back(item.text);
+    for (const auto& item : SwitchTables::TrafficModems()) BBUtm.Items.push_back(item.text);
 
     ClockBox.Caption = "Unit Clock";
     MemBox.Caption = "Load and Store";
@@ -335,15 +326,14 @@ void TDetailSwitch::ShowMask(char digit, ui::CheckBox& first, ui::CheckBox& seco
 Go TDetailSwitch::OnMAM(const std::string& r)
 {
     StaMAM0.Color = Colours::Yellow;
-    HeldMAM = At(r, 2);
-    ShowMask(HeldMAM, MAM1, MAM2, StaMAM1, StaMAM2);
+    ShowMask(At(r, 2), MAM1, MAM2, StaMAM1, StaMAM2);
     return Go::Default();
 }
 
 Go TDetailSwitch::OnSAM(const std::string& r)
 {
     const char d = At(r, 2);
-    SelectIndex(SAM, HexValue(d));
+    SwitchTables::Params().Select(*this, "SAM", Mid(r, 2, 1));
     StaSAM1.Color = d != '1' ? Colours::Yellow : Colours::Gray;
     StaSAM2.Color = d == '0' || d == '1' ? Colours::Yellow : Colours::Gray;
     return Go::Default();
@@ -351,8 +341,7 @@ Go TDetailSwitch::OnSAM(const std::string& r)
 
 Go TDetailSwitch::OnAAM(const std::string& r)
 {
-    HeldAAM = At(r, 2);
-    ShowMask(HeldAAM, AAM1, AAM2, StaAAM1, StaAAM2);
+    ShowMask(At(r, 2), AAM1, AAM2, StaAAM1, StaAAM2);
     const bool silenced = AAM1.Checked && AAM2.Checked;
     StaAAM3.Caption = silenced ? "Audio Alarm Disabled" : "Audio Alarm Enabled";
     StaAAM3.Color = silenced ? Colours::Yellow : Colours::Lime;
@@ -361,7 +350,7 @@ Go TDetailSwitch::OnAAM(const std::string& r)
 
 Go TDetailSwitch::OnOPM(const std::string& r)
 {
-    SelectIndex(OPM, HexValue(At(r, 2)));
+    SwitchTables::Params().Select(*this, "OPM", Mid(r, 2, 1));
     StaOPM.Caption = OPM.ItemIndex >= 0 ? OPM.Text() : Range(r, 2, 2);
     StaOPM.Color = OPM.ItemIndex == 1 ? Colours::Lime : Colours::Yellow;
     SetEditEnables(Busy);
@@ -431,10 +420,10 @@ Go TDetailSwitch::OnFLT(const std::string& r)
 
 Go TDetailSwitch::OnBBU(const std::string& r)
 {
-    SelectIndex(BBU, HexValue(At(r, 2)));
+    BBU.ItemIndex = WireIndex(SwitchTables::BridgeModes(), Mid(r, 2, 1));
+    BBUtm.ItemIndex = WireIndex(SwitchTables::TrafficModems(), Range(r, 3, 4));
     int err = 0;
     const int tm = TextToWhole(Range(r, 3, 4), err);
-    SelectIndex(BBUtm, tm - 1);
     const std::string mode = BBU.ItemIndex >= 0 ? BBU.Text() : " " + Range(r, 2, 2);
     StaBBU.Caption = mode + " TM #" + std::to_string(tm);
     StaBBU.Color = BBU.ItemIndex == 0 ? Colours::Lime : Colours::Red;
@@ -454,7 +443,7 @@ Go TDetailSwitch::OnNUE(const std::string& r)
 
 Go TDetailSwitch::OnLRS(const std::string& r)
 {
-    SelectIndex(LRS, HexValue(At(r, 2)));
+    SwitchTables::Params().Select(*this, "LRS", Mid(r, 2, 1));
     Remote = At(r, 2) == '1';
     StaLRS.Caption = LRS.ItemIndex >= 0 ? LRS.Text() : Range(r, 2, 2);
     StaLRS.Color = Remote ? Colours::Lime : Colours::Yellow;

@@ -82,10 +82,6 @@ public:
     // ---- State the tests and the display read -------------------------------------------
     bool Remote = false;
     std::string LastAct;     // the ten digits of the last "ACT?" answer
-    // The mask digits of the last "MAM?" and "AAM?" answers: a tick the switch
-    // did not take is painted back from them.
-    char HeldMAM = '0';
-    char HeldAAM = '0';
     bool StoreMemory = false; // the memory dialogue stores (else it loads)
     int PauseSteps = 0;
     static std::string& DataFileName();

@@ -26,6 +26,13 @@ std::string TwoDigits(int n)
 
 namespace {
 
+constexpr ListItem kSwitchMasks[] = {{" None masked", "0"}, {" Mask PSU-A fault", "1"}, {" Mask PSU-B fault ", "2"}};
+constexpr ListItem kOperatingModes[] = {{" Manual Operation", "0"}, {" Automatic Operation", "1"}};
+constexpr ListItem kControlModes[] = {{" Local Mode", "0"}, {" Remote Mode", "1"}};
+constexpr ListItem kBridgeModes[] = {{" Bridging", "0"}, {" Backing up", "1"}};
+constexpr ListItem kTrafficModems[] = {{" 1", "01"}, {" 2", "02"}, {" 3", "03"}, {" 4", "04"}, {" 5", "05"},
+                                       {" 6", "06"}, {" 7", "07"}, {" 8", "08"}, {" 9", "09"}, {" 10", "10"}};
+
 void PaintOnWhite(ui::Panel& status, const std::string& shown, const std::string&)
 {
     status.Caption = shown;
@@ -40,19 +47,24 @@ const ParamTable<TDetailSwitch>& SwitchTables::Params()
     static const ParamRow<S> rows[] = {
         {.mnemonic = "SID", .kind = K::Text, .edit = &S::SID, .fieldWidth = 24, .status = &S::StaSID, .paint = PaintOnWhite,
          .prompt = "Enter Switch ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)", .reread = 21,
-         .takes = &S::InRemote},
+         .takes = &S::InRemote, .query = "SID"},
         {.mnemonic = "BKH", .kind = K::Whole, .edit = &S::BKH, .status = &S::StaBKH, .prompt = HoldoffPrompt,
-         .reread = 41, .takes = &S::InRemote, .entry = &S::HoldoffEntry},
+         .reread = 41, .takes = &S::InRemote, .entry = &S::HoldoffEntry, .query = "BKH"},
         {.mnemonic = "RSH", .kind = K::Whole, .edit = &S::RSH, .status = &S::StaRSH, .prompt = HoldoffPrompt,
-         .reread = 45, .takes = &S::InRemote, .entry = &S::HoldoffEntry},
-        {.mnemonic = "SAM", .kind = K::List, .list = &S::SAM, .reread = 29, .takes = &S::InRemote},
-        {.mnemonic = "OPM", .kind = K::List, .list = &S::OPM, .reread = 37, .takes = &S::InRemote},
+         .reread = 45, .takes = &S::InRemote, .entry = &S::HoldoffEntry, .query = "RSH"},
+        {.mnemonic = "SAM", .kind = K::List, .list = &S::SAM, .items = kSwitchMasks, .reread = 29, .takes = &S::InRemote,
+         .query = "SAM"},
+        {.mnemonic = "OPM", .kind = K::List, .list = &S::OPM, .items = kOperatingModes, .reread = 37,
+         .takes = &S::InRemote, .query = "OPM"},
         // The change that brings the switch into remote mode is the one it takes in local mode.
-        {.mnemonic = "LRS", .kind = K::List, .list = &S::LRS, .reread = 87},
+        {.mnemonic = "LRS", .kind = K::List, .list = &S::LRS, .items = kControlModes, .reread = 87, .query = "LRS"},
     };
     static const ParamTable<S> table{rows};
     return table;
 }
+
+std::span<const ListItem> SwitchTables::BridgeModes() { return kBridgeModes; }
+std::span<const ListItem> SwitchTables::TrafficModems() { return kTrafficModems; }
 
 std::span<const T::MaskGroup> SwitchTables::MaskGroups()
 {
@@ -65,7 +77,12 @@ std::span<const T::MaskGroup> SwitchTables::MaskGroups()
 
 void TDetailSwitch::WireConfiguration()
 {
+    T::Params().ListItems(*this);
     T::Params().Wire(*this);
+    T::Params().DeclareHeld(*this);
+    DeclareHeld("MAM", "MAM", {&MAM1, &MAM2, &StaMAM1, &StaMAM2});
+    DeclareHeld("AAM", "AAM", {&AAM1, &AAM2, &StaAAM1, &StaAAM2, &StaAAM3});
+    DeclareHeld("BBU", "BBU", {&BBU, &BBUtm, &StaBBU});
     for (ui::ComboBox* list : {&BBU, &BBUtm}) {
         list->OnEnter = [this, list] {
             EnterList(*list, true);
@@ -110,24 +127,24 @@ void TDetailSwitch::BridgeChange()
     ui::ComboBox& list = enteredBbu_ ? *enteredBbu_ : BBU;
     if (list.ItemIndex < 0) return;
     if (!Remote) {
-        list.ItemIndex = SavedIndex;
+        if (!PaintAsHeld("BBU")) list.ItemIndex = SavedIndex;
         return;
     }
     if (BBU.ItemIndex < 0 || BBUtm.ItemIndex < 0) return;
-    const std::string command = "BBU=" + std::to_string(BBU.ItemIndex) + TwoDigits(BBUtm.ItemIndex + 1);
+    const std::string command = std::string("BBU=") + kBridgeModes[BBU.ItemIndex].wire + kTrafficModems[BBUtm.ItemIndex].wire;
     ArmEdit(command, 79, "Bridge/Backup mode to" + BBU.Text() + " TM#" + BBUtm.Text(), true);
 }
 
 void TDetailSwitch::MaskClick(ui::CheckBox& box)
 {
-    if (!Remote) {
-        box.Checked = !box.Checked;
-        return;
-    }
     for (const auto& g : T::MaskGroups()) {
         ui::CheckBox& first = this->*g.first;
         ui::CheckBox& second = this->*g.second;
         if (&box != &first && &box != &second) continue;
+        if (!Remote) {
+            if (!PaintAsHeld(g.mnemonic)) box.Checked = !box.Checked;
+            return;
+        }
         const int sum = (first.Checked ? 1 : 0) + (second.Checked ? 2 : 0);
         ArmEdit(std::string(g.mnemonic) + "=" + std::to_string(sum), g.reread, "", false);
         return;
@@ -149,9 +166,8 @@ void TDetailSwitch::ActClick(int n)
 
 void TDetailSwitch::RestoreSaved(const std::string& mnemonic)
 {
+    if (PaintAsHeld(mnemonic)) return;
     if (mnemonic == "BBU" && enteredBbu_) enteredBbu_->ItemIndex = SavedIndex;
-    if (mnemonic == "MAM") ShowMask(HeldMAM, MAM1, MAM2, StaMAM1, StaMAM2);
-    if (mnemonic == "AAM") ShowMask(HeldAAM, AAM1, AAM2, StaAAM1, StaAAM2);
     T::Params().Restore(*this, mnemonic);
 }
 

@@ -41,6 +41,9 @@ struct SwitchTables {
         int reread;
     };
     static std::span<const MaskGroup> MaskGroups();
+    // The redundant modem's two lists, sent together as one "BBU=".
+    static std::span<const ListItem> BridgeModes();
+    static std::span<const ListItem> TrafficModems();
 
     using Caption = FormCaption;
     static std::span<const Caption> Captions();

@@ -7,12 +7,6 @@
 
 namespace kestro {
 
-namespace {
-
-const std::vector<std::string> DisabledEnabled = {" Disabled", " Enabled"};
-
-} // namespace
-
 std::string& TDetailOrna::DataFileName()
 {
     static std::string name;
@@ -142,11 +136,6 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     LblLCS.Caption = "Current Source";
     LblLFL.Caption = "Fault Logic";
     CID.MaxLength = 24;
-    UMU.Items = DMU.Items = CLD.Items = LCS.Items = LFL.Items = XRF.Items = DisabledEnabled;
-    AFR.Items = {" Disabled", " Enabled "};
-    AMP.Items = {" Off", " On"};
-    USM.Items = DSM.Items = {" Manual", " Calibrated"};
-    MUT.Items = {" Unmuted after frequency change", " Muted after frequency change"};
 
     ClockBox.Caption = "Unit Clock";
     RedSwBox.Caption = "Redundancy";
@@ -295,6 +284,13 @@ void TDetailOrna::Step69()
 
 void TDetailOrna::EditAccepted()
 {
+    const std::string mnemonic = Mid(PendingCommand, 1, 3);
+    if (ConfigBox.Visible && (mnemonic == "UFQ" || mnemonic == "DFQ") && MUT.ItemIndex != 0) {
+        // Unless it is known to stay unmuted, the unit mutes a converter whose
+        // frequency it has just changed: its mute is read from it.
+        NextStep(ReReadStep);
+        return;
+    }
     if (ConfigBox.Visible) {
         SetEditEnables(Busy);
         NextStep(steps::ConfigIdle);
@@ -407,12 +403,12 @@ std::span<const OrnaTables::OnOff> OrnaTables::OnOffStates()
 {
     static const OnOff rows[] = {
         {25, &S::StaXMT, nullptr, Converter::None},
-        {26, &S::StaAMP, &S::AMP, Converter::Up},
-        {27, &S::StaUMU, &S::UMU, Converter::Up},
+        {26, &S::StaAMP, "AMP", Converter::Up},
+        {27, &S::StaUMU, "UMU", Converter::Up},
         {28, &S::StaRCV, nullptr, Converter::None},
-        {29, &S::StaDMU, &S::DMU, Converter::Down},
-        {30, &S::StaCLD, &S::CLD, Converter::None},
-        {31, &S::StaAFR, &S::AFR, Converter::None},
+        {29, &S::StaDMU, "DMU", Converter::Down},
+        {30, &S::StaCLD, "CLD", Converter::None},
+        {31, &S::StaAFR, "AFR", Converter::None},
         {32, &S::StaEXT, nullptr, Converter::None},
     };
     return rows;

@@ -30,6 +30,13 @@ constexpr ListItem kCurrentWindows[] = {
     {" 40 %", "40"}, {" 45 %", "45"}, {" 50 %", "50"}, {" Disabled", "99"},
 };
 
+constexpr ListItem kDisabledEnabled[] = {{" Disabled", "0"}, {" Enabled", "1"}};
+// The unit's own item text for auto fault recovery ends in a blank.
+constexpr ListItem kRecovery[] = {{" Disabled", "0"}, {" Enabled ", "1"}};
+constexpr ListItem kOffOn[] = {{" Off", "0"}, {" On", "1"}};
+constexpr ListItem kSlopeModes[] = {{" Manual", "0"}, {" Calibrated", "1"}};
+constexpr ListItem kMuteModes[] = {{" Unmuted after frequency change", "0"}, {" Muted after frequency change", "1"}};
+
 void PaintItemBlank(ui::Panel& status, const std::string& item, const std::string&) { status.Caption = item + " "; }
 void PaintWire(ui::Panel& status, const std::string&, const std::string& wire) { status.Caption = wire; }
 void PaintMuteMode(ui::Panel& status, const std::string& item, const std::string&)
@@ -46,49 +53,49 @@ const ParamTable<TDetailOrna>& OrnaTables::Params()
         {.mnemonic = "UFQ", .kind = K::Number, .edit = &S::UFQ, .decimals = 1, .commandWidth = 6,
          .status = &S::StaUFQ, .prompt = "Enter the UP Freq between {min} and {max} MHz, resolution 1 or 2.5MHz",
          .confirm = "Up Frequency to", .unit = " MHz", .reread = 23, .rangeOf = &ConverterRanges::UpFreq<S>,
-         .entry = &S::FreqEntry},
+         .entry = &S::FreqEntry, .query = "CCS"},
         {.mnemonic = "DFQ", .kind = K::Number, .edit = &S::DFQ, .decimals = 1, .commandWidth = 6,
          .status = &S::StaDFQ, .prompt = "Enter the DOWN Freq between {min} and {max} MHz, resolution 1 or 2.5MHz",
          .confirm = "Down Frequency to", .unit = " MHz", .reread = 23, .rangeOf = &ConverterRanges::DownFreq<S>,
-         .entry = &S::FreqEntry},
+         .entry = &S::FreqEntry, .query = "CCS"},
         {.mnemonic = "UAT", .kind = K::Number, .edit = &S::UAT, .decimals = 2, .commandWidth = 5,
          .status = &S::StaUAT, .prompt = "Enter the UP attenuation between 0 and {max} dB, resolution 0.25 dB",
          .confirm = "Up Attenuation to", .unit = " dB", .reread = 23, .rangeOf = &ConverterRanges::UpAtt<S>,
-         .entry = &S::AttenEntry},
+         .entry = &S::AttenEntry, .query = "CCS"},
         {.mnemonic = "DAT", .kind = K::Number, .edit = &S::DAT, .decimals = 2, .commandWidth = 5,
          .status = &S::StaDAT, .prompt = "Enter the DOWN attenuation between 0 and {max} dB, resolution 0.25 dB",
          .confirm = "Down Attenuation to", .unit = " dB", .reread = 23, .rangeOf = &ConverterRanges::DownAtt<S>,
-         .entry = &S::AttenEntry},
+         .entry = &S::AttenEntry, .query = "CCS"},
         {.mnemonic = "REF", .kind = K::Whole, .edit = &S::REF, .commandWidth = 3, .status = &S::StaREF,
          .prompt = "Enter the Reference Oscillator Adjust value, between 0 and 255", .confirm = "Ref Osc adjust to",
-         .reread = 17, .entry = &S::RefEntry},
+         .reread = 17, .entry = &S::RefEntry, .query = "CUS"},
         {.mnemonic = "CID", .kind = K::Text, .edit = &S::CID, .fieldWidth = 24, .status = &S::StaCID,
-         .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)", .reread = 3},
-        {.mnemonic = "UMU", .kind = K::List, .list = &S::UMU, .confirm = "Up Mute to", .reread = 23},
-        {.mnemonic = "DMU", .kind = K::List, .list = &S::DMU, .confirm = "Down Mute to", .reread = 23},
-        {.mnemonic = "AMP", .kind = K::List, .list = &S::AMP, .status = &S::StaAMP, .paint = PaintStateColour,
-         .confirm = "Amp On/Off setting to", .reread = 23},
-        {.mnemonic = "CLD", .kind = K::List, .list = &S::CLD, .confirm = "Cold Start setting to", .reread = 23},
+         .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)", .reread = 3, .query = "CID"},
+        {.mnemonic = "UMU", .kind = K::List, .list = &S::UMU, .items = kDisabledEnabled, .confirm = "Up Mute to", .reread = 23, .query = "CCS"},
+        {.mnemonic = "DMU", .kind = K::List, .list = &S::DMU, .items = kDisabledEnabled, .confirm = "Down Mute to", .reread = 23, .query = "CCS"},
+        {.mnemonic = "AMP", .kind = K::List, .list = &S::AMP, .items = kOffOn, .status = &S::StaAMP, .paint = PaintStateColour,
+         .confirm = "Amp On/Off setting to", .reread = 23, .query = "CCS"},
+        {.mnemonic = "CLD", .kind = K::List, .list = &S::CLD, .items = kDisabledEnabled, .confirm = "Cold Start setting to", .reread = 23, .query = "CCS"},
         {.mnemonic = "LCW", .kind = K::List, .list = &S::LCW, .items = kCurrentWindows, .status = &S::StaLCW,
-         .paint = PaintItemBlank, .confirm = "LNA Current Window to", .warn = false, .reread = 21},
-        {.mnemonic = "LCS", .kind = K::List, .list = &S::LCS, .status = &S::StaLCS, .paint = PaintStateColour,
-         .confirm = "LNA Current Source to", .warn = false, .reread = 21},
-        {.mnemonic = "LFL", .kind = K::List, .list = &S::LFL, .status = &S::StaLFL, .paint = PaintStateColour,
-         .confirm = "LNA Fault Logic to", .warn = false, .reread = 21},
-        {.mnemonic = "USM", .kind = K::List, .list = &S::USM, .status = &S::StaUSM, .paint = PaintItemBlank,
-         .warn = false, .reread = 13},
-        {.mnemonic = "DSM", .kind = K::List, .list = &S::DSM, .status = &S::StaDSM, .paint = PaintItemBlank,
-         .warn = false, .reread = 15},
+         .paint = PaintItemBlank, .confirm = "LNA Current Window to", .warn = false, .reread = 21, .query = "CLS"},
+        {.mnemonic = "LCS", .kind = K::List, .list = &S::LCS, .items = kDisabledEnabled, .status = &S::StaLCS, .paint = PaintStateColour,
+         .confirm = "LNA Current Source to", .warn = false, .reread = 21, .query = "CLS"},
+        {.mnemonic = "LFL", .kind = K::List, .list = &S::LFL, .items = kDisabledEnabled, .status = &S::StaLFL, .paint = PaintStateColour,
+         .confirm = "LNA Fault Logic to", .warn = false, .reread = 21, .query = "CLS"},
+        {.mnemonic = "USM", .kind = K::List, .list = &S::USM, .items = kSlopeModes, .status = &S::StaUSM, .paint = PaintItemBlank,
+         .warn = false, .reread = 13, .query = "USM"},
+        {.mnemonic = "DSM", .kind = K::List, .list = &S::DSM, .items = kSlopeModes, .status = &S::StaDSM, .paint = PaintItemBlank,
+         .warn = false, .reread = 15, .query = "DSM"},
         {.mnemonic = "USA", .kind = K::List, .list = &S::USA, .items = kSlopes, .status = &S::StaUSA,
-         .paint = PaintWire, .warn = false, .reread = 17},
+         .paint = PaintWire, .warn = false, .reread = 17, .query = "CUS"},
         {.mnemonic = "DSA", .kind = K::List, .list = &S::DSA, .items = kSlopes, .status = &S::StaDSA,
-         .paint = PaintWire, .warn = false, .reread = 17},
-        {.mnemonic = "UGO", .kind = K::List, .list = &S::UGO, .items = kGainOffsets, .warn = false, .reread = 45},
-        {.mnemonic = "DGO", .kind = K::List, .list = &S::DGO, .items = kGainOffsets, .warn = false, .reread = 47},
-        {.mnemonic = "XRF", .kind = K::List, .list = &S::XRF, .warn = false, .reread = 51},
-        {.mnemonic = "AFR", .kind = K::List, .list = &S::AFR, .warn = false, .reread = 23},
-        {.mnemonic = "MUT", .kind = K::List, .list = &S::MUT, .status = &S::StaMUT, .paint = PaintMuteMode,
-         .warn = false, .reread = 65},
+         .paint = PaintWire, .warn = false, .reread = 17, .query = "CUS"},
+        {.mnemonic = "UGO", .kind = K::List, .list = &S::UGO, .items = kGainOffsets, .warn = false, .reread = 45, .query = "UGO"},
+        {.mnemonic = "DGO", .kind = K::List, .list = &S::DGO, .items = kGainOffsets, .warn = false, .reread = 47, .query = "DGO"},
+        {.mnemonic = "XRF", .kind = K::List, .list = &S::XRF, .items = kDisabledEnabled, .warn = false, .reread = 51, .query = "XRF"},
+        {.mnemonic = "AFR", .kind = K::List, .list = &S::AFR, .items = kRecovery, .warn = false, .reread = 23, .query = "CCS"},
+        {.mnemonic = "MUT", .kind = K::List, .list = &S::MUT, .items = kMuteModes, .status = &S::StaMUT, .paint = PaintMuteMode,
+         .warn = false, .reread = 65, .query = "MUT"},
     };
     static const ParamTable<TDetailOrna> table{rows};
     return table;
@@ -130,6 +137,7 @@ void TDetailOrna::WireConfiguration()
 {
     T::Params().ListItems(*this);
     T::Params().Wire(*this);
+    T::Params().DeclareHeld(*this);
 }
 
 namespace {

@@ -14,44 +14,12 @@ double Real(const std::string& text)
     return TextToReal(text, errorPos);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Selects the item a digit names; no item for anything else.
-void SelectDigit(ui::ComboBox& list, char digit)
-{
-    const int index = IsDigit(digit) ? digit - '0' : -1;
-    list.ItemIndex = index < static_cast<int>(list.Items.size()) ? index : -1;
-}
-
-void SelectIndex(ui::ComboBox& list, int index)
-{
-    list.ItemIndex = index >= 0 && index < static_cast<int>(list.Items.size()) ? index : -1;
-}
-
 void NotAvailable(std::initializer_list<ui::Panel*> fields)
 {
     for (auto* f : fields) {
         f->Caption = "NA";
         f->Color = Colours::Gray;
     }
-}
-
-// The slope adjust d.d at `pos` as an index 0..10 (0.0 -> 0 ... 1.0 -> 10).
-int SlopeIndex(const std::string& r, int pos)
-{
-    const char a = At(r, pos), b = At(r, pos + 2);
-    return IsDigit(a) && IsDigit(b) ? (a - '0') * 10 + (b - '0') : -1;
-}
-
-// "-1.25" -> item 5: the digits of the value in hundredths over 25.
-int GainOffsetIndex(const std::string& r)
-{
-    const std::string digits = Mid(r, 3, 1) + Range(r, 5, 6);
-    for (const char c : digits)
-        if (!IsDigit(c)) return -1;
-    if (digits.size() != 3) return -1;
-    const int hundredths = TextToInteger(digits);
-    return hundredths % 25 == 0 ? hundredths / 25 : -1;
 }
 
 } // namespace
@@ -82,7 +50,7 @@ Go TDetailOrna::OnRSN(const std::string& r)
 
 Go TDetailOrna::OnUSM(const std::string& r)
 {
-    SelectDigit(USM, At(r, 2));
+    OrnaTables::Params().Select(*this, "USM", Mid(r, 2, 1));
     UpSlopeKnown = true;
     StaUSM.Caption = USM.Text() + " ";
     return Go::Default();
@@ -90,7 +58,7 @@ Go TDetailOrna::OnUSM(const std::string& r)
 
 Go TDetailOrna::OnDSM(const std::string& r)
 {
-    SelectDigit(DSM, At(r, 2));
+    OrnaTables::Params().Select(*this, "DSM", Mid(r, 2, 1));
     DownSlopeKnown = true;
     StaDSM.Caption = DSM.Text() + " ";
     return Go::Default();
@@ -104,31 +72,24 @@ Go TDetailOrna::OnCUS(const std::string& r)
     StaREF.Caption = std::to_string(ref);
     StaUSA.Caption = Range(r, 6, 8);
     StaUSA.Color = Colours::White;
-    SelectIndex(USA, SlopeIndex(r, 6));
+    OrnaTables::Params().Select(*this, "USA", Range(r, 6, 8));
     StaDSA.Caption = Range(r, 9, 11);
     StaDSA.Color = Colours::White;
-    SelectIndex(DSA, SlopeIndex(r, 9));
+    OrnaTables::Params().Select(*this, "DSA", Range(r, 9, 11));
     return Go::Default();
 }
 
 Go TDetailOrna::OnCLS(const std::string& r)
 {
     StaLCS.Color = StateDigitColour(Mid(r, 2, 1));
-    SelectDigit(LCS, At(r, 2));
+    const auto& params = OrnaTables::Params();
+    params.Select(*this, "LCS", Mid(r, 2, 1));
     const std::string window = Range(r, 3, 4);
-    if (window == "99") {
-        StaLCW.Caption = "Disabled";
-        LCW.ItemIndex = 7;
-    } else {
-        StaLCW.Caption = window + " %";
-        const bool digits = IsDigit(At(window, 1)) && IsDigit(At(window, 2));
-        const int percent = TextToInteger(window);
-        SelectIndex(LCW, digits && percent >= 20 && percent % 5 == 0 ? (percent - 20) / 5 : -1);
-        if (LCW.ItemIndex == 7) LCW.ItemIndex = -1; // only "99" means disabled
-    }
+    StaLCW.Caption = window == "99" ? "Disabled" : window + " %";
+    params.Select(*this, "LCW", window);
     StaLCW.Color = Colours::White;
     StaLFL.Color = StateDigitColour(Mid(r, 5, 1));
-    SelectDigit(LFL, At(r, 5));
+    params.Select(*this, "LFL", Mid(r, 5, 1));
     LNAconfGrp.Visible = LNAstaGrp.Visible = true;
     return Go::Default();
 }
@@ -174,7 +135,7 @@ Go TDetailOrna::OnCCS(const std::string& r)
         (this->*s.cell).Color = StateDigitColour(Mid(r, s.position, 1));
         const bool fitted = s.needs == OrnaTables::Converter::None || (s.needs == OrnaTables::Converter::Up && up)
             || (s.needs == OrnaTables::Converter::Down && down);
-        if (s.list && fitted) SelectDigit(this->*s.list, At(r, s.position));
+        if (s.setting && fitted) OrnaTables::Params().Select(*this, s.setting, Mid(r, s.position, 1));
     }
     StaRedMo.Visible = RedunBox.Visible = Pair && OnLine;
     RedSwBox.Visible = Pair;
@@ -275,7 +236,7 @@ Go TDetailOrna::OnUGO(const std::string& r)
 {
     StaUGO.Caption = Range(r, 2, 6);
     StaUGO.Color = Colours::White;
-    SelectIndex(UGO, GainOffsetIndex(r));
+    OrnaTables::Params().Select(*this, "UGO", Range(r, 2, 6));
     return Go::Default();
 }
 
@@ -283,13 +244,13 @@ Go TDetailOrna::OnDGO(const std::string& r)
 {
     StaDGO.Caption = Range(r, 2, 6);
     StaDGO.Color = Colours::White;
-    SelectIndex(DGO, GainOffsetIndex(r));
+    OrnaTables::Params().Select(*this, "DGO", Range(r, 2, 6));
     return Go::Default();
 }
 
 Go TDetailOrna::OnXRF(const std::string& r)
 {
-    SelectDigit(XRF, At(r, 2));
+    OrnaTables::Params().Select(*this, "XRF", Mid(r, 2, 1));
     return Go::Default();
 }
 
@@ -331,14 +292,14 @@ Go TDetailOrna::OnMUT(const std::string& r)
     // A distant unit left muted after a frequency change could never be heard
     // again: it is always set to unmute.
     if (DistantEnd && value == '1') return Go::Direct(67);
-    SelectDigit(MUT, value);
+    OrnaTables::Params().Select(*this, "MUT", Mid(r, 2, 1));
     ShowMuteMode(true);
     return Go::Default();
 }
 
 Go TDetailOrna::OnMUT0(const std::string&)
 {
-    MUT.ItemIndex = 0;
+    OrnaTables::Params().Select(*this, "MUT", "0");
     ShowMuteMode(false);
     return Go::Default();
 }

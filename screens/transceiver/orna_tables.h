@@ -35,7 +35,7 @@ struct OrnaTables {
     struct OnOff {
         int position;
         ui::Panel S::*cell;
-        ui::ComboBox S::*list; // nullptr: no configuration list
+        const char* setting;   // the configuration list's setting; nullptr: none
         Converter needs;       // the list is set only when this converter is fitted
     };
     static std::span<const OnOff> OnOffStates();

@@ -93,11 +93,6 @@ TDetailZel::TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     BtnCalLNA.Caption = "Ca&librate ";
     BtnSendMsg.Caption = "Se&nd Message"; // Alt+S is "Read &Status"
     CID.MaxLength = 24;
-    UMU.Items = {" Off", " On", " Warm"};
-    AGC.Items = {" Off", " On", " Burst"};
-    LOK.Items = {" Off", " On"};
-    AMP.Items = LCS.Items = {" Off", " On"};
-    KFE.Items = LFL.Items = {" Disabled", " Enabled"};
     StatusBox.Visible = ConfigBox.Visible = false;
 
     BtnCalLNA.OnClick = [this] { BtnCalLNAClick(); };

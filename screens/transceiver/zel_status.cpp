@@ -10,13 +10,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Selects the item a digit names; no item for anything else.
-void SelectDigit(ui::ComboBox& list, char digit)
-{
-    const int index = IsDigit(digit) ? digit - '0' : -1;
-    list.ItemIndex = index < static_cast<int>(list.Items.size()) ? index : -1;
-}
-
 double Real(const std::string& text)
 {
     int errorPos = 0;
@@ -113,9 +106,9 @@ Go TDetailZel::OnREF(const std::string& r)
 Go TDetailZel::OnCLS(const std::string& r)
 {
     StaLCS.Color = StateDigitColour(Mid(r, 2, 1));
-    SelectDigit(LCS, At(r, 2));
+    ZelTables::Params().Select(*this, "LCS", Mid(r, 2, 1));
     StaLFL.Color = StateDigitColour(Mid(r, 3, 1));
-    SelectDigit(LFL, At(r, 3));
+    ZelTables::Params().Select(*this, "LFL", Mid(r, 3, 1));
     return Go::Default();
 }
 
@@ -131,7 +124,7 @@ Go TDetailZel::OnRCS(const std::string& r)
         StaUAT.Caption = att + " dB";
         UAT.Text = att;
         StaUFQ.Color = StaUAT.Color = Colours::White;
-        SelectDigit(UMU, At(r, 31));
+        ZelTables::Params().Select(*this, "UMU", Mid(r, 31, 1));
         StaUMU.Color = StateDigitColour(Mid(r, 31, 1));
         StaUMU.Caption = At(r, 31) == '1' ? "On" : "Off";
     } else {
@@ -149,13 +142,13 @@ Go TDetailZel::OnRCS(const std::string& r)
         NotAvailable({&StaDFQ, &StaDAT});
     }
     const char agc = At(r, 61);
-    SelectDigit(AGC, agc);
+    ZelTables::Params().Select(*this, "AGC", Mid(r, 61, 1));
     AgcMode = IsDigit(agc) ? agc - '0' : -1;
     StaAGC.Color = StateDigitColour(Mid(r, 61, 1));
     StaAGC.Caption = agc == '1' ? "On" : agc == '2' ? "Burst" : "Off";
-    SelectDigit(AMP, At(r, 67));
+    ZelTables::Params().Select(*this, "AMP", Mid(r, 67, 1));
     StaAMP.Color = StateDigitColour(Mid(r, 67, 1));
-    SelectDigit(KFE, At(r, 68));
+    ZelTables::Params().Select(*this, "KFE", Mid(r, 68, 1));
     StaKFE.Color = StateDigitColour(Mid(r, 68, 1));
     if (ReRead) {
         // A full re-read ends here.
@@ -273,7 +266,7 @@ Go TDetailZel::OnDIF(const std::string& r)
 
 Go TDetailZel::OnLOK(const std::string& r)
 {
-    SelectDigit(LOK, At(r, 2));
+    ZelTables::Params().Select(*this, "LOK", Mid(r, 2, 1));
     return AfterLOK(r);
 }
 

@@ -265,7 +265,6 @@ ModelSpec Zel()
                   {"FAC", "[ED] "}, {"CAL", ""}};
     m.queries = {"RET", "CID", "ANM", "SNM", "FRW", "REF", "CLS", "RCS", "CFS", "CES", "CRS", "CAS", "CUS",
                  "CDS", "CHS", "UIF", "DIF", "LOK", "SFS", "ONL"};
-    m.known = {{"N5", "UAT", ""}, {"N5", "DAT", ""}};
     return m;
 }
 

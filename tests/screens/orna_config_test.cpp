@@ -227,6 +227,50 @@ TEST_F(OrnaConfig, ReReadOfTheConfigurationEndsAtTheSettings)
     EXPECT_EQ(screen->Instruction.Caption, "Click on a box to change the information");
 }
 
+// In mute mode 1 the unit mutes a converter whose frequency it has changed: the
+// accepted change is followed by a read of its mutes, so the Mute list shows the
+// unit's. With the unit known to stay unmuted, nothing more is read.
+class OrnaMuteMode : public OrnaFixture {};
+
+TEST_F(OrnaMuteMode, AnAcceptedFrequencyChangeReadsTheMuteTheUnitSet)
+{
+    struct Case {
+        std::string mode;
+        ui::Edit TDetailOrna::*box;
+        std::string typed, command, afterChange; // "CCS?" once the unit has changed
+        ui::ComboBox TDetailOrna::*mute;
+        std::string muteShown;
+        int ccsReads; // after the change
+    };
+    const Case cases[] = {
+        {"=1", &TDetailOrna::UFQ, "6000", "UFQ=6000.0", "=6000.03700.010.0005.00111110011", &TDetailOrna::UMU,
+         " Enabled", 1},
+        {"=1", &TDetailOrna::DFQ, "3800", "DFQ=3800.0", "=5925.03800.010.0005.00111011011", &TDetailOrna::DMU,
+         " Enabled", 1},
+        {"=0", &TDetailOrna::UFQ, "6000", "UFQ=6000.0", "=6000.03700.010.0005.00111010011", &TDetailOrna::UMU,
+         " Disabled", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode + " " + c.command);
+        link.sent.clear();
+        link.answers = OrnaAnswers();
+        link.answers["MUT?"] = c.mode;
+        link.onSend = [this, &c](const std::string& command) {
+            if (command == c.command) link.answers["CCS?"] = c.afterChange;
+        };
+        OpenAndRead();
+        ShowConfiguration();
+        ASSERT_EQ(((*screen).*c.mute).Text(), " Disabled");
+        const int before = link.Count("CCS?");
+        Type((*screen).*c.box, c.typed);
+        ASSERT_TRUE(RunUntil([&] { return link.Count(c.command) == 1; }, 40));
+        ASSERT_TRUE(RunToIdle(TDetailOrna::ConfigWait));
+        EXPECT_EQ(link.Count("CCS?") - before, c.ccsReads);
+        EXPECT_EQ(((*screen).*c.mute).Text(), c.muteShown);
+        EXPECT_EQ(((*screen).*c.box).Text, " " + c.typed + ".0");
+    }
+}
+
 TEST_F(OrnaConfig, EnablesFollowSlopeModeAndCaptionsGrey)
 {
     auto& s = *screen;

@@ -286,6 +286,105 @@ TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
     }
 }
 
+// A change the unit refuses or never answers shows the unit's value again at
+// once, so a view chosen while its answer is awaited, which cuts the re-read
+// short, cannot leave the typed text in the box.
+TEST(SharedBehaviour, ARefusedChangeCutShortByAViewShowsTheUnitsValue)
+{
+    struct Row {
+        std::string screen, box, typed, refused, held;
+    };
+    const Row rows[] = {
+        {"ORNA", "CID", "NEW ID", "CID=", "EARTH STATION 1 UPLINK "},
+        {"ZEL", "CID", "NEW ID", "CID=", "LAGOS-ACCRA 256K        "},
+        {"switch", "SID", "NEW ID", "SID=", "SW1-LAGOS 1:N           "},
+        {"switch", "BKH", "20", "BKH=", " 5"},
+    };
+    for (const auto& r : rows) {
+        for (const std::string answer : {"*", ""}) {
+            SCOPED_TRACE(r.screen + " " + r.box + " answered \"" + answer + "\"");
+            Bench b(ScreenNamed(r.screen));
+            b.ShowConfiguration();
+            ui::Edit* box = b.Box(r.box);
+            ASSERT_NE(box, nullptr);
+            ASSERT_EQ(box->Text, r.held);
+            if (answer.empty()) {
+                b.link.answers.erase(r.refused);
+                b.link.acceptSettings = false;
+            } else {
+                b.link.answers[r.refused] = answer;
+            }
+            const std::size_t from = b.link.sent.size();
+            b.Type(*box, r.typed);
+            ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > from; }, 40));
+            ASSERT_TRUE(b.screen->Busy);
+            b.screen->OperatorAction();
+            b.screen->BtnStatus.OnClick();
+            ASSERT_TRUE(b.RunUntil([&] { return !b.screen->Busy; }, 40));
+            EXPECT_EQ(box->Text, r.held) << "painted back as soon as the unit has not taken it";
+            b.Tick(100);
+            b.screen->OperatorAction();
+            b.screen->BtnConfig.OnClick();
+            b.Tick(100);
+            EXPECT_EQ(box->Text, r.held);
+        }
+    }
+}
+
+// The operator answers No to one change after entering another box, whose own
+// change was refused while the first was asked: the first box shows what the
+// unit holds, not what the other box held when it was entered.
+TEST(SharedBehaviour, NoAfterAnotherBoxWasEnteredShowsTheUnitsValue)
+{
+    struct Row {
+        std::string screen;
+        std::map<std::string, std::string> answers; // beside the screen's own
+        std::string first, firstItem, firstTyped;   // a list's item or a box's text
+        std::string second, secondItem, secondTyped;
+        std::string held; // what the first control shows after No
+    };
+    const Row rows[] = {
+        {"ORNA", {}, "AMP", " Off", "", "LCW", " 45 %", "", " On"},
+        {"ORNA", {}, "UFQ", "", "6000", "REF", "", "200", " 5925.0"},
+        {"ORNA", {}, "UFQ", "", "6000", "LCW", " 45 %", "", " 5925.0"},
+        {"ZEL", {}, "UMU", " Off", "", "LOK", " On", "", " On"},
+        {"ZEL", {}, "UFQ", "", "14300", "REF", "", "200", " 14250.0"},
+        {"switch", {{"OPM?", "=0"}}, "BBU", " Backing up", "", "LRS", " Local Mode", "", " Bridging"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen + " " + r.first + " then " + r.second);
+        ScreenCase c = ScreenNamed(r.screen);
+        for (const auto& [command, answer] : r.answers) c.answers[command] = answer;
+        Bench b(c);
+        b.ShowConfiguration();
+        b.dialogs.answerAtOnce = false;
+        const auto act = [&b](const std::string& name, const std::string& item, const std::string& typed) {
+            if (auto* list = b.Find<ui::ComboBox>(name, ui::Kind::ComboBox)) b.Pick(*list, item);
+            else if (ui::Edit* box = b.Box(name)) b.Type(*box, typed);
+            else ADD_FAILURE() << "no control " << name;
+        };
+        const auto shown = [&b](const std::string& name) {
+            if (auto* list = b.Find<ui::ComboBox>(name, ui::Kind::ComboBox)) return list->Text();
+            ui::Edit* box = b.Box(name);
+            return box ? box->Text : std::string();
+        };
+        ASSERT_EQ(shown(r.first), r.held);
+        const std::string secondHeld = shown(r.second);
+        const std::size_t from = b.link.sent.size();
+        act(r.first, r.firstItem, r.firstTyped);
+        act(r.second, r.secondItem, r.secondTyped);
+        EXPECT_EQ(shown(r.second), secondHeld) << "one change at a time";
+        ASSERT_TRUE(b.RunUntil([&] { return b.dialogs.MessageOpen(); }, 20));
+        b.dialogs.answers = {ui::Answer::No};
+        b.dialogs.AnswerNext();
+        EXPECT_EQ(shown(r.first), r.held) << "put back at once";
+        b.Tick(300);
+        EXPECT_EQ(shown(r.first), r.held);
+        EXPECT_EQ(shown(r.second), secondHeld);
+        for (const auto& sent : b.SentSince(from)) EXPECT_NE(At(sent, 4), '=') << "set after No: " << sent;
+    }
+}
+
 // The unit's clock set with an offset that carries the computer's time over
 // midnight, forwards and backwards: the date sent is the day the offset lands
 // on, in the order each unit takes it.
