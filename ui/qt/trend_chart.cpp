@@ -120,31 +120,34 @@ Envelope ComputeEnvelope(const ChartSeries& s, TimeSpan span, int columns)
         for (int c = a; c <= b; ++c) env.columns[static_cast<std::size_t>(c)].unlocked = true;
     }
 
-    // The last value before the span, unless an unanswered poll stands between.
+    // The last value before the span, unless an unanswered poll or a silence
+    // stands between.
     bool hasPrev = false, gap = false;
-    long long prevTime = 0;
     std::optional<EdgePoint> before;
     for (std::size_t j = begin; j-- > 0;) {
+        if (j + 1 < pts.size() && Silent(s, pts[j].TimeMs, pts[j + 1].TimeMs)) break;
         if (Valued(pts[j])) {
             hasPrev = true;
-            prevTime = pts[j].TimeMs;
             before = EdgePoint{place(pts[j].TimeMs), pts[j].Value};
             break;
         }
         if (pts[j].Status == SampleStatus::NoAnswer) break;
     }
+    if (hasPrev && begin < pts.size() && Silent(s, pts[begin - 1].TimeMs, pts[begin].TimeMs)) gap = true;
 
     bool seen = false;
     for (std::size_t i = begin; i < end; ++i) {
         const ChartPoint& p = pts[i];
         auto& col = env.columns[static_cast<std::size_t>(column(p.TimeMs))];
+        // Nothing was read for a while (the program was not sampling): nothing is known there.
+        if (i > begin && Silent(s, pts[i - 1].TimeMs, p.TimeMs)) gap = true;
         if (p.Status == SampleStatus::NoAnswer) {
             col.noAnswer = true;
             gap = true;
             continue;
         }
         if (!Valued(p)) continue; // not available, refused: no value, and no gap either
-        const bool joined = hasPrev && !gap && !Silent(s, prevTime, p.TimeMs);
+        const bool joined = hasPrev && !gap;
         if (!seen) {
             seen = true;
             if (joined) env.before = before;
@@ -164,14 +167,14 @@ Envelope ComputeEnvelope(const ChartSeries& s, TimeSpan span, int columns)
         }
         hasPrev = true;
         gap = false;
-        prevTime = p.TimeMs;
     }
 
     // The first value after the span, if the line runs on to it.
     for (std::size_t j = end; j < pts.size(); ++j) {
+        if (j > 0 && Silent(s, pts[j - 1].TimeMs, pts[j].TimeMs)) break;
         if (pts[j].Status == SampleStatus::NoAnswer) break;
         if (!Valued(pts[j])) continue;
-        if (hasPrev && !gap && !Silent(s, prevTime, pts[j].TimeMs)) {
+        if (hasPrev && !gap) {
             env.after = EdgePoint{place(pts[j].TimeMs), pts[j].Value};
             if (!seen) env.before = before; // the line crosses the whole span
         }
@@ -311,7 +314,7 @@ struct TrendChart::Frame {
         bool empty = true;
     };
     struct LegendItem {
-        enum Kind { Series, Alarm, Unlocked, Above, NoAnswer } kind;
+        enum Kind { Series, Alarm, Unlocked, Above, NoAnswer, Zone } kind;
         QString text;
         QColor colour;
         QRectF at;
@@ -466,10 +469,11 @@ TrendChart::Frame TrendChart::Build(QSize size) const
     if (unlocked) items.push_back({Frame::LegendItem::Unlocked, "unlocked", kQuiet, {}});
     if (above) items.push_back({Frame::LegendItem::Above, "above range", kQuiet, {}});
     if (noAnswer) items.push_back({Frame::LegendItem::NoAnswer, "no answer", kQuiet, {}});
+    items.push_back({Frame::LegendItem::Zone, utc_ ? "times in UTC" : "local times", kQuiet, {}});
     int x = left, y = 6;
     const int rowHeight = fm.height() + 4;
     for (auto& it : items) {
-        const int iw = swatch + pad + fm.horizontalAdvance(it.text) + 18;
+        const int iw = (it.kind == Frame::LegendItem::Zone ? 0 : swatch + pad) + fm.horizontalAdvance(it.text) + 18;
         if (x > left && x + iw > w - right) {
             x = left;
             y += rowHeight;
@@ -568,6 +572,10 @@ void TrendChart::Paint(QPainter& p, const Frame& f) const
             p.setPen(QPen(kQuiet, 2));
             p.drawLine(QPointF(sw.center().x(), my - 5), QPointF(sw.center().x(), my + 5));
             break;
+        case Frame::LegendItem::Zone:
+            p.setPen(kQuiet);
+            p.drawText(it.at, Qt::AlignVCenter | Qt::AlignLeft, it.text);
+            continue;
         }
         p.setPen(kText);
         p.drawText(QRectF(sw.right() + 6, it.at.top(), it.at.width(), it.at.height()), Qt::AlignVCenter | Qt::AlignLeft,
@@ -690,8 +698,16 @@ void TrendChart::Paint(QPainter& p, const Frame& f) const
             const auto& env = f.envelopes[static_cast<std::size_t>(si)];
             const QColor c = f.colours[static_cast<std::size_t>(si)];
             const auto& cols = env.columns;
-            QPainterPath path;
-            bool open = false;
+            // Polylines of pixel-wide strokes: the raster engine draws those
+            // directly, where a wider pen would be outlined and filled as a path,
+            // ten times slower over a thousand columns. A second stroke half a
+            // pixel off gives the line its weight.
+            std::vector<QPolygonF> runs;
+            QPolygonF run;
+            auto breakRun = [&] {
+                if (run.size() > 1) runs.push_back(std::move(run));
+                run = QPolygonF();
+            };
             int lastHas = -1;
             std::vector<QPointF> dots;
             const int n = static_cast<int>(cols.size());
@@ -699,21 +715,14 @@ void TrendChart::Paint(QPainter& p, const Frame& f) const
                 const auto& col = cols[static_cast<std::size_t>(ci)];
                 if (!col.has) continue;
                 const double x = xOf(ci);
-                if (col.joinsPrev && (open || (lastHas < 0 && env.before))) {
-                    if (!open) {
-                        path.moveTo(xOf(env.before->column - 0.5), yOf(env.before->value));
-                        open = true;
-                    }
-                    path.lineTo(x, yOf(col.first));
+                if (col.joinsPrev && !(lastHas < 0 && !env.before)) {
+                    if (lastHas < 0) run << QPointF(xOf(env.before->column - 0.5), yOf(env.before->value));
                 } else {
-                    path.moveTo(x, yOf(col.first));
-                    open = true;
+                    breakRun();
                 }
-                if (col.min != col.max) {
-                    path.lineTo(x, yOf(col.min));
-                    path.lineTo(x, yOf(col.max));
-                }
-                path.lineTo(x, yOf(col.last));
+                run << QPointF(x, yOf(col.first));
+                if (col.min != col.max) run << QPointF(x, yOf(col.min)) << QPointF(x, yOf(col.max));
+                if (col.last != col.first || col.min != col.max) run << QPointF(x, yOf(col.last));
                 // A value joined to nothing on either side is a dot.
                 const bool nextJoins = [&] {
                     for (int k = ci + 1; k < n; ++k)
@@ -723,14 +732,17 @@ void TrendChart::Paint(QPainter& p, const Frame& f) const
                 if (!col.joinsPrev && !nextJoins) dots.push_back(QPointF(x, yOf(col.first)));
                 lastHas = ci;
             }
-            if (lastHas >= 0 && env.after) path.lineTo(xOf(env.after->column - 0.5), yOf(env.after->value));
-            if (lastHas < 0 && env.before && env.after) {
-                path.moveTo(xOf(env.before->column - 0.5), yOf(env.before->value));
-                path.lineTo(xOf(env.after->column - 0.5), yOf(env.after->value));
-            }
-            p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            if (lastHas >= 0 && env.after) run << QPointF(xOf(env.after->column - 0.5), yOf(env.after->value));
+            breakRun();
+            if (lastHas < 0 && env.before && env.after)
+                runs.push_back(QPolygonF({QPointF(xOf(env.before->column - 0.5), yOf(env.before->value)),
+                                          QPointF(xOf(env.after->column - 0.5), yOf(env.after->value))}));
             p.setBrush(Qt::NoBrush);
-            p.drawPath(path);
+            p.setPen(QPen(c, 1));
+            for (const auto& r : runs) p.drawPolyline(r);
+            p.translate(0.5, 0.5);
+            for (const auto& r : runs) p.drawPolyline(r);
+            p.translate(-0.5, -0.5);
             p.setPen(Qt::NoPen);
             p.setBrush(c);
             for (const QPointF& d : dots) p.drawEllipse(d, 2.5, 2.5);
@@ -786,9 +798,6 @@ void TrendChart::Paint(QPainter& p, const Frame& f) const
             p.drawText(QRectF(lx, axisTop + 5 + fm.height(), tw, fm.height()), Qt::AlignCenter, date);
         }
     }
-    p.setPen(kQuiet);
-    p.drawText(QRectF(2, axisTop + 5, f.plot.left() - 8, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-               utc_ ? "UTC" : "local");
 }
 
 QImage TrendChart::renderImage(QSize size) const
@@ -858,11 +867,11 @@ void TrendChart::paintEvent(QPaintEvent*)
         if (reading_.Status == SampleStatus::Unlocked) value += "  (unlocked)";
         const QString text = QLocale::c().toString(When(reading_.TimeMs, utc_), "ddd d MMM yyyy HH:mm:ss") + "   "
             + Q(s.Name) + "   " + value;
+        // The reading stands over its pane, right of the caption, never over the lines.
         const QFontMetrics fm(font());
-        const QRectF box(0, 0, fm.horizontalAdvance(text) + 14, fm.height() + 8);
-        QRectF at = box.translated(x + 12, pane.box.top() + 6);
-        if (at.right() > f.plot.right()) at.moveRight(x - 12);
-        if (at.left() < f.plot.left()) at.moveLeft(f.plot.left() + 2);
+        const double tw = fm.horizontalAdvance(text) + 14;
+        QRectF at(pane.box.right() - tw, pane.box.top() - fm.height() - 3, tw, fm.height() + 2);
+        if (at.left() < 0) at.moveLeft(0);
         p.setPen(QPen(c, 1));
         p.setBrush(QColor(255, 255, 255, 235));
         p.drawRoundedRect(at, 3, 3);
