@@ -102,23 +102,22 @@ Envelope ComputeEnvelope(const ChartSeries& s, TimeSpan span, int columns)
     const auto& pts = s.Points;
     const double perMs = static_cast<double>(columns) / static_cast<double>(span.Length());
     auto place = [&](long long t) { return static_cast<double>(t - span.FromMs) * perMs; };
-    auto column = [&](long long t) {
-        return std::clamp(static_cast<int>(std::floor(place(t))), 0, columns - 1);
-    };
+    // Only times within the span are placed: their places are never negative.
+    auto column = [&](long long t) { return std::min(static_cast<int>(place(t)), columns - 1); };
 
     const std::size_t begin = FirstAtOrAfter(pts, span.FromMs);
     const std::size_t end = FirstAfter(pts, span.ToMs);
 
     // Unlocked from a reading until the next one said something else.
-    for (std::size_t i = begin > 0 ? begin - 1 : 0; i < end; ++i) {
-        if (pts[i].Status != SampleStatus::Unlocked) continue;
+    auto markUnlocked = [&](std::size_t i) {
         const long long from = std::max(pts[i].TimeMs, span.FromMs);
         const long long to = std::min(i + 1 < pts.size() ? pts[i + 1].TimeMs : pts[i].TimeMs, span.ToMs);
-        if (to < span.FromMs) continue;
+        if (to < span.FromMs) return;
         const int a = column(from);
         const int b = std::max(a, std::min(columns - 1, static_cast<int>(std::ceil(place(to))) - 1));
         for (int c = a; c <= b; ++c) env.columns[static_cast<std::size_t>(c)].unlocked = true;
-    }
+    };
+    if (begin > 0 && begin <= pts.size() && pts[begin - 1].Status == SampleStatus::Unlocked) markUnlocked(begin - 1);
 
     // The last value before the span, unless an unanswered poll or a silence
     // stands between.
@@ -141,6 +140,7 @@ Envelope ComputeEnvelope(const ChartSeries& s, TimeSpan span, int columns)
         auto& col = env.columns[static_cast<std::size_t>(column(p.TimeMs))];
         // Nothing was read for a while (the program was not sampling): nothing is known there.
         if (i > begin && Silent(s, pts[i - 1].TimeMs, p.TimeMs)) gap = true;
+        if (p.Status == SampleStatus::Unlocked) markUnlocked(i);
         if (p.Status == SampleStatus::NoAnswer) {
             col.noAnswer = true;
             gap = true;
