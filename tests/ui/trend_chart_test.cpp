@@ -424,10 +424,18 @@ TEST(TrendChartWidget, CrossHairReadsTheNearestPointWithoutCountingAsAnAction)
     EXPECT_EQ(w.s.readings, 2);
     EXPECT_EQ(w.s.actions, actions) << "pointing is no operator action";
 
+    // New samples under a resting pointer are read again once they are on show.
+    w.s.Trend.Series = {high};
+    ++w.s.Trend.Version;
+    w.win.binder().Push();
+    QApplication::processEvents();
+    EXPECT_EQ(w.s.Trend.Reading, (ChartReading{0, kT0 + 20 * kMinute, 10, SampleStatus::Ok}));
+    EXPECT_EQ(w.s.readings, 3);
+
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w.chart, &leave);
     EXPECT_EQ(w.s.Trend.Reading.Series, -1);
-    EXPECT_EQ(w.s.readings, 3);
+    EXPECT_EQ(w.s.readings, 4);
 }
 
 TEST(TrendChartWidget, AlarmLevelAndBerDecadesAreDrawnWhereTheirAxesPutThem)
@@ -567,6 +575,12 @@ TEST(TrendChartWidget, NothingToDrawDoesNotHurt)
     EXPECT_EQ(w.s.Trend.Reading, (ChartReading{0, kT0 + 30 * kMinute, 7, SampleStatus::Ok}));
     w.Wheel(w.plot().center(), 120);
     EXPECT_EQ(w.s.Trend.Shown.Length(), 48 * kMinute);
+
+    // Series emptied without a new Version: drawn and pointed at all the same.
+    w.s.Trend.Series.clear();
+    QTest::mouseMove(w.chart, w.plot().center() + QPoint(5, 5));
+    EXPECT_EQ(w.s.Trend.Reading.Series, -1);
+    EXPECT_FALSE(w.chart->grab().isNull());
 }
 
 } // namespace

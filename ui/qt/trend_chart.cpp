@@ -320,6 +320,7 @@ struct TrendChart::Frame {
         QRectF at;
     };
     QSize size;
+    unsigned long long version = 0; // of the control's series drawn
     QRect plot;
     TimeSpan span;
     std::vector<Pane> panes;
@@ -352,7 +353,10 @@ void TrendChart::Invalidate()
 void TrendChart::seriesChanged()
 {
     Invalidate();
-    if (pointerIn_) Pick(pointer_);
+    // Read again under the pointer once the binder has finished pushing: the
+    // reading's handler must not run in the middle of a push.
+    QMetaObject::invokeMethod(
+        this, [this] { if (pointerIn_) Pick(pointer_); }, Qt::QueuedConnection);
 }
 
 void TrendChart::setRange(TimeSpan span)
@@ -396,7 +400,10 @@ void TrendChart::resetZoom()
 
 const TrendChart::Frame& TrendChart::Current() const
 {
-    if (!frame_ || frame_->size != size()) frame_ = std::make_unique<Frame>(Build(size()));
+    if (!frame_ || frame_->size != size() || frame_->version != chart_.Version) {
+        frame_ = std::make_unique<Frame>(Build(size()));
+        base_ = QImage();
+    }
     return *frame_;
 }
 
@@ -409,6 +416,7 @@ TrendChart::Frame TrendChart::Build(QSize size) const
 {
     Frame f;
     f.size = size;
+    f.version = chart_.Version;
     f.span = shown_;
     const QFontMetrics fm(font());
     f.lineHeight = fm.height();
@@ -674,6 +682,7 @@ void TrendChart::Paint(QPainter& p, const Frame& f) const
         // Alarm levels, one line per level however many series share it.
         std::vector<double> drawnLevels;
         for (int si : pane.series) {
+            if (static_cast<std::size_t>(si) >= series.size()) continue; // changed without a new Version
             const auto& s = series[static_cast<std::size_t>(si)];
             if (!s.HasThreshold || (sc.log && !(s.Threshold > 0))) continue;
             const double y = yOf(s.Threshold);
@@ -825,8 +834,10 @@ bool TrendChart::savePng(const std::string& path, std::string& error) const
 void TrendChart::paintEvent(QPaintEvent*)
 {
     const Frame& f = Current();
-    if (base_.size() != size()) {
-        base_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = devicePixelRatioF();
+    if (base_.isNull() || base_.deviceIndependentSize() != QSizeF(size()) || base_.devicePixelRatio() != ratio) {
+        base_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        base_.setDevicePixelRatio(ratio);
         QPainter bp(&base_);
         bp.setFont(font());
         Paint(bp, f);
@@ -1013,7 +1024,7 @@ void TrendChart::Pick(QPoint at)
     constexpr int reach = 40; // pixels either side looked at
     ChartReading best;
     double bestDistance = INFINITY;
-    for (std::size_t si = 0; si < chart_.Series.size(); ++si) {
+    for (std::size_t si = 0; si < chart_.Series.size() && si < f.paneOf.size(); ++si) {
         const auto& s = chart_.Series[si];
         const auto& pane = f.panes[static_cast<std::size_t>(f.paneOf[si])];
         const auto& pts = s.Points;
