@@ -109,10 +109,7 @@ void FadeDay(Chart& chart)
         local.Points.push_back({t, unlocked ? NAN : l, unlocked ? SampleStatus::Unlocked : SampleStatus::Ok});
         // The distant unit stayed silent for a while in the evening.
         const bool silent = hours > 8.6 && hours < 9.1;
-        // Clear sky at the far end after midnight: above what its demodulator reads.
-        const bool above = d > 11.5 && hours > 13 && hours < 14.5;
-        distant.Points.push_back({t, silent ? NAN : above ? 12.0 : std::min(d, 12.0),
-                                  silent ? SampleStatus::NoAnswer : above ? SampleStatus::AboveRange : SampleStatus::Ok});
+        distant.Points.push_back({t, silent ? NAN : d, silent ? SampleStatus::NoAnswer : SampleStatus::Ok});
         const double b = std::pow(10.0, std::clamp(-1.6 - 0.85 * (l - 2.6), -10.0, -2.0));
         ber.Points.push_back({t, unlocked ? NAN : b, unlocked ? SampleStatus::Unlocked : SampleStatus::Ok});
     }

@@ -91,6 +91,8 @@ TEST(TrendChartEnvelope, EachColumnKeepsWhatFellInItAndTheLineBreaksOnlyWhereNot
         {"unlocked from its reading until the next one, the line going on across",
          {At(1.5, 8), At(2.5, kNone, SampleStatus::Unlocked), At(3.5, kNone, SampleStatus::Unlocked), At(5.5, 9)}, 0,
          ten, ".o...-....", "  uuuu    ", {{5, 9, 9, 9, 9}}},
+        {"an unlocked reading followed by a silence is shaded at its own time only",
+         {At(1.5, kNone, SampleStatus::Unlocked), At(7.5, 9)}, kMinute, ten, ".......o..", " u        ", {}},
         {"an unlocked reading with a value is drawn",
          {At(1.5, 8), At(2.5, 3, SampleStatus::Unlocked)}, 0, ten, ".o-.......", "  u       ", {{2, 3, 3, 3, 3}}},
         {"above the range: a value at the bound, marked",

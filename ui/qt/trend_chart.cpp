@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -108,10 +107,13 @@ Envelope ComputeEnvelope(const ChartSeries& s, TimeSpan span, int columns)
     const std::size_t begin = FirstAtOrAfter(pts, span.FromMs);
     const std::size_t end = FirstAfter(pts, span.ToMs);
 
-    // Unlocked from a reading until the next one said something else.
+    // Unlocked from a reading until the next one said something else, unless
+    // nothing was read for a while after it.
     auto markUnlocked = [&](std::size_t i) {
-        const long long from = std::max(pts[i].TimeMs, span.FromMs);
-        const long long to = std::min(i + 1 < pts.size() ? pts[i + 1].TimeMs : pts[i].TimeMs, span.ToMs);
+        const long long at = pts[i].TimeMs;
+        const long long next = i + 1 < pts.size() ? pts[i + 1].TimeMs : at;
+        const long long from = std::max(at, span.FromMs);
+        const long long to = std::min(Silent(s, at, next) ? at : next, span.ToMs);
         if (to < span.FromMs) return;
         const int a = column(from);
         const int b = std::max(a, std::min(columns - 1, static_cast<int>(std::ceil(place(to))) - 1));
@@ -132,7 +134,6 @@ Envelope ComputeEnvelope(const ChartSeries& s, TimeSpan span, int columns)
         }
         if (pts[j].Status == SampleStatus::NoAnswer) break;
     }
-    if (hasPrev && begin < pts.size() && Silent(s, pts[begin - 1].TimeMs, pts[begin].TimeMs)) gap = true;
 
     bool seen = false;
     for (std::size_t i = begin; i < end; ++i) {
@@ -378,10 +379,14 @@ void TrendChart::setUtc(bool utc)
     Invalidate();
 }
 
+long long TrendChart::LongestSpan() const
+{
+    return std::max<long long>(4 * range_.Length(), 60 * kMinSpanMs);
+}
+
 void TrendChart::Show(TimeSpan span, bool tell)
 {
-    const long long most = std::max<long long>(4 * range_.Length(), 3600LL * 1000);
-    long long len = std::clamp(span.Length(), kMinSpanMs, most);
+    const long long len = std::clamp(span.Length(), kMinSpanMs, LongestSpan());
     if (len != span.Length()) {
         const long long mid = span.FromMs + span.Length() / 2;
         span = {mid - len / 2, mid - len / 2 + len};
@@ -914,8 +919,8 @@ void TrendChart::ZoomAbout(double x, double factor)
     const Frame& f = Current();
     const long long at = TimeAt(x, f);
     const double share = static_cast<double>(at - shown_.FromMs) / static_cast<double>(std::max(1LL, shown_.Length()));
-    const long long most = std::max<long long>(4 * range_.Length(), 3600LL * 1000);
-    const long long len = std::clamp(std::llround(static_cast<double>(shown_.Length()) * factor), kMinSpanMs, most);
+    const long long len =
+        std::clamp(std::llround(static_cast<double>(shown_.Length()) * factor), kMinSpanMs, LongestSpan());
     const long long from = at - std::llround(share * static_cast<double>(len));
     Show({from, from + len}, true);
 }

@@ -96,7 +96,7 @@ public:
     QRectF valueArea(int pane) const;
     ValueScale paneScale(int pane) const;
 
-    // Zooming and panning never go below a minute or beyond four times the range.
+    // Zooming shows a minute at least and four times the range (an hour at least) at most.
     static constexpr long long kMinSpanMs = 60 * 1000;
 
     QSize sizeHint() const override { return {720, 360}; }
@@ -126,6 +126,7 @@ private:
     const Frame& Current() const;
     void Invalidate();
     long long TimeAt(double x, const Frame& f) const;
+    long long LongestSpan() const;
     void Show(TimeSpan span, bool tell);
     void ZoomAbout(double x, double factor);
     void Pick(QPoint at);
