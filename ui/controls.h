@@ -4,6 +4,7 @@
 // binder (ui/qt) builds a widget per control and keeps it in step. Nothing here
 // knows about widgets, so screens run and are tested without a display.
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace kestro::ui {
 
 using Handler = std::function<void()>;
 
-enum class Kind { Label, Button, Edit, SpinEdit, ComboBox, CheckBox, RadioGroup, Memo, Grid, GroupBox, Panel, Table };
+enum class Kind { Label, Button, Edit, SpinEdit, ComboBox, CheckBox, RadioGroup, Memo, Grid, GroupBox, Panel, Table, Chart };
 
 struct Control {
     explicit Control(Kind k) : kind(k) {}
@@ -169,6 +170,82 @@ struct Table : Control {
     std::vector<int> ColumnWidths; // pixels; a missing width lets the view choose
     int SortColumn = -1;
     bool SortDescending = false;
+};
+
+// What a sampled reading said: a value, or why there is none. Unlocked and
+// above-range samples may carry a value (an above-range one at the bound).
+enum class SampleStatus { Ok, Unlocked, AboveRange, NotAvailable, Refused, NoAnswer };
+
+struct ChartPoint {
+    long long TimeMs = 0; // UTC, milliseconds since 1970
+    double Value = std::numeric_limits<double>::quiet_NaN(); // NaN: no value
+    SampleStatus Status = SampleStatus::Ok;
+};
+
+// One reading of one unit over time, its points in time order.
+struct ChartSeries {
+    std::string Name; // the legend's text, e.g. "1100 LAGOS-1 Eb/No"
+    std::string Unit; // "dB"; series with the same unit and scale share a pane
+    std::vector<ChartPoint> Points;
+    bool LogScale = false;       // BER: decades on the value axis
+    bool HasThreshold = false;   // the alarm level, drawn as a dashed line
+    double Threshold = 0;
+    // The sampling interval; a silence of more than three of them (nothing was
+    // sampled) breaks the line. 0: the line bridges any silence.
+    long long IntervalMs = 0;
+    Colour Color = Colours::Default; // Default: the chart's next colour
+};
+
+struct TimeSpan {
+    long long FromMs = 0, ToMs = 0;
+    long long Length() const { return ToMs - FromMs; }
+    constexpr bool operator==(const TimeSpan&) const = default;
+};
+
+// What the cross-hair reads: the point nearest the pointer (Series -1: none).
+struct ChartReading {
+    int Series = -1;
+    long long TimeMs = 0;
+    double Value = 0;
+    SampleStatus Status = SampleStatus::Ok;
+    constexpr bool operator==(const ChartReading&) const = default;
+};
+
+// A trend chart over time. The logic raises Version whenever Series change.
+// Range is the span the view chose (1 h, 24 h, a custom span); Shown is what is
+// drawn, the range until the operator zooms or pans. Zooming, panning and
+// resetting set Shown and run OnChange; the cross-hair sets Reading and runs
+// OnReading (never an operator action: merely pointing changes nothing).
+struct Chart : Control {
+    Chart()
+        : Control(Kind::Chart)
+    {
+        Hint = "Wheel: zoom about the pointer. Drag: zoom to the dragged stretch. "
+               "Shift+drag or middle button drag: pan. Double click: the whole range.";
+    }
+    std::vector<ChartSeries> Series;
+    unsigned long long Version = 0;
+    TimeSpan Range, Shown;
+    bool Utc = false; // times shown in UTC instead of the computer's local time
+    ChartReading Reading;
+    Handler OnReading;
+
+    // Shows a span and makes it the one a reset comes back to.
+    void SetRange(TimeSpan span) { Range = Shown = span; }
+    // Back to the chosen range, as a double click does (OnChange is not run).
+    void Reset() { Shown = Range; }
+    // Writes the chart as it is drawn, at its size, to a PNG file. False with the
+    // reason in error when the chart is not on show or the file cannot be written.
+    bool SavePng(const std::string& path, std::string& error) const
+    {
+        if (!ImageWriter) {
+            error = "The chart is not on show, so there is no picture to save.";
+            return false;
+        }
+        return ImageWriter(path, error);
+    }
+    // Set by whatever draws the chart.
+    std::function<bool(const std::string& path, std::string& error)> ImageWriter;
 };
 
 // A timer belongs to the logic too: the program runs it with a real timer,

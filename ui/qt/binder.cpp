@@ -1,5 +1,7 @@
 #include "ui/qt/binder.h"
 
+#include "ui/qt/trend_chart.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QButtonGroup>
@@ -313,6 +315,8 @@ struct Binder::State {
     std::vector<long long> selected;
     std::vector<int> widths;
     bool descending = false;
+    TimeSpan range, shownSpan;
+    bool utc = false;
 
     static State Of(const Control& c)
     {
@@ -366,6 +370,11 @@ struct Binder::State {
             s.col = t.SortColumn; s.descending = t.SortDescending;
             break;
         }
+        case Kind::Chart: {
+            const auto& ch = static_cast<const Chart&>(c);
+            s.version = ch.Version; s.range = ch.Range; s.shownSpan = ch.Shown; s.utc = ch.Utc;
+            break;
+        }
         default: break;
         }
         return s;
@@ -411,6 +420,10 @@ struct Binder::State {
             const auto& t = static_cast<const Table&>(c);
             return version == t.Version && selected == t.Selected && widths == t.ColumnWidths && col == t.SortColumn
                 && descending == t.SortDescending;
+        }
+        case Kind::Chart: {
+            const auto& ch = static_cast<const Chart&>(c);
+            return version == ch.Version && range == ch.Range && shownSpan == ch.Shown && utc == ch.Utc;
         }
         default: return true;
         }
@@ -583,6 +596,19 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
         t->setAlternatingRowColors(false);
         return t;
     }
+    case Kind::Chart: {
+        auto& chart = static_cast<Chart&>(c);
+        auto* w = new TrendChart(chart, parent);
+        QPointer<TrendChart> shown = w;
+        chart.ImageWriter = [shown](const std::string& path, std::string& error) {
+            if (!shown) {
+                error = "The chart is not on show, so there is no picture to save.";
+                return false;
+            }
+            return shown->savePng(path, error);
+        };
+        return w;
+    }
     case Kind::GroupBox: {
         auto* g = new QGroupBox(parent);
         childLayout = new QGridLayout(g);
@@ -676,6 +702,22 @@ void Binder::Connect(Entry& e)
             table->SortDescending = table->SortColumn == section ? !table->SortDescending : false;
             table->SortColumn = section;
             Run(c->OnClick);
+        });
+        break;
+    }
+    case Kind::Chart: {
+        auto* chart = static_cast<TrendChart*>(w);
+        connect(chart, &TrendChart::spanChanged, this, [this, c, chart, &e] {
+            auto* ch = static_cast<Chart*>(c);
+            ch->Shown = chart->shown();
+            if (e.shown) e.shown->shownSpan = ch->Shown;
+            Run(c->OnChange);
+        });
+        // Pointing is no operator action: a note on show stays.
+        connect(chart, &TrendChart::readingChanged, this, [this, c, chart] {
+            auto* ch = static_cast<Chart*>(c);
+            ch->Reading = chart->reading();
+            Run(ch->OnReading, false);
         });
         break;
     }
@@ -1134,6 +1176,14 @@ void Binder::Apply(Entry& e, const State& now)
             if (now.col >= 0)
                 t->horizontalHeader()->setSortIndicator(now.col, now.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
         }
+        break;
+    }
+    case Kind::Chart: {
+        auto* chart = static_cast<TrendChart*>(w);
+        if (all || was.range != now.range) chart->setRange(now.range);
+        if (all || was.shownSpan != now.shownSpan) chart->setShown(now.shownSpan);
+        if (all || was.utc != now.utc) chart->setUtc(now.utc);
+        if (all || was.version != now.version) chart->seriesChanged();
         break;
     }
     default: break;
