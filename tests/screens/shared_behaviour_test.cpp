@@ -106,6 +106,16 @@ public:
         box.Text = text;
         if (box.OnExit) box.OnExit();
     }
+    // The unit answers a setting with `answer` ("*", "?"), or stays silent ("").
+    void UnitAnswers(const std::string& setting, const std::string& answer)
+    {
+        if (answer.empty()) {
+            link.answers.erase(setting);
+            link.acceptSettings = false;
+        } else {
+            link.answers[setting] = answer;
+        }
+    }
     // What the scripted unit would have said to a command.
     std::string AnswerTo(const std::string& command) const
     {
@@ -251,12 +261,7 @@ TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
             b.ShowConfiguration();
             ui::Edit* box = b.Box(r.box);
             ASSERT_NE(box, nullptr);
-            if (answer.empty()) {
-                b.link.answers.erase(r.refused);
-                b.link.acceptSettings = false;
-            } else {
-                b.link.answers[r.refused] = answer;
-            }
+            b.UnitAnswers(r.refused, answer);
             const std::size_t from = b.link.sent.size();
             b.Type(*box, r.typed);
             ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > from; }, 40));
@@ -308,12 +313,7 @@ TEST(SharedBehaviour, ARefusedChangeCutShortByAViewShowsTheUnitsValue)
             ui::Edit* box = b.Box(r.box);
             ASSERT_NE(box, nullptr);
             ASSERT_EQ(box->Text, r.held);
-            if (answer.empty()) {
-                b.link.answers.erase(r.refused);
-                b.link.acceptSettings = false;
-            } else {
-                b.link.answers[r.refused] = answer;
-            }
+            b.UnitAnswers(r.refused, answer);
             const std::size_t from = b.link.sent.size();
             b.Type(*box, r.typed);
             ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > from; }, 40));
