@@ -285,11 +285,15 @@ void TDetailOrna::Step69()
 void TDetailOrna::EditAccepted()
 {
     const std::string mnemonic = Mid(PendingCommand, 1, 3);
-    if (ConfigBox.Visible && (mnemonic == "UFQ" || mnemonic == "DFQ") && MUT.ItemIndex != 0) {
+    if ((mnemonic == "UFQ" || mnemonic == "DFQ") && MUT.ItemIndex != 0) {
         // Unless it is known to stay unmuted, the unit mutes a converter whose
-        // frequency it has just changed: its mute is read from it.
-        NextStep(ReReadStep);
-        return;
+        // frequency it has just changed: its mute is read from it, now or, when
+        // the answer came after another view was taken, on coming back.
+        if (ConfigBox.Visible) {
+            NextStep(ReReadStep);
+            return;
+        }
+        ReRead = true;
     }
     if (ConfigBox.Visible) {
         SetEditEnables(Busy);

@@ -271,6 +271,27 @@ TEST_F(OrnaMuteMode, AnAcceptedFrequencyChangeReadsTheMuteTheUnitSet)
     }
 }
 
+// The unit's answer comes after the operator has taken the Log view: the mute
+// the unit set is read when the Configuration view is shown again.
+TEST_F(OrnaMuteMode, AFrequencyAcceptedWhileAnotherViewIsShownIsReadOnComingBack)
+{
+    link.answers["MUT?"] = "=1"; // muted after a frequency change
+    link.onSend = [this](const std::string& command) {
+        if (command == "UFQ=6000.0") link.answers["CCS?"] = "=6000.03700.010.0005.00111110011"; // up-converter muted
+    };
+    OpenAndRead();
+    ShowConfiguration();
+    ASSERT_EQ(screen->UMU.Text(), " Disabled");
+    Type(screen->UFQ, "6000");
+    Act(screen->BtnViewLog.OnClick); // before the question is answered
+    ASSERT_TRUE(RunUntil([&] { return link.Count("UFQ=6000.0") == 1 && !screen->Busy; }, 100));
+    const int reads = link.Count("CCS?");
+    Act(screen->BtnConfig.OnClick);
+    ASSERT_TRUE(RunToIdle(TDetailOrna::ConfigWait));
+    EXPECT_GT(link.Count("CCS?"), reads);
+    EXPECT_EQ(screen->UMU.Text(), " Enabled");
+}
+
 TEST_F(OrnaConfig, EnablesFollowSlopeModeAndCaptionsGrey)
 {
     auto& s = *screen;
