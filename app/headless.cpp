@@ -14,6 +14,7 @@
 #include "polling/poller.h"
 #include "serial/comms.h"
 #include "serial/port_problem.h"
+#include "support/options.h"
 #include "support/support6.h"
 #include "system/setup_files.h"
 
@@ -132,6 +133,16 @@ void ConnectJournal(StationStatus& status, const AlarmJournal& journal)
     }
 }
 
+void ConnectLineSpeed(Poller& poller, TSerialComms& comms, QObject* context)
+{
+    auto delivered = comms.Serial1.OnMessage;
+    comms.Serial1.OnMessage = [delivered, &poller](const std::string& message) {
+        if (delivered) delivered(message);
+        poller.Hurry();
+    };
+    poller.Wake = [&poller, context](int ms) { QTimer::singleShot(ms, Qt::PreciseTimer, context, [&poller] { poller.WakeUp(); }); };
+}
+
 int RunHeadless(const std::optional<ListenAddress>& listen)
 {
     StreamDialogs dialogs(stderr);
@@ -139,6 +150,12 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
     // The poller alone: no window, so nothing is drawn and no screen opens.
     Poller poller(comms, dialogs);
     poller.Timer1.OnTimer = [&poller] { poller.Tick(); };
+    // The options the window's Options dialog keeps.
+    const OptionsRead options = ReadOptions();
+    if (!options.problem.empty()) std::fprintf(stderr, "kestro: %s\n", options.problem.c_str());
+    poller.LineSpeed = options.options.Polling.LineSpeed;
+    QObject wakeContext;
+    ConnectLineSpeed(poller, comms, &wakeContext);
 
     // The alarm journal keeps its record as it does under the window.
     AlarmJournal journal(poller.Table, dialogs);

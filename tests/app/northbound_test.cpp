@@ -229,6 +229,54 @@ TEST_F(StatusFromPolls, RoundTimeAndPortAndTheAlarmSlot)
     EXPECT_EQ(problem, "");
 }
 
+TEST_F(StatusFromPolls, FreshnessAnswerAgesAndTheScopeOfThePolling)
+{
+    std::string problem;
+    auto metrics = [&] { return ParseExposition(status.Metrics(), problem); };
+    auto json = [&] { return QJsonDocument::fromJson(QByteArray::fromStdString(status.StatusJson())).object(); };
+    auto scopes = [&] {
+        std::map<std::string, double> out;
+        for (const Sample& s : metrics())
+            if (s.name == "kestro_polling_scope") out[s.labels.at("scope")] = s.value;
+        return out;
+    };
+    using Scopes = std::map<std::string, double>;
+
+    // Never answered: infinitely old, and no age in the JSON.
+    EXPECT_TRUE(std::isinf(Of(metrics(), "kestro_unit_last_answer_age_seconds", "0100")));
+    EXPECT_EQ(scopes(), (Scopes{{"station", 1}}));
+    EXPECT_EQ(Of(metrics(), "kestro_polling_narrowed_seconds"), 0);
+
+    Poll(1, Unit::Modem1, ResultOK, "=000000");
+    clock.Advance(2500);
+    Poll(1, Unit::Modem1, ResultNoComms, "TNo comms"); // a time-out does not make the answer younger
+    EXPECT_DOUBLE_EQ(Of(metrics(), "kestro_unit_last_answer_age_seconds", "0100"), 2.6);
+
+    // A detail screen: one unit; the time since the whole station was polled grows from the moment it was left.
+    status.ScopeChanged(PollScope::Link);
+    clock.Advance(30000);
+    status.ScopeChanged(PollScope::Unit);
+    clock.Advance(50000);
+    EXPECT_EQ(scopes(), (Scopes{{"unit", 1}}));
+    EXPECT_DOUBLE_EQ(Of(metrics(), "kestro_polling_narrowed_seconds"), 80.0);
+    EXPECT_DOUBLE_EQ(Of(metrics(), "kestro_unit_last_answer_age_seconds", "0100"), 82.6);
+    const QJsonObject station = json()["station"].toObject();
+    EXPECT_EQ(station["polling_scope"].toString(), "unit");
+    EXPECT_DOUBLE_EQ(station["narrowed_seconds"].toDouble(), 80.0);
+    const QJsonObject unit = json()["links"].toArray()[0].toObject()["ends"].toArray()[0].toObject()["units"].toArray()[0].toObject();
+    EXPECT_EQ(unit["address"].toString(), "0100");
+    EXPECT_DOUBLE_EQ(unit["last_answer_age_seconds"].toDouble(), 82.6);
+
+    status.ScopeChanged(PollScope::AutoLog);
+    EXPECT_EQ(scopes(), (Scopes{{"autolog", 1}}));
+    status.ScopeChanged(PollScope::Station);
+    EXPECT_EQ(scopes(), (Scopes{{"station", 1}}));
+    EXPECT_EQ(Of(metrics(), "kestro_polling_narrowed_seconds"), 0);
+    EXPECT_TRUE(json()["links"].toArray()[0].toObject()["ends"].toArray()[0].toObject()["units"].toArray()[1]
+                    .toObject()["last_answer_age_seconds"].isNull());
+    EXPECT_EQ(problem, "");
+}
+
 TEST_F(StatusFromPolls, LabelsNameEveryPolledUnitAndEscapeTheEndId)
 {
     std::string problem;
