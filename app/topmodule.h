@@ -147,7 +147,7 @@ public:
     std::string EndHint(int record) const;
     std::string UnitHint(int record, Unit u) const;
     // Some configured unit of the end has not been asked lately.
-    bool EndStale(int record) const;
+    bool EndStale(int record, long long nowMs) const;
     // The poll-mark label's mark for such an end (the icon keeps its colour).
     static constexpr const char* StaleMark = "~";
     // LblWatched: "Link 3 shown — the rest of the station last polled 1 min 20 s ago".
@@ -209,6 +209,9 @@ private:
     std::unique_ptr<ui::Screen> detail_;
     std::string executableName_;
     int shownActive_ = -1, shownUnacknowledged_ = -1; // the counts LblAlarms shows
+    // When each icon's tooltip was last written: an end's is rewritten when it has
+    // been polled, the others every few seconds (their ages move on).
+    std::array<long long, RecordCount + 1> hintWrittenMs_{};
 };
 
 } // namespace kestro

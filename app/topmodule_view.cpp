@@ -115,24 +115,31 @@ std::string TTopModule::EndHint(int record) const
     return hint;
 }
 
-bool TTopModule::EndStale(int record) const
+bool TTopModule::EndStale(int record, long long nowMs) const
 {
     if (!Table.EndActive(record)) return false;
     for (Unit u : AllUnits)
-        if (Table[record].Enabled(u) && Poll.Stale(record, u)) return true;
+        if (Table[record].Enabled(u) && Poll.Stale(record, u, nowMs)) return true;
     return false;
 }
 
 void TTopModule::RedrawSummary()
 {
     // A stale end keeps its colour; its poll mark says it has not been asked lately.
-    auto paint = [this](ui::Panel& icon, ui::Label& mark, int record) {
+    const long long now = MsOf(Clock().Now());
+    auto paint = [this, now](ui::Panel& icon, ui::Label& mark, int record) {
         const DeviceRecord& rec = Table[record];
         icon.Color = rec.EndColour;
         icon.FontColor = TextColourOn(rec.EndColour);
         icon.Caption = rec.EndId;
-        icon.Hint = EndHint(record);
-        mark.Caption = rec.PollMark == " " && EndStale(record) ? StaleMark : rec.PollMark;
+        const bool stale = rec.PollMark == " " && EndStale(record, now);
+        long long& written = hintWrittenMs_[static_cast<std::size_t>(record)];
+        if (record == Engine.CurrentDevice || stale != (mark.Caption == StaleMark) || now - written >= 5000
+            || now < written) {
+            icon.Hint = EndHint(record);
+            written = now;
+        }
+        mark.Caption = stale ? StaleMark : rec.PollMark;
         mark.Hint = mark.Caption == StaleMark ? "Not asked lately: what the icon shows may be old" : "";
     };
     for (int n = 1; n <= LinkCount; ++n) {

@@ -161,11 +161,10 @@ void Poller::LoadStation()
     RecomputeSystemActive();
 }
 
-bool Poller::Stale(int record, Unit u) const
+bool Poller::Stale(int record, Unit u, long long now) const
 {
     if (!IsValidRecord(record) || pollingSinceMs_ < 0) return false;
     const long long limit = std::max(60000LL, 3 * lastRoundMs_);
-    const long long now = MsOf(Clock().Now());
     const long long asked = Seen(record, u).askedMs;
     return now - (asked >= 0 ? asked : pollingSinceMs_) > limit;
 }

@@ -16,6 +16,7 @@
 #include "protocol/transaction.h"
 #include "serial/link.h"
 #include "support/clock.h"
+#include "support/freshness.h"
 #include "system/device_table.h"
 #include "system/setup_files.h"
 #include "ui/controls.h"
@@ -139,7 +140,8 @@ public:
     };
     const UnitSeen& Seen(int record, Unit u) const { return seen_[static_cast<std::size_t>(record)][static_cast<std::size_t>(u)]; }
     // Not asked within max(3 x the last complete round, 60 s): what its icon shows may be old.
-    bool Stale(int record, Unit u) const;
+    bool Stale(int record, Unit u) const { return Stale(record, u, MsOf(Clock().Now())); }
+    bool Stale(int record, Unit u, long long nowMs) const;
     void RecomputeSystemActive() { systemActive_ = Table.SystemActive(); }
     bool SystemActive() const { return systemActive_; }
     // A command in flight, an automatic log under way, or another screen's command.
