@@ -208,7 +208,8 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
         return 1;
     }
     poller.PortOpened();
-    std::fprintf(stderr, "kestro: polling on Com%s, %s baud\n", comms.PortText().c_str(), comms.BaudText().c_str());
+    std::fprintf(stderr, "kestro: polling on Com%s, %s baud%s\n", comms.PortText().c_str(), comms.BaudText().c_str(),
+                 poller.LineSpeed ? ", at the speed of the line (LineSpeed)" : "");
     if (!poller.SystemActive())
         std::fprintf(stderr, "kestro: warning: the set-up \"%s\" has no active end: there is nothing to poll\n",
                      SetupDiskName(poller.Setup.FileName).c_str());

@@ -627,6 +627,39 @@ TEST_F(HeadlessProcess, PollsServesAndStopsCleanlyOnSigterm)
     EXPECT_NE(said.find("stopped"), std::string::npos) << said;
 }
 
+TEST_F(HeadlessProcess, ReadsTheWindowsOptionsFile)
+{
+    struct Case {
+        const char* ini; // nullptr: no file
+        const char* said;
+    };
+    const Case cases[] = {
+        {nullptr, "polling on Com1, 9600 baud\n"},
+        {"[Polling]\nLineSpeed=true\n", "polling on Com1, 9600 baud, at the speed of the line (LineSpeed)\n"},
+        {"[Polling]\nLineSpeed=sometimes\n", "kestro: In \"Kestro.ini\", Polling/LineSpeed is neither true nor false; it is off.\n"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(home.filePath("Kestro.ini"));
+        if (c.ini) {
+            QFile f(home.filePath("Kestro.ini"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.ini);
+        }
+        QProcess kestro;
+        kestro.setProcessEnvironment(Environment(home.filePath("ttyCOM1")));
+        kestro.start(KESTRO_BIN_PATH, {"--headless"});
+        ASSERT_TRUE(kestro.waitForStarted(5000));
+        std::string said;
+        EXPECT_TRUE(WaitToSay(kestro, "polling on Com1", said)) << said;
+        WaitToSay(kestro, "\n", said, 0);
+        ::kill(static_cast<pid_t>(kestro.processId()), SIGTERM);
+        ASSERT_TRUE(kestro.waitForFinished(5000));
+        said += kestro.readAllStandardError().toStdString();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(kestro.exitCode(), 0) << said;
+    }
+}
+
 TEST_F(HeadlessProcess, APortLostWhilePollingEndsWithItsOwnExitCode)
 {
     QProcess kestro;
