@@ -34,6 +34,11 @@ void Poller::Tick()
         else if (State == PollState::DetMod || State == PollState::DetTra) IdentStep();
     }
     if (Step == CycleStep::Enter) EnterState();
+    ReportScope();
+}
+
+void Poller::ReportScope()
+{
     if (const PollScope now = Scope(); now != toldScope_) {
         toldScope_ = now;
         if (now == PollScope::Station) narrowedSinceMs_ = -1;
@@ -52,6 +57,7 @@ long long Poller::NarrowedSeconds() const
 PollScope Poller::Scope() const
 {
     if (LoggingInProgress) return PollScope::AutoLog;
+    if (unitScreen_) return PollScope::Unit;
     switch (State) {
     case PollState::None:
     case PollState::Summary: return PollScope::Station;
@@ -197,10 +203,18 @@ void Poller::DetailOpened(DetailKind kind)
     delayRunning_ = false;
     Timer1.Enabled = false;
     Step = CycleStep::Idle;
+    UnitScreen(true);
+}
+
+void Poller::UnitScreen(bool open)
+{
+    unitScreen_ = open;
+    ReportScope();
 }
 
 void Poller::DetailClosed(bool modem)
 {
+    UnitScreen(false);
     if (modem) {
         // The fault word is read once more before the view comes back.
         State = PollState::DetMod;

@@ -39,6 +39,8 @@ struct DetailRequest {
     int deviceNumber = 0; // the unit's device record
     // A screen that changed the unit's configuration says so here.
     std::function<void()> configChanged;
+    // Fills the screen's line saying what is shown and how fresh the rest of the station is.
+    std::function<void(ui::Label&)> showWatched;
 };
 
 // What the poller shows. Every call comes from the tick; the defaults show nothing.
@@ -152,6 +154,9 @@ public:
     // The detail screen asked for is open; its closing comes back through DetailClosed.
     void DetailOpened(DetailKind kind);
     void DetailClosed(bool modem);
+    // A screen of a unit has the line while the tick rests (a detail screen, the switch's):
+    // the polling covers that unit alone, and the watchers hear so at once.
+    void UnitScreen(bool open);
 
 private:
     // The tick (poller.cpp)
@@ -229,6 +234,8 @@ private:
     bool systemActive_ = false;
     std::array<bool, 8> online_{}; // the online markers shown, local end first
     bool delayRunning_ = false;
+    bool unitScreen_ = false; // a unit's screen is open
+    void ReportScope();
     PollScope toldScope_ = PollScope::Station; // the scope the watchers were last told
     long long narrowedSinceMs_ = -1;           // when the polling left the whole station; -1: it has not
     std::array<std::array<UnitSeen, 4>, RecordCount + 1> seen_{};
