@@ -92,10 +92,12 @@ void Poller::Hurry()
     }
 }
 
-// The ticks the delay gate would spend, spent in one wait of as many 50 ms.
+// The ticks the delay gate would spend, spent in one wait of as many 50 ms;
+// true while the next command must wait.
 bool Poller::SpendDelayAtOnce()
 {
-    if (Engine.MessageDelay <= 54 || !Wake) return false;
+    if (Engine.MessageDelay <= 54) return false;
+    if (!Wake) return true; // nobody to wake the poller: the ticks spend it
     int ticks = 0;
     while (Engine.MessageDelay > 54) {
         Engine.MessageDelay -= Timer1.Interval;

@@ -242,6 +242,19 @@ TEST_F(LineSpeedPoller, TheDelayIsWaitedOutAsTheGatesTicksInOneWait)
         link.SetCommandOutstanding(false);
         poller.WakeUp();
     }
+
+    // Without a way to be woken the ticks spend the delay, as they always have: 3 ticks, then the send.
+    poller.Wake = nullptr;
+    poller.Table[1].DelayMs = "200";
+    Start();
+    Arrive();
+    int ticks = 0;
+    while (link.sent.size() == 1 && ticks < 20) {
+        Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(link.LastSent(), "<0002/FLT?");
+    EXPECT_EQ(ticks, 4);
 }
 
 TEST_F(LineSpeedPoller, NeverSendsOverAnotherCommandNorWhenSwitchedOff)
