@@ -18,7 +18,6 @@ std::unique_ptr<ui::Screen> Make(ILink& link, ui::IDialogs& dialogs, const Detai
     // Closing from the title bar goes through the screen's own close, which waits
     // for a reply in flight before it lets the window go.
     auto* s = screen.get();
-    screen->ShowWatched = req.showWatched;
     screen->OnCloseQuery = [s] {
         s->BtnCloseDetailClick();
         return false;

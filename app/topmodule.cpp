@@ -472,26 +472,6 @@ void TTopModule::RefreshWatched()
     LblWatched.FontColor = age > 60 ? Colours::Red : Colours::Default;
 }
 
-void TTopModule::ShowWatched(const std::string& shown, ui::Label& line) const
-{
-    const long long age = Poll.NarrowedSeconds();
-    std::string text = shown + " shown \u2014 the rest of the station last polled " + AgeText(age) + " ago";
-    if (Journal)
-        text += "; active alarms: " + std::to_string(Journal->ActiveCount())
-                + ", unacknowledged: " + std::to_string(Journal->UnacknowledgedCount());
-    line.Caption = text;
-    line.FontColor = age > 60 ? Colours::Red : Colours::Default;
-}
-
-std::string TTopModule::ShownName(const DetailRequest& req)
-{
-    const std::string unit = req.unitName.substr(0, req.unitName.find(','));
-    const int record = req.deviceNumber;
-    if (IsLinkRecord(record)) return unit + " of link " + std::to_string(LinkOfRecord(record));
-    if (IsRedundantRecord(record)) return unit + " of switch " + std::to_string(SwitchOfRecord(record));
-    return unit;
-}
-
 void TTopModule::ShowFolderNote(const std::string& note, bool problem)
 {
     LblFolder.Caption = note;
@@ -611,7 +591,6 @@ void TTopModule::OpenSwitch(int sw)
     req.linkId = rec.EndId;
     req.delayMs = rec.DelayMs;
     req.timeoutSec = rec.TimeoutSec;
-    req.showWatched = [this, sw](ui::Label& line) { ShowWatched("Switch " + std::to_string(sw), line); };
     std::unique_ptr<ui::Screen> screen = MakeDetailScreen ? MakeDetailScreen(req) : nullptr;
     if (!screen) {
         dialogs_.Message({"Switch " + std::to_string(sw),

@@ -150,11 +150,6 @@ public:
     bool EndStale(int record, long long nowMs) const;
     // The poll-mark label's mark for such an end (the icon keeps its colour).
     static constexpr const char* StaleMark = "~";
-    // A detail screen's line: "Modem 1 of link 3 shown — the rest of the station last
-    // polled 1 min 20 s ago", with the journal's counts.
-    void ShowWatched(const std::string& shown, ui::Label& line) const;
-    // What a detail screen shows, in that line's words ("Modem 1 of link 3").
-    static std::string ShownName(const DetailRequest& req);
     // LblWatched: "Link 3 shown — the rest of the station last polled 1 min 20 s ago".
     void RefreshWatched();
 

@@ -267,10 +267,8 @@ void TTopModule::Communicating(bool shown, const std::string& text)
     CommBox.Visible = shown;
 }
 
-bool TTopModule::OpenDetail(const DetailRequest& request, bool modem)
+bool TTopModule::OpenDetail(const DetailRequest& req, bool modem)
 {
-    DetailRequest req = request;
-    req.showWatched = [this, shown = ShownName(request)](ui::Label& line) { ShowWatched(shown, line); };
     std::unique_ptr<ui::Screen> screen = MakeDetailScreen ? MakeDetailScreen(req) : nullptr;
     if (!screen) {
         dialogs_.Message({"Detail screen", std::string("This version of Kestro has no detail screen for the ")

@@ -39,8 +39,6 @@ struct DetailRequest {
     int deviceNumber = 0; // the unit's device record
     // A screen that changed the unit's configuration says so here.
     std::function<void()> configChanged;
-    // Fills the screen's line saying what is shown and how fresh the rest of the station is.
-    std::function<void(ui::Label&)> showWatched;
 };
 
 // What the poller shows. Every call comes from the tick; the defaults show nothing.

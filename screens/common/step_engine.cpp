@@ -30,8 +30,6 @@ StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std
     KCONTROL(KeyPressedBox);
     KCONTROL(Label68);
     KCONTROL(Label69);
-    KCONTROL(LblWatched);
-    LblWatched.Message = true;
     KCONTROL(BtnStatus);
     KCONTROL(BtnConfig);
     KCONTROL(BtnCaptureFile);
@@ -241,7 +239,6 @@ void StepScreen::Timer2Timer()
         ~Leave() { flag = false; }
     } leave{inTick_};
 
-    if (ShowWatched) ShowWatched(LblWatched);
     if (StepRequest != 0) KeyPressedBox.Visible = true;
     if (WaitingMs != 0) Label69.Caption = std::to_string(WaitingMs) + " msec";
     // A counter that reaches or passes zero has run out, whatever the delay or
@@ -590,7 +587,6 @@ std::vector<ui::Place> StepScreen::FrameLayout(int row) const
     buttons.insert(buttons.end(), {"BtnCaptureFile", "Label18", "BtnHelp", "BtnCloseDetail"});
     int col = 0;
     for (const auto& b : buttons) p.push_back({b, "", row + 2, col++});
-    p.push_back({"LblWatched", "", row + 3, 0, 1, columns});
     return p;
 }
 

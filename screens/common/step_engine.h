@@ -162,9 +162,6 @@ public:
     ui::Label Label54;      // note line (time-outs in red, entry notes)
     ui::GroupBox KeyPressedBox;
     ui::Label Label68, Label69; // "Waiting for response, please wait..." and the waiting countdown
-    // What the screen shows and how fresh the rest of the station is; the main window fills it.
-    ui::Label LblWatched;
-    std::function<void(ui::Label&)> ShowWatched;
     ui::Timer Timer2, TimerModalBox;
 
     // ---- Engine state --------------------------------------------------------------

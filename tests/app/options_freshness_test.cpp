@@ -5,9 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "app/detail_screens.h"
 #include "app/options_dialog.h"
-#include "screens/common/step_engine.h"
 
 namespace kestro {
 namespace {
@@ -152,54 +150,30 @@ TEST_F(MainWindowTest, IconTooltipsListTheUnitsAndAnEndNotAskedLatelyIsMarkedNot
     EXPECT_EQ(top->Local[0].Hint.find("not asked lately"), std::string::npos);
 }
 
-TEST_F(MainWindowTest, ADetailScreensLineSaysWhatItShowsAndHowOldTheRestOfTheStationIs)
+TEST_F(MainWindowTest, AUnitsScreenNarrowsThePollingToThatUnitUntilItCloses)
 {
-    top->Table[1].Modem1Addr = "0001";
-    top->Table[5].Modem1Addr = "0005";
-    Modem("0001", "=000000");
-    Modem("0005", "=000000");
-    units["0005"]["EID"] = "=0710000000";
+    struct Scopes : IPollWatcher {
+        std::vector<PollScope> told;
+        void ScopeChanged(PollScope s) override { told.push_back(s); }
+    } scopes;
+    top->Watchers.push_back(&scopes);
+    top->Table[41].Modem1Addr = "4100";
+    Modem("4100", "=0000000000000");
     Start();
-    Tick(10);
-    top->LocalDblClick(5);
-    int ticks = 0;
-    for (; ticks < 10 && top->Poll.State != PollState::OneLink; ++ticks) Tick();
-    ASSERT_EQ(top->Poll.State, PollState::OneLink);
-    ticks = 0;
-    top->UnitDblClick(false, Unit::Modem1);
-    for (; ticks < 100 && opened.empty(); ++ticks) Tick();
-    ASSERT_EQ(opened.size(), 1u);
-    ASSERT_TRUE(opened[0].showWatched);
-    EXPECT_EQ(top->Poll.Scope(), PollScope::Unit);
-
-    // The main window rests while the screen is open; the clock does not.
-    clock.Advance(80000 - ticks * 50);
-    ui::Label line;
-    opened[0].showWatched(line);
-    EXPECT_EQ(line.Caption, "Modem 1 of link 3 shown \u2014 the rest of the station last polled 1 min 20 s ago");
-    EXPECT_EQ(line.FontColor, Colours::Red);
-
-    // A real screen shows it on its own tick.
-    test::RecordingLink screenLink;
-    const auto screen = MakeDetailScreen(screenLink, dialogs)(opened[0]);
-    auto* steps = dynamic_cast<StepScreen*>(screen.get());
-    ASSERT_NE(steps, nullptr);
-    steps->Timer2Timer();
-    EXPECT_EQ(steps->LblWatched.Caption, line.Caption);
-
-    struct Named {
-        const char* unitName;
-        int record;
-        const char* shown;
-    };
-    const Named names[] = {{"Transceiver 2, Distant", 6, "Transceiver 2 of link 3"},
-                           {"Redundant Modem, Switch 2", 44, "Redundant Modem of switch 2"}};
-    for (const Named& n : names) {
-        DetailRequest r;
-        r.unitName = n.unitName;
-        r.deviceNumber = n.record;
-        EXPECT_EQ(TTopModule::ShownName(r), n.shown);
-    }
+    Tick(6);
+    top->SwitchDblClick(1);
+    for (int i = 0; i < 20 && !top->DetailScreen(); ++i) Tick();
+    ASSERT_TRUE(top->DetailScreen());
+    // The window's tick rests meanwhile; the watchers heard at once, and the time runs.
+    EXPECT_EQ(scopes.told, std::vector<PollScope>{PollScope::Unit});
+    clock.Advance(90000);
+    EXPECT_EQ(top->Poll.NarrowedSeconds(), 90);
+    dialogs.CloseModal(ui::ModalResult::OK);
+    for (int i = 0; i < 5 && top->Poll.State != PollState::Summary; ++i) Tick();
+    Tick();
+    EXPECT_EQ(scopes.told, (std::vector<PollScope>{PollScope::Unit, PollScope::Station}));
+    EXPECT_EQ(top->Poll.NarrowedSeconds(), 0);
+    top->Watchers.clear();
 }
 
 } // namespace
