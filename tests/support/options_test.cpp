@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "support/options.h"
+#include "support/program_files.h"
 #include "tests/common/temp_folder.h"
 
 namespace kestro {
@@ -118,6 +119,12 @@ TEST(Options, AFileThatCannotBeReadOrWrittenIsSaid)
     EXPECT_FALSE(WriteOptions(o, error));
     EXPECT_NE(error.find("Writing the options file"), std::string::npos) << error;
     SetProgramFolder(folder.path());
+}
+
+TEST(Options, NoFileBoxMayWriteOverTheOptionsFile)
+{
+    test::TempFolder folder;
+    EXPECT_EQ(ProgramFileRole(folder.file("Kestro.ini"), {}), "the program's options");
 }
 
 } // namespace
