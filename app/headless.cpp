@@ -14,6 +14,7 @@
 #include "polling/poller.h"
 #include "serial/comms.h"
 #include "serial/port_problem.h"
+#include "support/options.h"
 #include "support/support6.h"
 #include "system/setup_files.h"
 
@@ -132,6 +133,16 @@ void ConnectJournal(StationStatus& status, const AlarmJournal& journal)
     }
 }
 
+void ConnectLineSpeed(Poller& poller, TSerialComms& comms, QObject* context)
+{
+    auto delivered = comms.Serial1.OnMessage;
+    comms.Serial1.OnMessage = [delivered, &poller](const std::string& message) {
+        if (delivered) delivered(message);
+        poller.Hurry();
+    };
+    poller.Wake = [&poller, context](int ms) { QTimer::singleShot(ms, Qt::PreciseTimer, context, [&poller] { poller.WakeUp(); }); };
+}
+
 int RunHeadless(const std::optional<ListenAddress>& listen)
 {
     StreamDialogs dialogs(stderr);
@@ -139,6 +150,12 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
     // The poller alone: no window, so nothing is drawn and no screen opens.
     Poller poller(comms, dialogs);
     poller.Timer1.OnTimer = [&poller] { poller.Tick(); };
+    // The options the window's Options dialog keeps.
+    const OptionsRead options = ReadOptions();
+    if (!options.problem.empty()) std::fprintf(stderr, "kestro: %s\n", options.problem.c_str());
+    poller.LineSpeed = options.options.Polling.LineSpeed;
+    QObject wakeContext;
+    ConnectLineSpeed(poller, comms, &wakeContext);
 
     // The alarm journal keeps its record as it does under the window.
     AlarmJournal journal(poller.Table, dialogs);
@@ -191,7 +208,8 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
         return 1;
     }
     poller.PortOpened();
-    std::fprintf(stderr, "kestro: polling on Com%s, %s baud\n", comms.PortText().c_str(), comms.BaudText().c_str());
+    std::fprintf(stderr, "kestro: polling on Com%s, %s baud%s\n", comms.PortText().c_str(), comms.BaudText().c_str(),
+                 poller.LineSpeed ? ", at the speed of the line (LineSpeed)" : "");
     if (!poller.SystemActive())
         std::fprintf(stderr, "kestro: warning: the set-up \"%s\" has no active end: there is nothing to poll\n",
                      SetupDiskName(poller.Setup.FileName).c_str());

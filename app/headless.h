@@ -69,6 +69,12 @@ class AlarmJournal;
 // state and its start as the journal last recorded them before this run.
 void ConnectJournal(StationStatus& status, const AlarmJournal& journal);
 
+class TSerialComms;
+// The poller hears of every message the port delivers (it asks the next unit at
+// once when LineSpeed is on) and is woken after a unit's delay on a real timer
+// living as long as `context`.
+void ConnectLineSpeed(Poller& poller, TSerialComms& comms, QObject* context);
+
 // Exit codes: 0 after SIGTERM or SIGINT; 1 when the port or the listening
 // address cannot be opened; 3 when the open port is lost.
 int RunHeadless(const std::optional<ListenAddress>& listen);

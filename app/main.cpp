@@ -17,6 +17,7 @@
 #include "app/topmodule.h"
 #include "serial/comms.h"
 #include "support/folder.h"
+#include "support/options.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/qt/screen_window.h"
 
@@ -46,7 +47,15 @@ const char* const kUsage =
     "  by default ~/.local/share/kestro), made on the first start;\n"
     "  else the program's own folder.\n"
     "The help file and the demo station are found there first, then in\n"
-    "/usr/share/kestro.\n";
+    "/usr/share/kestro.\n"
+    "\n"
+    "Options are kept in \"Kestro.ini\" in that folder (Qt's INI format), set in the\n"
+    "window's \"Options\" dialog and read by the window and by --headless alike:\n"
+    "  [Polling]\n"
+    "  LineSpeed=true           ask the next unit as soon as a reply is in, not on\n"
+    "                           the next 50 ms tick (the units' delays still apply)\n"
+    "  KeepWatching=true        reserved: read, not yet acted upon\n"
+    "Every option is false when missing.\n";
 
 } // namespace
 
@@ -121,6 +130,9 @@ int main(int argc, char** argv)
     top.LoggingNotice = &alogging;
     top.MakeDetailScreen = kestro::MakeDetailScreen(comms, dialogs);
     top.ShowFolderNote(kestro::FolderNote(folder), !folder.error.empty());
+    // The wake-ups of a poller at line speed live as long as the run.
+    QObject lineSpeed;
+    kestro::ConnectLineSpeed(top.Poll, comms, &lineSpeed);
 
     // The alarm journal watches the polling from the start; its window is opened on demand
     // and stands beside the main window without stopping it.
@@ -152,6 +164,7 @@ int main(int argc, char** argv)
     dialogs.owner = &mainWindow;
     mainWindow.onClosed = [](kestro::ui::ModalResult) { QApplication::quit(); };
     mainWindow.Activate();
+    top.ApplyOptions(kestro::ReadOptions());
     const int result = app.exec();
     delete alarmWindow.data();
     // The journal goes before the main window's logic: nothing may tell it of a poll or a port now.

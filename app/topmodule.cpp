@@ -4,6 +4,7 @@
 
 #include "serial/port_problem.h"
 #include "support/folder.h"
+#include "support/freshness.h"
 #include "support/support6.h"
 
 namespace kestro {
@@ -231,6 +232,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     KCONTROL(BtnSaveSystemSetup);
     KCONTROL(BtnAlarms);
     KCONTROL(LblAlarms);
+    KCONTROL(BtnOptions);
     KCONTROL(BtnHelp);
     KCONTROL(BtnQuit);
     KCONTROL(StatusBox);
@@ -239,6 +241,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     KCONTROL(Label18);
     KCONTROL(Label17);
     KCONTROL(LblPortState);
+    KCONTROL(LblWatched);
     FrameBox.Caption = "Station";
     BtnIOparam.Caption = "&Comms";
     BtnCaptureFile.Caption = CaptureButtonCaption(false);
@@ -252,6 +255,9 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     LblAlarms.WordWrap = true;
     BtnHelp.Caption = "&Help";
     BtnQuit.Caption = "&Quit";
+    BtnOptions.Caption = "&Options";
+    LblWatched.Message = true;
+    LblWatched.Bold = true;
     LblPortState.FontColor = Colours::Red;
     LblPortState.Bold = true;
 
@@ -287,6 +293,8 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     BitHelp2.OnClick = [this] { BtnHelpClick(); };
     BtnSaveSystemSetup.OnClick = [this] { BtnSaveSystemSetupClick(); };
     BtnAlarms.OnClick = [this] { BtnAlarmsClick(); };
+    BtnOptions.OnClick = [this] { BtnOptionsClick(); };
+    OptionsDialog.OnSaved = [this](const Options& o) { ApplyOptions({o, {}}); };
     Timer1.OnTimer = [this] { Timer1Timer(); };
     comms_.OnCaptureStopped = [this] { RefreshCaptureCaption(); };
     comms_.OnPortLost = [this] {
@@ -349,6 +357,8 @@ std::vector<ui::Place> TTopModule::Layout() const
         {"LblOnlineKey", "OneLink", 6, 0, 1, 7},
         {"LblLinkInfo", "OneLink", 7, 0, 1, 7},
         {"LblLinkLog", "OneLink", 8, 0, 1, 7},
+        // Where the operator is looking and how fresh the rest of the station is.
+        {"LblWatched", "OneLink", 11, 0, 1, 7},
         {"BtnEnterLedit", "OneLink", 9, 2}, {"BtnCloseLink", "OneLink", 9, 5}, {"BtnHelp2", "OneLink", 9, 6},
         {"", "OneLink", 10, 7, 1, 1, ui::Place::Fill, 1, 1},
 
@@ -362,6 +372,7 @@ std::vector<ui::Place> TTopModule::Layout() const
         {"BtnHelp", "FrameBox", 6, 0},
         {"BtnQuit", "FrameBox", 7, 0},
         {"ALtimes", "FrameBox", 8, 0}, {"Label107", "ALtimes", 0, 0},
+        {"BtnOptions", "FrameBox", 9, 0},
 
         {"StatusBox", "", 2, 0, 1, 2},
         {"Label106", "StatusBox", 0, 0}, {"LblComms", "StatusBox", 0, 1}, {"Label18", "StatusBox", 0, 2},
@@ -417,6 +428,14 @@ void TTopModule::BtnAlarmsClick()
     if (ShowAlarms) ShowAlarms();
 }
 
+void TTopModule::BtnOptionsClick() { dialogs_.ShowModal(OptionsDialog); }
+
+void TTopModule::ApplyOptions(const OptionsRead& read)
+{
+    Poll.LineSpeed = read.options.Polling.LineSpeed;
+    if (!read.problem.empty()) dialogs_.Message({"Options", read.problem, ui::Buttons::OK, ui::Icon::Warning});
+}
+
 FilesInUse TTopModule::ProgramFilesInUse() const
 {
     FilesInUse now;
@@ -438,6 +457,19 @@ void TTopModule::RefreshAlarmCounts()
     shownUnacknowledged_ = open;
     LblAlarms.Caption = "Active alarms: " + std::to_string(active) + "\nUnacknowledged: " + std::to_string(open);
     LblAlarms.FontColor = open > 0 ? Colours::Red : Colours::Default;
+}
+
+void TTopModule::RefreshWatched()
+{
+    if (Poll.State != PollState::OneLink || !OneLink.Visible) {
+        LblWatched.Caption.clear();
+        return;
+    }
+    const long long age = Poll.NarrowedSeconds();
+    LblWatched.Caption = "Link " + std::to_string(LinkOfRecord(Poll.LinkRecord))
+                         + " shown \u2014 the rest of the station last polled " + AgeText(age) + " ago";
+    // Beyond a minute the rest of the station is no longer what the summary would show.
+    LblWatched.FontColor = age > 60 ? Colours::Red : Colours::Default;
 }
 
 void TTopModule::ShowFolderNote(const std::string& note, bool problem)
@@ -569,8 +601,10 @@ void TTopModule::OpenSwitch(int sw)
     Timer1.Enabled = false;
     FormVisible = false;
     detail_ = std::move(screen);
+    Poll.UnitScreen(true);
     dialogs_.ShowModal(*detail_, [this](ui::ModalResult) {
         detail_.reset();
+        Poll.UnitScreen(false);
         FormVisible = true;
         Poll.Pending = PollState::Summary;
         RefreshCaptureCaption();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/alogging.h"
+#include "app/options_dialog.h"
 #include "polling/poller.h"
 #include "protocol/identification.h"
 #include "protocol/transaction.h"
@@ -87,10 +88,14 @@ public:
     // The frame and the status line
     ui::GroupBox FrameBox, StatusBox;
     ui::Label Label106, LblComms, Label17, Label18, LblPortState;
+    // Where the operator is looking while the polling is narrowed, and how fresh the rest is.
+    ui::Label LblWatched;
     ui::Button BtnIOparam, BtnCaptureFile, BtnTogPrint, BtnHelp, BtnSaveSystemSetup, BtnQuit;
     // The alarm journal's button and its counts (shown once a journal is attached).
     ui::Button BtnAlarms;
     ui::Label LblAlarms;
+    // The program's own options ("Kestro.ini").
+    ui::Button BtnOptions;
 
     // The editing screens, shown inside this window.
     TLinkEdit LinkEdit;
@@ -109,6 +114,11 @@ public:
     void BtnHelpClick();
     void BtnSaveSystemSetupClick();
     void BtnAlarmsClick();
+    void BtnOptionsClick();
+    // The options read at start, or saved by the Options dialog, take effect; a
+    // file that could not be read is said once.
+    void ApplyOptions(const OptionsRead& read);
+    TOptionsDialog OptionsDialog;
     void LocalDblClick(int localRecord);
     void BtnEditLinkClick(int localRecord);
     void BtnEnterLeditClick();
@@ -133,6 +143,15 @@ public:
     std::function<void()> ShowAlarms;
     // Shows the journal's active and unacknowledged alarms in LblAlarms.
     void RefreshAlarmCounts();
+    // An icon's tooltip: each configured unit of the end, one line each.
+    std::string EndHint(int record) const;
+    std::string UnitHint(int record, Unit u) const;
+    // Some configured unit of the end has not been asked lately.
+    bool EndStale(int record, long long nowMs) const;
+    // The poll-mark label's mark for such an end (the icon keeps its colour).
+    static constexpr const char* StaleMark = "~";
+    // LblWatched: "Link 3 shown — the rest of the station last polled 1 min 20 s ago".
+    void RefreshWatched();
 
     // Detail screens are made here; without a factory no screen opens.
     DetailFactory MakeDetailScreen;
@@ -157,6 +176,7 @@ private:
     void ShowCountdown(int ms) override { Label69.Caption = std::to_string(ms) + " msec"; }
     void ShowWaiting(bool shown) override { KeyPressedBox.Visible = shown; }
     bool TakeLine() override;
+    bool WantsLine() const override { return PendingSwitch != 0; }
     void EnableFrame(bool enable) override;
     void ShowSummary() override;
     void ShowOneLink(int linkRecord, bool endActive) override;
@@ -189,6 +209,9 @@ private:
     std::unique_ptr<ui::Screen> detail_;
     std::string executableName_;
     int shownActive_ = -1, shownUnacknowledged_ = -1; // the counts LblAlarms shows
+    // When each icon's tooltip was last written: an end's is rewritten when it has
+    // been polled, the others every few seconds (their ages move on).
+    std::array<long long, RecordCount + 1> hintWrittenMs_{};
 };
 
 } // namespace kestro

@@ -2,6 +2,10 @@
 // summary and the One Link view, and the operator's requests handed to it.
 #include "app/topmodule.h"
 
+#include "northbound/station_status.h"
+#include "support/clock.h"
+#include "support/freshness.h"
+
 namespace kestro {
 
 namespace {
@@ -55,23 +59,98 @@ void TTopModule::HideMarkers()
 
 // ---- Drawing ----------------------------------------------------------------------------------------
 
+namespace {
+
+struct ResultWords {
+    int result;
+    const char* words;
+};
+constexpr ResultWords kResultWords[] = {
+    {ResultWaiting, "not polled yet"}, {ResultOK, "no fault"},     {ResultFault, "fault"},
+    {ResultNoComms, "no answer"},      {ResultRefused, "refused"}, {ResultUnreadable, "status unreadable"},
+};
+
+const char* WordsFor(int result)
+{
+    for (const ResultWords& r : kResultWords)
+        if (r.result == result) return r.words;
+    return kResultWords[0].words;
+}
+
+const char* UnitWord(int record, Unit u)
+{
+    if (IsSwitchRecord(record)) return "Switch";
+    if (IsRedundantRecord(record) && u == Unit::Modem1) return "Redundant modem";
+    static constexpr const char* words[] = {"Modem 1", "Modem 2", "Transceiver 1", "Transceiver 2"};
+    return words[static_cast<int>(u)];
+}
+
+} // namespace
+
+// One line per unit: what it is, its address, what its last poll found, when it
+// last answered and how long ago, and its fault in words.
+std::string TTopModule::UnitHint(int record, Unit u) const
+{
+    const Poller::UnitSeen& seen = Poll.Seen(record, u);
+    std::string line = std::string(UnitWord(record, u)) + " " + Table[record].Addr(u) + ": " + WordsFor(seen.result);
+    if (seen.answeredMs >= 0) {
+        const long long age = (MsOf(Clock().Now()) - seen.answeredMs) / 1000;
+        line += ", last answer " + Clock().LongTime(seen.answeredAt.hour, seen.answeredAt.minute, seen.answeredAt.second)
+                + " (" + AgeText(age) + " ago)";
+    }
+    if (seen.result == ResultFault)
+        if (const std::string fault = FaultTextOf(record, u, seen.reply); !fault.empty()) line += ": " + fault;
+    if (Poll.Stale(record, u)) line += "; not asked lately";
+    return line;
+}
+
+std::string TTopModule::EndHint(int record) const
+{
+    std::string hint;
+    for (Unit u : AllUnits) {
+        if (!Table[record].Enabled(u)) continue;
+        if (!hint.empty()) hint += "\n";
+        hint += UnitHint(record, u);
+    }
+    return hint;
+}
+
+bool TTopModule::EndStale(int record, long long nowMs) const
+{
+    if (!Table.EndActive(record)) return false;
+    for (Unit u : AllUnits)
+        if (Table[record].Enabled(u) && Poll.Stale(record, u, nowMs)) return true;
+    return false;
+}
+
 void TTopModule::RedrawSummary()
 {
-    auto paint = [](ui::Panel& icon, ui::Label& mark, const DeviceRecord& rec) {
+    // A stale end keeps its colour; its poll mark says it has not been asked lately.
+    const long long now = MsOf(Clock().Now());
+    auto paint = [this, now](ui::Panel& icon, ui::Label& mark, int record) {
+        const DeviceRecord& rec = Table[record];
         icon.Color = rec.EndColour;
         icon.FontColor = TextColourOn(rec.EndColour);
         icon.Caption = rec.EndId;
-        mark.Caption = rec.PollMark;
+        const bool stale = rec.PollMark == " " && EndStale(record, now);
+        long long& written = hintWrittenMs_[static_cast<std::size_t>(record)];
+        if (record == Engine.CurrentDevice || stale != (mark.Caption == StaleMark) || now - written >= 5000
+            || now < written) {
+            icon.Hint = EndHint(record);
+            written = now;
+        }
+        mark.Caption = stale ? StaleMark : rec.PollMark;
+        mark.Hint = mark.Caption == StaleMark ? "Not asked lately: what the icon shows may be old" : "";
     };
     for (int n = 1; n <= LinkCount; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
-        paint(Local[i], LocLbl[i], Table[LocalRecord(n)]);
-        paint(Distant[i], DistLbl[i], Table[DistantRecord(n)]);
+        paint(Local[i], LocLbl[i], LocalRecord(n));
+        paint(Distant[i], DistLbl[i], DistantRecord(n));
     }
-    paint(Switch1, Switch1Lbl, Table[41]);
-    paint(Modem42, Modem42Lbl, Table[42]);
-    paint(Switch2, Switch2Lbl, Table[43]);
-    paint(Modem44, Modem44Lbl, Table[44]);
+    paint(Switch1, Switch1Lbl, 41);
+    paint(Modem42, Modem42Lbl, 42);
+    paint(Switch2, Switch2Lbl, 43);
+    paint(Modem44, Modem44Lbl, 44);
     if (OneLink.Visible) RecolourOneLink();
 }
 
@@ -84,6 +163,8 @@ void TTopModule::RecolourOneLink()
             ui::Panel& l = UnitLabelOf(distant, u);
             l.Color = rec.ColourOf(u);
             l.FontColor = TextColourOn(rec.ColourOf(u));
+            const int record = Poll.LinkRecord + (distant ? 1 : 0);
+            l.Hint = rec.Enabled(u) ? UnitHint(record, u) : std::string();
         }
     }
 }
@@ -119,6 +200,7 @@ void TTopModule::Timer1Timer()
 {
     Poll.Tick();
     if (Journal) RefreshAlarmCounts();
+    RefreshWatched();
 }
 
 // A switch screen asked for while the line was busy opens on the first tick that finds it free.

@@ -2,9 +2,11 @@
 // simulator at 9600 baud, delay 50 ms: wall time, ticks, the program's CPU time
 // and peak memory, against the tick-bound ideal and the wire-time limit.
 // With --scrape, the northbound interface serves the same polling and a client
-// thread fetches /metrics ten times a second throughout.
+// thread fetches /metrics ten times a second throughout. With --line-speed the
+// poller asks the next unit as soon as a reply is in (the LineSpeed option), and
+// the round is held against the wire-time limit, the units' turnarounds included.
 //
-//   build/bench/poll_round [rounds] [--scrape]
+//   build/bench/poll_round [rounds] [--scrape] [--line-speed]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,7 +45,13 @@ namespace {
 class CountingLink : public ILink {
 public:
     explicit CountingLink(ILink& inner) : inner_(inner) {}
-    void SendString(const std::string& c) override { sent += c.size() + 1; seen_.clear(); inner_.SendString(c); }
+    void SendString(const std::string& c) override
+    {
+        sent += c.size() + 1;
+        ++commands;
+        seen_.clear();
+        inner_.SendString(c);
+    }
     const std::string& RxText() const override
     {
         const std::string& rx = inner_.RxText();
@@ -54,6 +62,7 @@ public:
     void WriteCapture(const std::string& t, const std::string& g) override { inner_.WriteCapture(t, g); }
     void ToggleCaptureFile(const std::string& f) override { inner_.ToggleCaptureFile(f); }
     long sent = 0;
+    long commands = 0;
     mutable long received = 0;
 
 private:
@@ -135,8 +144,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int rounds = 1;
     bool scrape = false;
+    bool lineSpeed = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--scrape")) scrape = true;
+        else if (!std::strcmp(argv[i], "--line-speed")) lineSpeed = true;
         else rounds = std::max(1, std::atoi(argv[i]));
     }
     QTemporaryDir dir;
@@ -153,7 +164,9 @@ int main(int argc, char** argv)
     // The simulator runs as its own process, so the CPU time measured is the program's alone.
     const QString tty = dir.filePath("ttySIM");
     QProcess sim;
-    sim.start(KESTRO_SIM_PATH, {"--station", stationFile, "--link", tty, "--baud", "9600", "--exit-with-parent"});
+    constexpr int kTurnaroundMs = 10; // the simulator's default, said here so the limit can count it
+    sim.start(KESTRO_SIM_PATH, {"--station", stationFile, "--link", tty, "--baud", "9600", "--turnaround",
+                                QString::number(kTurnaroundMs), "--exit-with-parent"});
     for (int i = 0; i < 100 && !QFile::exists(tty); ++i) QThread::msleep(50);
     if (!QFile::exists(tty)) {
         sim.waitForFinished(1000);
@@ -176,6 +189,8 @@ int main(int argc, char** argv)
     top.Table = table;
     top.RecomputeSystemActive();
     top.Poll.Pending = PollState::Summary;
+    top.Poll.LineSpeed = lineSpeed;
+    ConnectLineSpeed(top.Poll, comms, &app);
 
     StationStatus status(top.Table);
     NorthboundServer server(status);
@@ -205,7 +220,7 @@ int main(int argc, char** argv)
     int done = 0, last = 0;
     QElapsedTimer wall;
     double cpuStart = 0, totalWall = 0, totalCpu = 0;
-    long sentStart = 0, recvStart = 0, totalChars = 0;
+    long sentStart = 0, recvStart = 0, totalChars = 0, commandsStart = 0, totalCommands = 0;
     bool running = false;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (running) longestGap = std::max(longestGap, sinceTick.nsecsElapsed() / 1e6);
@@ -223,6 +238,7 @@ int main(int argc, char** argv)
                 totalWall += w;
                 totalCpu += cpu;
                 totalChars += chars;
+                totalCommands += link.commands - commandsStart;
                 if (++done == rounds) {
                     QCoreApplication::quit();
                     return;
@@ -234,6 +250,7 @@ int main(int argc, char** argv)
             roundTicks = ticks;
             sentStart = link.sent;
             recvStart = link.received;
+            commandsStart = link.commands;
         }
         last = cur;
     });
@@ -250,10 +267,13 @@ int main(int argc, char** argv)
     const double round = totalWall / rounds;
     const double ideal = units164 * 2 * 0.050;
     const double wire = (totalChars / rounds) * 10.0 / 9600.0;
+    const double turnarounds = (totalCommands / rounds) * kTurnaroundMs / 1000.0;
     std::printf("\nunits polled per round:        %d\n", units164);
     std::printf("round time (mean):             %.3f s\n", round);
     std::printf("tick-bound ideal (2 x 50 ms):  %.3f s   ratio %.3f\n", ideal, round / ideal);
     std::printf("wire-time limit (10 bits/ch):  %.3f s   ratio %.3f\n", wire, round / wire);
+    std::printf("  with %ld turnarounds of %d ms: %.3f s   ratio %.3f%s\n", totalCommands / rounds, kTurnaroundMs,
+                wire + turnarounds, round / (wire + turnarounds), lineSpeed ? " (goal: 1.5)" : "");
     std::printf("CPU while polling:             %.2f %% of one core\n", 100.0 * totalCpu / totalWall);
     std::printf("peak resident memory:          %.1f MB\n", u.ru_maxrss / 1024.0);
     std::printf("longest gap between ticks:     %.1f ms\n", longestGap);

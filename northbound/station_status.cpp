@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "support/clock.h"
@@ -99,6 +100,12 @@ std::string Number(double v)
     return b;
 }
 
+// How old an answer is; "+Inf" when there never was one.
+std::string AgeText(long long answerMs, long long nowMs)
+{
+    return answerMs > 0 ? Number(std::max(0LL, nowMs - answerMs) / 1000.0) : std::string("+Inf");
+}
+
 template <class F>
 void ForEachPolledUnit(const DeviceTable& table, F&& f)
 {
@@ -185,6 +192,18 @@ void StationStatus::PortState(bool open)
     roundStartMs_ = open ? NowMs() : -1;
 }
 
+void StationStatus::ScopeChanged(PollScope scope)
+{
+    if (scope == PollScope::Station) narrowedSinceMs_ = -1;
+    else if (narrowedSinceMs_ < 0) narrowedSinceMs_ = NowMs();
+    scope_ = scope;
+}
+
+double StationStatus::NarrowedSeconds() const
+{
+    return narrowedSinceMs_ < 0 ? 0.0 : std::max(0LL, NowMs() - narrowedSinceMs_) / 1000.0;
+}
+
 UnitStatus StationStatus::UnitAt(int record, Unit u) const
 {
     const std::string& address = table_[record].Addr(u);
@@ -199,6 +218,7 @@ UnitStatus StationStatus::UnitAt(int record, Unit u) const
 
 std::string StationStatus::Metrics() const
 {
+    const long long now = NowMs();
     struct Family {
         const char* name;
         const char* type;
@@ -236,11 +256,21 @@ std::string StationStatus::Metrics() const
     });
 
     std::string out;
-    out.reserve(rows.size() * 7 * 110 + 1024);
+    out.reserve(rows.size() * 8 * 110 + 1024);
     for (const Family& f : families) {
         out += "# HELP " + std::string(f.name) + " " + f.help + "\n# TYPE " + f.name + " " + f.type + "\n";
         for (const Row& r : rows) out += f.name + r.labels + " " + f.value(r.status) + "\n";
     }
+    out += "# HELP kestro_unit_last_answer_age_seconds Seconds since the unit last answered (+Inf: never).\n"
+           "# TYPE kestro_unit_last_answer_age_seconds gauge\n";
+    for (const Row& r : rows)
+        out += "kestro_unit_last_answer_age_seconds" + r.labels + " " + AgeText(r.status.lastAnswerMs, now) + "\n";
+    out += "# HELP kestro_polling_scope What the polling covers now: the whole station, one link, one unit or "
+           "the automatic log alone (one series at 1).\n# TYPE kestro_polling_scope gauge\n";
+    out += std::string("kestro_polling_scope{scope=\"") + PollScopeName(scope_) + "\"} 1\n";
+    out += "# HELP kestro_polling_narrowed_seconds Seconds since the polling last covered the whole station "
+           "(0 while it does).\n# TYPE kestro_polling_narrowed_seconds gauge\n";
+    out += "kestro_polling_narrowed_seconds " + Number(NarrowedSeconds()) + "\n";
     out += "# HELP kestro_port_open 1 while the serial port is open.\n# TYPE kestro_port_open gauge\n";
     out += std::string("kestro_port_open ") + (portOpen_ ? "1" : "0") + "\n";
     out += "# HELP kestro_rounds_total Polling rounds completed.\n# TYPE kestro_rounds_total counter\n";
@@ -264,6 +294,7 @@ std::string StationStatus::Metrics() const
 
 std::string StationStatus::StatusJson() const
 {
+    const long long now = NowMs();
     QJsonArray links;
     std::map<std::string, QJsonObject> byLink;
     std::vector<std::string> order;
@@ -283,6 +314,7 @@ std::string StationStatus::StatusJson() const
             o["answered"] = s.answered;
             o["last_change"] = s.lastChangeMs ? QJsonValue(QString::fromStdString(IsoTime(s.lastChangeMs))) : QJsonValue();
             o["last_answer"] = s.lastAnswerMs ? QJsonValue(QString::fromStdString(IsoTime(s.lastAnswerMs))) : QJsonValue();
+            o["last_answer_age_seconds"] = s.lastAnswerMs ? QJsonValue(std::max(0LL, now - s.lastAnswerMs) / 1000.0) : QJsonValue();
             o["polls"] = static_cast<double>(s.polls);
             o["timeouts"] = static_cast<double>(s.timeouts);
             o["refusals"] = static_cast<double>(s.refusals);
@@ -310,9 +342,11 @@ std::string StationStatus::StatusJson() const
     station["port_open"] = portOpen_;
     station["rounds"] = static_cast<double>(rounds_);
     station["round_seconds"] = lastRoundMs_ >= 0 ? QJsonValue(lastRoundMs_ / 1000.0) : QJsonValue();
+    station["polling_scope"] = PollScopeName(scope_);
+    station["narrowed_seconds"] = NarrowedSeconds();
     if (ActiveAlarms) station["active_alarms"] = ActiveAlarms();
     if (UnacknowledgedAlarms) station["unacknowledged_alarms"] = UnacknowledgedAlarms();
-    station["time"] = QString::fromStdString(IsoTime(NowMs()));
+    station["time"] = QString::fromStdString(IsoTime(now));
     QJsonObject root;
     root["station"] = station;
     root["links"] = links;

@@ -32,6 +32,7 @@ public:
     void UnitPolled(const UnitPoll& poll) override;
     void RoundDone() override;
     void PortState(bool open) override;
+    void ScopeChanged(PollScope scope) override;
 
     // The number of active alarms, and of alarms not yet acknowledged, when an
     // alarm journal is installed; without one the metrics are left out.
@@ -49,6 +50,9 @@ public:
     bool PortOpen() const { return portOpen_; }
     double LastRoundSeconds() const { return lastRoundMs_ < 0 ? -1.0 : lastRoundMs_ / 1000.0; }
     long long Rounds() const { return rounds_; }
+    PollScope Scope() const { return scope_; }
+    // 0 while the whole station is polled; else the seconds since the polling left it.
+    double NarrowedSeconds() const;
 
     // The Prometheus text exposition format, version 0.0.4.
     std::string Metrics() const;
@@ -68,6 +72,8 @@ private:
     long long roundStartMs_ = -1;
     long long lastRoundMs_ = -1;
     long long rounds_ = 0;
+    PollScope scope_ = PollScope::Station;
+    long long narrowedSinceMs_ = -1; // when the polling left the whole station; -1 while it covers it
 };
 
 // Names used in both renderings.

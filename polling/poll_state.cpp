@@ -1,4 +1,5 @@
 #include "polling/poll_state.h"
+#include "polling/poll_watch.h"
 
 namespace kestro {
 
@@ -26,6 +27,17 @@ PollState PollStateNamed(const std::string& name)
     for (const NamedState& n : kNames)
         if (name == n.name) return n.state;
     return PollState::None;
+}
+
+const char* PollScopeName(PollScope scope)
+{
+    switch (scope) {
+    case PollScope::Station: return "station";
+    case PollScope::Link: return "link";
+    case PollScope::Unit: return "unit";
+    case PollScope::AutoLog: return "autolog";
+    }
+    return "station";
 }
 
 } // namespace kestro

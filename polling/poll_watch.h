@@ -22,6 +22,13 @@ struct UnitPoll {
     std::string reply;       // the reply as read, after the address ("T..." on a time-out)
 };
 
+// How much of the station the polling covers now: all of it (the summary), one
+// link (the One Link view, or a link or switch being edited while polling
+// rests), one unit (identification and its detail screen), or nothing but the
+// automatic log's own reads.
+enum class PollScope { Station, Link, Unit, AutoLog };
+const char* PollScopeName(PollScope scope); // "station", "link", "unit", "autolog"
+
 class IPollWatcher {
 public:
     virtual ~IPollWatcher() = default;
@@ -31,6 +38,8 @@ public:
     virtual void RoundDone() {}
     // The port was opened (from the start box or Comms) or was lost.
     virtual void PortState(bool open) { (void)open; }
+    // The scope of the polling changed.
+    virtual void ScopeChanged(PollScope scope) { (void)scope; }
 };
 
 } // namespace kestro

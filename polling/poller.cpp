@@ -2,6 +2,10 @@
 // state entered.
 #include "polling/poller.h"
 
+#include <algorithm>
+
+#include "support/clock.h"
+#include "support/freshness.h"
 #include "support/support6.h"
 
 namespace kestro {
@@ -24,10 +28,46 @@ void Poller::Tick()
     if (view_->TakeLine()) return;
     ApplyPending();
     if (Step != CycleStep::Enter) {
-        if (State == PollState::Summary || State == PollState::OneLink) PollStep();
+        if (State == PollState::Summary || State == PollState::OneLink) {
+            if (!delayRunning_) PollStep();
+        }
         else if (State == PollState::DetMod || State == PollState::DetTra) IdentStep();
     }
     if (Step == CycleStep::Enter) EnterState();
+    ReportScope();
+}
+
+void Poller::ReportScope()
+{
+    if (const PollScope now = Scope(); now != toldScope_) {
+        toldScope_ = now;
+        if (now == PollScope::Station) narrowedSinceMs_ = -1;
+        else if (narrowedSinceMs_ < 0) narrowedSinceMs_ = MsOf(Clock().Now());
+        for (IPollWatcher* w : Watchers) w->ScopeChanged(now);
+    }
+}
+
+long long Poller::NarrowedSeconds() const
+{
+    if (narrowedSinceMs_ < 0) return 0;
+    const long long ms = MsOf(Clock().Now()) - narrowedSinceMs_;
+    return ms > 0 ? ms / 1000 : 0;
+}
+
+PollScope Poller::Scope() const
+{
+    if (LoggingInProgress) return PollScope::AutoLog;
+    if (unitScreen_) return PollScope::Unit;
+    switch (State) {
+    case PollState::None:
+    case PollState::Summary: return PollScope::Station;
+    case PollState::OneLink:
+    case PollState::Edit:
+    case PollState::ConfSw: return PollScope::Link;
+    case PollState::DetMod:
+    case PollState::DetTra: return PollScope::Unit;
+    }
+    return PollScope::Station;
 }
 
 void Poller::ApplyPending()
@@ -45,6 +85,7 @@ void Poller::ApplyPending()
     Engine.CurrentDevice = RequestedDevice;
     State = Pending;
     Pending = PollState::None;
+    delayRunning_ = false;
     if (link_.CaptureOn()) link_.WriteCapture(PollStateName(State), "[New]");
     view_->ShowWaiting(false);
     Step = CycleStep::Enter;
@@ -71,6 +112,8 @@ void Poller::EnterSummary()
     view_->EnableFrame(true);
     view_->ShowSummary();
     Engine.CurrentDevice = 0;
+    roundStartMs_ = MsOf(Clock().Now()); // a round from record 1 begins
+    if (pollingSinceMs_ < 0) pollingSinceMs_ = roundStartMs_;
     Step = CycleStep::NextEnd;
 }
 
@@ -124,8 +167,17 @@ void Poller::LoadStation()
     RecomputeSystemActive();
 }
 
+bool Poller::Stale(int record, Unit u, long long now) const
+{
+    if (!IsValidRecord(record) || pollingSinceMs_ < 0) return false;
+    const long long limit = std::max(60000LL, 3 * lastRoundMs_);
+    const long long asked = Seen(record, u).askedMs;
+    return now - (asked >= 0 ? asked : pollingSinceMs_) > limit;
+}
+
 void Poller::PortOpened()
 {
+    pollingSinceMs_ = roundStartMs_ = MsOf(Clock().Now());
     Pending = PollState::Summary;
     Timer1.Enabled = true;
     for (IPollWatcher* w : Watchers) w->PortState(true);
@@ -141,18 +193,28 @@ void Poller::ResetCounters()
     Step = CycleStep::Enter;
     Engine.WaitingCountdown = 0;
     Engine.MessageDelay = 0;
+    delayRunning_ = false;
 }
 
 void Poller::DetailOpened(DetailKind kind)
 {
     DetailConfigChanged = false;
     detailKind_ = kind;
+    delayRunning_ = false;
     Timer1.Enabled = false;
     Step = CycleStep::Idle;
+    UnitScreen(true);
+}
+
+void Poller::UnitScreen(bool open)
+{
+    unitScreen_ = open;
+    ReportScope();
 }
 
 void Poller::DetailClosed(bool modem)
 {
+    UnitScreen(false);
     if (modem) {
         // The fault word is read once more before the view comes back.
         State = PollState::DetMod;

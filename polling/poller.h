@@ -15,6 +15,8 @@
 #include "protocol/identification.h"
 #include "protocol/transaction.h"
 #include "serial/link.h"
+#include "support/clock.h"
+#include "support/freshness.h"
 #include "system/device_table.h"
 #include "system/setup_files.h"
 #include "ui/controls.h"
@@ -49,6 +51,8 @@ public:
     virtual void ShowWaiting(bool) {}
     // The view may take the line for a tick of its own (true: the tick is spent).
     virtual bool TakeLine() { return false; }
+    // The view waits for the line (a screen to open): the next tick, not a reply, takes it up.
+    virtual bool WantsLine() const { return false; }
     virtual void EnableFrame(bool) {}
     virtual void ShowSummary() {}
     virtual void ShowOneLink(int, bool) {}
@@ -101,6 +105,16 @@ public:
     std::vector<IPollWatcher*> Watchers;
 
     void Tick();
+
+    // The next unit is asked as soon as its reply has been read, not on the next
+    // tick; the wait after a reply is the delay gate's ticks of 50 ms, spent at
+    // once. Off, the tick paces every step.
+    bool LineSpeed = false;
+    // With LineSpeed the owner calls Hurry when a message has arrived, and asks
+    // Wake to call WakeUp after the given milliseconds (a delay being spent).
+    void Hurry();
+    std::function<void(int ms)> Wake;
+    void WakeUp();
     // An operator's request, taken up by the next tick with the line free.
     void Request(PollState state, int record)
     {
@@ -111,6 +125,23 @@ public:
     void LoadStation();
     void PortOpened();
     void PortLost();
+    // How much of the station is polled now; watchers hear of each change from the tick.
+    PollScope Scope() const;
+    // Seconds since the polling last covered the whole station; 0 while it does.
+    long long NarrowedSeconds() const;
+
+    // What the polling last learnt of a unit, for the icons' tooltips and marks.
+    struct UnitSeen {
+        long long askedMs = -1;    // when its last poll ended (MsOf the clock); -1: never polled
+        long long answeredMs = -1; // when it last answered; -1: never
+        DateTime answeredAt;       // the same, as the clock read it
+        int result = 0;            // the poll result code
+        std::string reply;
+    };
+    const UnitSeen& Seen(int record, Unit u) const { return seen_[static_cast<std::size_t>(record)][static_cast<std::size_t>(u)]; }
+    // Not asked within max(3 x the last complete round, 60 s): what its icon shows may be old.
+    bool Stale(int record, Unit u) const { return Stale(record, u, MsOf(Clock().Now())); }
+    bool Stale(int record, Unit u, long long nowMs) const;
     void RecomputeSystemActive() { systemActive_ = Table.SystemActive(); }
     bool SystemActive() const { return systemActive_; }
     // A command in flight, an automatic log under way, or another screen's command.
@@ -121,6 +152,9 @@ public:
     // The detail screen asked for is open; its closing comes back through DetailClosed.
     void DetailOpened(DetailKind kind);
     void DetailClosed(bool modem);
+    // A screen of a unit has the line while the tick rests (a detail screen, the switch's):
+    // the polling covers that unit alone, and the watchers hear so at once.
+    void UnitScreen(bool open);
 
 private:
     // The tick (poller.cpp)
@@ -136,6 +170,7 @@ private:
     // The summary cycle (poller_cycle.cpp)
     void PollStep();
     bool DelayGate();
+    bool SpendDelayAtOnce();
     void AfterStep();
     void BeginEnd();
     void AdvanceDevice();
@@ -196,6 +231,14 @@ private:
     PollView* view_ = &silent_;
     bool systemActive_ = false;
     std::array<bool, 8> online_{}; // the online markers shown, local end first
+    bool delayRunning_ = false;
+    bool unitScreen_ = false; // a unit's screen is open
+    void ReportScope();
+    PollScope toldScope_ = PollScope::Station; // the scope the watchers were last told
+    long long narrowedSinceMs_ = -1;           // when the polling left the whole station; -1: it has not
+    std::array<std::array<UnitSeen, 4>, RecordCount + 1> seen_{};
+    long long pollingSinceMs_ = -1; // the port opened
+    long long roundStartMs_ = -1, lastRoundMs_ = -1;     // LineSpeed: a unit's delay is being waited out; the ticks leave it
 
     // automatic log run state
     int logLink_ = -1; // local record 1, 3, ..., 39

@@ -6,6 +6,7 @@
 
 #include "polling/fault_words.h"
 #include "support/clock.h"
+#include "support/freshness.h"
 #include "support/support6.h"
 #include "support/text.h"
 
@@ -70,6 +71,51 @@ bool Poller::DelayGate()
     return true;
 }
 
+// LineSpeed: the steps a reply makes possible run now, up to the next command
+// sent (or a delay to wait out, or something only the tick does).
+void Poller::Hurry()
+{
+    if (!LineSpeed || !Timer1.Enabled || delayRunning_) return;
+    for (int guard = 0; guard < 8; ++guard) {
+        if (Pending != PollState::None || view_->WantsLine()) return; // the tick applies these
+        if (State != PollState::Summary && State != PollState::OneLink) return;
+        const int n = StepNumber(Step);
+        if (n == 0 || n >= 100) return; // entering a state, idle, a log: the tick's
+        if (n % 2 == 1) {
+            if (LineBusy() || SpendDelayAtOnce()) return;
+        } else if (!Engine.Busy) {
+            return;
+        }
+        const CycleStep before = Step;
+        PollStep();
+        if (Step == before || Engine.Busy) return; // still waiting, or the next command has gone
+    }
+}
+
+// The ticks the delay gate would spend, spent in one wait of as many 50 ms;
+// true while the next command must wait.
+bool Poller::SpendDelayAtOnce()
+{
+    if (Engine.MessageDelay <= 54) return false;
+    if (!Wake) return true; // nobody to wake the poller: the ticks spend it
+    int ticks = 0;
+    while (Engine.MessageDelay > 54) {
+        Engine.MessageDelay -= Timer1.Interval;
+        ++ticks;
+    }
+    if (link_.CaptureOn()) link_.WriteCapture(std::to_string(Engine.MessageDelay), "[Del]");
+    delayRunning_ = true;
+    Wake(ticks * Timer1.Interval);
+    return true;
+}
+
+void Poller::WakeUp()
+{
+    if (!delayRunning_) return;
+    delayRunning_ = false;
+    Hurry();
+}
+
 void Poller::AfterStep()
 {
     view_->OnlineKey(AnyOnline());
@@ -127,6 +173,9 @@ void Poller::AdvanceDevice()
         // The first full round after printing was switched on is over, unless that
         // round has yet to begin: a wrap while the restart waits ends nothing.
         if (!RestartRequest) Printing().firstRound = false;
+        const long long now = MsOf(Clock().Now());
+        if (roundStartMs_ >= 0) lastRoundMs_ = now - roundStartMs_;
+        roundStartMs_ = now;
         for (IPollWatcher* w : Watchers) w->RoundDone();
     }
     Engine.CurrentDevice = Iter.Current;
@@ -227,6 +276,15 @@ void Poller::UnitResult(Unit u, int result, const std::string& reply)
 {
     if (result == ResultWaiting || !IsValidRecord(Engine.CurrentDevice)) return;
     UnitResults[static_cast<std::size_t>(u)] = result;
+    UnitSeen& seen = seen_[static_cast<std::size_t>(Engine.CurrentDevice)][static_cast<std::size_t>(u)];
+    const DateTime at = Clock().Now();
+    seen.askedMs = MsOf(at);
+    if (result != ResultNoComms) {
+        seen.answeredMs = seen.askedMs;
+        seen.answeredAt = at;
+    }
+    seen.result = result;
+    seen.reply = reply;
     DeviceRecord& rec = Current();
     rec.ColourOf(u) = PaletteColour(result);
     Colour end = Colours::Lime;

@@ -182,7 +182,7 @@ void SimulatorPort::Run()
     std::size_t sent = 0;
     bool active = false;
     bool writeBlocked = false;
-    SteadyClock::time_point t0{}, lineFree{};
+    SteadyClock::time_point t0{}, lineFree{}, inFree{};
 
     while (!stop_) {
         auto now = SteadyClock::now();
@@ -254,7 +254,12 @@ void SimulatorPort::Run()
             char buf[4096];
             const ssize_t n = ::read(fd_, buf, sizeof buf);
             if (n > 0) {
-                const auto received = SteadyClock::now();
+                // A command takes as long to arrive as a reply takes to leave: the
+                // program writes it at once, the line would carry it at ten bits a
+                // character, so its carriage return is in only after that.
+                const auto now = SteadyClock::now();
+                inFree = std::max(inFree, now) + charTime * static_cast<long>(n);
+                const auto received = inFree;
                 for (const auto& line : splitter.Feed(std::string(buf, static_cast<std::size_t>(n)))) {
                     ++commands_;
                     Reply reply = station_->Exchange(line);

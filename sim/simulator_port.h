@@ -6,7 +6,9 @@
 // The port has its own thread. It reads command lines, lets the station answer,
 // waits the turnaround time (plus the unit's own reply delay) and then sends the
 // reply at the line's pace: ten bits per character at the baud rate, so a reply
-// of N characters at 9600 baud takes about N milliseconds to arrive.
+// of N characters at 9600 baud takes about N milliseconds to arrive. A command
+// is paced the same way on its way in: its turnaround begins only when its last
+// character would have crossed the line.
 #include "sim/station.h"
 
 #include <atomic>
@@ -17,7 +19,7 @@
 namespace kestro::sim {
 
 struct PortOptions {
-    int baud = 9600;       // pace of the replies; 0 sends them at once (fast tests)
+    int baud = 9600;       // pace of commands and replies; 0: no pacing at all (fast tests)
     int turnaroundMs = 0;  // from the command's carriage return to the reply's first character
 };
 

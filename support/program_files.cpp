@@ -25,6 +25,7 @@ constexpr FixedFile kFixed[] = {
     {"SetFname.txt", "the record of the set-up file in use"},
     {"comms.txt", "the serial port settings"},
     {"ports.txt", "the list of serial port devices"},
+    {"Kestro.ini", "the program's options"},
     {"Kestro35.HLP", "the help file"},
     // SQLite keeps the database's recent writes and its readers' shared index beside it.
     {"Trends.sqlite", "the trends database"},

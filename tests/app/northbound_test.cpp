@@ -229,6 +229,54 @@ TEST_F(StatusFromPolls, RoundTimeAndPortAndTheAlarmSlot)
     EXPECT_EQ(problem, "");
 }
 
+TEST_F(StatusFromPolls, FreshnessAnswerAgesAndTheScopeOfThePolling)
+{
+    std::string problem;
+    auto metrics = [&] { return ParseExposition(status.Metrics(), problem); };
+    auto json = [&] { return QJsonDocument::fromJson(QByteArray::fromStdString(status.StatusJson())).object(); };
+    auto scopes = [&] {
+        std::map<std::string, double> out;
+        for (const Sample& s : metrics())
+            if (s.name == "kestro_polling_scope") out[s.labels.at("scope")] = s.value;
+        return out;
+    };
+    using Scopes = std::map<std::string, double>;
+
+    // Never answered: infinitely old, and no age in the JSON.
+    EXPECT_TRUE(std::isinf(Of(metrics(), "kestro_unit_last_answer_age_seconds", "0100")));
+    EXPECT_EQ(scopes(), (Scopes{{"station", 1}}));
+    EXPECT_EQ(Of(metrics(), "kestro_polling_narrowed_seconds"), 0);
+
+    Poll(1, Unit::Modem1, ResultOK, "=000000");
+    clock.Advance(2500);
+    Poll(1, Unit::Modem1, ResultNoComms, "TNo comms"); // a time-out does not make the answer younger
+    EXPECT_DOUBLE_EQ(Of(metrics(), "kestro_unit_last_answer_age_seconds", "0100"), 2.6);
+
+    // A detail screen: one unit; the time since the whole station was polled grows from the moment it was left.
+    status.ScopeChanged(PollScope::Link);
+    clock.Advance(30000);
+    status.ScopeChanged(PollScope::Unit);
+    clock.Advance(50000);
+    EXPECT_EQ(scopes(), (Scopes{{"unit", 1}}));
+    EXPECT_DOUBLE_EQ(Of(metrics(), "kestro_polling_narrowed_seconds"), 80.0);
+    EXPECT_DOUBLE_EQ(Of(metrics(), "kestro_unit_last_answer_age_seconds", "0100"), 82.6);
+    const QJsonObject station = json()["station"].toObject();
+    EXPECT_EQ(station["polling_scope"].toString(), "unit");
+    EXPECT_DOUBLE_EQ(station["narrowed_seconds"].toDouble(), 80.0);
+    const QJsonObject unit = json()["links"].toArray()[0].toObject()["ends"].toArray()[0].toObject()["units"].toArray()[0].toObject();
+    EXPECT_EQ(unit["address"].toString(), "0100");
+    EXPECT_DOUBLE_EQ(unit["last_answer_age_seconds"].toDouble(), 82.6);
+
+    status.ScopeChanged(PollScope::AutoLog);
+    EXPECT_EQ(scopes(), (Scopes{{"autolog", 1}}));
+    status.ScopeChanged(PollScope::Station);
+    EXPECT_EQ(scopes(), (Scopes{{"station", 1}}));
+    EXPECT_EQ(Of(metrics(), "kestro_polling_narrowed_seconds"), 0);
+    EXPECT_TRUE(json()["links"].toArray()[0].toObject()["ends"].toArray()[0].toObject()["units"].toArray()[1]
+                    .toObject()["last_answer_age_seconds"].isNull());
+    EXPECT_EQ(problem, "");
+}
+
 TEST_F(StatusFromPolls, LabelsNameEveryPolledUnitAndEscapeTheEndId)
 {
     std::string problem;
@@ -577,6 +625,39 @@ TEST_F(HeadlessProcess, PollsServesAndStopsCleanlyOnSigterm)
     said += again.readAllStandardError().toStdString();
     EXPECT_EQ(again.exitCode(), 0) << said;
     EXPECT_NE(said.find("stopped"), std::string::npos) << said;
+}
+
+TEST_F(HeadlessProcess, ReadsTheWindowsOptionsFile)
+{
+    struct Case {
+        const char* ini; // nullptr: no file
+        const char* said;
+    };
+    const Case cases[] = {
+        {nullptr, "polling on Com1, 9600 baud\n"},
+        {"[Polling]\nLineSpeed=true\n", "polling on Com1, 9600 baud, at the speed of the line (LineSpeed)\n"},
+        {"[Polling]\nLineSpeed=sometimes\n", "kestro: In \"Kestro.ini\", Polling/LineSpeed is neither true nor false; it is off.\n"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(home.filePath("Kestro.ini"));
+        if (c.ini) {
+            QFile f(home.filePath("Kestro.ini"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.ini);
+        }
+        QProcess kestro;
+        kestro.setProcessEnvironment(Environment(home.filePath("ttyCOM1")));
+        kestro.start(KESTRO_BIN_PATH, {"--headless"});
+        ASSERT_TRUE(kestro.waitForStarted(5000));
+        std::string said;
+        EXPECT_TRUE(WaitToSay(kestro, "polling on Com1", said)) << said;
+        WaitToSay(kestro, "\n", said, 0);
+        ::kill(static_cast<pid_t>(kestro.processId()), SIGTERM);
+        ASSERT_TRUE(kestro.waitForFinished(5000));
+        said += kestro.readAllStandardError().toStdString();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(kestro.exitCode(), 0) << said;
+    }
 }
 
 TEST_F(HeadlessProcess, APortLostWhilePollingEndsWithItsOwnExitCode)

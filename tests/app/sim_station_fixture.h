@@ -49,14 +49,14 @@ protected:
 
     // The station on the line and the main window set up for it, its port open;
     // the polling starts at the first tick.
-    void StartStation(const char* json = kSmallStation)
+    void StartStation(const char* json = kSmallStation, sim::PortOptions line = {0, 0})
     {
         clock.now = {2026, 12, 13, 8, 0, 0, 0};
         std::string error;
         auto station = sim::Station::FromJson(json, &error);
         ASSERT_TRUE(station) << error;
         port = std::make_unique<sim::SimulatorPort>(std::move(*station));
-        ASSERT_TRUE(port->Start({0, 0}, &error)) << error;
+        ASSERT_TRUE(port->Start(line, &error)) << error;
         com4.Set(port->slavePath());
         comms = std::make_unique<WatchedComms>(dialogs);
         comms->Serial1.SetPort(4);

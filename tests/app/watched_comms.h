@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ public:
     void SendString(const std::string& command) override
     {
         ++sent_;
+        lines.push_back(command);
         TSerialComms::SendString(command);
     }
 
@@ -76,6 +78,7 @@ public:
         }
     }
 
+    std::vector<std::string> lines; // every command line sent, in order
     long Sent() const { return sent_; }
     long Received() const { return received_; }
 

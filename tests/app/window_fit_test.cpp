@@ -108,6 +108,8 @@ protected:
         alarms = std::make_unique<TAlarmWindow>(*journal, dialogs);
         Open(*alarms);
         all.push_back({"alarm journal", alarms.get()});
+        Open(top->OptionsDialog);
+        all.push_back({"options dialog", &top->OptionsDialog});
         Open(comms);
         Open(*saveSys);
         // The longest words each window may have to find room for.

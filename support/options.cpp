@@ -1,0 +1,126 @@
+#include "support/options.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QString>
+
+#include "support/folder.h"
+
+namespace kestro {
+
+namespace {
+
+QString IniPath() { return QString::fromStdString(ProgramFile(OptionsFileName)); }
+
+struct Key {
+    const char* name;
+    bool PollingOptions::*flag;
+};
+constexpr Key kPollingKeys[] = {
+    {"Polling/KeepWatching", &PollingOptions::KeepWatching},
+    {"Polling/LineSpeed", &PollingOptions::LineSpeed},
+};
+
+// Qt's INI reader takes almost anything and keeps its verdict with the file it
+// has cached, so the program judges the text itself: every line blank, a
+// comment, a "[group]" or a "key=value", and no control characters.
+bool LooksLikeIni(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return true; // nothing there to lose
+    const QByteArray text = f.readAll();
+    for (const QByteArray& raw : text.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        for (char c : line)
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+        if (line.startsWith('[')) {
+            if (!line.endsWith(']')) return false;
+            continue;
+        }
+        if (!line.contains('=')) return false;
+    }
+    return true;
+}
+
+std::string Problem(QSettings::Status status, const std::string& doing)
+{
+    if (status == QSettings::FormatError)
+        return "The options file \"" + std::string(OptionsFileName) + "\" is not in the INI format; its options are off.";
+    return doing + " the options file \"" + ProgramFile(OptionsFileName) + "\" failed.";
+}
+
+} // namespace
+
+bool ParseOptionFlag(const std::string& text, bool& value)
+{
+    const QString t = QString::fromStdString(text).trimmed().toLower();
+    if (t == "true" || t == "1" || t == "yes" || t == "on") value = true;
+    else if (t == "false" || t == "0" || t == "no" || t == "off") value = false;
+    else return false;
+    return true;
+}
+
+OptionsRead ReadOptions()
+{
+    OptionsRead read;
+    const QFileInfo info(IniPath());
+    if (!info.exists()) return read;
+    if (!info.isFile() || !info.isReadable()) {
+        read.problem = Problem(QSettings::AccessError, "Reading");
+        return read;
+    }
+    if (!LooksLikeIni(IniPath())) {
+        read.problem = Problem(QSettings::FormatError, "Reading");
+        return read;
+    }
+    QSettings ini(IniPath(), QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        read.problem = Problem(ini.status(), "Reading");
+        return read;
+    }
+    for (const Key& key : kPollingKeys) {
+        const QVariant v = ini.value(key.name);
+        if (!v.isValid()) continue;
+        bool flag = false;
+        // Qt hands back what this process last wrote as it was written (a bool);
+        // from the file it is text. A list ("a, b") is not a flag.
+        const bool readable = v.typeId() == QMetaType::Bool
+                                  ? (flag = v.toBool(), true)
+                                  : v.typeId() == QMetaType::QString && ParseOptionFlag(v.toString().toStdString(), flag);
+        if (!readable) {
+            if (read.problem.empty())
+                read.problem = "In \"" + std::string(OptionsFileName) + "\", " + key.name + " is neither true nor false; it is off.";
+            continue;
+        }
+        read.options.Polling.*key.flag = flag;
+    }
+    return read;
+}
+
+bool WriteOptions(const Options& options, std::string& error)
+{
+    const QFileInfo info(IniPath());
+    if (info.exists() && !info.isFile()) {
+        error = Problem(QSettings::AccessError, "Writing");
+        return false;
+    }
+    QSettings ini(IniPath(), QSettings::IniFormat);
+    if (!LooksLikeIni(IniPath()) || ini.status() == QSettings::FormatError) {
+        // Writing now would throw away what the file holds beyond these options.
+        error = "The options file \"" + ProgramFile(OptionsFileName)
+                + "\" is not in the INI format; it has been left as it is and the options were not saved.";
+        return false;
+    }
+    for (const Key& key : kPollingKeys) ini.setValue(key.name, options.Polling.*key.flag);
+    ini.sync();
+    if (ini.status() != QSettings::NoError) {
+        error = Problem(ini.status(), "Writing");
+        return false;
+    }
+    return true;
+}
+
+} // namespace kestro
