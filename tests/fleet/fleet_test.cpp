@@ -129,7 +129,7 @@ TEST(FleetFiles, TheRulesAndTheDashboardAskOnlyForWhatTheProgramExports)
 
 // ---- The real Prometheus against the headless poller of a simulated station --------------------
 
-quint16 FreePort()
+[[maybe_unused]] quint16 FreePort()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
