@@ -159,7 +159,7 @@ void TLinkEdit::FillBoxes()
 
     if (!l.NewSpec()) {
         LblAddrSpec.Caption = "Using original Address Spec";
-        BtnAddrScheme.Caption = "Change to New A&ddress spec";
+        BtnAddrScheme.Caption = "Change to New A&ddress scheme";
         if (lockM1) {
             AddrMod1L.ReadOnly = true;
             toggles_[0] = true;
@@ -173,7 +173,7 @@ void TLinkEdit::FillBoxes()
         }
     } else {
         LblAddrSpec.Caption = "Using new Addressing Spec";
-        BtnAddrScheme.Caption = "Change to Original A&ddr spec";
+        BtnAddrScheme.Caption = "Change to Original A&ddr scheme";
         // Every box but the typed ones is read-only; a click on it can at least
         // disable a unit that holds an address.
         for (std::size_t i = 1; i < AddrBoxes.size(); ++i) {

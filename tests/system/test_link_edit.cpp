@@ -64,7 +64,7 @@ TEST_F(LinkEdit, EnterShowsTheLinkAndStopsPolling)
     EXPECT_TRUE(ed.ChkAutoLog.Checked);
     EXPECT_EQ(ed.ChkAutoLog.Caption, "Auto Logging of this link (enabled when checked)");
     EXPECT_EQ(ed.LblAddrSpec.Caption, "Using original Address Spec");
-    EXPECT_EQ(ed.BtnAddrScheme.Caption, "Change to New A&ddress spec");
+    EXPECT_EQ(ed.BtnAddrScheme.Caption, "Change to New A&ddress scheme");
     EXPECT_EQ(ed.LblHelp1.Caption, "To activate a device, enter an address, 0-9999, and click on <Enter>");
     EXPECT_EQ(ed.LblHelp2.Caption, "To de-activate a device, remove the address completely");
     EXPECT_EQ(ed.AddrMod2L.Text, "0011");
@@ -109,7 +109,7 @@ TEST_F(LinkEdit, NewSpecDerivesTheOtherSevenAddresses)
 {
     UseNewSpec(1);
     EXPECT_EQ(ed.LblAddrSpec.Caption, "Using new Addressing Spec");
-    EXPECT_EQ(ed.BtnAddrScheme.Caption, "Change to Original A&ddr spec");
+    EXPECT_EQ(ed.BtnAddrScheme.Caption, "Change to Original A&ddr scheme");
     EXPECT_EQ(ed.LblHelp1.Caption, "To activate a Local Modem1 or Transceiver1, enter an address, 0-9999, and click on <Enter>");
 
     Type(ed.AddrMod1L, "100");

@@ -30,7 +30,7 @@ QWidget* QtDialogs::Parent() const
 
 namespace {
 
-// A message box as the spec says, window-modal over `parent`, deleted when closed.
+// A message box window-modal over `parent`, so the operator answers it before going on; deleted when closed.
 QMessageBox* MakeBox(const MessageSpec& message, QWidget* parent)
 {
     auto* box = new QMessageBox(parent);

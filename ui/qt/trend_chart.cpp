@@ -263,11 +263,11 @@ std::vector<TimeTick> TimeTicks(TimeSpan span, int width, int minSpacing, bool u
     };
 
     const QDateTime start = When(span.FromMs, utc);
-    const Qt::TimeSpec spec = utc ? Qt::UTC : Qt::LocalTime;
+    const Qt::TimeSpec zone = utc ? Qt::UTC : Qt::LocalTime;
     for (long long step : clockSteps) {
         if (static_cast<double>(step) < least) continue;
         // Round times of the day: counted from the day's midnight.
-        const QDateTime midnight = start.date().startOfDay(spec);
+        const QDateTime midnight = start.date().startOfDay(zone);
         const long long intoDay = span.FromMs - midnight.toMSecsSinceEpoch();
         long long t = midnight.toMSecsSinceEpoch() + (intoDay + step - 1) / step * step;
         const char* format = step < m ? "HH:mm:ss" : "HH:mm";
@@ -279,7 +279,7 @@ std::vector<TimeTick> TimeTicks(TimeSpan span, int width, int minSpacing, bool u
     for (int step : daySteps) {
         if (static_cast<double>(step) * 24 * h < least) continue;
         for (QDate d = start.date(); ; d = d.addDays(1)) {
-            const QDateTime at = d.startOfDay(spec);
+            const QDateTime at = d.startOfDay(zone);
             if (at.toMSecsSinceEpoch() > span.ToMs) break;
             // Days 1, 1+step, ... of each month, leaving out a last one that would
             // stand closer than a step to the next month's first.
@@ -291,7 +291,7 @@ std::vector<TimeTick> TimeTicks(TimeSpan span, int width, int minSpacing, bool u
     for (int step : monthSteps) {
         if (static_cast<double>(step) * 30.4 * 24 * h < least && step != 12) continue;
         for (QDate d(start.date().year(), start.date().month(), 1);; d = d.addMonths(1)) {
-            const QDateTime at = d.startOfDay(spec);
+            const QDateTime at = d.startOfDay(zone);
             if (at.toMSecsSinceEpoch() > span.ToMs) break;
             if ((d.month() - 1) % step != 0) continue;
             add(at, "MMM", "yyyy");
