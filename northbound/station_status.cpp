@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "support/clock.h"
+#include "support/freshness.h"
 #include "support/support6.h"
 #include "support/text.h"
 
@@ -124,10 +125,7 @@ long long NowMs()
 {
     // The clock's own offset, not the machine's zone: the alarm journal's times
     // carry that offset, and the two must name the same instant.
-    const DateTime t = Clock().Now();
-    const QDateTime local(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.msec), Qt::OffsetFromUTC,
-                          Clock().UtcOffsetMinutes() * 60);
-    return local.toMSecsSinceEpoch();
+    return MsOf(Clock().Now()) - Clock().UtcOffsetMinutes() * 60000LL;
 }
 
 std::string FaultTextOf(int record, Unit u, const std::string& reply)

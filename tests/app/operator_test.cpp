@@ -80,15 +80,23 @@ TEST(MainWindowStart, APortThatDoesNotOpenFromProceedSaysWhyAndWhatToDo)
     EXPECT_NE(why.find("log out and in again"), std::string::npos) << why;
 }
 
-TEST(MainWindowKeyboard, IconsOpenOnEnterAndTheStartBoxsMnemonicsAct)
-{
+// The main window as real widgets, shown and active, so that keys reach it.
+class MainWindowKeyboard : public ::testing::Test {
+protected:
+    MainWindowKeyboard()
+    {
+        win.Activate();
+        QApplication::setActiveWindow(&win);
+    }
     test::TempFolder folder;
     test::ScriptedDialogs dialogs;
-    TSerialComms comms(dialogs);
-    TTopModule top(comms, comms, dialogs, "kestro");
-    ui::qt::ScreenWindow win(top);
-    win.Activate();
-    QApplication::setActiveWindow(&win);
+    TSerialComms comms{dialogs};
+    TTopModule top{comms, comms, dialogs, "kestro"};
+    ui::qt::ScreenWindow win{top};
+};
+
+TEST_F(MainWindowKeyboard, IconsOpenOnEnterAndTheStartBoxsMnemonicsAct)
+{
     ASSERT_TRUE(top.StartBox.Visible);
 
     // Every icon of the summary and of the One Link view takes the focus.
@@ -130,15 +138,8 @@ TEST(MainWindowKeyboard, IconsOpenOnEnterAndTheStartBoxsMnemonicsAct)
 
 // The One Link view answers to its own keys: Escape and Close's Alt key leave
 // it as its Close does, and the frame's Comms keeps its own.
-TEST(MainWindowKeyboard, TheOneLinkViewLeavesOnEscapeAndEachButtonHasItsOwnAltKey)
+TEST_F(MainWindowKeyboard, TheOneLinkViewLeavesOnEscapeAndEachButtonHasItsOwnAltKey)
 {
-    test::TempFolder folder;
-    test::ScriptedDialogs dialogs;
-    TSerialComms comms(dialogs);
-    TTopModule top(comms, comms, dialogs, "kestro");
-    ui::qt::ScreenWindow win(top);
-    win.Activate();
-    QApplication::setActiveWindow(&win);
     top.Table[LocalRecord(2)].Modem1Addr = "0200";
     top.StartBox.Visible = false;
     top.RecomputeSystemActive();

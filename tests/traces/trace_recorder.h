@@ -20,6 +20,7 @@
 
 #include "serial/comms.h"
 #include "support/clock.h"
+#include "support/freshness.h"
 #include "support/folder.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/wire_tap.h"
@@ -41,20 +42,6 @@ inline std::string Visible(const std::string& text)
         } else out += static_cast<char>(c);
     }
     return out;
-}
-
-// Milliseconds since 1 January 2000; enough to count ticks across midnight and month ends.
-inline long long MillisecondsOf(const DateTime& t)
-{
-    // Days from the civil date (proleptic Gregorian), shifted so that March starts the year.
-    const int y = t.year - (t.month <= 2 ? 1 : 0);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int mp = (t.month + 9) % 12;
-    const int doy = (153 * mp + 2) / 5 + t.day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long long days = static_cast<long long>(era) * 146097 + doe - 730425;
-    return ((days * 24 + t.hour) * 60 + t.minute) * 60000LL + t.second * 1000LL + t.msec;
 }
 
 inline const char* AnswerName(ui::Answer a)
@@ -82,7 +69,7 @@ public:
     // Begins the trace at tick 0 (now), with a fresh capture file in the program folder.
     void Start()
     {
-        origin_ = MillisecondsOf(clock_.Now());
+        origin_ = MsOf(clock_.Now());
         lines_.clear();
         if (capture_.CaptureOn()) capture_.ToggleCaptureFile(kCaptureFile);
         std::remove(ProgramFile(kCaptureFile).c_str());
@@ -138,7 +125,7 @@ private:
         const std::string folder = ProgramFile("");
         for (std::size_t at; folder.size() > 1 && folder[0] == '/' && (at = text.find(folder)) != std::string::npos;)
             text.replace(at, folder.size(), "<folder>/");
-        const long long tick = (MillisecondsOf(clock_.Now()) - origin_) / 50;
+        const long long tick = (MsOf(clock_.Now()) - origin_) / 50;
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "%6lld ", tick);
         lines_.push_back(std::string(stamp) + kind + " " + text);
