@@ -12,9 +12,9 @@ struct ColumnRow {
     int width;
 };
 constexpr ColumnRow kColumns[AlarmRows::Columns] = {
-    {"No.", 48},      {"Time", 150},   {"Link", 38},      {"End", 110},   {"Unit", 128}, {"Address", 60},
-    {"Link ID", 100}, {"State", 102}, {"Previous", 102}, {"Fault or change", 300}, {"Acknowledged", 150},
-    {"Operator", 90},
+    {"No.", 48},     {"Time", 150},  {"Link", 38},     {"End", 110},  {"Unit", 128}, {"Address", 60},
+    {"Link ID", 90}, {"State", 96}, {"Previous", 96}, {"Fault or change", 350}, {"Acknowledged", 140},
+    {"Operator", 80},
 };
 
 const char* const kKindItems[] = {"Alarms and changes", "Alarms", "Changes"};
@@ -180,7 +180,7 @@ TAlarmWindow::TAlarmWindow(AlarmJournal& journal, ui::IDialogs& dialogs)
     : Rows(journal), journal_(journal), dialogs_(dialogs)
 {
     Caption = "Alarm Journal";
-    Width = 1380;
+    Width = 1400;
     Height = 640;
     StretchRow = 1;
 
@@ -204,7 +204,7 @@ TAlarmWindow::TAlarmWindow(AlarmJournal& journal, ui::IDialogs& dialogs)
     LblKind.Caption = "Show:";
     for (const char* k : kKindItems) CmbKind.Items.push_back(k);
     CmbKind.ItemIndex = 0;
-    CmbKind.MinWidth = 160;
+    CmbKind.MinWidth = 150;
     LblLink.Caption = "Link:";
     LblUnit.Caption = "Unit:";
     LblState.Caption = "State:";
@@ -216,7 +216,7 @@ TAlarmWindow::TAlarmWindow(AlarmJournal& journal, ui::IDialogs& dialogs)
     for (const AlarmState s : kStateItems)
         CmbState.Items.push_back(s == AlarmState::Unknown ? "All states" : AlarmStateText(s));
     CmbLink.ItemIndex = CmbUnit.ItemIndex = CmbState.ItemIndex = 0;
-    CmbLink.MinWidth = CmbUnit.MinWidth = CmbState.MinWidth = 140;
+    CmbLink.MinWidth = CmbUnit.MinWidth = CmbState.MinWidth = 120;
     ChkActive.Caption = "Active &only";
     BtnAckSelected.Caption = "Acknowledge &selected";
     BtnAckAll.Caption = "Acknowledge a&ll";
