@@ -141,6 +141,7 @@ protected:
         {
             screen.ChkUtc.Checked = true;
             win.Activate();
+            QApplication::setActiveWindow(&win);
             win.binder().Push();
         }
         template <class W = QWidget> W* Get(const char* name) { return win.findChild<W*>(name); }
@@ -148,9 +149,14 @@ protected:
         void Click(const char* name) { QTest::mouseClick(Get<QPushButton>(name), Qt::LeftButton); }
         void ChooseRange(int item)
         {
-            QList<QRadioButton*> buttons = Get<QGroupBox>("RgRange")->findChildren<QRadioButton*>();
-            ASSERT_GT(buttons.size(), item);
-            QTest::mouseClick(buttons[item], Qt::LeftButton);
+            const QString text = QString::fromStdString(screen.RgRange.Items.at(static_cast<std::size_t>(item)));
+            for (QRadioButton* b : Get<QGroupBox>("RgRange")->findChildren<QRadioButton*>())
+                if (b->text().remove('&') == text) {
+                    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << text.toStdString();
+                    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2)); // on its circle
+                    return;
+                }
+            FAIL() << "no button " << text.toStdString();
         }
         void Type(const char* box, const std::string& text)
         {
@@ -185,7 +191,7 @@ TEST_F(TrendsWindowTest, EachRangeEndsNowAndDrawsTheChosenReadingsOfTheFirstUnit
     EXPECT_EQ(view->model()->index(0, TrendUnitRows::ColAddress).data().toString(), "0100");
     EXPECT_EQ(view->model()->index(0, TrendUnitRows::ColWhere).data().toString(), "Link 1 local");
     EXPECT_EQ(view->model()->index(1, TrendUnitRows::ColWhere).data().toString(), "Link 1 distant");
-    EXPECT_EQ(view->model()->index(0, TrendUnitRows::ColLast).data().toString(), "2026-12-13 12:00";
+    EXPECT_EQ(view->model()->index(0, TrendUnitRows::ColLast).data().toString(), "2026-12-13 12:00");
     EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1) << "the first unit is chosen at first";
     EXPECT_EQ(w.Message(), "");
 
