@@ -28,6 +28,9 @@ std::string PlaceText(const HeldUnit& u)
     return s;
 }
 
+// The readings' units are UTF-8 ("°C"); the form's captions are Latin-1, as the forms always were.
+std::string Latin1(const char* utf8) { return QString::fromUtf8(utf8).toLatin1().toStdString(); }
+
 ui::SampleStatus ChartStatus(SampleStatus s) { return static_cast<ui::SampleStatus>(static_cast<int>(s)); }
 
 // The spacing a series was sampled at: the median of its gaps, so a few missed
@@ -64,7 +67,7 @@ std::string ValueText(double v, const ReadingInfo& info)
     if (info.logScale) std::snprintf(buf, sizeof buf, "%.1e", v);
     else std::snprintf(buf, sizeof buf, "%.2f", v);
     std::string s = buf;
-    if (info.unit[0]) s += std::string(" ") + info.unit;
+    if (info.unit[0]) s += " " + Latin1(info.unit);
     return s;
 }
 
@@ -121,7 +124,7 @@ TTrendsWindow::TTrendsWindow(const TrendStore& store, ui::IDialogs& dialogs) : s
     Width = 1240;
     Height = 700;
     StretchCol = 1;
-    StretchRow = 4;
+    StretchRow = 5;
 
     KCONTROL(LblUnits);
     KCONTROL(GridUnits);
@@ -130,11 +133,11 @@ TTrendsWindow::TTrendsWindow(const TrendStore& store, ui::IDialogs& dialogs) : s
         ui::CheckBox& c = Add(ChkReading[i], kChosenReadings[i].control);
         const ReadingInfo& info = Info(kChosenReadings[i].reading);
         c.Caption = info.caption;
-        if (info.unit[0]) c.Caption += std::string(" (") + info.unit + ")";
+        if (info.unit[0]) c.Caption += " (" + Latin1(info.unit) + ")";
         c.OnClick = [this] { ReadingClick(); };
     }
-    KCONTROL(BoxRange);
     KCONTROL(RgRange);
+    KCONTROL(BoxSpan);
     KCONTROL(LblFrom);
     KCONTROL(EdtFrom);
     KCONTROL(LblTo);
@@ -155,13 +158,14 @@ TTrendsWindow::TTrendsWindow(const TrendStore& store, ui::IDialogs& dialogs) : s
     GridUnits.Source = &Units;
     GridUnits.ColumnWidths = {62, 110, 52, 118, 118};
     GridUnits.MinWidth = 480;
-    GridUnits.MinHeight = 150;
+    GridUnits.MinHeight = 120;
     BoxReadings.Caption = "Readings";
-    BoxRange.Caption = "Range";
+    RgRange.Caption = "Range";
+    BoxSpan.Caption = "Span";
     for (const char* item : kRangeItems) RgRange.Items.push_back(item);
     RgRange.ItemIndex = Day;
-    LblFrom.Caption = "&From:";
-    LblTo.Caption = "T&o:";
+    LblFrom.Caption = "From:";
+    LblTo.Caption = "To:";
     EdtFrom.Hint = EdtTo.Hint = "YYYY-MM-DD or YYYY-MM-DD HH:MM (a day alone: from its start, or to its end)";
     EdtFrom.MinWidth = EdtTo.MinWidth = 130;
     BtnShowSpan.Caption = "Sho&w span";
@@ -213,18 +217,18 @@ std::vector<ui::Place> TTrendsWindow::Layout() const
         {"LblUnits", "", 0, 0},
         {"GridUnits", "", 1, 0},
         {"BoxReadings", "", 2, 0},
-        {"BoxRange", "", 3, 0},
-        {"", "", 4, 0, 1, 1, ui::Place::Fill, 1},
-        {"ChartTrends", "", 0, 1, 5, 6},
-        {"LblReading", "", 5, 1, 1, 6},
-        {"LblMessage", "", 6, 0, 1, 2},
-        {"BtnReset", "", 6, 2}, {"BtnRefresh", "", 6, 3}, {"BtnSavePng", "", 6, 4}, {"BtnExportCsv", "", 6, 5},
-        {"BtnClose", "", 6, 6},
+        {"RgRange", "", 3, 0},
+        {"BoxSpan", "", 4, 0},
+        {"", "", 5, 0, 1, 1, ui::Place::Fill, 1},
+        {"ChartTrends", "", 0, 1, 6, 6},
+        {"LblReading", "", 6, 1, 1, 6},
+        {"LblMessage", "", 7, 0, 1, 2},
+        {"BtnReset", "", 7, 2}, {"BtnRefresh", "", 7, 3}, {"BtnSavePng", "", 7, 4}, {"BtnExportCsv", "", 7, 5},
+        {"BtnClose", "", 7, 6},
 
-        {"RgRange", "BoxRange", 0, 0, 1, 4},
-        {"LblFrom", "BoxRange", 1, 0}, {"EdtFrom", "BoxRange", 1, 1},
-        {"LblTo", "BoxRange", 1, 2}, {"EdtTo", "BoxRange", 1, 3},
-        {"BtnShowSpan", "BoxRange", 2, 1}, {"ChkUtc", "BoxRange", 2, 3},
+        {"LblFrom", "BoxSpan", 0, 0}, {"EdtFrom", "BoxSpan", 0, 1},
+        {"LblTo", "BoxSpan", 0, 2}, {"EdtTo", "BoxSpan", 0, 3},
+        {"BtnShowSpan", "BoxSpan", 1, 1}, {"ChkUtc", "BoxSpan", 1, 3},
     };
     // The readings in two columns, as the vocabulary lists them.
     const int rows = static_cast<int>((kChosenReadings.size() + 1) / 2);

@@ -61,7 +61,7 @@ public:
 
     ui::Label LblUnits, LblMessage, LblReading, LblFrom, LblTo;
     ui::Table GridUnits;
-    ui::GroupBox BoxReadings, BoxRange;
+    ui::GroupBox BoxReadings, BoxSpan;
     std::array<ui::CheckBox, kChosenReadings.size()> ChkReading;
     ui::RadioGroup RgRange;
     ui::Edit EdtFrom, EdtTo;

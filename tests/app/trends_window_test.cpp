@@ -75,7 +75,7 @@ std::vector<Sample> Station()
                 out.push_back(S(t, address, Reading::Ber, std::nullopt, SampleStatus::Unlocked, end));
             } else {
                 out.push_back(S(t, address, Reading::EbNo, ebno, SampleStatus::Ok, end));
-                out.push_back(S(t, address, Reading::Ber, std::pow(10.0, -2.0 - ebno), SampleStatus::Ok, end));
+                out.push_back(S(t, address, Reading::Ber, std::pow(10.0, -(1.2 + 0.78 * ebno)), SampleStatus::Ok, end));
             }
             out.push_back(S(t, address, Reading::EbNoAlarm, 6.0, SampleStatus::Ok, end));
         }
@@ -414,9 +414,12 @@ TEST_F(TrendsWindowTest, ThePictureAndTheSamplesOnShowAreWrittenWholeOrNotAtAll)
     EXPECT_EQ(folder.read("shut/link1.csv"), "kept\n");
 
     if (const QString shots = Shots(); !shots.isEmpty()) {
+        // Both ends of the link through the morning's fade.
         w.ChooseRows({0, 1});
-        w.ChooseRange(TTrendsWindow::Day);
         QTest::mouseClick(w.Get<QWidget>("ChkBer"), Qt::LeftButton, {}, QPoint(5, 5));
+        w.Type("EdtFrom", "2026-12-13 07:30");
+        w.Type("EdtTo", "2026-12-13 11:30");
+        w.Click("BtnShowSpan");
         w.win.binder().Push();
         EXPECT_TRUE(w.win.grab().save(shots + "/trends-window.png"));
     }
