@@ -158,7 +158,7 @@ TTrendsWindow::TTrendsWindow(const TrendStore& store, ui::IDialogs& dialogs) : s
     GridUnits.Source = &Units;
     GridUnits.ColumnWidths = {62, 110, 52, 118, 118};
     GridUnits.MinWidth = 480;
-    GridUnits.MinHeight = 120;
+    GridUnits.MinHeight = 80;
     BoxReadings.Caption = "Readings";
     RgRange.Caption = "Range";
     BoxSpan.Caption = "Span";
@@ -181,7 +181,7 @@ TTrendsWindow::TTrendsWindow(const TrendStore& store, ui::IDialogs& dialogs) : s
     BtnClose.Caption = "&Close";
     BtnClose.Cancel = true;
     ChartTrends.MinWidth = 640;
-    ChartTrends.MinHeight = 420;
+    ChartTrends.MinHeight = 360;
 
     // A fixed range follows the present moment: a minute is the shortest interval sampled.
     RefreshTimer.Interval = 60000;
