@@ -304,21 +304,21 @@ void TTrendsWindow::Reload()
     } else if (Units.units.empty()) {
         Say("No samples are kept in \"" + store_.Path() + "\" yet. Kestro keeps them while sampling is on "
             "(Options, or [Trends] Sample=true in Kestro.ini).", false);
-    } else if (!pendingUnit_.empty() && kept.empty()) {
-        Say("No samples of unit " + pendingUnit_ + " are kept yet.", false);
     }
+    const std::string missing = !pendingUnit_.empty() && kept.empty() && !Units.units.empty()
+        ? "No samples of unit " + pendingUnit_ + " are kept yet."
+        : "";
     pendingUnit_.clear();
 
-    if (RgRange.ItemIndex == Custom) {
-        const UtcSeconds from = ChartTrends.Range.FromMs / 1000, to = ChartTrends.Range.ToMs / 1000;
-        if (to > from) {
-            ShowRange(from, to, true);
-            return;
-        }
-    }
     const UtcSeconds now = UtcNow();
     const int r = std::clamp(RgRange.ItemIndex, 0, static_cast<int>(Month));
-    ShowRange(now - kRangeSeconds[r], now, true);
+    UtcSeconds from = now - kRangeSeconds[r], to = now;
+    if (RgRange.ItemIndex == Custom && ChartTrends.Range.Length() > 0) {
+        from = ChartTrends.Range.FromMs / 1000;
+        to = ChartTrends.Range.ToMs / 1000;
+    }
+    ShowRange(from, to, true);
+    if (!missing.empty()) Say(missing, false); // over "Choose a unit in the list."
 }
 
 void TTrendsWindow::EnableReadings()

@@ -362,6 +362,11 @@ TEST_F(TrendsWindowTest, BothEndsOfALinkAtOnceWithOnlyTheReadingsTheyKept)
     ASSERT_EQ(w.screen.ChartTrends.Series.size(), 1u);
     EXPECT_EQ(w.screen.ChartTrends.Series[0].Name, "0104 Link 1 distant Eb/No");
     EXPECT_EQ(w.Get<QTableView>("GridUnits")->selectionModel()->selectedRows().size(), 1);
+    // ...and is told when its unit has kept nothing.
+    w.screen.ChooseUnit("0200");
+    w.win.binder().Push();
+    EXPECT_TRUE(w.screen.ChartTrends.Series.empty());
+    EXPECT_EQ(w.Message(), "No samples of unit 0200 are kept yet.");
 }
 
 TEST_F(TrendsWindowTest, ThePictureAndTheSamplesOnShowAreWrittenWholeOrNotAtAll)
