@@ -5,6 +5,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -387,31 +388,43 @@ void TTrendsWindow::BuildChart()
     seriesReading_.clear();
     ChartTrends.Utc = ChkUtc.Checked;
     const std::vector<Reading> chosen = Chosen();
+    const std::vector<std::string> units = ChosenUnits();
+    // One pass over what was read (a unit's samples lie together), each into its series.
+    constexpr std::size_t kReadings = static_cast<std::size_t>(Reading::EbNoAlarm) + 1;
+    std::vector<std::array<std::vector<ui::ChartPoint>, kReadings>> points(units.size());
+    std::vector<std::optional<double>> alarm(units.size()); // the level last set within the span
+    std::size_t at = 0;
+    for (const Sample& s : samples_) {
+        if (at >= units.size() || units[at] != s.address) {
+            at = static_cast<std::size_t>(std::find(units.begin(), units.end(), s.address) - units.begin());
+            if (at >= units.size()) continue;
+        }
+        if (s.reading == Reading::EbNoAlarm) {
+            if (s.value) alarm[at] = s.value;
+            continue;
+        }
+        points[at][static_cast<std::size_t>(s.reading)].push_back(
+            {s.time * 1000, s.value ? *s.value : std::numeric_limits<double>::quiet_NaN(), ChartStatus(s.status)});
+    }
     int drawn = 0;
-    for (const std::string& address : ChosenUnits()) {
+    for (std::size_t u = 0; u < units.size(); ++u) {
         const HeldUnit* unit = nullptr;
-        for (const HeldUnit& u : Units.units)
-            if (u.address == address) unit = &u;
-        // The alarm level the unit was last set to within the span.
-        std::optional<double> alarm;
-        for (const Sample& s : samples_)
-            if (s.address == address && s.reading == Reading::EbNoAlarm && s.value) alarm = s.value;
+        for (const HeldUnit& h : Units.units)
+            if (h.address == units[u]) unit = &h;
         for (const Reading r : chosen) {
+            std::vector<ui::ChartPoint>& pts = points[u][static_cast<std::size_t>(r)];
+            if (pts.empty()) continue;
             const ReadingInfo& info = Info(r);
             ui::ChartSeries series;
-            series.Name = address;
+            series.Name = units[u];
             if (unit && !PlaceText(*unit).empty()) series.Name += " " + PlaceText(*unit);
             series.Name += std::string(" ") + info.caption;
             series.Unit = info.unit;
             series.LogScale = info.logScale;
-            for (const Sample& s : samples_)
-                if (s.address == address && s.reading == r)
-                    series.Points.push_back({s.time * 1000, s.value ? *s.value : std::numeric_limits<double>::quiet_NaN(),
-                                             ChartStatus(s.status)});
-            if (series.Points.empty()) continue;
-            if (r == Reading::EbNo && alarm) {
+            series.Points = std::move(pts);
+            if (r == Reading::EbNo && alarm[u]) {
                 series.HasThreshold = true;
-                series.Threshold = *alarm;
+                series.Threshold = *alarm[u];
             }
             series.IntervalMs = MedianGapMs(series.Points);
             drawn += static_cast<int>(series.Points.size());
@@ -421,7 +434,7 @@ void TTrendsWindow::BuildChart()
     }
     ++ChartTrends.Version;
     if (Units.units.empty() || problem_) return;
-    if (ChosenUnits().empty()) Say("Choose a unit in the list.", false);
+    if (units.empty()) Say("Choose a unit in the list.", false);
     else if (chosen.empty()) Say("Choose the readings to draw.", false);
     else if (drawn == 0) Say("No samples of the chosen readings in this span.", false);
     else Say("", false);
