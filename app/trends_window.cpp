@@ -352,10 +352,15 @@ void TTrendsWindow::ShowRange(UtcSeconds from, UtcSeconds to, bool keepZoom)
     if (ReadSeries(readFrom, readTo)) BuildChart();
 }
 
-bool TTrendsWindow::ReadSeries(UtcSeconds from, UtcSeconds to)
+bool TTrendsWindow::ReadSeries(UtcSeconds from, UtcSeconds to, bool append)
 {
-    samples_.clear();
-    loadedFrom_ = from;
+    if (append) {
+        // What was read from `from` on is read again: samples written late land there.
+        std::erase_if(samples_, [from](const Sample& s) { return s.time >= from; });
+    } else {
+        samples_.clear();
+        loadedFrom_ = from;
+    }
     loadedTo_ = to;
     std::vector<Reading> readings = Chosen();
     if (std::find(readings.begin(), readings.end(), Reading::EbNo) != readings.end())
@@ -540,7 +545,37 @@ void TTrendsWindow::RefreshTimerTimer()
 {
     // A span the operator typed stays put; a fixed range moves on with the time.
     if (RgRange.ItemIndex == Custom || problem_) return;
-    Reload();
+    // A month of one-minute samples takes a fifth of a second to read: each minute
+    // reads only what is new, unless the units held have changed.
+    std::string error;
+    std::vector<HeldUnit> held;
+    const auto same = [](const std::vector<HeldUnit>& a, const std::vector<HeldUnit>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const HeldUnit& x, const HeldUnit& y) {
+            return x.address == y.address && x.readings == y.readings;
+        });
+    };
+    const UtcSeconds now = UtcNow();
+    if (!store_.Held(held, error) || !same(held, Units.units) || loadedTo_ == 0 || now < loadedTo_) {
+        Reload();
+        return;
+    }
+    Units.units = std::move(held);
+    ++GridUnits.Version;
+    const UtcSeconds from = now - kRangeSeconds[std::clamp(RgRange.ItemIndex, 0, static_cast<int>(Month))];
+    const ui::TimeSpan shown = ChartTrends.Shown;
+    const bool zoomed = !(ChartTrends.Shown == ChartTrends.Range);
+    ChartTrends.SetRange({from * 1000, now * 1000});
+    if (zoomed) ChartTrends.Shown = shown;
+    EdtFrom.Text = TimeText(from, false);
+    EdtTo.Text = TimeText(now, false);
+    // Samples are written a second or so after they are taken, later while the file is
+    // busy: the last ten minutes are read again.
+    constexpr UtcSeconds kLate = 600;
+    if (!ReadSeries(std::max(loadedFrom_, loadedTo_ - kLate), now, true)) return;
+    const UtcSeconds keep = std::min<UtcSeconds>(from, ChartTrends.Shown.FromMs / 1000);
+    std::erase_if(samples_, [keep](const Sample& s) { return s.time < keep; });
+    loadedFrom_ = std::max(loadedFrom_, keep);
+    BuildChart();
 }
 
 void TTrendsWindow::ChartTrendsChange()
@@ -548,7 +583,7 @@ void TTrendsWindow::ChartTrendsChange()
     // Panned past what was read: read the span shown as well.
     const UtcSeconds from = ChartTrends.Shown.FromMs / 1000, to = (ChartTrends.Shown.ToMs + 999) / 1000;
     if (from >= loadedFrom_ && to <= loadedTo_) return;
-    if (ReadSeries(std::min(from, loadedFrom_), std::max(to, loadedTo_))) BuildChart();
+    if (ReadSeries(std::min(from, loadedFrom_), std::max(to, loadedTo_), false)) BuildChart();
 }
 
 void TTrendsWindow::ChartTrendsReading()

@@ -104,7 +104,9 @@ private:
     std::vector<std::string> ChosenUnits() const;
     // Makes from..to the chart's range; a zoom the operator made within it stays.
     void ShowRange(UtcSeconds from, UtcSeconds to, bool keepZoom);
-    bool ReadSeries(UtcSeconds from, UtcSeconds to);
+    // Reads the chosen units' readings from..to (both included) anew, or, appending,
+    // what lies from `from` on in place of what was read there before.
+    bool ReadSeries(UtcSeconds from, UtcSeconds to, bool append = false);
     void BuildChart();
     void Say(const std::string& text, bool problem);
     void EnableReadings();

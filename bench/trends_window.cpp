@@ -123,6 +123,14 @@ int main(int argc, char** argv)
         std::printf("30-day range: read and series %.1f ms CPU, drawn at %dx%d %.1f ms CPU (%zu points in %zu series)\n",
                     t1 - t0, image.width(), image.height(), t2 - t1, points, screen.ChartTrends.Series.size());
     }
+    // A minute on: the range follows the clock, reading only the last minutes again.
+    for (int pass = 0; pass < 3; ++pass) {
+        clock.now.minute += 1;
+        const double t0 = CpuMs();
+        screen.RefreshTimerTimer();
+        const double t1 = CpuMs();
+        std::printf("a minute on: the month followed in %.1f ms CPU\n", t1 - t0);
+    }
     SetClock(nullptr);
     return 0;
 }

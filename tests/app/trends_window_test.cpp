@@ -239,11 +239,44 @@ TEST_F(TrendsWindowTest, EachRangeEndsNowAndDrawsTheChosenReadingsOfTheFirstUnit
         }
     EXPECT_EQ(unlocked, 2);
 
-    // Ten minutes on, the fixed range follows the clock.
+    // Ten minutes on, the fixed range follows the clock and the new samples are drawn;
+    // a sample written after the minute it was taken in is drawn at the next minute.
+    const auto round = [this](UtcSeconds t) {
+        store->Add({S(t, "0100", Reading::EbNo, 9.0), S(t, "0100", Reading::Ber, 1e-8),
+                    S(t, "0100", Reading::EbNoAlarm, 6.5)});
+        store->Flush();
+    };
+    round(kNow + 300);
     clock.Advance(10 * 60 * 1000);
     w.screen.RefreshTimerTimer();
     w.win.binder().Push();
     EXPECT_EQ(w.Chart()->range(), (ui::TimeSpan{(kNow + 600 - 86400) * 1000, (kNow + 600) * 1000}));
+    round(kNow + 600);
+    clock.Advance(60 * 1000);
+    w.screen.RefreshTimerTimer();
+    w.win.binder().Push();
+    const ui::TimeSpan day{(kNow + 660 - 86400) * 1000, (kNow + 660) * 1000};
+    EXPECT_EQ(w.Chart()->range(), day);
+    const std::vector<ui::ChartSeries> followed = w.screen.ChartTrends.Series;
+    ASSERT_EQ(followed.size(), 2u);
+    const std::vector<ui::ChartPoint>& pts = followed[0].Points;
+    ASSERT_FALSE(pts.empty());
+    EXPECT_EQ(pts.front().TimeMs, (kNow - 285 * kFiveMinutes) * 1000) << "the first sample within the day";
+    EXPECT_EQ(pts.back().TimeMs, (kNow + 600) * 1000);
+    EXPECT_EQ(pts.back().Value, 9.0);
+    EXPECT_EQ(followed[0].Threshold, 6.5) << "the level last set";
+    // What the minutes gathered is what reading the day afresh gives.
+    w.Click("BtnRefresh");
+    ASSERT_EQ(w.screen.ChartTrends.Series.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& a = followed[i].Points;
+        const auto& b = w.screen.ChartTrends.Series[i].Points;
+        ASSERT_EQ(a.size(), b.size()) << i;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            ASSERT_TRUE(a[k].TimeMs == b[k].TimeMs && (a[k].Value == b[k].Value || (std::isnan(a[k].Value) && std::isnan(b[k].Value))))
+                << i << " " << k;
+    }
+    EXPECT_EQ(w.Chart()->range(), day);
 }
 
 TEST_F(TrendsWindowTest, ZoomPanAndResetOnTheChartAndASpanTypedByTheOperator)
