@@ -84,8 +84,7 @@ public:
     void ChartTrendsReading();
     void RefreshTimerTimer();
 
-    // Opens on one unit (a modem's status view asks for its own): that unit
-    // chosen alone, its Eb/No and BER drawn if nothing else is chosen.
+    // Shows one unit alone, with the readings chosen; says so when it has kept nothing.
     void ChooseUnit(const std::string& address);
     // Reads the units held again and draws the chosen ones over the range.
     void Reload();
