@@ -124,7 +124,7 @@ do_demo() {
   rm -f "$demo/ttyCOM1" "$demo/sim-control"
   # The simulated station; faults can be raised while the program watches:
   #   echo "fault 1100 rx 1" > demo/sim-control      echo "clear 1100" > demo/sim-control
-  "$bin/sim/kestro-sim" --link "$demo/ttyCOM1" --control-fifo "$demo/sim-control" --exit-with-parent \
+  "$bin/sim/kestro-sim" --living --link "$demo/ttyCOM1" --control-fifo "$demo/sim-control" --exit-with-parent \
     </dev/null >"$demo/sim.log" 2>&1 &
   demo_pids+=($!)
   for _ in $(seq 50); do [ -e "$demo/ttyCOM1" ] && break; sleep 0.1; done
@@ -134,6 +134,7 @@ do_demo() {
   export KESTRO_COM1="$demo/ttyCOM1"
   echo "Demo folder: $demo (COM1 is the simulated station at $(readlink "$demo/ttyCOM1"))"
   echo "Raise a fault while it runs:  echo \"fault 1100 rx 1\" > $demo/sim-control   (\"clear 1100\" to clear it)"
+  echo "Or a rain fade on LAGOS-1:     echo \"fade 1100 8 15\" > $demo/sim-control   (8 dB for 15 minutes; Trends shows it)"
 
   if [ -n "${DISPLAY:-}" ]; then
     "$bin/app/kestro"

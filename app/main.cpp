@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "app/detail_screens.h"
 #include "app/headless.h"
 #include "app/topmodule.h"
+#include "app/trends_command.h"
+#include "app/trends_window.h"
 #include "serial/comms.h"
 #include "support/folder.h"
 #include "support/options.h"
@@ -25,6 +29,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: kestro [--headless] [--listen [ADDRESS:]PORT] | --help | --version\n"
+    "       kestro --export-trends ADDRESS [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
     "\n"
     "Kestro monitors and controls a satellite earth station over one serial line.\n"
     "The serial port is chosen in the program and remembered in \"comms.txt\".\n"
@@ -40,7 +45,7 @@ const char* const kUsage =
     "                           standard error. SIGTERM or SIGINT stop it cleanly\n"
     "                           (exit 0); exit 1 when the port or the address cannot\n"
     "                           be opened, 3 when the port is lost while polling.\n"
-    "\n"
+    "%s"    "\n"
     "Files (set-ups, comms.txt, ports.txt, logs, captures) are kept in one folder:\n"
     "  the folder named by KESTRO_HOME, if set;\n"
     "  else, when installed, the user's data folder ($XDG_DATA_HOME/kestro,\n"
@@ -55,7 +60,13 @@ const char* const kUsage =
     "  LineSpeed=true           ask the next unit as soon as a reply is in, not on\n"
     "                           the next 50 ms tick (the units' delays still apply)\n"
     "  KeepWatching=true        reserved: read, not yet acted upon\n"
-    "Every option is false when missing.\n";
+    "  [Trends]\n"
+    "  Sample=true              keep the modems' link quality in \"Trends.sqlite\",\n"
+    "  IntervalMinutes=5        one sample of each reading every 1 to 60 minutes;\n"
+    "                           the \"Trends\" button draws them\n"
+    "Every flag is false when missing.\n";
+
+void PrintUsage(FILE* to) { std::fprintf(to, kUsage, kestro::kExportTrendsUsage); }
 
 } // namespace
 
@@ -70,8 +81,17 @@ int main(int argc, char** argv)
             return 0;
         }
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::fputs(kUsage, stdout);
+            PrintUsage(stdout);
             return 0;
+        }
+        if (!std::strcmp(argv[i], "--export-trends")) {
+            // Everything after it is the export's; no window, no port.
+            QCoreApplication app(argc, argv);
+            QCoreApplication::setApplicationName("Kestro");
+            const kestro::FolderChoice folder = kestro::InitProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+            if (!folder.error.empty()) std::fprintf(stderr, "kestro: %s\n", kestro::FolderNote(folder).c_str());
+            std::ios::sync_with_stdio(true);
+            return kestro::ExportTrendsCommand(std::vector<std::string>(argv + i + 1, argv + argc), std::cout, std::cerr);
         }
         if (!std::strcmp(argv[i], "--headless")) {
             headless = true;
@@ -80,7 +100,8 @@ int main(int argc, char** argv)
             kestro::ListenAddress where;
             std::string error;
             if (!kestro::ParseListen(value, where, error)) {
-                std::fprintf(stderr, "kestro: --listen: %s\n\n%s", error.c_str(), kUsage);
+                std::fprintf(stderr, "kestro: --listen: %s\n\n", error.c_str());
+                PrintUsage(stderr);
                 return 2;
             }
             listen = where;
@@ -96,7 +117,8 @@ int main(int argc, char** argv)
         // No display is needed: a core application, and no widget is ever made.
         QCoreApplication app(argc, argv);
         if (argc > 1) {
-            std::fprintf(stderr, "kestro: unknown option %s\n\n%s", argv[1], kUsage);
+            std::fprintf(stderr, "kestro: unknown option %s\n\n", argv[1]);
+            PrintUsage(stderr);
             return 2;
         }
         QCoreApplication::setApplicationName("Kestro");
@@ -108,7 +130,8 @@ int main(int argc, char** argv)
     // Qt takes its own options (-platform, -style ...); anything left is not ours either.
     QApplication app(argc, argv);
     if (argc > 1) {
-        std::fprintf(stderr, "kestro: unknown option %s\n\n%s", argv[1], kUsage);
+        std::fprintf(stderr, "kestro: unknown option %s\n\n", argv[1]);
+        PrintUsage(stderr);
         return 2;
     }
     QApplication::setStyle(QStyleFactory::create("Fusion"));
@@ -151,6 +174,25 @@ int main(int argc, char** argv)
         alarmWindow->Activate();
     };
 
+    // The Trends window reads "Trends.sqlite"; the store is made when the window is first
+    // opened, so a station that never samples gets no database.
+    std::unique_ptr<kestro::TrendStore> trendStore;
+    std::unique_ptr<kestro::TTrendsWindow> trendsScreen;
+    QPointer<kestro::ui::qt::ScreenWindow> trendsWindow;
+    top.ShowTrends = [&] {
+        // The window itself says when the file cannot be read.
+        if (!trendStore) {
+            trendStore = std::make_unique<kestro::TrendStore>(kestro::TrendStore::Options{}, nullptr);
+            trendStore->Flush(); // a new file gets its tables before the window reads it
+        }
+        if (!trendsScreen) trendsScreen = std::make_unique<kestro::TTrendsWindow>(*trendStore, dialogs);
+        if (!trendsWindow) {
+            trendsWindow = new kestro::ui::qt::ScreenWindow(*trendsScreen);
+            trendsWindow->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        trendsWindow->Activate();
+    };
+
     // The northbound interface, when asked for, watches the same polling.
     std::string error;
     const auto northbound = kestro::StartNorthbound(top.Poll, listen, stderr, error);
@@ -167,6 +209,7 @@ int main(int argc, char** argv)
     top.ApplyOptions(kestro::ReadOptions());
     const int result = app.exec();
     delete alarmWindow.data();
+    delete trendsWindow.data();
     // The journal goes before the main window's logic: nothing may tell it of a poll or a port now.
     top.Watchers.clear();
     top.Journal = nullptr;

@@ -233,6 +233,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     KCONTROL(BtnAlarms);
     KCONTROL(LblAlarms);
     KCONTROL(BtnOptions);
+    KCONTROL(BtnTrends);
     KCONTROL(BtnHelp);
     KCONTROL(BtnQuit);
     KCONTROL(StatusBox);
@@ -256,6 +257,8 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     BtnHelp.Caption = "&Help";
     BtnQuit.Caption = "&Quit";
     BtnOptions.Caption = "&Options";
+    BtnTrends.Caption = "&Trends";
+    BtnTrends.Hint = "The link quality over time: Eb/No, BER and the other readings sampled from the modems";
     LblWatched.Message = true;
     LblWatched.Bold = true;
     LblPortState.FontColor = Colours::Red;
@@ -294,6 +297,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     BtnSaveSystemSetup.OnClick = [this] { BtnSaveSystemSetupClick(); };
     BtnAlarms.OnClick = [this] { BtnAlarmsClick(); };
     BtnOptions.OnClick = [this] { BtnOptionsClick(); };
+    BtnTrends.OnClick = [this] { BtnTrendsClick(); };
     OptionsDialog.OnSaved = [this](const Options& o) { ApplyOptions({o, {}}); };
     Timer1.OnTimer = [this] { Timer1Timer(); };
     comms_.OnCaptureStopped = [this] { RefreshCaptureCaption(); };
@@ -373,6 +377,7 @@ std::vector<ui::Place> TTopModule::Layout() const
         {"BtnQuit", "FrameBox", 7, 0},
         {"ALtimes", "FrameBox", 8, 0}, {"Label107", "ALtimes", 0, 0},
         {"BtnOptions", "FrameBox", 9, 0},
+        {"BtnTrends", "FrameBox", 10, 0},
 
         {"StatusBox", "", 2, 0, 1, 2},
         {"Label106", "StatusBox", 0, 0}, {"LblComms", "StatusBox", 0, 1}, {"Label18", "StatusBox", 0, 2},
@@ -429,6 +434,11 @@ void TTopModule::BtnAlarmsClick()
 }
 
 void TTopModule::BtnOptionsClick() { dialogs_.ShowModal(OptionsDialog); }
+
+void TTopModule::BtnTrendsClick()
+{
+    if (ShowTrends) ShowTrends();
+}
 
 void TTopModule::ApplyOptions(const OptionsRead& read)
 {

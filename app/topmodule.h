@@ -96,6 +96,8 @@ public:
     ui::Label LblAlarms;
     // The program's own options ("Kestro.ini").
     ui::Button BtnOptions;
+    // The link-quality history ("Trends.sqlite").
+    ui::Button BtnTrends;
 
     // The editing screens, shown inside this window.
     TLinkEdit LinkEdit;
@@ -115,6 +117,7 @@ public:
     void BtnSaveSystemSetupClick();
     void BtnAlarmsClick();
     void BtnOptionsClick();
+    void BtnTrendsClick();
     // The options read at start, or saved by the Options dialog, take effect; a
     // file that could not be read is said once.
     void ApplyOptions(const OptionsRead& read);
@@ -141,6 +144,8 @@ public:
     const AlarmJournal* Journal = nullptr;
     // Opens the Alarm Journal window (the program installs it).
     std::function<void()> ShowAlarms;
+    // Opens the Trends window (the program installs it).
+    std::function<void()> ShowTrends;
     // Shows the journal's active and unacknowledged alarms in LblAlarms.
     void RefreshAlarmCounts();
     // An icon's tooltip: each configured unit of the end, one line each.

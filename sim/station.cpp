@@ -1,4 +1,5 @@
 #include "sim/station.h"
+#include "sim/living.h"
 
 #include "sim/unit.h"
 
@@ -13,6 +14,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -126,6 +130,8 @@ const char* const kHelp =
     "  noise ADDR COUNT           send COUNT noise bytes before every reply\n"
     "  slow ADDR MS               delay every reply by MS milliseconds more\n"
     "  heal ADDR                  remove every injected communication fault of the unit\n"
+    "  fade ADDR [DB] [MINUTES]   a rain fade on the modem's receiver from now (default 6 dB for\n"
+    "                             10 minutes); the station must be living (\"living\" in its file)\n"
     "  seed N                     restart the random choices from seed N\n"
     "  reset                      put the station back as it was loaded\n"
     "  help                       this text";
@@ -139,7 +145,22 @@ struct Station::Impl {
     std::uint64_t seed = 1;
     std::mt19937_64 rng{1};
     std::map<int, Unit> units;
+    detail::Living living;
+    bool livingAsked = false; // living whatever the file says (kestro-sim --living)
+    std::function<long long()> clock; // UTC milliseconds; empty: the computer's clock
 
+    long long NowMs() const
+    {
+        if (clock) return clock();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+    // A living station's readings as they stand now.
+    void Live()
+    {
+        if (living.options.on) living.Update(units, seed, NowMs());
+    }
+    bool LoadLiving(const QJsonValue& v, std::string& error);
     bool Load(const std::string& text, std::string& error);
     bool LoadUnit(const QJsonObject& o, std::set<std::string>& given, std::string& error);
     Reply Exchange(const std::string& line);
@@ -398,6 +419,7 @@ bool Station::Impl::Load(const std::string& text, std::string& error)
         }
         seed = static_cast<std::uint64_t>(d);
     }
+    if (root.contains("living") && !LoadLiving(root.value("living"), error)) return false;
     if (!root.value("units").isArray() || root.value("units").toArray().isEmpty()) {
         error = "the station file has no \"units\"";
         return false;
@@ -497,6 +519,73 @@ bool Station::Impl::Load(const std::string& text, std::string& error)
     return true;
 }
 
+namespace {
+std::string Fixed(double v)
+{
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+} // namespace
+
+// "living": true, or an object of the weather's figures, each optional.
+bool Station::Impl::LoadLiving(const QJsonValue& v, std::string& error)
+{
+    detail::LivingOptions& o = living.options;
+    if (v.isBool()) {
+        o.on = v.toBool();
+        return true;
+    }
+    if (!v.isObject()) {
+        error = "\"living\" is true, false or an object of the weather's figures";
+        return false;
+    }
+    o.on = true;
+    const QJsonObject obj = v.toObject();
+    struct Figure {
+        const char* key;
+        double* value;
+        double min, max;
+    };
+    double fadeMinutesMin = o.fadeMinMinutes, fadeMinutesMax = o.fadeMaxMinutes;
+    double on = 1;
+    const Figure figures[] = {
+        {"on", &on, 0, 1},
+        {"driftDb", &o.driftDb, 0, 5},
+        {"fadesPerDay", &o.fadesPerDay, 0, 24},
+        {"fadeMinDb", &o.fadeMinDb, 0.5, 30},
+        {"fadeMaxDb", &o.fadeMaxDb, 0.5, 30},
+        {"fadeMinMinutes", &fadeMinutesMin, 1, 240},
+        {"fadeMaxMinutes", &fadeMinutesMax, 1, 240},
+        {"powerControlDb", &o.powerControlDb, 0, 20},
+        {"lockDb", &o.lockDb, 0, 10},
+    };
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string key = it.key().toStdString();
+        const Figure* f = nullptr;
+        for (const Figure& g : figures)
+            if (key == g.key) f = &g;
+        if (!f) {
+            error = "\"living\": unknown field \"" + key + "\"";
+            return false;
+        }
+        const double d = it.value().isBool() ? (it.value().toBool() ? 1 : 0) : it.value().toDouble(-1e9);
+        if (!(d >= f->min && d <= f->max)) {
+            error = "\"living\": \"" + key + "\" must be a number from " + Fixed(f->min) + " to " + Fixed(f->max);
+            return false;
+        }
+        *f->value = d;
+    }
+    o.on = on != 0;
+    o.fadeMinMinutes = static_cast<int>(fadeMinutesMin);
+    o.fadeMaxMinutes = static_cast<int>(fadeMinutesMax);
+    if (o.fadeMaxDb < o.fadeMinDb || o.fadeMaxMinutes < o.fadeMinMinutes) {
+        error = "\"living\": a fade's most is less than its least";
+        return false;
+    }
+    return true;
+}
+
 Reply Station::Impl::Exchange(const std::string& line)
 {
     // "<" address "/" mnemonic then "?" or "=" value.
@@ -507,6 +596,7 @@ Reply Station::Impl::Exchange(const std::string& line)
     if (it == units.end()) return {};
     Unit& u = it->second;
     if (u.inject.silent) return {};
+    Live();
     // Distant units hear the station only over a local modem's carrier.
     if (!u.via.empty() && !AnyCarrier(u.via)) return {};
 
@@ -619,6 +709,13 @@ std::string Station::Impl::Show(const Unit& u) const
         << " ms";
     for (const auto& [m, c] : j.refuse) out << ", " << m << " " << c;
     if (u.family == Family::Modem) out << "\n  config " << u.config;
+    if (u.family == Family::Modem && living.options.on) {
+        const long long now = NowMs();
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "\n  living: Eb/No %.1f dB, fade %.1f dB, power increase %.1f dB", living.EbNo(units, seed, u.address, now),
+                      living.FadeDb(seed, u.address, now), living.PowerIncrease(units, seed, u.address, now));
+        out << buf;
+    }
     return out.str();
 }
 
@@ -655,20 +752,44 @@ std::string Station::Impl::Control(const std::string& rawLine)
         std::string e;
         if (!fresh.Load(json, e)) return "ERROR: " + e;
         units = std::move(fresh.units);
+        living = std::move(fresh.living);
+        if (livingAsked) living.options.on = true;
         rng.seed(seed);
         return "OK station reset";
     }
 
     static const std::set<std::string> kUnitCommands = {
         "show", "fault", "alarm", "clear", "online", "carrier", "set", "ask", "event", "stat", "silent",
-        "refuse", "garble", "wrongaddr", "wrongmne", "noise", "slow", "heal",
+        "refuse", "garble", "wrongaddr", "wrongmne", "noise", "slow", "heal", "fade",
     };
     if (!kUnitCommands.count(cmd)) return "ERROR: unknown command \"" + w[0] + "\" (try help)";
     Unit* u = Find(w.size() > 1 ? w[1] : std::string{}, error);
     if (!u) return error;
     const std::string at = " at " + Addr(u->address);
 
-    if (cmd == "show") return Show(*u);
+    if (cmd == "show") {
+        Live();
+        return Show(*u);
+    }
+    if (cmd == "fade") {
+        if (u->family != Family::Modem) return "ERROR: " + Addr(u->address) + " is not a modem: a fade is met by a demodulator";
+        if (!living.options.on) return "ERROR: the station is not living: its readings stand still (\"living\" in the station file)";
+        double depth = 6;
+        int minutes = 10;
+        if (w.size() > 2) {
+            char* end = nullptr;
+            depth = std::strtod(w[2].c_str(), &end);
+            if (end == w[2].c_str() || *end || !(depth >= 0.5 && depth <= 30))
+                return "ERROR: the depth is 0.5 to 30 dB (usage: fade ADDR [DB] [MINUTES])";
+        }
+        if (w.size() > 3 && !ParseCount(w[3], minutes, 240)) return "ERROR: the fade lasts 1 to 240 minutes";
+        if (minutes < 1) return "ERROR: the fade lasts 1 to 240 minutes";
+        living.StartFade(u->address, depth, minutes, NowMs());
+        Live();
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "OK a fade of %.1f dB for %d min at %s from now", depth, minutes, Addr(u->address).c_str());
+        return buf;
+    }
     if (cmd == "fault") {
         if (auto e = need(4, "fault ADDR GROUP CODE"); !e.empty()) return e;
         std::string group = w[2];
@@ -814,6 +935,19 @@ void Station::SetSeed(std::uint64_t seed)
     std::lock_guard lock(impl_->mutex);
     impl_->seed = seed;
     impl_->rng.seed(seed);
+}
+
+void Station::SetLiving(bool on)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->living.options.on = on;
+    impl_->livingAsked = on;
+}
+
+void Station::SetClock(std::function<long long()> nowMs)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->clock = std::move(nowMs);
 }
 
 Reply Station::Exchange(const std::string& commandLine)

@@ -14,6 +14,7 @@
 // The station is thread-safe: Exchange() (the port thread) and Control() (a
 // test or the control channel) may be called at the same time.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,13 @@ public:
     // changes (no flag is cleared, no random choice is used up). For tests that
     // compare what a screen shows with what the unit holds.
     std::vector<std::string> Peek(const std::string& address, const std::vector<std::string>& queries) const;
+
+    // The clock a living station's readings follow (UTC milliseconds since 1970);
+    // the computer's own unless a test gives another.
+    void SetClock(std::function<long long()> nowMs);
+    // Makes the readings move as if the station file said "living": true (they
+    // keep moving after a "reset").
+    void SetLiving(bool on);
 
     std::vector<UnitInfo> Units() const;
     std::string Name() const;

@@ -64,6 +64,23 @@ std::string CsvNumber(double value)
     return std::string(buf, r.ptr);
 }
 
+std::string TrendsCsv(std::span<const Sample> samples)
+{
+    std::string text = std::string(kTrendsCsvHeader) + "\r\n";
+    text.reserve(text.size() + samples.size() * 48);
+    for (const Sample& s : samples) {
+        text += IsoUtc(s.time);
+        text += ',';
+        text += s.address;
+        text += ',';
+        text += ReadingName(s.reading);
+        text += ',';
+        if (s.value) text += CsvNumber(*s.value);
+        text += "\r\n";
+    }
+    return text;
+}
+
 bool WriteTrendsCsv(const TrendStore& store, const std::string& address, UtcSeconds from, UtcSeconds to,
                     std::ostream& out, std::string& error, long long* rows)
 {
@@ -76,18 +93,7 @@ bool WriteTrendsCsv(const TrendStore& store, const std::string& address, UtcSeco
     std::vector<Sample> samples;
     if (!readings.empty() && !store.Read(address, readings, from, to, samples, error)) return false;
 
-    std::string text = std::string(kTrendsCsvHeader) + "\r\n";
-    for (const Sample& s : samples) {
-        text += IsoUtc(s.time);
-        text += ',';
-        text += s.address;
-        text += ',';
-        text += ReadingName(s.reading);
-        text += ',';
-        if (s.value) text += CsvNumber(*s.value);
-        text += "\r\n";
-    }
-    out << text;
+    out << TrendsCsv(samples);
     if (rows) *rows = static_cast<long long>(samples.size());
     return true;
 }

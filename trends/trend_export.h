@@ -6,6 +6,7 @@
 // empty value. Lines end in CR LF, as Kestro's other CSV files do.
 #include <limits>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ std::optional<TrendSpan> ExportSpan(std::string_view fromDay, std::string_view t
 // A value as the CSV holds it: the shortest text that reads back as the same
 // number ("12.3", "1e-07", "1").
 std::string CsvNumber(double value);
+
+// The header and one row per sample, in the order given.
+std::string TrendsCsv(std::span<const Sample> samples);
 
 // Writes every reading held for the unit with from <= time < to. False with
 // error when the database cannot be read (nothing has then been written);

@@ -34,6 +34,8 @@ const char* const kUsage =
     "  --exit-on-eof         stop when standard input ends (by default it keeps running)\n"
     "  --exit-with-parent    stop when the process that started it ends\n"
     "  --print-station       print the built-in station file and exit\n"
+    "  --living              the readings move (drift, rain fades) as if the station\n"
+    "                        file said \"living\": true\n"
     "The first line on standard output is the line to open. Control commands are read\n"
     "line by line from standard input (and the control pipe); \"help\" lists them, \"quit\" stops.\n";
 
@@ -57,7 +59,7 @@ struct Options {
     std::string station, link, device, fifo;
     long baud = 9600, turnaround = 10;
     std::optional<long> seed;
-    bool exitOnEof = false, exitWithParent = false, printStation = false;
+    bool exitOnEof = false, exitWithParent = false, printStation = false, living = false;
 };
 
 bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
@@ -93,6 +95,7 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
         else if (a == "--exit-on-eof") o.exitOnEof = true;
         else if (a == "--exit-with-parent") o.exitWithParent = true;
         else if (a == "--print-station") o.printStation = true;
+        else if (a == "--living") o.living = true;
         else if (a == "--help" || a == "-h") { error = "help"; return false; }
         else { error = "unknown option " + a; return false; }
     }
@@ -155,6 +158,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (opt.seed) station->SetSeed(static_cast<std::uint64_t>(*opt.seed));
+    if (opt.living) station->SetLiving(true);
     const auto unitCount = station->Units().size();
     const std::string name = station->Name();
 

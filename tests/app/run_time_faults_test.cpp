@@ -58,30 +58,7 @@ private:
     void (*old_signal_)(int) = nullptr;
 };
 
-// Folder permissions as an ordinary user meets them: the superuser's power to
-// write where the permissions say no is laid down for this thread while the
-// guard lives, and taken up again afterwards. Nothing changes for other users.
-class WithoutOverridingPermissions {
-public:
-    WithoutOverridingPermissions()
-    {
-        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~WithoutOverridingPermissions()
-    {
-        if (lowered_) ::syscall(SYS_capset, &header_, saved_);
-    }
-    WithoutOverridingPermissions(const WithoutOverridingPermissions&) = delete;
-    WithoutOverridingPermissions& operator=(const WithoutOverridingPermissions&) = delete;
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool lowered_ = false;
-};
+using test::WithoutOverridingPermissions;
 
 bool EndsOnAWholeLine(const std::string& text) { return text.empty() || text.back() == '\n'; }
 

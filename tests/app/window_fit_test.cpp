@@ -18,6 +18,7 @@
 
 #include "app/alarm_journal.h"
 #include "app/alarm_window.h"
+#include "app/trends_window.h"
 #include "app/alogging.h"
 #include "app/detail_screens.h"
 #include "protocol/identification.h"
@@ -70,6 +71,8 @@ protected:
     std::unique_ptr<TScrSaveSys> saveSys;
     std::unique_ptr<AlarmJournal> journal;
     std::unique_ptr<TAlarmWindow> alarms;
+    std::unique_ptr<TrendStore> trendStore;
+    std::unique_ptr<TTrendsWindow> trends;
 
     // A station whose every text is as long as the set-up allows, the main window showing its last link.
     void FillStation()
@@ -108,6 +111,11 @@ protected:
         alarms = std::make_unique<TAlarmWindow>(*journal, dialogs);
         Open(*alarms);
         all.push_back({"alarm journal", alarms.get()});
+        trendStore = std::make_unique<TrendStore>(TrendStore::Options{}, nullptr);
+        trendStore->Flush();
+        trends = std::make_unique<TTrendsWindow>(*trendStore, dialogs);
+        Open(*trends);
+        all.push_back({"trends window", trends.get()});
         Open(top->OptionsDialog);
         all.push_back({"options dialog", &top->OptionsDialog});
         Open(comms);

@@ -2,6 +2,9 @@
 // Guards for the program-wide state a test changes: each puts back what was
 // there when it was made, however the test ends.
 #include <cstdlib>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <optional>
 #include <string>
 
@@ -52,6 +55,31 @@ public:
 
 private:
     PrintState old_;
+};
+
+// Folder permissions as an ordinary user meets them: the superuser's power to
+// write where the permissions say no is laid down for this thread while the
+// guard lives, and taken up again afterwards. Nothing changes for other users.
+class WithoutOverridingPermissions {
+public:
+    WithoutOverridingPermissions()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutOverridingPermissions()
+    {
+        if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutOverridingPermissions(const WithoutOverridingPermissions&) = delete;
+    WithoutOverridingPermissions& operator=(const WithoutOverridingPermissions&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
 };
 
 } // namespace kestro::test
