@@ -1,7 +1,7 @@
 #pragma once
-// The states and steps of the summary cycle. A state is what the operator is
-// looking at; a step is where the current exchange stands. The step numbers are
-// the ones the capture file writes ("[Pno]", "[pn ]"), so they never change.
+// The steps of the poller. A state (system/poll_state.h) is what the operator
+// is looking at; a step is where the current exchange stands. The step numbers
+// are the ones the capture file writes ("[Pno]", "[pn ]"), so they never change.
 #include "system/poll_state.h"
 
 namespace kestro {
@@ -14,6 +14,7 @@ enum class CycleStep : int {
     AskModem2Fault = 5, ReadModem2Fault = 6, AskModem2Online = 7, ReadModem2Online = 8,
     AskTrans1Status = 15, ReadTrans1Status = 16, AskTrans1Online = 17, ReadTrans1Online = 18,
     AskTrans2Status = 19, ReadTrans2Status = 20, AskTrans2Online = 21, ReadTrans2Online = 22,
+    // A switch's fault word: asked in the tick that begins its end (51 never ends a tick).
     AskSwitchFault = 51, ReadSwitchFault = 52,
     // Identification (states DetMod and DetTra)
     AskIdentity = 1, ReadIdentity = 2, TurnOnRf = 10, SendTxo = 11, ReadTxo = 12,

@@ -6,8 +6,8 @@
 // note lines, the waiting box, the capture and help buttons, the step timer
 // with its request handling, the send and reply logic, the one-parameter edit
 // exchange (confirmation from a timer, steps 103 and 104) and the step runner
-// (steps/step_runner.h) over its tables of command steps. It supplies its own views, its tables and the
-// handlers of its replies.
+// (steps/step_runner.h) over its tables of command steps. It supplies its own
+// views, its tables and the handlers of its replies.
 //
 // Shape of a tick (Timer2Timer): lower the delay or the waiting countdown; when
 // the delay has run out, take up a posted request or state name (never while a
