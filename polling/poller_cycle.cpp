@@ -36,7 +36,8 @@ std::span<const Poller::Command> Poller::CycleCommands()
         {S::AskModem1Online, "RED?", {}, {}, &P::OnOnline, &P::OnOnline, nullptr, &P::AskUnit},
         {S::AskModem2Fault, "FLT?", {}, {}, &P::OnModemFault, &P::OnModemFault, nullptr, &P::AskUnit},
         {S::AskModem2Online, "RED?", {}, {}, &P::OnOnline, &P::OnOnline, nullptr, &P::AskUnit},
-        {S::AskTrans1Status, "SFS?", {}, {}, &P::OnTransceiverStatus, &P::OnTransceiverStatus, nullptr, &P::AskTrans1Status},
+        {S::AskTrans1Status, "SFS?", {}, {}, &P::OnTransceiverStatus, &P::OnTransceiverStatus, nullptr,
+         &P::AskTrans1Status},
         {S::AskTrans1Online, "ONL?", {}, {}, &P::OnOnline, &P::OnOnline, nullptr, &P::AskTrans1Online},
         {S::AskTrans2Status, "SFS?", {}, {}, &P::OnTransceiverStatus, &P::OnTransceiverStatus, nullptr, &P::AskUnit},
         {S::AskTrans2Online, "ONL?", {}, {}, &P::OnOnline, &P::OnOnline, nullptr, &P::AskUnit},
@@ -47,18 +48,19 @@ std::span<const Poller::Command> Poller::CycleCommands()
 
 namespace {
 
-// The unit each step of the cycle asks or reads, and whether it asks for the
-// unit's faults (or status) or which unit of a pair is online.
+// The unit each step of the cycle asks or reads: its fault (or status) steps
+// and its online steps. A switch answers for its end as its Modem 1.
 struct UnitSteps {
     Unit unit;
     CycleStep askFault, readFault, askOnline, readOnline;
 };
+using S = CycleStep;
 constexpr UnitSteps kUnitSteps[] = {
-    {Unit::Modem1, CycleStep::NextEnd, CycleStep::ReadModem1Fault, CycleStep::AskModem1Online, CycleStep::ReadModem1Online},
-    {Unit::Modem2, CycleStep::AskModem2Fault, CycleStep::ReadModem2Fault, CycleStep::AskModem2Online, CycleStep::ReadModem2Online},
-    {Unit::Trans1, CycleStep::AskTrans1Status, CycleStep::ReadTrans1Status, CycleStep::AskTrans1Online, CycleStep::ReadTrans1Online},
-    {Unit::Trans2, CycleStep::AskTrans2Status, CycleStep::ReadTrans2Status, CycleStep::AskTrans2Online, CycleStep::ReadTrans2Online},
-    {Unit::Modem1, CycleStep::AskSwitchFault, CycleStep::ReadSwitchFault, CycleStep::AskSwitchFault, CycleStep::ReadSwitchFault},
+    {Unit::Modem1, S::NextEnd, S::ReadModem1Fault, S::AskModem1Online, S::ReadModem1Online},
+    {Unit::Modem2, S::AskModem2Fault, S::ReadModem2Fault, S::AskModem2Online, S::ReadModem2Online},
+    {Unit::Trans1, S::AskTrans1Status, S::ReadTrans1Status, S::AskTrans1Online, S::ReadTrans1Online},
+    {Unit::Trans2, S::AskTrans2Status, S::ReadTrans2Status, S::AskTrans2Online, S::ReadTrans2Online},
+    {Unit::Modem1, S::AskSwitchFault, S::ReadSwitchFault, S::AskSwitchFault, S::ReadSwitchFault},
 };
 
 Unit UnitOfStep(CycleStep step)
