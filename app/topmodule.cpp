@@ -277,7 +277,7 @@ TTopModule::TTopModule(TSerialComms& comms, ILink& link, ui::IDialogs& dialogs, 
     for (EditHooks* h : {&LinkEdit.Hooks, &SwitchConfig.Hooks}) {
         h->StopPolling = [this] { Timer1.Enabled = false; };
         h->StartPolling = [this] { Timer1.Enabled = true; };
-        h->GoToState = [this](const std::string& s) { Poll.Request(PollStateNamed(s), Poll.LinkRecord); };
+        h->GoToState = [this](PollState s) { Poll.Request(s, Poll.LinkRecord); };
         h->RedrawSummary = [this] { RedrawSummary(); };
         h->RecomputeSystemActive = [this] { RecomputeSystemActive(); };
         h->ResetCounters = [this] { Poll.ResetCounters(); };

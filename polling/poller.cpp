@@ -7,6 +7,7 @@
 #include "support/clock.h"
 #include "support/freshness.h"
 #include "support/support6.h"
+#include "support/text.h"
 
 namespace kestro {
 
@@ -138,11 +139,12 @@ void Poller::EnterOneLink()
     }
 }
 
-void Poller::Send(const std::string& command, CycleStep next)
+void Poller::SendStep(const std::string& command, CycleStep reply)
 {
     int sent = StepNumber(Step);
     Engine.SendCommand(command, sent);
-    Step = next;
+    LastMnemonic = Mid(command, 1, 3);
+    Step = reply;
 }
 
 bool Poller::LinkLogged(int record) const

@@ -1,12 +1,14 @@
 #pragma once
 // The poller: the summary cycle on its 50 ms timer, one step per tick, with
 // identification of a unit before its detail screen opens and the link logs
-// (the automatic log and the configuration-change entry). It owns the station
+// (the automatic log and the configuration-change entry), each a table of
+// steps on the step runner the detail screens use too. It owns the station
 // table, the polling state and the transaction engine; what it learns goes to
 // its watchers, and what a window would show goes to its view. The main window
 // is one view; the headless runner has none.
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "protocol/identification.h"
 #include "protocol/transaction.h"
 #include "serial/link.h"
+#include "steps/step_runner.h"
 #include "support/clock.h"
 #include "support/freshness.h"
 #include "system/device_table.h"
@@ -75,7 +78,9 @@ public:
     virtual void AutoLogTimes(bool, const std::string&) {}
 };
 
-class Poller {
+using PollGo = BasicGo<CycleStep>;
+
+class Poller : public StepRunner<CycleStep> {
 public:
     Poller(ILink& link, ui::IDialogs& dialogs);
     void SetView(PollView* view) { view_ = view ? view : &silent_; }
@@ -89,7 +94,6 @@ public:
     ui::Timer Timer1;
     PollState State = PollState::None;
     PollState Pending = PollState::None; // applied by the next tick with the line free
-    CycleStep Step = CycleStep::Enter;
     int RequestedDevice = 0;
     int LinkRecord = 1;
     std::array<int, 4> UnitResults{-1, -1, -1, -1};
@@ -159,67 +163,85 @@ public:
     void UnitScreen(bool open);
 
 private:
+    using Command = CommandStep<Poller, CycleStep>;
+    using Action = ActionStep<Poller, CycleStep>;
+
     // The tick (poller.cpp)
     void ApplyPending();
     void EnterState();
     void EnterSummary();
     void EnterOneLink();
-    void Send(const std::string& command, CycleStep next);
-    std::string Read(const char* mnemonic) { return Engine.ReadReply(mnemonic); }
+    void SendStep(const std::string& command, CycleStep reply) override;
+    std::string ReadStep(const std::string& mnemonic) override { return Engine.ReadReply(mnemonic); }
+    void Send(const std::string& command, CycleStep next) { SendStep(command, next); }
     DeviceRecord& Current() { return Table[Engine.CurrentDevice]; }
     bool LinkLogged(int record) const;
 
     // The summary cycle (poller_cycle.cpp)
+    static std::span<const Command> CycleCommands();
     void PollStep();
+    void RunCycleStep();
     bool DelayGate();
     bool SpendDelayAtOnce();
     void AfterStep();
-    void BeginEnd();
+    bool BeginEnd();
     void AdvanceDevice();
-    void AskFault(Unit u, CycleStep next);
-    void AskOnline(Unit u, CycleStep next);
-    void ReadModemFault(Unit u);
-    void ReadOnline(Unit u);
-    void ReadTransceiverStatus(Unit u);
-    void ReadSwitchFault();
-    void AskTrans1Online();
+    bool AskUnit();
+    bool AskTrans1Status();
+    bool AskTrans1Online();
+    PollGo OnModemFault(const std::string& r);
+    PollGo OnOnline(const std::string& r);
+    PollGo OnTransceiverStatus(const std::string& r);
+    PollGo OnSwitchFault(const std::string& r);
+    // The one place the cycle chooses what it asks next, once a unit has answered
+    // (or not): its online read, the next unit of the end, or the next end.
+    CycleStep NextAfter(Unit u, bool onlineRead) const;
+    CycleStep NextWhenNoModem2() const;
     void SetCaption(Unit u, const std::string& text) { view_->UnitCaption(CurrentIsDistant(), u, text); }
     void SetOnline(Unit u, bool on);
-    void HideMarkers();
     bool AnyOnline() const;
     void UnitResult(Unit u, int result, const std::string& reply);
-    CycleStep NextAfterModem1() const;
-    CycleStep NextAfterModem2() const;
-    CycleStep NextAfterTrans1() const;
-    CycleStep NextAfterTrans2() const;
-    CycleStep NextWhenNoModem2() const;
-    void ConfigChangeFound(CycleStep returnStep, int logUnit);
+    PollGo ConfigChangeFound(CycleStep returnStep, int logUnit);
 
     // Identification (poller_ident.cpp)
+    static std::span<const Command> IdentCommands();
+    static std::span<const Action> IdentActions();
     void StartIdentification();
     void IdentStep();
-    void ReadIdentity();
+    std::string IdentityQuery() { return Modem() ? "EID?" : "RET?"; }
+    PollGo OnIdentity(const std::string& r);
     void OpenIdentified(const std::string& answer);
     void NotAnswered();
-    void ReadTxo();
-    void FaultAfterDetail(bool changed);
+    void TurnOnRf();
+    bool CountTxo();
+    PollGo OnTxo(const std::string& r);
+    bool BeforeFaultAfterDetail();
+    PollGo OnFaultAfterDetail(const std::string& r);
+    PollGo FaultAfterDetail(bool changed);
+    void BackToView();
     void ReturnToOneLink();
     void AskTurnOnRf();
     bool Modem() const { return State == PollState::DetMod; }
 
     // Automatic and link logging (poller_autolog.cpp)
+    static std::span<const Command> LogCommands();
+    static std::span<const Action> LogActions();
+    static std::span<const Command> ChangeEntry();
+    bool RunLogStep();
     void TestAutoLogTrigger();
     bool AutoLogDue(long long& seconds) const;
-    void AutoLogStep();
+    void LogBegin();
     void NextLogLink();
     void LogUnit();
     void LogOpen();
-    void ReadIdentityText();
-    void ReadConfiguration();
-    void ReadFaults();
-    void ReadLogBatch(bool events);
-    void ChangeOpen();
-    void ChangeRead();
+    PollGo OnIdentityText(const std::string& r);
+    PollGo OnConfiguration(const std::string& r);
+    PollGo OnFaults(const std::string& r);
+    PollGo OnEvents(const std::string& r) { return OnLogBatch(r, true); }
+    PollGo OnStatistics(const std::string& r) { return OnLogBatch(r, false); }
+    PollGo OnLogBatch(const std::string& r, bool events);
+    bool ChangeOpen();
+    PollGo OnChange(const std::string& r);
     void LogDone();
     void NextLogUnit();
     bool OpenLinkLog(const std::string& address, int logUnit, bool& created);

@@ -114,30 +114,56 @@ void Poller::TestAutoLogTrigger()
     view_->ShowLoggingNotice(true);
 }
 
-void Poller::AutoLogStep()
+std::span<const Poller::Action> Poller::LogActions()
 {
     using S = CycleStep;
-    switch (Step) {
-    case S::LogStart:
-        if (link_.CaptureOn()) link_.WriteCapture(" start at " + Stamp(), "[ALog]");
-        logLink_ = -1;
-        Step = S::LogNextLink;
-        break;
-    case S::LogNextLink: NextLogLink(); break;
-    case S::LogUnit: LogUnit(); break;
-    case S::LogOpen: LogOpen(); break;
-    case S::AskIdentityText: Send("CID?", S::ReadIdentityText); break;
-    case S::ReadIdentityText: ReadIdentityText(); break;
-    case S::ReadConfiguration: ReadConfiguration(); break;
-    case S::ReadFaults: ReadFaults(); break;
-    case S::ReadEvents: ReadLogBatch(true); break;
-    case S::ReadStatistics: ReadLogBatch(false); break;
-    case S::LogUnitDone: NextLogUnit(); break;
-    case S::ChangeOpen: ChangeOpen(); break;
-    case S::ChangeRead: ChangeRead(); break;
-    case S::LogDone: LogDone(); break;
-    default: Step = S::NextEnd; break;
-    }
+    using P = Poller;
+    static const Action rows[] = {
+        {S::LogStart, &P::LogBegin}, {S::LogNextLink, &P::NextLogLink}, {S::LogUnit, &P::LogUnit},
+        {S::LogOpen, &P::LogOpen},   {S::LogUnitDone, &P::NextLogUnit}, {S::LogDone, &P::LogDone},
+    };
+    return rows;
+}
+
+// A unit's log: what it is and how it is set (a new log only), its faults, then
+// its event log and its statistics, five entries an answer. Each command after
+// the first goes out in the step that read the one before.
+std::span<const Poller::Command> Poller::LogCommands()
+{
+    using S = CycleStep;
+    using P = Poller;
+    static const Command rows[] = {
+        {S::AskIdentityText, "CID?", PollGo::Run(S::AskConfiguration), PollGo::Run(S::AskConfiguration),
+         &P::OnIdentityText, &P::OnIdentityText, nullptr, nullptr, S::ReadIdentityText},
+        {S::AskConfiguration, "MGC?", PollGo::Run(S::AskFaults), PollGo::Run(S::AskFaults), &P::OnConfiguration,
+         &P::OnConfiguration},
+        {S::AskFaults, "FLT?", PollGo::Run(S::AskEvents), PollGo::Run(S::AskEvents), &P::OnFaults, &P::OnFaults},
+        {S::AskEvents, "RNE?", {}, {}, &P::OnEvents, &P::OnEvents},
+        {S::AskStatistics, "RNS?", {}, {}, &P::OnStatistics, &P::OnStatistics},
+    };
+    return rows;
+}
+
+// The configuration-change entry, from the cycle or after a detail screen.
+std::span<const Poller::Command> Poller::ChangeEntry()
+{
+    static const Command rows[] = {
+        {CycleStep::ChangeOpen, "MGC?", {}, {}, &Poller::OnChange, &Poller::OnChange, nullptr, &Poller::ChangeOpen},
+    };
+    return rows;
+}
+
+bool Poller::RunLogStep()
+{
+    return RunActionStep(*this, LogActions()) || RunCommandStep(*this, LogCommands())
+           || RunCommandStep(*this, ChangeEntry());
+}
+
+void Poller::LogBegin()
+{
+    if (link_.CaptureOn()) link_.WriteCapture(" start at " + Stamp(), "[ALog]");
+    logLink_ = -1;
+    Step = CycleStep::LogNextLink;
 }
 
 void Poller::NextLogLink()
@@ -181,34 +207,28 @@ void Poller::LogOpen()
     AppendLog(" Auto Log at " + Stamp());
     // A new log starts with what the unit is and how it is set.
     if (created) Step = CycleStep::AskIdentityText;
-    else Send("FLT?", CycleStep::ReadFaults);
+    else Follow(PollGo::Run(CycleStep::AskFaults));
 }
 
-void Poller::ReadIdentityText()
+PollGo Poller::OnIdentityText(const std::string& r)
 {
-    const std::string r = Read("CID");
-    if (r == CountedOut) return;
     AppendLog("CID : " + Range(r, 2, 31));
-    Send("MGC?", CycleStep::ReadConfiguration);
+    return PollGo::Default();
 }
 
-void Poller::ReadConfiguration()
+PollGo Poller::OnConfiguration(const std::string& r)
 {
-    const std::string r = Read("MGC");
-    if (r == CountedOut) return;
     if (At(r, 1) == '=') {
         AppendLog("Glbl: " + Range(r, 2, 28));
         AppendLog("Glbl: " + Range(r, 29, 79));
     } else {
         AppendLog("Glbl: " + Range(r, 2, 22));
     }
-    Send("FLT?", CycleStep::ReadFaults);
+    return PollGo::Default();
 }
 
-void Poller::ReadFaults()
+PollGo Poller::OnFaults(const std::string& r)
 {
-    const std::string r = Read("FLT");
-    if (r == CountedOut) return;
     if (At(r, 1) == '=') {
         const bool is710 = r.size() == 7;
         // Receive fault texts depend on the model: decode as the unit that answered.
@@ -223,14 +243,13 @@ void Poller::ReadFaults()
         AppendLog("FLT : " + Range(r, 2, 22));
     }
     logRounds_ = 0;
-    Send("RNE?", CycleStep::ReadEvents);
+    return PollGo::Default();
 }
 
-// The event log ("RNE?") and then the statistics ("RNS?"), five entries an answer.
-void Poller::ReadLogBatch(bool events)
+// The event log ("RNE?") and then the statistics ("RNS?"), five entries an
+// answer, decoded by the one decoder of a log batch the modem screens use too.
+PollGo Poller::OnLogBatch(const std::string& r, bool events)
 {
-    const std::string r = Read(events ? "RNE" : "RNS");
-    if (r == CountedOut) return;
     bool more = false;
     if (At(r, 1) == '=') {
         const std::vector<std::string> lines = LogBatchLines(r, events ? 15 : 26, events ? EventLogLine : StatsLogLine);
@@ -240,36 +259,30 @@ void Poller::ReadLogBatch(bool events)
     } else if (At(r, 1) == 'T') {
         AppendLog(events ? "LogE: Timed out" : "Stat: Timed out");
     }
-    if (more) {
-        Send(events ? "RNE?" : "RNS?", Step);
-    } else if (events) {
-        logRounds_ = 0;
-        Send("RNS?", CycleStep::ReadStatistics);
-    } else {
-        Step = CycleStep::LogUnitDone;
-    }
+    if (more) return PollGo::Run(events ? CycleStep::AskEvents : CycleStep::AskStatistics);
+    if (!events) return PollGo::To(CycleStep::LogUnitDone);
+    logRounds_ = 0;
+    return PollGo::Run(CycleStep::AskStatistics);
 }
 
-void Poller::ChangeOpen()
+bool Poller::ChangeOpen()
 {
     logWriteReported_ = false; // an entry of its own: a failure to write it is told
     bool created = false;
     if (!OpenLinkLog(logAddress_, logUnit_, created)) {
         Step = returnStep_;
-        return;
+        return false;
     }
     Engine.CurrentAddress = logAddress_;
-    Send("MGC?", CycleStep::ChangeRead);
+    return true;
 }
 
-void Poller::ChangeRead()
+PollGo Poller::OnChange(const std::string& r)
 {
-    const std::string r = Read("MGC");
-    if (r == CountedOut) return;
     AppendLog(" Change of configuration  " + Stamp());
     AppendLog("Glbl: " + Range(r, 2, 28));
     AppendLog("Glbl: " + Range(r, 29, changeAfterDetail_ ? 79 : 83));
-    Step = returnStep_;
+    return PollGo::To(returnStep_);
 }
 
 void Poller::LogDone()

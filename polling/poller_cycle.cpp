@@ -24,40 +24,69 @@ std::size_t MarkerIndex(bool distant, Unit u) { return (distant ? 4u : 0u) + sta
 
 } // namespace
 
+// Each row: send step, command, next after an answer and after anything else,
+// the handlers of the reply, what runs before the send; the reply is read at
+// the step after the send.
+std::span<const Poller::Command> Poller::CycleCommands()
+{
+    using S = CycleStep;
+    using P = Poller;
+    static const Command rows[] = {
+        {S::NextEnd, "FLT?", {}, {}, &P::OnModemFault, &P::OnModemFault, nullptr, &P::BeginEnd},
+        {S::AskModem1Online, "RED?", {}, {}, &P::OnOnline, &P::OnOnline, nullptr, &P::AskUnit},
+        {S::AskModem2Fault, "FLT?", {}, {}, &P::OnModemFault, &P::OnModemFault, nullptr, &P::AskUnit},
+        {S::AskModem2Online, "RED?", {}, {}, &P::OnOnline, &P::OnOnline, nullptr, &P::AskUnit},
+        {S::AskTrans1Status, "SFS?", {}, {}, &P::OnTransceiverStatus, &P::OnTransceiverStatus, nullptr,
+         &P::AskTrans1Status},
+        {S::AskTrans1Online, "ONL?", {}, {}, &P::OnOnline, &P::OnOnline, nullptr, &P::AskTrans1Online},
+        {S::AskTrans2Status, "SFS?", {}, {}, &P::OnTransceiverStatus, &P::OnTransceiverStatus, nullptr, &P::AskUnit},
+        {S::AskTrans2Online, "ONL?", {}, {}, &P::OnOnline, &P::OnOnline, nullptr, &P::AskUnit},
+        {S::AskSwitchFault, "FLT?", {}, {}, &P::OnSwitchFault, &P::OnSwitchFault, nullptr, &P::AskUnit},
+    };
+    return rows;
+}
+
+namespace {
+
+// The unit each step of the cycle asks or reads: its fault (or status) steps
+// and its online steps. A switch answers for its end as its Modem 1.
+struct UnitSteps {
+    Unit unit;
+    CycleStep askFault, readFault, askOnline, readOnline;
+};
+using S = CycleStep;
+constexpr UnitSteps kUnitSteps[] = {
+    {Unit::Modem1, S::NextEnd, S::ReadModem1Fault, S::AskModem1Online, S::ReadModem1Online},
+    {Unit::Modem2, S::AskModem2Fault, S::ReadModem2Fault, S::AskModem2Online, S::ReadModem2Online},
+    {Unit::Trans1, S::AskTrans1Status, S::ReadTrans1Status, S::AskTrans1Online, S::ReadTrans1Online},
+    {Unit::Trans2, S::AskTrans2Status, S::ReadTrans2Status, S::AskTrans2Online, S::ReadTrans2Online},
+    {Unit::Modem1, S::AskSwitchFault, S::ReadSwitchFault, S::AskSwitchFault, S::ReadSwitchFault},
+};
+
+Unit UnitOfStep(CycleStep step)
+{
+    for (const UnitSteps& u : kUnitSteps)
+        if (step == u.askFault || step == u.readFault || step == u.askOnline || step == u.readOnline) return u.unit;
+    return Unit::Modem1;
+}
+
+} // namespace
+
 void Poller::PollStep()
 {
     const DateTime now = Clock().Now();
     view_->ShowTime("Time: " + Clock().LongTime(now.hour, now.minute, now.second));
     if (link_.CaptureOn()) link_.WriteCapture(std::to_string(StepNumber(Step)), "[pn ]");
     if (DelayGate()) return;
-
-    using S = CycleStep;
-    switch (Step) {
-    case S::NextEnd: BeginEnd(); break;
-    case S::ReadModem1Fault: ReadModemFault(Unit::Modem1); break;
-    case S::AskModem1Online: AskOnline(Unit::Modem1, S::ReadModem1Online); break;
-    case S::ReadModem1Online: ReadOnline(Unit::Modem1); break;
-    case S::AskModem2Fault: AskFault(Unit::Modem2, S::ReadModem2Fault); break;
-    case S::ReadModem2Fault: ReadModemFault(Unit::Modem2); break;
-    case S::AskModem2Online: AskOnline(Unit::Modem2, S::ReadModem2Online); break;
-    case S::ReadModem2Online: ReadOnline(Unit::Modem2); break;
-    case S::AskTrans1Status:
-        if (Current().Enabled(Unit::Trans1)) AskFault(Unit::Trans1, S::ReadTrans1Status);
-        else Step = S::NextEnd;
-        break;
-    case S::ReadTrans1Status: ReadTransceiverStatus(Unit::Trans1); break;
-    case S::AskTrans1Online: AskTrans1Online(); break;
-    case S::ReadTrans1Online: ReadOnline(Unit::Trans1); break;
-    case S::AskTrans2Status: AskFault(Unit::Trans2, S::ReadTrans2Status); break;
-    case S::ReadTrans2Status: ReadTransceiverStatus(Unit::Trans2); break;
-    case S::AskTrans2Online: AskOnline(Unit::Trans2, S::ReadTrans2Online); break;
-    case S::ReadTrans2Online: ReadOnline(Unit::Trans2); break;
-    case S::ReadSwitchFault: ReadSwitchFault(); break;
-    default:
-        if (Step >= S::LogStart) AutoLogStep();
-        break;
-    }
+    RunSteps([this] { RunCycleStep(); });
     AfterStep();
+}
+
+// One step of the cycle, of the automatic log or of a configuration-change entry.
+void Poller::RunCycleStep()
+{
+    if (RunCommandStep(*this, CycleCommands())) return;
+    if (Step >= CycleStep::LogStart && !RunLogStep()) Step = CycleStep::NextEnd;
 }
 
 // The unit's message delay is spent before each send of the cycle.
@@ -135,22 +164,27 @@ void Poller::AfterStep()
     TestAutoLogTrigger();
 }
 
-void Poller::BeginEnd()
+// An end begins: the next record is marked and its Modem 1 asked for its
+// faults (a switch's for its own); an end without Modem 1 begins with its transceivers.
+bool Poller::BeginEnd()
 {
     view_->ClearCaptions();
     UnitResults = {-1, -1, -1, -1};
     if (!std::exchange(repollResumed_, false) || !IsValidRecord(Engine.CurrentDevice)
         || !Table.EndActive(Engine.CurrentDevice))
         AdvanceDevice();
-    if (!IsValidRecord(Engine.CurrentDevice)) return;
+    if (!IsValidRecord(Engine.CurrentDevice)) return false;
     Current().PollMark = ">";
     view_->Redraw();
     if (!Current().Enabled(Unit::Modem1)) {
         Step = CycleStep::AskTrans1Status;
-        return;
+        return false;
     }
-    AskFault(Unit::Modem1, IsSwitchRecord(Engine.CurrentDevice) ? CycleStep::ReadSwitchFault
-                                                                 : CycleStep::ReadModem1Fault);
+    if (IsSwitchRecord(Engine.CurrentDevice)) {
+        Follow(PollGo::Run(CycleStep::AskSwitchFault));
+        return false;
+    }
+    return AskUnit();
 }
 
 void Poller::AdvanceDevice()
@@ -181,37 +215,33 @@ void Poller::AdvanceDevice()
     Engine.CurrentDevice = Iter.Current;
 }
 
-// "FLT?" to a modem or switch, "SFS?" to a transceiver.
-void Poller::AskFault(Unit u, CycleStep next)
+// Before each ask of the cycle: the unit is addressed and its caption shows ">".
+bool Poller::AskUnit()
 {
-    const bool transceiver = u == Unit::Trans1 || u == Unit::Trans2;
+    const Unit u = UnitOfStep(Step);
     Engine.CurrentAddress = Current().Addr(u);
     SetCaption(u, ">");
-    Send(transceiver ? "SFS?" : "FLT?", next);
+    return true;
 }
 
-// "RED?" to a modem, "ONL?" to a transceiver.
-void Poller::AskOnline(Unit u, CycleStep next)
+bool Poller::AskTrans1Status()
 {
-    SetCaption(u, ">");
-    Engine.CurrentAddress = Current().Addr(u);
-    Send(u == Unit::Modem1 || u == Unit::Modem2 ? "RED?" : "ONL?", next);
+    if (Current().Enabled(Unit::Trans1)) return AskUnit();
+    Step = CycleStep::NextEnd;
+    return false;
 }
 
-void Poller::AskTrans1Online()
+bool Poller::AskTrans1Online()
 {
     // An end with Transceiver 2 but no Transceiver 1 goes on to poll Transceiver 2.
-    if (!Current().Enabled(Unit::Trans1)) {
-        Step = CycleStep::AskTrans2Status;
-        return;
-    }
-    AskOnline(Unit::Trans1, CycleStep::ReadTrans1Online);
+    if (Current().Enabled(Unit::Trans1)) return AskUnit();
+    Step = CycleStep::AskTrans2Status;
+    return false;
 }
 
-void Poller::ReadModemFault(Unit u)
+PollGo Poller::OnModemFault(const std::string& r)
 {
-    const std::string r = Read("FLT");
-    if (r == CountedOut) return;
+    const Unit u = UnitOfStep(Step);
     const bool first = u == Unit::Modem1;
     bool changed = false;
     UnitResult(u, ModemFaultResult(r, changed), r);
@@ -222,40 +252,30 @@ void Poller::ReadModemFault(Unit u)
         const long summaryLength = r.size() == 7 ? 6 : 5;
         PrintStatusLine(Range(r, 2, 1 + summaryLength), first ? "Mod1" : "Mod2", Current().EndId);
     }
-    const CycleStep next = first ? NextAfterModem1() : NextAfterModem2();
+    const CycleStep next = NextAfter(u, false);
     const int modemBase = CurrentIsDistant() ? 3 : 1; // link-log unit numbers: 1, 2 local; 3, 4 distant
-    if (changed) ConfigChangeFound(next, modemBase + (first ? 0 : 1));
-    else Step = next;
+    if (changed) return ConfigChangeFound(next, modemBase + (first ? 0 : 1));
+    return PollGo::To(next);
 }
 
-void Poller::ReadOnline(Unit u)
+PollGo Poller::OnOnline(const std::string& r)
 {
-    const bool modem = u == Unit::Modem1 || u == Unit::Modem2;
-    const std::string r = Read(modem ? "RED" : "ONL");
-    if (r == CountedOut) return;
+    const Unit u = UnitOfStep(Step);
     SetOnline(u, Mid(r, 1, 2) == "=1");
-    switch (u) {
-    case Unit::Modem1: Step = CycleStep::AskModem2Fault; break;
-    case Unit::Modem2: Step = NextWhenNoModem2(); break;
-    case Unit::Trans1: Step = CycleStep::AskTrans2Status; break;
-    case Unit::Trans2: Step = CycleStep::NextEnd; break;
-    }
+    return PollGo::To(NextAfter(u, true));
 }
 
-void Poller::ReadTransceiverStatus(Unit u)
+PollGo Poller::OnTransceiverStatus(const std::string& r)
 {
-    const std::string r = Read("SFS");
-    if (r == CountedOut) return;
+    const Unit u = UnitOfStep(Step);
     UnitResult(u, TransceiverStatusResult(r), r);
-    Step = u == Unit::Trans1 ? NextAfterTrans1() : NextAfterTrans2();
+    return PollGo::To(NextAfter(u, false));
 }
 
-void Poller::ReadSwitchFault()
+PollGo Poller::OnSwitchFault(const std::string& r)
 {
-    const std::string r = Read("FLT");
-    if (r == CountedOut) return;
     UnitResult(Unit::Modem1, SwitchFaultResult(r), r);
-    Step = CycleStep::NextEnd;
+    return PollGo::To(NextAfter(Unit::Modem1, false));
 }
 
 void Poller::SetOnline(Unit u, bool on)
@@ -310,43 +330,38 @@ CycleStep Poller::NextWhenNoModem2() const
     return CycleStep::NextEnd;
 }
 
-CycleStep Poller::NextAfterModem1() const
+// The whole summary polls faults only; the One Link view also asks a unit of a
+// pair that answered whether it is the online one.
+CycleStep Poller::NextAfter(Unit u, bool onlineRead) const
 {
-    if (!Table[Engine.CurrentDevice].Enabled(Unit::Modem2)) return NextWhenNoModem2();
-    return (State == PollState::Summary || UnitResults[0] == ResultNoComms) ? CycleStep::AskModem2Fault
-                                                                           : CycleStep::AskModem1Online;
-}
-
-CycleStep Poller::NextAfterModem2() const
-{
-    if (State == PollState::Summary || UnitResults[1] == ResultNoComms) return NextWhenNoModem2();
-    return CycleStep::AskModem2Online;
-}
-
-CycleStep Poller::NextAfterTrans1() const
-{
-    if (!Table[Engine.CurrentDevice].Enabled(Unit::Trans2)) return CycleStep::NextEnd;
-    return (State == PollState::Summary || UnitResults[2] == ResultNoComms) ? CycleStep::AskTrans2Status
-                                                                           : CycleStep::AskTrans1Online;
-}
-
-CycleStep Poller::NextAfterTrans2() const
-{
-    return (State == PollState::Summary || UnitResults[3] == ResultNoComms) ? CycleStep::NextEnd
-                                                                           : CycleStep::AskTrans2Online;
-}
-
-void Poller::ConfigChangeFound(CycleStep returnStep, int logUnit)
-{
-    if (!LinkLogged(Engine.CurrentDevice)) {
-        Step = returnStep;
-        return;
+    using S = CycleStep;
+    if (IsSwitchRecord(Engine.CurrentDevice)) return S::NextEnd; // a switch is one unit
+    const DeviceRecord& rec = Table[Engine.CurrentDevice];
+    const bool askOnline = !onlineRead && State != PollState::Summary
+                           && UnitResults[static_cast<std::size_t>(u)] != ResultNoComms;
+    switch (u) {
+    case Unit::Modem1:
+        if (onlineRead) return S::AskModem2Fault;
+        if (!rec.Enabled(Unit::Modem2)) return NextWhenNoModem2();
+        return askOnline ? S::AskModem1Online : S::AskModem2Fault;
+    case Unit::Modem2: return askOnline ? S::AskModem2Online : NextWhenNoModem2();
+    case Unit::Trans1:
+        if (onlineRead) return S::AskTrans2Status;
+        if (!rec.Enabled(Unit::Trans2)) return S::NextEnd;
+        return askOnline ? S::AskTrans1Online : S::AskTrans2Status;
+    case Unit::Trans2: return askOnline ? S::AskTrans2Online : S::NextEnd;
     }
+    return S::NextEnd;
+}
+
+PollGo Poller::ConfigChangeFound(CycleStep returnStep, int logUnit)
+{
+    if (!LinkLogged(Engine.CurrentDevice)) return PollGo::To(returnStep);
     returnStep_ = returnStep;
     logUnit_ = logUnit;
     logAddress_ = Engine.CurrentAddress;
     changeAfterDetail_ = false;
-    Step = CycleStep::ChangeOpen;
+    return PollGo::To(CycleStep::ChangeOpen);
 }
 
 } // namespace kestro

@@ -27,7 +27,7 @@ void Poller::StartIdentification()
     view_->OneLinkShown(false);
     PairFlag = rec.Enabled(Unit::Modem1) && rec.Enabled(Unit::Modem2);
     Step = CycleStep::AskIdentity;
-    Send(modem ? "EID?" : "RET?", CycleStep::ReadIdentity);
+    Send(IdentityQuery(), CycleStep::ReadIdentity);
 }
 
 void Poller::ReturnToOneLink()
@@ -51,50 +51,42 @@ void Poller::AskTurnOnRf()
                      });
 }
 
-void Poller::IdentStep()
+std::span<const Poller::Command> Poller::IdentCommands()
 {
     using S = CycleStep;
-    switch (Step) {
-    case S::AskIdentity: Send(Modem() ? "EID?" : "RET?", S::ReadIdentity); break;
-    case S::ReadIdentity: ReadIdentity(); break;
-    case S::TurnOnRf:
-        TxoAttempts = 0;
-        Step = S::SendTxo;
-        break;
-    case S::SendTxo:
-        ++TxoAttempts;
-        Send("TXO=1", S::ReadTxo);
-        break;
-    case S::ReadTxo: ReadTxo(); break;
-    case S::AfterDetail:
-        if (DetailConfigChanged && LinkLogged(Engine.CurrentDevice)) FaultAfterDetail(true);
-        else Send("FLT?", S::ReadFaultAfterDetail);
-        break;
-    case S::ReadFaultAfterDetail: {
-        const std::string r = Read("FLT");
-        if (r == CountedOut) break;
-        if (link_.CaptureOn()) link_.WriteCapture(r, "[resp]");
-        FaultAfterDetail(ConfigChangeMarked(detailKind_, r));
-        break;
-    }
-    case S::ChangeOpen:
-    case S::ChangeRead: AutoLogStep(); break;
-    case S::BackToView:
-        Request(Engine.CurrentDevice <= 40 ? PollState::OneLink : PollState::Summary, LinkRecord);
-        Step = S::Idle;
-        break;
-    default: break;
-    }
+    using P = Poller;
+    static const Command rows[] = {
+        {S::AskIdentity, nullptr, {}, {}, &P::OnIdentity, &P::OnIdentity, &P::IdentityQuery},
+        {S::SendTxo, "TXO=1", {}, {}, &P::OnTxo, &P::OnTxo, nullptr, &P::CountTxo},
+        {S::AfterDetail, "FLT?", {}, {}, &P::OnFaultAfterDetail, &P::OnFaultAfterDetail, nullptr,
+         &P::BeforeFaultAfterDetail},
+    };
+    return rows;
 }
 
-void Poller::ReadIdentity()
+std::span<const Poller::Action> Poller::IdentActions()
 {
-    const bool modem = Modem();
-    const std::string r = Read(modem ? "EID" : "RET");
-    if (r == CountedOut) return;
+    static const Action rows[] = {
+        {CycleStep::TurnOnRf, &Poller::TurnOnRf},
+        {CycleStep::BackToView, &Poller::BackToView},
+    };
+    return rows;
+}
+
+void Poller::IdentStep()
+{
+    RunSteps([this] {
+        if (RunActionStep(*this, IdentActions()) || RunCommandStep(*this, IdentCommands())) return;
+        RunCommandStep(*this, ChangeEntry());
+    });
+}
+
+PollGo Poller::OnIdentity(const std::string& r)
+{
     view_->Communicating(false);
     if (At(r, 1) == '=') OpenIdentified(r);
     else NotAnswered();
+    return PollGo::Stay();
 }
 
 void Poller::OpenIdentified(const std::string& answer)
@@ -145,35 +137,62 @@ void Poller::NotAnswered()
     }
 }
 
-void Poller::ReadTxo()
+void Poller::TurnOnRf()
 {
-    const std::string r = Read("TXO");
-    if (r == CountedOut) return;
-    if (At(r, 1) == '=') {
-        view_->Communicating(false);
-        Step = CycleStep::AskIdentity;
-    } else if (TxoAttempts > 2) {
-        Step = CycleStep::Idle;
-        view_->Communicating(false);
-        AskTurnOnRf();
-    } else {
-        Step = CycleStep::SendTxo;
-    }
+    TxoAttempts = 0;
+    Step = CycleStep::SendTxo;
 }
 
-// After a detail screen: a changed configuration of a logged link is written
-// to its link log before the view comes back.
-void Poller::FaultAfterDetail(bool changed)
+bool Poller::CountTxo()
 {
-    if (!changed || !LinkLogged(Engine.CurrentDevice)) {
-        Step = CycleStep::BackToView;
-        return;
+    ++TxoAttempts;
+    return true;
+}
+
+PollGo Poller::OnTxo(const std::string& r)
+{
+    if (At(r, 1) == '=') {
+        view_->Communicating(false);
+        return PollGo::To(CycleStep::AskIdentity);
     }
+    if (TxoAttempts <= 2) return PollGo::To(CycleStep::SendTxo);
+    Step = CycleStep::Idle;
+    view_->Communicating(false);
+    AskTurnOnRf();
+    return PollGo::Stay();
+}
+
+// After a detail screen the fault word is read once more, unless the screen
+// has already said that it changed the configuration of a logged link.
+bool Poller::BeforeFaultAfterDetail()
+{
+    if (!DetailConfigChanged || !LinkLogged(Engine.CurrentDevice)) return true;
+    Follow(FaultAfterDetail(true));
+    return false;
+}
+
+PollGo Poller::OnFaultAfterDetail(const std::string& r)
+{
+    if (link_.CaptureOn()) link_.WriteCapture(r, "[resp]");
+    return FaultAfterDetail(ConfigChangeMarked(detailKind_, r));
+}
+
+// A changed configuration of a logged link is written to its link log before
+// the view comes back.
+PollGo Poller::FaultAfterDetail(bool changed)
+{
+    if (!changed || !LinkLogged(Engine.CurrentDevice)) return PollGo::To(CycleStep::BackToView);
     returnStep_ = CycleStep::BackToView;
     logUnit_ = (CurrentIsDistant() ? 3 : 1) + (Contains(UnitName, "Modem 2") ? 1 : 0);
     logAddress_ = Engine.CurrentAddress;
     changeAfterDetail_ = true;
-    Step = CycleStep::ChangeOpen;
+    return PollGo::To(CycleStep::ChangeOpen);
+}
+
+void Poller::BackToView()
+{
+    Request(Engine.CurrentDevice <= 40 ? PollState::OneLink : PollState::Summary, LinkRecord);
+    Step = CycleStep::Idle;
 }
 
 } // namespace kestro

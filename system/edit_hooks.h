@@ -3,14 +3,15 @@
 // sets these when it builds the screens; an unset hook is simply skipped, so a
 // screen also runs on its own (tests).
 #include <functional>
-#include <string>
+
+#include "system/poll_state.h"
 
 namespace kestro {
 
 struct EditHooks {
     std::function<void()> StopPolling;            // disable the polling timer
     std::function<void()> StartPolling;           // enable it again
-    std::function<void(const std::string&)> GoToState; // "SUMSTATUS1" or "SUMSTATUSA"
+    std::function<void(PollState)> GoToState;     // OneLink or Summary
     std::function<void()> RedrawSummary;          // icon colours, texts, poll marks
     std::function<void()> RecomputeSystemActive;
     std::function<void()> ResetCounters;          // step counter and countdowns

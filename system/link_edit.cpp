@@ -381,7 +381,7 @@ void TLinkEdit::BtnExitLeditClick()
     editMode_ = false;
     LeaveCleanUp();
     const bool backToLink = table_.EndActive(local_) && local_ <= 2 * LinkCount;
-    if (Hooks.GoToState) Hooks.GoToState(backToLink ? "SUMSTATUS1" : "SUMSTATUSA");
+    if (Hooks.GoToState) Hooks.GoToState(backToLink ? PollState::OneLink : PollState::Summary);
 }
 
 void TLinkEdit::BtnCloseLeditClick()
@@ -391,7 +391,7 @@ void TLinkEdit::BtnCloseLeditClick()
         editMode_ = false;
         LeaveCleanUp();
     }
-    if (Hooks.GoToState) Hooks.GoToState("SUMSTATUSA");
+    if (Hooks.GoToState) Hooks.GoToState(PollState::Summary);
 }
 
 std::vector<ui::Place> TLinkEdit::Layout() const

@@ -206,7 +206,7 @@ void TSwitchConfig::BtnExitSwEditClick()
         r.UnitColour.fill(Colours::Silver);
     }
     EditHooks::Call(Hooks.RedrawSummary);
-    if (Hooks.GoToState) Hooks.GoToState("SUMSTATUSA");
+    if (Hooks.GoToState) Hooks.GoToState(PollState::Summary);
     ConfigureSwitch.Visible = false;
     if (Hooks.ShowSummary) Hooks.ShowSummary(true);
     EditHooks::Call(Hooks.StartPolling);

@@ -179,15 +179,16 @@ void StepScreen::NextReadStep(int n)
     else NextStep(n);
 }
 
-void StepScreen::Follow(Go go)
+void StepScreen::SendStep(const std::string& command, int /*reply*/)
 {
-    switch (go.how) {
-    case Go::How::Step: NextStep(go.step); break;
-    case Go::How::Read: NextReadStep(go.step); break;
-    case Go::How::Direct: Step = go.step; break;
-    case Go::How::Default:
-    case Go::How::Stay: break;
-    }
+    // The send moves the counter on by one: every screen's rows read there.
+    SendCommand(command);
+}
+
+void StepScreen::Handled(const std::string& mnemonic, bool answered)
+{
+    if (answered) HoldAnswered(mnemonic);
+    ShowTimeoutNotice();
 }
 
 void StepScreen::RequestStep(int step)

@@ -5,9 +5,9 @@
 // A screen derived from StepScreen gets the button row, the instruction and
 // note lines, the waiting box, the capture and help buttons, the step timer
 // with its request handling, the send and reply logic, the one-parameter edit
-// exchange (confirmation from a timer, steps 103 and 104) and a runner for
-// tables of command steps. It supplies its own views, its tables and the
-// handlers of its replies.
+// exchange (confirmation from a timer, steps 103 and 104) and the step runner
+// (steps/step_runner.h) over its tables of command steps. It supplies its own
+// views, its tables and the handlers of its replies.
 //
 // Shape of a tick (Timer2Timer): lower the delay or the waiting countdown; when
 // the delay has run out, take up a posted request or state name (never while a
@@ -25,6 +25,7 @@
 
 #include "protocol/exchange.h"
 #include "serial/link.h"
+#include "steps/step_runner.h"
 #include "support/change_record.h"
 #include "support/colour.h"
 #include "support/text.h"
@@ -72,38 +73,6 @@ inline constexpr int EditSend = 103;   // sends the pending command
 inline constexpr int EditReply = 104;  // its reply
 inline constexpr int ConfigIdle = 451; // ends a single read in the Configuration view
 } // namespace steps
-
-// Where a step goes next.
-struct Go {
-    enum class How { Default, Step, Read, Direct, Stay };
-    How how = How::Default;
-    int step = 0;
-
-    static constexpr Go Default() { return {}; }
-    static constexpr Go To(int n) { return {How::Step, n}; }     // NextStep(n)
-    static constexpr Go Read(int n) { return {How::Read, n}; }   // NextReadStep(n)
-    static constexpr Go Direct(int n) { return {How::Direct, n}; } // step counter := n
-    static constexpr Go Stay() { return {How::Stay, 0}; }       // the handler chose already
-};
-
-// One command of a read sequence: the send step `step` and its reply step
-// `step + 1`. Handlers may return a Go that replaces the row's own.
-template <class D> struct CommandStep {
-    int step = 0;
-    const char* command = nullptr;       // nullptr: built by `make` at the send step
-    Go answer = Go::Default();           // after a reply beginning with "="
-    Go other = Go::Default();            // after a refusal or a time-out
-    Go (D::*onAnswer)(const std::string& reply) = nullptr;
-    Go (D::*onOther)(const std::string& reply) = nullptr;
-    std::string (D::*make)() = nullptr;
-    bool (D::*before)() = nullptr;       // runs at the send step; false: nothing is sent
-};
-
-// A step without a command.
-template <class D> struct ActionStep {
-    int step = 0;
-    void (D::*run)() = nullptr;
-};
 
 // How the engine talks and notes, where the screens' families differ.
 struct EngineOptions {
@@ -155,7 +124,7 @@ struct EditOptions {
 
 class UnitClock;
 
-class StepScreen : public ui::Screen {
+class StepScreen : public ui::Screen, public StepRunner<int> {
 public:
     ~StepScreen() override;
 
@@ -169,9 +138,8 @@ public:
     ui::Timer Timer2, TimerModalBox;
 
     // ---- Engine state --------------------------------------------------------------
-    int Step = 0;           // the step the next tick performs
     int StepRequest = 0;    // posted by a button, 0 = none
-    std::string LastMnemonic, FramedCommand, LastReply;
+    std::string FramedCommand, LastReply;
     bool Busy = false;      // a reply is awaited
     int WaitingMs = 0;      // until the reply is given up
     int DelayMs = 0;        // pause after a reply before the next step
@@ -192,8 +160,8 @@ public:
     // ---- Operations ----------------------------------------------------------------
     void SendCommand(const std::string& command);
     std::string ReadReply(const std::string& mnemonic);
-    void NextStep(int n);
-    void NextReadStep(int n);
+    void NextStep(int n) override;
+    void NextReadStep(int n) override;
     void TakeRequest();
     void ShowView(bool status, bool configuration, bool utilities, bool log);
     // The standard view steps: one view shown and the buttons of the others
@@ -337,10 +305,11 @@ protected:
     // The current mode runs its step routine on the next tick (its entry already ran).
     void EnterMode(const std::string& mode, int step);
 
-    // Runs the row whose send or reply step is the step counter; false when no row has it.
-    template <class D> bool RunCommandStep(D& self, std::span<const CommandStep<D>> rows);
-    template <class D> bool RunActionStep(D& self, std::span<const ActionStep<D>> rows);
-    void Follow(Go go);
+    // The runner's side of the screen's exchange (RunCommandStep's rows).
+    void SendStep(const std::string& command, int reply) override;
+    std::string ReadStep(const std::string& mnemonic) override { return ReadReply(mnemonic); }
+    void Received(const std::string& reply) override { LastReply = reply; }
+    void Handled(const std::string& mnemonic, bool answered) override;
 
     // The edit exchange's steps (send, reply, pause); false for any other step.
     bool RunEditExchange();
@@ -467,45 +436,6 @@ protected:
     // For callbacks of dialogs: false once the screen is gone.
     std::weak_ptr<bool> Alive() const { return alive_; }
 };
-
-template <class D> bool StepScreen::RunCommandStep(D& self, std::span<const CommandStep<D>> rows)
-{
-    for (const auto& row : rows) {
-        if (Step == row.step) {
-            if (row.before && !(self.*row.before)()) return true;
-            SendCommand(row.make ? (self.*row.make)() : std::string(row.command));
-            return true;
-        }
-        if (Step == row.step + 1) {
-            const std::string mnemonic = row.command ? Mid(row.command, 1, 3) : LastMnemonic;
-            const std::string reply = ReadReply(mnemonic);
-            if (reply == replies::CountedOut) return true;
-            LastReply = reply;
-            const bool answered = IsAnswer(reply);
-            Go go = answered ? row.answer : row.other;
-            const auto handler = answered ? row.onAnswer : row.onOther;
-            if (handler) {
-                const Go chosen = (self.*handler)(reply);
-                if (chosen.how != Go::How::Default) go = chosen;
-            }
-            if (answered) HoldAnswered(mnemonic);
-            ShowTimeoutNotice();
-            Follow(go);
-            return true;
-        }
-    }
-    return false;
-}
-
-template <class D> bool StepScreen::RunActionStep(D& self, std::span<const ActionStep<D>> rows)
-{
-    for (const auto& row : rows)
-        if (Step == row.step) {
-            (self.*row.run)();
-            return true;
-        }
-    return false;
-}
 
 // ---- Pieces the Utilities and Log views of these screens share ----------------------
 

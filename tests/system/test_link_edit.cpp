@@ -19,7 +19,7 @@ struct LinkEdit : ::testing::Test {
         ed.Hooks.RedrawSummary = note("redraw");
         ed.Hooks.RecomputeSystemActive = note("recompute");
         ed.Hooks.ResetCounters = note("reset");
-        ed.Hooks.GoToState = [this](const std::string& s) { calls.push_back("state " + s); };
+        ed.Hooks.GoToState = [this](PollState s) { calls.push_back(std::string("state ") + PollStateName(s)); };
     }
 
     // What the operator does: type into a box and leave it.

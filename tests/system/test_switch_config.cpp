@@ -19,7 +19,7 @@ struct SwitchConfig : ::testing::Test {
         sc.Hooks.StartPolling = note("start");
         sc.Hooks.RedrawSummary = note("redraw");
         sc.Hooks.RecomputeSystemActive = note("recompute");
-        sc.Hooks.GoToState = [this](const std::string& s) { calls.push_back("state " + s); };
+        sc.Hooks.GoToState = [this](PollState s) { calls.push_back(std::string("state ") + PollStateName(s)); };
         sc.Hooks.ShowSummary = [this](bool on) { calls.push_back(on ? "show summary" : "hide summary"); };
     }
 
