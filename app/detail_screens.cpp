@@ -39,6 +39,7 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         site.identity = req.identity;
         site.deviceNumber = req.deviceNumber;
         site.configChanged = req.configChanged;
+        site.replyRead = req.replyRead;
         switch (req.kind) {
         case DetailKind::Orna: return Make<TDetailOrna>(link, dialogs, req, site);
         case DetailKind::Zel: return Make<TDetailZel>(link, dialogs, req, site);

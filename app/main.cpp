@@ -55,6 +55,11 @@ const char* const kUsage =
     "  LineSpeed=true           ask the next unit as soon as a reply is in, not on\n"
     "                           the next 50 ms tick (the units' delays still apply)\n"
     "  KeepWatching=true        reserved: read, not yet acted upon\n"
+    "  [Trends]\n"
+    "  Sample=true              read every modem's link quality once per interval\n"
+    "                           into \"Trends.sqlite\" in that folder\n"
+    "  IntervalMinutes=5        the sampling interval, 1 to 60\n"
+    "  RetentionDays=400        samples older than this are removed once a day\n"
     "Every option is false when missing.\n";
 
 } // namespace

@@ -433,6 +433,7 @@ void TTopModule::BtnOptionsClick() { dialogs_.ShowModal(OptionsDialog); }
 void TTopModule::ApplyOptions(const OptionsRead& read)
 {
     Poll.LineSpeed = read.options.Polling.LineSpeed;
+    recording_.Apply(read.options.Trends);
     if (!read.problem.empty()) dialogs_.Message({"Options", read.problem, ui::Buttons::OK, ui::Icon::Warning});
 }
 

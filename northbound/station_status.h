@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "polling/poll_watch.h"
+#include "polling/sampler.h"
 #include "system/device_table.h"
 
 namespace kestro {
@@ -38,6 +39,8 @@ public:
     // alarm journal is installed; without one the metrics are left out.
     std::function<int()> ActiveAlarms;
     std::function<int()> UnacknowledgedAlarms;
+    // The link-quality sampling, whose latest samples are exported while it is on; not owned.
+    const Sampler* Sampling = nullptr;
 
     // What the unit was last known to be, and since when, from before this run
     // (the alarm journal's record): its first poll keeps that time when it finds

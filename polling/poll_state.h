@@ -21,6 +21,7 @@ enum class CycleStep : int {
     AskTrans1Status = 15, ReadTrans1Status = 16, AskTrans1Online = 17, ReadTrans1Online = 18,
     AskTrans2Status = 19, ReadTrans2Status = 20, AskTrans2Online = 21, ReadTrans2Online = 22,
     ReadSwitchFault = 52,
+    ReadSample = 60, // a link-quality sample's reply, between two ends
     // Identification (states DetMod and DetTra)
     AskIdentity = 1, ReadIdentity = 2, TurnOnRf = 10, SendTxo = 11, ReadTxo = 12,
     Idle = 99, // nothing until an operator answer or a pending state moves on

@@ -12,6 +12,7 @@
 
 #include "polling/poll_state.h"
 #include "polling/poll_watch.h"
+#include "polling/sampler.h"
 #include "protocol/identification.h"
 #include "protocol/transaction.h"
 #include "serial/link.h"
@@ -39,6 +40,8 @@ struct DetailRequest {
     int deviceNumber = 0; // the unit's device record
     // A screen that changed the unit's configuration says so here.
     std::function<void()> configChanged;
+    // A modem screen hands every reply its read steps read here (the sampling's).
+    std::function<void(const std::string& mnemonic, const std::string& reply)> replyRead;
 };
 
 // What the poller shows. Every call comes from the tick; the defaults show nothing.
@@ -100,6 +103,9 @@ public:
     bool DetailConfigChanged = false;
     bool LoggingInProgress = false;
     long long LastAutoLog = -1; // seconds since an epoch; -1 = never
+
+    // The link-quality sampling, consulted between two ends of the cycle.
+    Sampler Sampling;
 
     // Told of every poll, round and port change; not owned.
     std::vector<IPollWatcher*> Watchers;
@@ -192,6 +198,12 @@ private:
     CycleStep NextAfterTrans2() const;
     CycleStep NextWhenNoModem2() const;
     void ConfigChangeFound(CycleStep returnStep, int logUnit);
+
+    // The sampling's turn between two ends (poller_sample.cpp)
+    bool SampleNow();
+    void ReadSample();
+    // What a modem's detail screen reads, sampled while sampling is on; empty when off.
+    std::function<void(const std::string&, const std::string&)> SampleTap(const std::string& eidAnswer);
 
     // Identification (poller_ident.cpp)
     void StartIdentification();

@@ -33,7 +33,10 @@ void Poller::PollStep()
 
     using S = CycleStep;
     switch (Step) {
-    case S::NextEnd: BeginEnd(); break;
+    case S::NextEnd:
+        if (!SampleNow()) BeginEnd();
+        break;
+    case S::ReadSample: ReadSample(); break;
     case S::ReadModem1Fault: ReadModemFault(Unit::Modem1); break;
     case S::AskModem1Online: AskOnline(Unit::Modem1, S::ReadModem1Online); break;
     case S::ReadModem1Online: ReadOnline(Unit::Modem1); break;

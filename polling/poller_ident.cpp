@@ -114,6 +114,7 @@ void Poller::OpenIdentified(const std::string& answer)
     req.distantEnd = CurrentIsDistant();
     req.deviceNumber = Engine.CurrentDevice;
     req.configChanged = [this] { DetailConfigChanged = true; };
+    if (modem) req.replyRead = SampleTap(answer);
     if (req.kind == DetailKind::None) {
         Step = CycleStep::Idle;
         dialogs_.Message({"Problem - Model unknown", "Contact factory", ui::Buttons::OK, ui::Icon::Warning});

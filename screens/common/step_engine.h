@@ -61,6 +61,9 @@ struct UnitSite {
     // Tells the main window that the unit's configuration was changed from the
     // screen, so it logs the change when the screen closes.
     std::function<void()> configChanged;
+    // Every reply a read step has read, with its mnemonic: what an open status
+    // view reads is sampled too. Empty when nobody samples.
+    std::function<void(const std::string& mnemonic, const std::string& reply)> replyRead;
 };
 
 // Step numbers every step screen shares.
@@ -464,6 +467,7 @@ template <class D> bool StepScreen::RunCommandStep(D& self, std::span<const Comm
             const std::string reply = ReadReply(mnemonic);
             if (reply == replies::CountedOut) return true;
             LastReply = reply;
+            if (Site().replyRead) Site().replyRead(mnemonic, reply);
             const bool answered = IsAnswer(reply);
             Go go = answered ? row.answer : row.other;
             const auto handler = answered ? row.onAnswer : row.onOther;
