@@ -215,7 +215,7 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
     std::fprintf(stderr, "kestro: polling on Com%s, %s baud%s\n", comms.PortText().c_str(), comms.BaudText().c_str(),
                  poller.LineSpeed ? ", at the speed of the line (LineSpeed)" : "");
     if (poller.Sampling.On())
-        std::fprintf(stderr, "kestro: sampling the modems' link quality every %d minutes into \"%s\"\n",
+        std::fprintf(stderr, "kestro: sampling the modems' link quality every %d min into \"%s\"\n",
                      options.options.Trends.IntervalMinutes, recording.Store()->Path().c_str());
     if (!poller.SystemActive())
         std::fprintf(stderr, "kestro: warning: the set-up \"%s\" has no active end: there is nothing to poll\n",

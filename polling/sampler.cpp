@@ -73,15 +73,18 @@ std::optional<Sampler::Command> Sampler::Next(const DeviceTable& table, int reco
         creditMs_ = std::min<long long>(kMaxCreditMs, creditMs_ + static_cast<long long>((nowMs - creditAtMs_) * kLineShare));
     creditAtMs_ = nowMs;
 
+    long long earliestDue = nowMs;
+    for (const auto& [key, m] : modems_)
+        if (!m.sweeping) earliestDue = std::min(earliestDue, m.dueMs);
     for (Unit u : kModems) {
         const Key key{record, static_cast<int>(u)};
         auto it = modems_.find(key);
         if (it == modems_.end()) continue;
         Modem& m = it->second;
         if (!m.sweeping) {
-            // A new sweep only when due and the line time spent so far allows it;
-            // a sweep begun is finished, so its samples belong together.
-            if (nowMs < m.dueMs || creditMs_ < 0) continue;
+            // A new sweep only when due, in its turn, and when the line time spent
+            // so far allows it; a sweep begun is finished, so its samples belong together.
+            if (nowMs < m.dueMs || creditMs_ < 0 || m.dueMs > earliestDue + intervalMs_ / kFairnessDivisor) continue;
             m.sweeping = true;
             m.query = 0;
             m.samples.clear();

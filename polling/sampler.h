@@ -32,7 +32,12 @@ class Sampler {
 public:
     static constexpr double kLineShare = 0.5;
     // A burst of credit no larger than this: a long pause does not buy a long hold on the line.
-    static constexpr long long kMaxCreditMs = 5000;
+    static constexpr long long kMaxCreditMs = 10000;
+    // A modem's sweep begins only when it is due no later than this part of an
+    // interval after the modem waiting longest: when the line cannot carry the
+    // interval the modems take their turns instead of the ends visited first
+    // taking the budget.
+    static constexpr int kFairnessDivisor = 4;
 
     // Off by default: Next never gives a command and the cycle runs as without it.
     void Configure(bool on, int intervalMinutes);

@@ -101,7 +101,9 @@ TEST(ModemReadings, EachAnswerShownAndKept)
         EXPECT_EQ(d.colour, c.colour);
         EXPECT_EQ(d.status, c.status);
         ASSERT_EQ(d.value.has_value(), c.value.has_value());
-        if (c.value) EXPECT_NEAR(*d.value, *c.value, std::abs(*c.value) * 1e-9);
+        if (c.value) {
+            EXPECT_NEAR(*d.value, *c.value, std::abs(*c.value) * 1e-9);
+        }
     }
 }
 
