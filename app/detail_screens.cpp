@@ -40,6 +40,7 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         site.deviceNumber = req.deviceNumber;
         site.configChanged = req.configChanged;
         site.changeMade = req.changeMade;
+        site.replyRead = req.replyRead;
         switch (req.kind) {
         case DetailKind::Orna: return Make<TDetailOrna>(link, dialogs, req, site);
         case DetailKind::Zel: return Make<TDetailZel>(link, dialogs, req, site);

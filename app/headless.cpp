@@ -1,4 +1,5 @@
 #include "app/headless.h"
+#include "app/trend_recording.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -70,6 +71,7 @@ void TimerRunner::Stop()
 Northbound::Northbound(Poller& p) : poller(p), status(p.Table), server(status)
 {
     poller.Watchers.push_back(&status);
+    status.Sampling = &poller.Sampling;
 }
 
 Northbound::~Northbound() { std::erase(poller.Watchers, &status); }
@@ -157,6 +159,8 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
     poller.LineSpeed = options.options.Polling.LineSpeed;
     QObject wakeContext;
     ConnectLineSpeed(poller, comms, &wakeContext);
+    TrendRecording recording(poller.Sampling, dialogs);
+    recording.Apply(options.options.Trends);
 
     // The alarm journal keeps its record as it does under the window.
     AlarmJournal journal(poller.Table, dialogs);
@@ -211,6 +215,9 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
     poller.PortOpened();
     std::fprintf(stderr, "kestro: polling on Com%s, %s baud%s\n", comms.PortText().c_str(), comms.BaudText().c_str(),
                  poller.LineSpeed ? ", at the speed of the line (LineSpeed)" : "");
+    if (poller.Sampling.On())
+        std::fprintf(stderr, "kestro: sampling the modems' link quality every %d min into \"%s\"\n",
+                     options.options.Trends.IntervalMinutes, recording.Store()->Path().c_str());
     if (!poller.SystemActive())
         std::fprintf(stderr, "kestro: warning: the set-up \"%s\" has no active end: there is nothing to poll\n",
                      SetupDiskName(poller.Setup.FileName).c_str());

@@ -61,10 +61,12 @@ const char* const kUsage =
     "                           the next 50 ms tick (the units' delays still apply)\n"
     "  KeepWatching=true        reserved: read, not yet acted upon\n"
     "  [Trends]\n"
-    "  Sample=true              keep the modems' link quality in \"Trends.sqlite\",\n"
-    "  IntervalMinutes=5        one sample of each reading every 1 to 60 minutes;\n"
-    "                           the \"Trends\" button draws them\n"
-    "Every flag is false when missing.\n";
+    "  Sample=true              read every modem's link quality once per interval\n"
+    "                           into \"Trends.sqlite\" in that folder; the window's\n"
+    "                           \"Trends\" button draws them\n"
+    "  IntervalMinutes=5        the sampling interval, 1 to 60\n"
+    "  RetentionDays=400        samples older than this are removed once a day\n"
+    "Every flag is false when missing; a missing figure takes the value shown.\n";
 
 void PrintUsage(FILE* to) { std::fprintf(to, kUsage, kestro::kExportTrendsUsage); }
 

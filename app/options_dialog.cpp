@@ -1,5 +1,7 @@
 #include "app/options_dialog.h"
 
+#include <charconv>
+
 namespace kestro {
 
 TOptionsDialog::TOptionsDialog()
@@ -8,6 +10,13 @@ TOptionsDialog::TOptionsDialog()
     KCONTROL(PollingBox);
     KCONTROL(ChkLineSpeed);
     KCONTROL(LblLineSpeed);
+    KCONTROL(TrendsBox);
+    KCONTROL(ChkSample);
+    KCONTROL(LblSample);
+    KCONTROL(LblInterval);
+    KCONTROL(EdtInterval);
+    KCONTROL(LblRetention);
+    KCONTROL(EdtRetention);
     KCONTROL(LblProblem);
     KCONTROL(BtnOK);
     KCONTROL(BtnCancel);
@@ -16,6 +25,15 @@ TOptionsDialog::TOptionsDialog()
     LblLineSpeed.Caption = "The next unit is asked as soon as a reply is in, instead of on the next 50 ms tick; "
                            "each unit's delay and time-out still apply.";
     LblLineSpeed.WordWrap = true;
+    TrendsBox.Caption = "Trends";
+    ChkSample.Caption = "&Sample the modems' link quality";
+    LblSample.Caption = "Every modem's Eb/No, BER and the other readings its status view shows are read once "
+                        "per interval as part of the polling and kept in \"Trends.sqlite\".";
+    LblSample.WordWrap = true;
+    LblInterval.Caption = "Interval, minutes (1 to 60):";
+    EdtInterval.MaxLength = 2;
+    LblRetention.Caption = "Keep samples, days:";
+    EdtRetention.MaxLength = 5;
     LblProblem.FontColor = Colours::Red;
     LblProblem.WordWrap = true;
     LblProblem.Message = true;
@@ -34,9 +52,16 @@ std::vector<ui::Place> TOptionsDialog::Layout() const
         {"PollingBox", "", 0, 0, 1, 2},
         {"ChkLineSpeed", "PollingBox", 0, 0},
         {"LblLineSpeed", "PollingBox", 1, 0},
-        {"LblProblem", "", 1, 0, 1, 2},
-        {"BtnOK", "", 2, 0},
-        {"BtnCancel", "", 2, 1},
+        {"TrendsBox", "", 1, 0, 1, 2},
+        {"ChkSample", "TrendsBox", 0, 0, 1, 2},
+        {"LblSample", "TrendsBox", 1, 0, 1, 2},
+        {"LblInterval", "TrendsBox", 2, 0},
+        {"EdtInterval", "TrendsBox", 2, 1},
+        {"LblRetention", "TrendsBox", 3, 0},
+        {"EdtRetention", "TrendsBox", 3, 1},
+        {"LblProblem", "", 2, 0, 1, 2},
+        {"BtnOK", "", 3, 0},
+        {"BtnCancel", "", 3, 1},
     };
 }
 
@@ -45,6 +70,9 @@ void TOptionsDialog::FormActivate()
     const OptionsRead read = ReadOptions();
     options_ = read.options;
     ChkLineSpeed.Checked = options_.Polling.LineSpeed;
+    ChkSample.Checked = options_.Trends.Sample;
+    EdtInterval.Text = std::to_string(options_.Trends.IntervalMinutes);
+    EdtRetention.Text = std::to_string(options_.Trends.RetentionDays);
     LblProblem.Caption = read.problem;
 }
 
@@ -52,6 +80,33 @@ void TOptionsDialog::BtnOKClick()
 {
     Options chosen = options_;
     chosen.Polling.LineSpeed = ChkLineSpeed.Checked;
+    chosen.Trends.Sample = ChkSample.Checked;
+    struct Box {
+        ui::Edit& edit;
+        int& value;
+        int min, max;
+        const char* what;
+    } boxes[] = {
+        {EdtInterval, chosen.Trends.IntervalMinutes, TrendsOptions::kMinInterval, TrendsOptions::kMaxInterval,
+         "The sampling interval"},
+        {EdtRetention, chosen.Trends.RetentionDays, TrendsOptions::kMinRetention, TrendsOptions::kMaxRetention,
+         "The days samples are kept"},
+    };
+    for (const Box& b : boxes) {
+        const std::string& t = b.edit.Text;
+        const auto first = t.find_first_not_of(' '), last = t.find_last_not_of(' ');
+        int n = 0;
+        const char* begin = first == std::string::npos ? t.data() + t.size() : t.data() + first;
+        const char* end = first == std::string::npos ? begin : t.data() + last + 1;
+        const auto [stop, ec] = std::from_chars(begin, end, n);
+        if (begin == end || ec != std::errc() || stop != end || n < b.min || n > b.max) {
+            LblProblem.Caption = std::string(b.what) + " must be a whole number from " + std::to_string(b.min)
+                                 + " to " + std::to_string(b.max) + ".";
+            KeepFocus(b.edit);
+            return;
+        }
+        b.value = n;
+    }
     std::string error;
     if (!WriteOptions(chosen, error)) {
         // The dialog stays open with the choice in hand: Cancel gives it up.

@@ -17,6 +17,13 @@ public:
     ui::GroupBox PollingBox;
     ui::CheckBox ChkLineSpeed;
     ui::Label LblLineSpeed;
+    ui::GroupBox TrendsBox;
+    ui::CheckBox ChkSample;
+    ui::Label LblSample;
+    ui::Label LblInterval;
+    ui::Edit EdtInterval;
+    ui::Label LblRetention;
+    ui::Edit EdtRetention;
     ui::Label LblProblem;
     ui::Button BtnOK, BtnCancel;
 

@@ -12,6 +12,7 @@
 
 #include "app/alogging.h"
 #include "app/options_dialog.h"
+#include "app/trend_recording.h"
 #include "polling/poller.h"
 #include "protocol/identification.h"
 #include "protocol/transaction.h"
@@ -121,6 +122,8 @@ public:
     // The options read at start, or saved by the Options dialog, take effect; a
     // file that could not be read is said once.
     void ApplyOptions(const OptionsRead& read);
+    // The link-quality samples' database, once sampling has been on.
+    TrendRecording& Recording() { return recording_; }
     TOptionsDialog OptionsDialog;
     void LocalDblClick(int localRecord);
     void BtnEditLinkClick(int localRecord);
@@ -211,6 +214,7 @@ private:
     TSerialComms& comms_;
     ILink& link_;
     ui::IDialogs& dialogs_;
+    TrendRecording recording_{Poll.Sampling, dialogs_};
     std::unique_ptr<ui::Screen> detail_;
     std::string executableName_;
     int shownActive_ = -1, shownUnacknowledged_ = -1; // the counts LblAlarms shows

@@ -5,8 +5,11 @@
 // thread fetches /metrics ten times a second throughout. With --line-speed the
 // poller asks the next unit as soon as a reply is in (the LineSpeed option), and
 // the round is held against the wire-time limit, the units' turnarounds included.
+// With --sample MINUTES every modem's link quality is sampled at that interval
+// into Trends.sqlite, and each round's sampled commands are timed from their send
+// to the next command's: the round should grow by no more than that time.
 //
-//   build/bench/poll_round [rounds] [--scrape] [--line-speed]
+//   build/bench/poll_round [rounds] [--scrape] [--line-speed] [--sample MINUTES]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,7 +38,9 @@
 #include "northbound/http_server.h"
 #include "northbound/station_status.h"
 #include "serial/comms.h"
+#include "support/clock.h"
 #include "support/folder.h"
+#include "support/freshness.h"
 
 using namespace kestro;
 
@@ -145,9 +150,11 @@ int main(int argc, char** argv)
     int rounds = 1;
     bool scrape = false;
     bool lineSpeed = false;
+    int sampleMinutes = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--scrape")) scrape = true;
         else if (!std::strcmp(argv[i], "--line-speed")) lineSpeed = true;
+        else if (!std::strcmp(argv[i], "--sample") && i + 1 < argc) sampleMinutes = std::max(1, std::atoi(argv[++i]));
         else rounds = std::max(1, std::atoi(argv[i]));
     }
     QTemporaryDir dir;
@@ -191,6 +198,22 @@ int main(int argc, char** argv)
     top.Poll.Pending = PollState::Summary;
     top.Poll.LineSpeed = lineSpeed;
     ConnectLineSpeed(top.Poll, comms, &app);
+    long samplesStored = 0;
+    if (sampleMinutes > 0) {
+        top.Recording().Apply(TrendsOptions{true, sampleMinutes, 400});
+        auto store = top.Poll.Sampling.OnSamples;
+        top.Poll.Sampling.OnSamples = [&samplesStored, store](std::vector<Sample> s) {
+            samplesStored += static_cast<long>(s.size());
+            store(std::move(s));
+        };
+    }
+    // Each command's line time runs from its send to the next command's send.
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point lastSend = Steady::now();
+    bool lastWasSample = false;
+    long seenCommands = 0;
+    double sampleSeconds = 0, roundSampleSeconds = 0, totalSampleSeconds = 0;
+    long sampleCommands = 0, roundSampleCommands = 0, totalSampleCommands = 0;
 
     StationStatus status(top.Table);
     NorthboundServer server(status);
@@ -227,6 +250,14 @@ int main(int argc, char** argv)
         sinceTick.start();
         top.Timer1Timer();
         ++ticks;
+        if (link.commands != seenCommands) {
+            const auto now = Steady::now();
+            if (lastWasSample) sampleSeconds += std::chrono::duration<double>(now - lastSend).count();
+            lastSend = now;
+            seenCommands = link.commands;
+            lastWasSample = top.Poll.Step == CycleStep::ReadSample;
+            sampleCommands += lastWasSample ? 1 : 0;
+        }
         const int cur = top.Engine.CurrentDevice;
         if (cur == 1 && last != 1) { // a round begins at record 1
             if (running) {
@@ -235,6 +266,13 @@ int main(int argc, char** argv)
                 const long chars = link.sent - sentStart + link.received - recvStart;
                 std::printf("round %d: %.3f s wall, %ld ticks, %.3f s CPU (%.2f %% of one core), %ld characters\n",
                             done + 1, w, ticks - roundTicks, cpu, 100.0 * cpu / w, chars);
+                if (sampleMinutes > 0) {
+                    const double spent = sampleSeconds - roundSampleSeconds;
+                    std::printf("  %ld sampled commands taking %.3f s of line: the round without them %.3f s\n",
+                                sampleCommands - roundSampleCommands, spent, w - spent);
+                    totalSampleSeconds += spent;
+                    totalSampleCommands += sampleCommands - roundSampleCommands;
+                }
                 totalWall += w;
                 totalCpu += cpu;
                 totalChars += chars;
@@ -251,6 +289,8 @@ int main(int argc, char** argv)
             sentStart = link.sent;
             recvStart = link.received;
             commandsStart = link.commands;
+            roundSampleSeconds = sampleSeconds;
+            roundSampleCommands = sampleCommands;
         }
         last = cur;
     });
@@ -275,6 +315,14 @@ int main(int argc, char** argv)
     std::printf("  with %ld turnarounds of %d ms: %.3f s   ratio %.3f%s\n", totalCommands / rounds, kTurnaroundMs,
                 wire + turnarounds, round / (wire + turnarounds), lineSpeed ? " (goal: 1.5)" : "");
     std::printf("CPU while polling:             %.2f %% of one core\n", 100.0 * totalCpu / totalWall);
+    if (sampleMinutes > 0) {
+        std::printf("sampling every %d min:          %.1f sampled commands a round, %.3f s of their line time\n",
+                    sampleMinutes, static_cast<double>(totalSampleCommands) / rounds, totalSampleSeconds / rounds);
+        std::printf("round without them (mean):     %.3f s   (compare: the round with sampling off)\n",
+                    round - totalSampleSeconds / rounds);
+        std::printf("samples handed to the store:   %ld; interval reached %.1f s\n", samplesStored,
+                    top.Poll.Sampling.IntervalReachedMs(MsOf(Clock().Now())) / 1000.0);
+    }
     std::printf("peak resident memory:          %.1f MB\n", u.ru_maxrss / 1024.0);
     std::printf("longest gap between ticks:     %.1f ms\n", longestGap);
     if (scrape && !scraper.ms.empty()) {

@@ -55,20 +55,6 @@ const char* RoleOf(int record, Unit u)
     return IsSwitchRecord(record) ? r.other : r.link;
 }
 
-// "1".."20" for a link, "S1", "S2" for a switch and its redundant modem.
-std::string LinkLabel(int record)
-{
-    if (IsLinkRecord(record)) return std::to_string(LinkOfRecord(record));
-    return "S" + std::to_string(SwitchOfRecord(record));
-}
-
-const char* EndLabel(int record)
-{
-    if (IsSwitchRecord(record)) return "switch";
-    if (IsRedundantRecord(record)) return "redundant";
-    return IsLocalRecord(record) ? "local" : "distant";
-}
-
 bool IsModem(int record, Unit u)
 {
     if (IsSwitchRecord(record)) return false;
@@ -115,6 +101,69 @@ void ForEachPolledUnit(const DeviceTable& table, F&& f)
         for (Unit u : AllUnits)
             if (table[rec].Enabled(u)) f(rec, u);
     }
+}
+
+struct Row {
+    std::string labels;
+    UnitStatus status;
+    int record;
+    Unit unit;
+};
+
+// A sample's figure: BER spans decades, so significant digits rather than places.
+std::string SampleNumber(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6g", v);
+    return b;
+}
+
+// The help of each reading's metric: what it is and its unit.
+std::string ReadingHelp(const ReadingInfo& r)
+{
+    std::string help = std::string(r.caption);
+    if (r.kind == ValueKind::OnOff) help += " (1 or 0)";
+    else if (*r.unit) help += std::string(", ") + (std::string(r.unit) == "\u00b0C" ? "degrees Celsius" : r.unit);
+    return help + ", from the unit's latest link-quality sample; no line while that sample has no value.";
+}
+
+// The latest sample of each reading per modem, one family per reading, then the sampling's own figures.
+std::string SampleMetrics(const Sampler& sampling, const std::vector<Row>& rows, long long clockMs)
+{
+    std::vector<std::pair<const Row*, std::vector<Sample>>> latest;
+    for (const Row& r : rows)
+        if (IsModem(r.record, r.unit)) latest.emplace_back(&r, sampling.Latest(r.record, r.unit));
+    std::string out;
+    for (const ReadingInfo& info : Readings()) {
+        const std::string name = std::string("kestro_modem_") + info.name;
+        std::string lines;
+        for (const auto& [row, samples] : latest)
+            for (const Sample& s : samples)
+                if (s.reading == info.reading && s.status == SampleStatus::Ok && s.value && s.address == row->status.address)
+                    lines += name + row->labels + " " + SampleNumber(*s.value) + "\n";
+        if (lines.empty()) continue;
+        out += "# HELP " + name + " " + ReadingHelp(info) + "\n# TYPE " + name + " gauge\n" + lines;
+    }
+    std::string stamps;
+    for (const auto& [row, samples] : latest) {
+        UtcSeconds last = 0;
+        for (const Sample& s : samples)
+            if (s.address == row->status.address) last = std::max(last, s.time);
+        if (last > 0) stamps += "kestro_modem_sample_timestamp_seconds" + row->labels + " " + std::to_string(last) + "\n";
+    }
+    if (!stamps.empty())
+        out += "# HELP kestro_modem_sample_timestamp_seconds When the unit's latest link-quality sample was taken.\n"
+               "# TYPE kestro_modem_sample_timestamp_seconds gauge\n" + stamps;
+    out += "# HELP kestro_sampling_interval_seconds The link-quality sampling interval set.\n"
+           "# TYPE kestro_sampling_interval_seconds gauge\n";
+    out += "kestro_sampling_interval_seconds " + std::to_string(sampling.IntervalMs() / 1000) + "\n";
+    if (const long long reached = sampling.IntervalReachedMs(clockMs); reached > 0) {
+        out += "# HELP kestro_sampling_interval_reached_seconds The longest time between two samplings of one modem "
+               "lately: above the interval set when the line cannot carry it.\n"
+               "# TYPE kestro_sampling_interval_reached_seconds gauge\n";
+        out += "kestro_sampling_interval_reached_seconds " + Number(reached / 1000.0) + "\n";
+    }
+    return out;
 }
 
 } // namespace
@@ -241,16 +290,12 @@ std::string StationStatus::Metrics() const
          [](const UnitStatus& s) { return std::to_string(s.refusals); }},
     };
 
-    struct Row {
-        std::string labels;
-        UnitStatus status;
-    };
     std::vector<Row> rows;
     ForEachPolledUnit(table_, [&](int rec, Unit u) {
         const UnitStatus s = UnitAt(rec, u);
         rows.push_back({"{link=\"" + LinkLabel(rec) + "\",end=\"" + EndLabel(rec) + "\",role=\"" + RoleOf(rec, u)
                             + "\",address=\"" + Escape(s.address) + "\",link_id=\"" + Escape(table_[rec].EndId) + "\"}",
-                        s});
+                        s, rec, u});
     });
 
     std::string out;
@@ -263,6 +308,7 @@ std::string StationStatus::Metrics() const
            "# TYPE kestro_unit_last_answer_age_seconds gauge\n";
     for (const Row& r : rows)
         out += "kestro_unit_last_answer_age_seconds" + r.labels + " " + AgeText(r.status.lastAnswerMs, now) + "\n";
+    if (Sampling && Sampling->On()) out += SampleMetrics(*Sampling, rows, MsOf(Clock().Now()));
     out += "# HELP kestro_polling_scope What the polling covers now: the whole station, one link, one unit or "
            "the automatic log alone (one series at 1).\n# TYPE kestro_polling_scope gauge\n";
     out += std::string("kestro_polling_scope{scope=\"") + PollScopeName(scope_) + "\"} 1\n";
@@ -323,6 +369,19 @@ std::string StationStatus::StatusJson() const
             o["polls"] = static_cast<double>(s.polls);
             o["timeouts"] = static_cast<double>(s.timeouts);
             o["refusals"] = static_cast<double>(s.refusals);
+            if (Sampling && Sampling->On() && IsModem(rec, u)) {
+                QJsonObject readings;
+                for (const Sample& sample : Sampling->Latest(rec, u)) {
+                    if (sample.address != s.address) continue;
+                    QJsonObject r;
+                    const bool ok = sample.status == SampleStatus::Ok && sample.value;
+                    r["value"] = ok ? QJsonValue(*sample.value) : QJsonValue();
+                    r["status"] = StatusName(sample.status);
+                    r["time"] = QString::fromStdString(IsoUtc(sample.time));
+                    readings[ReadingName(sample.reading)] = r;
+                }
+                o["readings"] = readings;
+            }
             units.append(o);
         }
         QJsonObject end;
@@ -356,6 +415,13 @@ std::string StationStatus::StatusJson() const
         for (const ChangeResult r : {ChangeResult::Accepted, ChangeResult::Refused, ChangeResult::NoAnswer})
             changes[ChangeResultLabel(r)] = static_cast<double>(Changes(r));
         station["changes"] = changes;
+    }
+    if (Sampling && Sampling->On()) {
+        QJsonObject sampling;
+        sampling["interval_seconds"] = static_cast<double>(Sampling->IntervalMs() / 1000);
+        const long long reached = Sampling->IntervalReachedMs(MsOf(Clock().Now()));
+        sampling["interval_reached_seconds"] = reached > 0 ? QJsonValue(reached / 1000.0) : QJsonValue();
+        station["sampling"] = sampling;
     }
     station["time"] = QString::fromStdString(IsoTime(now));
     QJsonObject root;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "polling/poll_watch.h"
+#include "polling/sampler.h"
 #include "support/change_record.h"
 #include "system/device_table.h"
 
@@ -42,6 +43,8 @@ public:
     // Operators' changes to units since the program started, by the unit's answer
     // (when an alarm journal keeps them).
     std::function<long long(ChangeResult)> Changes;
+    // The link-quality sampling, whose latest samples are exported while it is on; not owned.
+    const Sampler* Sampling = nullptr;
 
     // What the unit was last known to be, and since when, from before this run
     // (the alarm journal's record): its first poll keeps that time when it finds

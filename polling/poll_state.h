@@ -16,6 +16,7 @@ enum class CycleStep : int {
     AskTrans2Status = 19, ReadTrans2Status = 20, AskTrans2Online = 21, ReadTrans2Online = 22,
     // A switch's fault word: asked in the tick that begins its end (51 never ends a tick).
     AskSwitchFault = 51, ReadSwitchFault = 52,
+    ReadSample = 60, // a link-quality sample's reply, between two ends
     // Identification (states DetMod and DetTra)
     AskIdentity = 1, ReadIdentity = 2, TurnOnRf = 10, SendTxo = 11, ReadTxo = 12,
     Idle = 99, // nothing until an operator answer or a pending state moves on

@@ -14,6 +14,7 @@
 
 #include "polling/poll_state.h"
 #include "polling/poll_watch.h"
+#include "polling/sampler.h"
 #include "protocol/identification.h"
 #include "protocol/transaction.h"
 #include "serial/link.h"
@@ -44,6 +45,8 @@ struct DetailRequest {
     std::function<void()> configChanged;
     // Every change the screen sent, once its answer is known.
     std::function<void(const ChangeRecord&)> changeMade;
+    // A modem screen hands every reply its read steps read here (the sampling's).
+    std::function<void(const std::string& mnemonic, const std::string& reply)> replyRead;
 };
 
 // What the poller shows. Every call comes from the tick; the defaults show nothing.
@@ -106,6 +109,9 @@ public:
     bool DetailConfigChanged = false;
     bool LoggingInProgress = false;
     long long LastAutoLog = -1; // seconds since an epoch; -1 = never
+
+    // The link-quality sampling, consulted between two ends of the cycle.
+    Sampler Sampling;
 
     // Told of every poll, round and port change; not owned.
     std::vector<IPollWatcher*> Watchers;
@@ -185,6 +191,7 @@ private:
     bool SpendDelayAtOnce();
     void AfterStep();
     bool BeginEnd();
+    bool SampleOrBeginEnd();
     void AdvanceDevice();
     bool AskUnit();
     bool AskTrans1Status();
@@ -202,6 +209,12 @@ private:
     bool AnyOnline() const;
     void UnitResult(Unit u, int result, const std::string& reply);
     PollGo ConfigChangeFound(CycleStep returnStep, int logUnit);
+
+    // The sampling's turn between two ends (poller_sample.cpp)
+    bool SampleNow();
+    void ReadSample();
+    // What a modem's detail screen reads, sampled while sampling is on; empty when off.
+    std::function<void(const std::string&, const std::string&)> SampleTap(const std::string& eidAnswer);
 
     // Identification (poller_ident.cpp)
     static std::span<const Command> IdentCommands();

@@ -32,7 +32,7 @@ std::span<const Poller::Command> Poller::CycleCommands()
     using S = CycleStep;
     using P = Poller;
     static const Command rows[] = {
-        {S::NextEnd, "FLT?", {}, {}, &P::OnModemFault, &P::OnModemFault, nullptr, &P::BeginEnd},
+        {S::NextEnd, "FLT?", {}, {}, &P::OnModemFault, &P::OnModemFault, nullptr, &P::SampleOrBeginEnd},
         {S::AskModem1Online, "RED?", {}, {}, &P::OnOnline, &P::OnOnline, nullptr, &P::AskUnit},
         {S::AskModem2Fault, "FLT?", {}, {}, &P::OnModemFault, &P::OnModemFault, nullptr, &P::AskUnit},
         {S::AskModem2Online, "RED?", {}, {}, &P::OnOnline, &P::OnOnline, nullptr, &P::AskUnit},
@@ -85,6 +85,10 @@ void Poller::PollStep()
 // One step of the cycle, of the automatic log or of a configuration-change entry.
 void Poller::RunCycleStep()
 {
+    if (Step == CycleStep::ReadSample) {
+        ReadSample();
+        return;
+    }
     if (RunCommandStep(*this, CycleCommands())) return;
     if (Step >= CycleStep::LogStart && !RunLogStep()) Step = CycleStep::NextEnd;
 }
@@ -162,6 +166,14 @@ void Poller::AfterStep()
                                                                  + ", offset by" + Setup.AutoLog.OffsetText()
                                                            : std::string());
     TestAutoLogTrigger();
+}
+
+// Between two ends the sampling may take the line for one of its readings; the
+// next end begins once it has none due.
+bool Poller::SampleOrBeginEnd()
+{
+    if (SampleNow()) return false; // sent: its reply is read at ReadSample
+    return BeginEnd();
 }
 
 // An end begins: the next record is marked and its Modem 1 asked for its

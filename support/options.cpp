@@ -23,6 +23,36 @@ constexpr Key kPollingKeys[] = {
     {"Polling/LineSpeed", &PollingOptions::LineSpeed},
 };
 
+struct NumberKey {
+    const char* name;
+    int TrendsOptions::*value;
+    int min, max;
+};
+constexpr NumberKey kTrendsNumbers[] = {
+    {"Trends/IntervalMinutes", &TrendsOptions::IntervalMinutes, TrendsOptions::kMinInterval, TrendsOptions::kMaxInterval},
+    {"Trends/RetentionDays", &TrendsOptions::RetentionDays, TrendsOptions::kMinRetention, TrendsOptions::kMaxRetention},
+};
+
+// A flag as Qt hands it back: what this process last wrote as it was written (a
+// bool); from the file it is text. A list ("a, b") is not a flag.
+bool FlagOf(const QVariant& v, bool& flag)
+{
+    if (v.typeId() == QMetaType::Bool) {
+        flag = v.toBool();
+        return true;
+    }
+    return v.typeId() == QMetaType::QString && ParseOptionFlag(v.toString().toStdString(), flag);
+}
+
+// A whole number, as written (an int) or as text.
+bool NumberOf(const QVariant& v, int& n)
+{
+    bool ok = false;
+    if (v.typeId() == QMetaType::Int) n = v.toInt(&ok);
+    else if (v.typeId() == QMetaType::QString) n = v.toString().trimmed().toInt(&ok);
+    return ok;
+}
+
 // Qt's INI reader takes almost anything and keeps its verdict with the file it
 // has cached, so the program judges the text itself: every line blank, a
 // comment, a "[group]" or a "key=value", and no control characters.
@@ -81,21 +111,40 @@ OptionsRead ReadOptions()
         read.problem = Problem(ini.status(), "Reading");
         return read;
     }
+    auto complain = [&read](const std::string& text) {
+        if (read.problem.empty()) read.problem = "In \"" + std::string(OptionsFileName) + "\", " + text;
+    };
     for (const Key& key : kPollingKeys) {
         const QVariant v = ini.value(key.name);
         if (!v.isValid()) continue;
         bool flag = false;
-        // Qt hands back what this process last wrote as it was written (a bool);
-        // from the file it is text. A list ("a, b") is not a flag.
-        const bool readable = v.typeId() == QMetaType::Bool
-                                  ? (flag = v.toBool(), true)
-                                  : v.typeId() == QMetaType::QString && ParseOptionFlag(v.toString().toStdString(), flag);
-        if (!readable) {
-            if (read.problem.empty())
-                read.problem = "In \"" + std::string(OptionsFileName) + "\", " + key.name + " is neither true nor false; it is off.";
+        if (!FlagOf(v, flag)) {
+            complain(std::string(key.name) + " is neither true nor false; it is off.");
             continue;
         }
         read.options.Polling.*key.flag = flag;
+    }
+    if (const QVariant v = ini.value("Trends/Sample"); v.isValid()) {
+        bool flag = false;
+        if (FlagOf(v, flag)) read.options.Trends.Sample = flag;
+        else complain("Trends/Sample is neither true nor false; it is off.");
+    }
+    for (const NumberKey& key : kTrendsNumbers) {
+        const QVariant v = ini.value(key.name);
+        if (!v.isValid()) continue;
+        int n = 0;
+        int& value = read.options.Trends.*key.value;
+        if (!NumberOf(v, n)) {
+            complain(std::string(key.name) + " is not a whole number; it is " + std::to_string(value) + ".");
+            continue;
+        }
+        if (n < key.min || n > key.max) {
+            value = n < key.min ? key.min : key.max;
+            complain(std::string(key.name) + " must be from " + std::to_string(key.min) + " to "
+                     + std::to_string(key.max) + "; it is " + std::to_string(value) + ".");
+            continue;
+        }
+        value = n;
     }
     return read;
 }
@@ -115,6 +164,8 @@ bool WriteOptions(const Options& options, std::string& error)
         return false;
     }
     for (const Key& key : kPollingKeys) ini.setValue(key.name, options.Polling.*key.flag);
+    ini.setValue("Trends/Sample", options.Trends.Sample);
+    for (const NumberKey& key : kTrendsNumbers) ini.setValue(key.name, options.Trends.*key.value);
     ini.sync();
     if (ini.status() != QSettings::NoError) {
         error = Problem(ini.status(), "Writing");

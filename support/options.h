@@ -16,8 +16,20 @@ struct PollingOptions {
     bool operator==(const PollingOptions&) const = default;
 };
 
+struct TrendsOptions {
+    // Every configured modem's link-quality readings are read once per interval
+    // as part of the summary cycle and kept in "Trends.sqlite".
+    bool Sample = false;
+    int IntervalMinutes = 5;   // 1 to 60
+    int RetentionDays = 400;   // samples older than this are removed, once a day
+    static constexpr int kMinInterval = 1, kMaxInterval = 60;
+    static constexpr int kMinRetention = 1, kMaxRetention = 36500;
+    bool operator==(const TrendsOptions&) const = default;
+};
+
 struct Options {
     PollingOptions Polling;
+    TrendsOptions Trends;
     bool operator==(const Options&) const = default;
 };
 

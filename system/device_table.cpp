@@ -186,4 +186,17 @@ std::string FieldText(const std::string& text, std::size_t maxLen)
     return out;
 }
 
+std::string LinkLabel(int record)
+{
+    if (IsLinkRecord(record)) return std::to_string(LinkOfRecord(record));
+    return "S" + std::to_string(SwitchOfRecord(record));
+}
+
+const char* EndLabel(int record)
+{
+    if (IsSwitchRecord(record)) return "switch";
+    if (IsRedundantRecord(record)) return "redundant";
+    return IsLocalRecord(record) ? "local" : "distant";
+}
+
 } // namespace kestro

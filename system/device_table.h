@@ -73,6 +73,11 @@ int LinkOfRecord(int n);          // 1..20 for a link record, 0 otherwise
 int SwitchOfLink(int link);       // 1 for links 1..10, 2 for 11..20, 0 otherwise
 int SwitchOfRecord(int n);        // the switch serving a link record, a switch or a redundant modem; 0 if none
 int PositionInSwitch(int link);   // 1..10: which traffic modem M1..M10 of its switch the link is
+// The labels the northbound interface and the trends give a record:
+// "1".."20" for a link, "S1", "S2" for a switch and its redundant modem;
+// "local", "distant", "switch" or "redundant".
+std::string LinkLabel(int record);
+const char* EndLabel(int record);
 
 class DeviceTable {
 public:

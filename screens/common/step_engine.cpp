@@ -151,6 +151,8 @@ std::string StepScreen::ReadReply(const std::string& mnemonic)
         if (engine_.clearNoteOnReply) Label54.Caption.clear();
         Busy = false;
         ReportAction(mnemonic, *result);
+        // What an open status view reads is sampled too.
+        if (site_.replyRead) site_.replyRead(mnemonic, *result);
         return *result;
     }
     if (WaitingMs <= 0) {
@@ -158,6 +160,7 @@ std::string StepScreen::ReadReply(const std::string& mnemonic)
         StatusColour = Colours::Blue;
         std::string timedOut = exchange_.TimedOut(TextToInteger(site_.timeoutSec), TimeoutCapture::Detail);
         ReportAction(mnemonic, timedOut);
+        if (site_.replyRead) site_.replyRead(mnemonic, timedOut);
         return timedOut;
     }
     return replies::CountedOut;

@@ -65,6 +65,9 @@ struct UnitSite {
     std::function<void()> configChanged;
     // Told of every change sent to the unit once its answer is known (the journal).
     std::function<void(const ChangeRecord&)> changeMade;
+    // Every reply a read step has read, with its mnemonic: what an open status
+    // view reads is sampled too. Empty when nobody samples.
+    std::function<void(const std::string& mnemonic, const std::string& reply)> replyRead;
 };
 
 // Step numbers every step screen shares.

@@ -3,6 +3,7 @@
 
 #include "screens/modem450/modem450_internal.h"
 #include "support/support6.h"
+#include "trends/modem_readings.h"
 
 namespace kestro {
 
@@ -337,13 +338,7 @@ Go TDetailModem::NoFLT(const std::string& r)
 
 Go TDetailModem::OnEBN(const std::string& r)
 {
-    if (Range(r, 2, 5) == "99.9") {
-        White(EbNo, "Unlocked");
-        return Go::Default();
-    }
-    std::string w = Range(r, 2, 9);
-    if (Contains(w, "+0")) w = "> 16";
-    White(EbNo, w + " dB");
+    White(EbNo, DecodeEbNo(ModemFamily::M410, r).text);
     return Go::Default();
 }
 
@@ -355,17 +350,15 @@ Go TDetailModem::NoEBN(const std::string& r)
 
 Go TDetailModem::OnBFS(const std::string& r)
 {
-    if (Range(r, 2, 3) == "00") White(BufferFill, "Unlocked");
-    else White(BufferFill, Range(r, 2, 3) + " %");
+    White(BufferFill, DecodeBufferFill(ModemFamily::M410, r).text);
     return Go::Default();
 }
 
 Go TDetailModem::OnRED(const std::string& r)
 {
-    OnLine = At(r, 2) == '1';
-    White(Redundancy, At(r, 2) == '0'   ? "Off line"
-                      : At(r, 2) == '1' ? "On line"
-                                        : "Invalid code received: " + r);
+    const Decoded d = DecodeOnline(ModemFamily::M410, r);
+    OnLine = d.status == SampleStatus::Ok && d.value == 1.0;
+    White(Redundancy, d.text);
     RedAfter();
     return Go::Default();
 }
@@ -381,14 +374,9 @@ Go TDetailModem::NoRED(const std::string& r)
 Go TDetailModem::OnTXO(const std::string& r)
 {
     // The 410 has no carrier under RTI control.
-    if (At(r, 2) == '3') {
-        TXO.Caption = "Other: 3";
-        TXO.Color = Colours::Red;
-    } else {
-        const Shown s = CarrierShown(r);
-        TXO.Caption = s.text;
-        TXO.Color = s.colour;
-    }
+    const Decoded d = DecodeCarrier(ModemFamily::M410, r);
+    TXO.Caption = d.text;
+    TXO.Color = d.colour;
     return Go::Default();
 }
 

@@ -2,6 +2,7 @@
 #include "screens/modem450/modem450.h"
 #include "screens/modem450/modem450_internal.h"
 #include "support/support6.h"
+#include "trends/modem_readings.h"
 
 namespace kestro {
 
@@ -276,15 +277,9 @@ void TDetail450T::RedAfter()
 
 Go TDetail450T::OnRED(const std::string& r)
 {
-    OnLine = false;
-    switch (At(r, 2)) {
-    case '0': Show(Redundancy, {"Off line", Colours::Yellow}); break;
-    case '1':
-        ShowWhite(Redundancy, "On line");
-        OnLine = true;
-        break;
-    default: ShowWhite(Redundancy, "Invalid code received: " + r); break;
-    }
+    const Decoded d = DecodeOnline(ModemFamily::M450, r);
+    OnLine = d.status == SampleStatus::Ok && d.value == 1.0;
+    Show(Redundancy, {d.text, d.colour});
     RedAfter();
     return Go::Default();
 }
@@ -298,7 +293,7 @@ Go TDetail450T::NoRED(const std::string& r)
 
 Go TDetail450T::OnAGC(const std::string& r)
 {
-    ShowWhite(AGC, Range(r, 2, 22) + " %");
+    ShowWhite(AGC, DecodeAgc(r).text);
     return Go::Default();
 }
 

@@ -1,6 +1,7 @@
 #include "screens/modem450/modem450_tables.h"
 
 #include "support/text.h"
+#include "trends/modem_readings.h"
 
 namespace kestro {
 
@@ -203,64 +204,17 @@ std::vector<std::string> Texts(std::span<const ListItem> items)
 
 // ---- Status displays -----------------------------------------------------------------------------
 
+// The displays are the shared decoders' (the sampler keeps what they read).
 namespace {
-std::string WithoutLeadingZero(const std::string& v) { return At(v, 1) == '0' ? v.substr(1) : v; }
+Shown AsShown(const Decoded& d) { return {d.text, d.colour}; }
 } // namespace
 
-Shown EbNoShown(const std::string& r)
-{
-    const std::string v = Mid(r, 2, 4);
-    if (v == "99.9") return {"Unlocked"};
-    if (v == "+016") return {"> 16 dB"};
-    return {WithoutLeadingZero(v) + " dB"};
-}
-
-Shown FreqOffsetShown(const std::string& r)
-{
-    std::string v = Mid(r, 2, 5);
-    if (v == "99999") return {"Unlocked"};
-    if (At(v, 2) == '0') v = Mid(v, 1, 1) + " " + Mid(v, 3, 3);
-    return {v + " kHz"};
-}
-
-Shown BerShown(const std::string& r)
-{
-    if (Mid(r, 2, 5) == "99999") return {"Unlocked"};
-    return {Mid(r, 2, 3) + " E-" + Mid(r, 6, 1)};
-}
-
-Shown BufferFillShown(const std::string& r)
-{
-    const std::string v = Mid(r, 2, 2);
-    if (v == "00") return {"Unlocked"};
-    return {WithoutLeadingZero(v) + " %"};
-}
-
-Shown CarrierShown(const std::string& r)
-{
-    switch (At(r, 2)) {
-    case '0': return {"Off", Colours::Yellow};
-    case '1': return {"On", Colours::Lime};
-    case '2': return {"Off by External Control", Colours::Red};
-    case '3': return {"Under RTI control", Colours::Yellow};
-    default: return {"Other: " + Mid(r, 2, 1), Colours::Red};
-    }
-}
-
-Shown RemoteEbNoShown(const std::string& r)
-{
-    const std::string v = Mid(r, 2, 4);
-    if (v == "99.9") return {"Unlocked"};
-    if (v == "xx.x") return {"Not available"};
-    if (v == "16.0") return {"> 16 dB"};
-    return {WithoutLeadingZero(v) + " dB"};
-}
-
-Shown PowerIncreaseShown(const std::string& r)
-{
-    const std::string v = Mid(r, 2, 3);
-    if (v == "x.x") return {"Not available"};
-    return {v + " dB"};
-}
+Shown EbNoShown(const std::string& r) { return AsShown(DecodeEbNo(ModemFamily::M450, r)); }
+Shown FreqOffsetShown(const std::string& r) { return AsShown(DecodeFreqOffset(r)); }
+Shown BerShown(const std::string& r) { return AsShown(DecodeBer(r)); }
+Shown BufferFillShown(const std::string& r) { return AsShown(DecodeBufferFill(ModemFamily::M450, r)); }
+Shown CarrierShown(const std::string& r) { return AsShown(DecodeCarrier(ModemFamily::M450, r)); }
+Shown RemoteEbNoShown(const std::string& r) { return AsShown(DecodeRemoteEbNo(r)); }
+Shown PowerIncreaseShown(const std::string& r) { return AsShown(DecodePowerIncrease(r)); }
 
 } // namespace kestro

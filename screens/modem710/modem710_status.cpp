@@ -3,6 +3,7 @@
 #include "screens/modem710/modem710.h"
 #include "screens/modem710/modem710_tables.h"
 #include "support/support6.h"
+#include "trends/modem_readings.h"
 
 namespace kestro {
 
@@ -10,16 +11,16 @@ using T = M710Tables;
 
 namespace {
 
-// "07.3" -> "7.3": one leading zero of a reading goes.
-std::string NoLeadingZero(const std::string& v)
-{
-    return At(v, 1) == '0' && v.size() > 1 && At(v, 2) != '.' ? v.substr(1) : v;
-}
-
 void Show(ui::Panel& field, const std::string& text, Colour back)
 {
     field.Caption = text;
     field.Color = back;
+}
+
+Go ShowDecoded(ui::Panel& field, const Decoded& d)
+{
+    Show(field, d.text, d.colour);
+    return Go::Default();
 }
 
 } // namespace
@@ -221,101 +222,31 @@ Go TDetail710::OnFLT(const std::string& r)
     return Go::Default();
 }
 
-Go TDetail710::OnEBN(const std::string& r)
-{
-    if (!IsAnswer(r)) return Show(EbNo, Range(r, 2, 22), Colours::White), Go::Default();
-    const std::string v = Mid(r, 2, 4);
-    Show(EbNo, v == "99.9" ? "Unlocked" : v == "+016" ? "> 16 dB" : NoLeadingZero(v) + " dB", Colours::White);
-    return Go::Default();
-}
+Go TDetail710::OnEBN(const std::string& r) { return ShowDecoded(EbNo, DecodeEbNo(ModemFamily::M710, r)); }
 
-Go TDetail710::OnRFO(const std::string& r)
-{
-    if (!IsAnswer(r)) return Show(FreqOffset, Range(r, 2, 22), Colours::White), Go::Default();
-    std::string v = Mid(r, 2, 5);
-    if (v == "99999") return Show(FreqOffset, "Unlocked", Colours::White), Go::Default();
-    if (At(v, 2) == '0') v = Mid(v, 1, 1) + " " + Mid(v, 3, 3);
-    Show(FreqOffset, v + " kHz", Colours::White);
-    return Go::Default();
-}
+Go TDetail710::OnRFO(const std::string& r) { return ShowDecoded(FreqOffset, DecodeFreqOffset(r)); }
 
-Go TDetail710::OnBER(const std::string& r)
-{
-    if (!IsAnswer(r)) return Show(BER, Range(r, 2, 22), Colours::White), Go::Default();
-    const std::string v = Mid(r, 2, 5);
-    Show(BER, v == "99999" ? "Unlocked" : Mid(v, 1, 3) + " E-" + Mid(v, 5, 1), Colours::White);
-    return Go::Default();
-}
+Go TDetail710::OnBER(const std::string& r) { return ShowDecoded(BER, DecodeBer(r)); }
 
-Go TDetail710::OnBFS(const std::string& r)
-{
-    if (!IsAnswer(r)) return Show(BufferFill, Range(r, 2, 22), Colours::White), Go::Default();
-    const std::string v = Mid(r, 2, 2);
-    Show(BufferFill, v == "00" ? "Unlocked" : NoLeadingZero(v) + " %", Colours::White);
-    return Go::Default();
-}
+Go TDetail710::OnBFS(const std::string& r) { return ShowDecoded(BufferFill, DecodeBufferFill(ModemFamily::M710, r)); }
 
 Go TDetail710::OnRED(const std::string& r)
 {
-    OnLine = false;
-    if (!IsAnswer(r)) {
-        Show(Redundancy, Range(r, 2, 22), Colours::Yellow);
-    } else if (At(r, 2) == '0') {
-        Show(Redundancy, "Off line", Colours::Yellow);
-    } else if (At(r, 2) == '1') {
-        Show(Redundancy, "On line", Colours::White);
-        OnLine = true;
-    } else {
-        Show(Redundancy, "Invalid code received: " + Mid(r, 2, 20), Colours::White);
-    }
+    const Decoded d = DecodeOnline(ModemFamily::M710, r);
+    OnLine = d.status == SampleStatus::Ok && d.value == 1.0;
+    Show(Redundancy, d.text, d.colour);
     EnableViewButtons(false, true, true, true);
     return Go::Default();
 }
 
-Go TDetail710::OnRSL(const std::string& r)
-{
-    Show(RSL, IsAnswer(r) ? Mid(r, 2, 13) : Range(r, 2, 22), Colours::White);
-    return Go::Default();
-}
+Go TDetail710::OnRSL(const std::string& r) { return ShowDecoded(RSL, DecodeRxLevel(r)); }
 
-Go TDetail710::OnTMP(const std::string& r)
-{
-    Show(TMP, IsAnswer(r) ? Mid(r, 2, 3) : Range(r, 2, 22), Colours::White);
-    return Go::Default();
-}
+Go TDetail710::OnTMP(const std::string& r) { return ShowDecoded(TMP, DecodeTemperature(r)); }
 
-Go TDetail710::OnTXO(const std::string& r)
-{
-    if (!IsAnswer(r)) return Show(TXOsta, Range(r, 2, 32), Colours::White), Go::Default();
-    switch (At(r, 2)) {
-    case '0': Show(TXOsta, "Off", Colours::Yellow); break;
-    case '1': Show(TXOsta, "On", Colours::Lime); break;
-    case '2': Show(TXOsta, "Under RTI control", Colours::Yellow); break;
-    case '3': Show(TXOsta, "Off by External Control", Colours::Red); break;
-    default: Show(TXOsta, "Other: " + Mid(r, 2, 1), Colours::Red); break;
-    }
-    return Go::Default();
-}
+Go TDetail710::OnTXO(const std::string& r) { return ShowDecoded(TXOsta, DecodeCarrier(ModemFamily::M710, r)); }
 
-Go TDetail710::OnREB(const std::string& r)
-{
-    if (!IsAnswer(r)) return Show(StaREB, Range(r, 2, 22), Colours::White), Go::Default();
-    const std::string v = Mid(r, 2, 4);
-    Show(StaREB,
-         v == "99.9"   ? "Unlocked"
-         : v == "xx.x" ? "Not available"
-         : v == "16.0" ? "> 16 dB"
-                       : NoLeadingZero(v) + " dB",
-         Colours::White);
-    return Go::Default();
-}
+Go TDetail710::OnREB(const std::string& r) { return ShowDecoded(StaREB, DecodeRemoteEbNo(r)); }
 
-Go TDetail710::OnPLI(const std::string& r)
-{
-    if (!IsAnswer(r)) return Show(StaPLI, Range(r, 2, 22), Colours::White), Go::Default();
-    const std::string v = Mid(r, 2, 3);
-    Show(StaPLI, v == "x.x" ? "Not available" : v + " dB", Colours::White);
-    return Go::Default();
-}
+Go TDetail710::OnPLI(const std::string& r) { return ShowDecoded(StaPLI, DecodePowerIncrease(r)); }
 
 } // namespace kestro

@@ -277,6 +277,74 @@ TEST_F(StatusFromPolls, FreshnessAnswerAgesAndTheScopeOfThePolling)
     EXPECT_EQ(problem, "");
 }
 
+TEST_F(StatusFromPolls, TheLatestLinkQualitySamplesWithTheUnitsLabelsOnlyWhileTheyHaveAValue)
+{
+    Sampler sampling;
+    status.Sampling = &sampling;
+    std::string problem;
+    auto named = [&](const std::string& name) {
+        std::vector<Sample> out;
+        for (const Sample& s : ParseExposition(status.Metrics(), problem))
+            if (s.name == name) out.push_back(s);
+        return out;
+    };
+    auto keep = [&](int record, const char* address, Reading r, SampleStatus st, std::optional<double> v) {
+        kestro::Sample s;
+        s.time = 1'797'148'800; // 2026-12-13T08:00:00Z
+        s.address = address;
+        s.reading = r;
+        s.status = st;
+        s.value = v;
+        sampling.Keep(record, Unit::Modem1, s);
+    };
+    keep(1, "0100", Reading::EbNo, SampleStatus::Ok, 7.3);
+    keep(1, "0100", Reading::Ber, SampleStatus::Ok, 1.5e-7);
+    keep(1, "0100", Reading::EbNoAlarm, SampleStatus::Ok, 4.5);
+    keep(1, "0100", Reading::Online, SampleStatus::Ok, 1);
+    keep(1, "0100", Reading::BufferFill, SampleStatus::Unlocked, std::nullopt);
+    keep(1, "0100", Reading::RemoteEbNo, SampleStatus::AboveRange, 16.0);
+    keep(2, "0999", Reading::EbNo, SampleStatus::Ok, 3.0); // the unit's address has changed since
+    EXPECT_TRUE(named("kestro_modem_ebno_db").empty()) << "nothing while sampling is off";
+    EXPECT_TRUE(named("kestro_sampling_interval_seconds").empty());
+
+    sampling.Configure(true, 5);
+    struct Want {
+        const char* name;
+        double value;
+    } wants[] = {{"kestro_modem_ebno_db", 7.3},
+                 {"kestro_modem_ber", 1.5e-7},
+                 {"kestro_modem_ebno_alarm_db", 4.5},
+                 {"kestro_modem_online", 1},
+                 {"kestro_modem_sample_timestamp_seconds", 1'797'148'800},
+                 {"kestro_sampling_interval_seconds", 300}};
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.name);
+        const auto got = named(w.name);
+        ASSERT_EQ(problem, "");
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_DOUBLE_EQ(got[0].value, w.value);
+        if (std::string(w.name).rfind("kestro_modem_", 0) == 0) {
+            EXPECT_EQ(got[0].labels.at("address"), "0100");
+            EXPECT_EQ(got[0].labels.at("link"), "1");
+            EXPECT_EQ(got[0].labels.at("end"), "local");
+            EXPECT_EQ(got[0].labels.at("role"), "modem1");
+        }
+    }
+    for (const char* none : {"kestro_modem_buffer_fill_percent", "kestro_modem_remote_ebno_db"}) {
+        EXPECT_TRUE(named(none).empty()) << none << ": no line while its sample has no plain value";
+    }
+
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(status.StatusJson())).object();
+    EXPECT_EQ(json["station"].toObject()["sampling"].toObject()["interval_seconds"].toInt(), 300);
+    const QJsonObject readings = json["links"].toArray()[0].toObject()["ends"].toArray()[0].toObject()["units"]
+                                     .toArray()[0].toObject()["readings"].toObject();
+    EXPECT_DOUBLE_EQ(readings["ebno_db"].toObject()["value"].toDouble(), 7.3);
+    EXPECT_EQ(readings["ebno_db"].toObject()["time"].toString(), "2026-12-13T08:00:00Z");
+    EXPECT_EQ(readings["buffer_fill_percent"].toObject()["status"].toString(), "unlocked");
+    EXPECT_TRUE(readings["buffer_fill_percent"].toObject()["value"].isNull());
+    EXPECT_EQ(readings["remote_ebno_db"].toObject()["status"].toString(), "above_range");
+}
+
 TEST_F(StatusFromPolls, LabelsNameEveryPolledUnitAndEscapeTheEndId)
 {
     std::string problem;
@@ -637,6 +705,7 @@ TEST_F(HeadlessProcess, ReadsTheWindowsOptionsFile)
         {nullptr, "polling on Com1, 9600 baud\n"},
         {"[Polling]\nLineSpeed=true\n", "polling on Com1, 9600 baud, at the speed of the line (LineSpeed)\n"},
         {"[Polling]\nLineSpeed=sometimes\n", "kestro: In \"Kestro.ini\", Polling/LineSpeed is neither true nor false; it is off.\n"},
+        {"[Trends]\nSample=true\nIntervalMinutes=1\n", "kestro: sampling the modems' link quality every 1 min into"},
     };
     for (const Case& c : cases) {
         QFile::remove(home.filePath("Kestro.ini"));
@@ -657,6 +726,9 @@ TEST_F(HeadlessProcess, ReadsTheWindowsOptionsFile)
         said += kestro.readAllStandardError().toStdString();
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_EQ(kestro.exitCode(), 0) << said;
+        if (c.ini && std::string(c.ini).find("Sample=true") != std::string::npos) {
+            EXPECT_TRUE(QFile::exists(home.filePath("Trends.sqlite"))) << "the samples' database, headless too";
+        }
     }
 }
 

@@ -47,6 +47,35 @@ TEST(OptionsDialog, ShowsTheFileSavesTheChoiceAndKeepsTheRest)
     EXPECT_TRUE(ReadOptions().options.Polling.LineSpeed);
 }
 
+TEST(OptionsDialog, TrendsSamplingIsChosenAndItsFiguresChecked)
+{
+    test::TempFolder folder;
+    TOptionsDialog dialog;
+    Options saved;
+    dialog.OnSaved = [&](const Options& o) { saved = o; };
+    dialog.FormActivate();
+    EXPECT_FALSE(dialog.ChkSample.Checked);
+    EXPECT_EQ(dialog.EdtInterval.Text, "5");
+    EXPECT_EQ(dialog.EdtRetention.Text, "400");
+
+    dialog.ChkSample.Checked = true;
+    for (const char* wrong : {"0", "61", "five", "", "1 5"}) {
+        SCOPED_TRACE(wrong);
+        dialog.EdtInterval.Text = wrong;
+        dialog.BtnOKClick();
+        EXPECT_FALSE(dialog.CloseRequested);
+        EXPECT_EQ(dialog.LblProblem.Caption, "The sampling interval must be a whole number from 1 to 60.");
+        EXPECT_EQ(dialog.FocusBack, &dialog.EdtInterval);
+        EXPECT_FALSE(ReadOptions().options.Trends.Sample) << "nothing is written while a figure is wrong";
+    }
+    dialog.EdtInterval.Text = " 10 ";
+    dialog.EdtRetention.Text = "90";
+    dialog.BtnOKClick();
+    EXPECT_TRUE(dialog.CloseRequested);
+    EXPECT_EQ(saved.Trends, (TrendsOptions{true, 10, 90}));
+    EXPECT_EQ(ReadOptions().options.Trends, (TrendsOptions{true, 10, 90}));
+}
+
 TEST(OptionsDialog, AFileThatCannotBeWrittenKeepsTheDialogOpenAndSaysWhy)
 {
     test::TempFolder folder;

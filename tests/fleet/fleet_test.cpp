@@ -40,7 +40,7 @@ QString ReadText(const QString& path)
 }
 
 // Every family the program writes to /metrics, from a station with a unit of
-// each kind polled and the alarm journal's counts installed.
+// each kind polled, the alarm journal's counts installed and a modem sampled.
 std::set<std::string> ExportedFamilies()
 {
     FakeClock clock;
@@ -57,6 +57,17 @@ std::set<std::string> ExportedFamilies()
     status.UnitPolled({1, Unit::Modem1, "0100", 1, ">0100/FLT=0000000"});
     status.RoundDone();
     status.RoundDone();
+    Sampler sampling;
+    sampling.Configure(true, 5);
+    for (const ReadingInfo& r : Readings()) {
+        Sample s;
+        s.time = 1'797'148'800;
+        s.address = "0100";
+        s.reading = r.reading;
+        s.value = 1.0;
+        sampling.Keep(1, Unit::Modem1, s);
+    }
+    status.Sampling = &sampling;
     std::set<std::string> names;
     static const QRegularExpression type(R"(^# TYPE ([a-z_:]+) )", QRegularExpression::MultilineOption);
     for (auto it = type.globalMatch(QString::fromStdString(status.Metrics())); it.hasNext();)

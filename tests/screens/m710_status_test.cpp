@@ -77,6 +77,18 @@ TEST_F(M710Status, FirstReadThenTheLoop)
     EXPECT_TRUE(s.BtnConfig.Enabled && s.BtnUtilities.Enabled && s.BtnViewLog.Enabled);
 }
 
+TEST_F(M710Status, EveryReplyItsReadStepsReadIsHandedOnForSampling)
+{
+    std::vector<std::pair<std::string, std::string>> read;
+    UnitSite site = Site();
+    site.replyRead = [&](const std::string& mnemonic, const std::string& reply) { read.emplace_back(mnemonic, reply); };
+    OpenAndPoll(std::move(site));
+    const std::vector<std::pair<std::string, std::string>> quality(read.end() - 10, read.end());
+    EXPECT_EQ(quality, (std::vector<std::pair<std::string, std::string>>{
+                           {"EBN", "=07.3"}, {"RFO", "=+01.2"}, {"BER", "=1.5E7"}, {"BFS", "=50"}, {"RED", "=1"},
+                           {"RSL", "=-45.0 dBm    "}, {"TMP", "=038"}, {"TXO", "=1"}, {"REB", "=09.1"}, {"PLI", "=0.0"}}));
+}
+
 TEST_F(M710Status, ReadingsAreShownByTheirRules)
 {
     struct Case {

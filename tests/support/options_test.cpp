@@ -81,6 +81,49 @@ TEST(Options, ValuesThatAreNoFlagAreOffAndSaid)
     EXPECT_EQ(read.problem, "In \"Kestro.ini\", Polling/LineSpeed is neither true nor false; it is off.");
 }
 
+TEST(Options, TrendsSamplingRoundTripWithItsDefaultsAndLimits)
+{
+    test::TempFolder folder;
+    const TrendsOptions defaults = ReadOptions().options.Trends;
+    EXPECT_FALSE(defaults.Sample);
+    EXPECT_EQ(defaults.IntervalMinutes, 5);
+    EXPECT_EQ(defaults.RetentionDays, 400);
+
+    Options o;
+    o.Trends = {true, 15, 30};
+    std::string error;
+    ASSERT_TRUE(WriteOptions(o, error)) << error;
+    const std::string text = folder.read("Kestro.ini");
+    EXPECT_NE(text.find("[Trends]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sample=true"), std::string::npos) << text;
+    EXPECT_NE(text.find("IntervalMinutes=15"), std::string::npos) << text;
+    EXPECT_NE(text.find("RetentionDays=30"), std::string::npos) << text;
+    EXPECT_EQ(ReadOptions().options, o);
+
+    struct Case {
+        const char* file;
+        TrendsOptions read;
+        const char* problem;
+    } cases[] = {
+        {"[Trends]\nSample=yes\nIntervalMinutes= 60 \n", {true, 60, 400}, ""},
+        {"[Trends]\nIntervalMinutes=0\n", {false, 1, 400},
+         "In \"Kestro.ini\", Trends/IntervalMinutes must be from 1 to 60; it is 1."},
+        {"[Trends]\nIntervalMinutes=90\nSample=true\n", {true, 60, 400},
+         "In \"Kestro.ini\", Trends/IntervalMinutes must be from 1 to 60; it is 60."},
+        {"[Trends]\nRetentionDays=a year\n", {false, 5, 400},
+         "In \"Kestro.ini\", Trends/RetentionDays is not a whole number; it is 400."},
+        {"[Trends]\nSample=often\nIntervalMinutes=2\n", {false, 2, 400},
+         "In \"Kestro.ini\", Trends/Sample is neither true nor false; it is off."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        folder.write("Kestro.ini", c.file);
+        const OptionsRead read = ReadOptions();
+        EXPECT_EQ(read.options.Trends, c.read);
+        EXPECT_EQ(read.problem, c.problem);
+    }
+}
+
 TEST(Options, AFileThatIsNoIniIsSaidAndNeverOverwritten)
 {
     test::TempFolder folder;
