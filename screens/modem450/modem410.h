@@ -16,6 +16,10 @@
 
 namespace kestro {
 
+// The 410's and the 5120's descriptions.
+const Model450& Qrv410();
+const Model450& Duv5120();
+
 class TDetailModem : public TDetail450T {
 public:
     TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
@@ -27,9 +31,6 @@ public:
 
 protected:
     void OpenScreen() override;
-    std::span<const CommandStep<TDetail450T>> FirstRead() const override;
-    std::span<const CommandStep<TDetail450T>> StatusLoop() const override;
-    const ParamTable<TDetail450T>& Params() const override;
     void ModeChanged(const std::string& mode) override;
 
     Go OnEID(const std::string& r) override;
@@ -46,13 +47,11 @@ protected:
     Go NoTXO(const std::string& r) override;
 
     void BuildFecLists() override;
-    void ApplyRevision() override;
     void ConfigEntry() override;
     void ConfigSteps() override;
     void ApplyLock(bool lockRequest) override;
     void ApplyRateLimits() override;
     void EnterDataRate(bool tx) override;
-    int RateCommandWidth() const override { return ModelCode == 5120 ? 8 : 7; }
     void ShowInstructionMessages() override;
     std::string CircuitIdField(const std::string& typed) const override;
     void EditAccepted() override;
@@ -66,17 +65,12 @@ protected:
     void LogSteps() override;
     void LogSaved() override {}
     void LogCompleted() override;
-    Go OnClear(const std::string& r) override;
     Go NoClear(const std::string& r) override;
 
-    std::span<const CommandStep<TDetail450T>> UtilityRows() const override;
     void UtilityEnableRule() override;
-    const MemoryTexts& Memory() const override;
-    std::span<const FieldPlace> ConfigLayout() const override;
-    const PreviewTexts& Preview() const override;
 
 private:
-    friend struct Modem410Tables;
+    friend struct ModelTables<TDetailModem>;
     void DownloadFinished();
     // The modulation and buffer rules and the data-rate limits; `trim` also moves
     // a rate outside them onto the limit.
