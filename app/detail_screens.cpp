@@ -9,22 +9,15 @@ namespace kestro {
 
 namespace {
 
-template <class S>
-std::unique_ptr<StepScreen> Make(ILink& link, ui::IDialogs& dialogs, const std::string& role,
-                                 const std::string& address, UnitSite site)
-{
-    return std::make_unique<S>(link, dialogs, role, address, std::move(site));
-}
-
 // The screens that are no modem's; the modems' come from their registry.
 struct KindScreen {
     DetailKind kind;
     ScreenMaker make;
 };
 const KindScreen kOtherScreens[] = {
-    {DetailKind::Orna, &Make<TDetailOrna>},
-    {DetailKind::Zel, &Make<TDetailZel>},
-    {DetailKind::Switch, &Make<TDetailSwitch>},
+    {DetailKind::Orna, &MakeScreen<TDetailOrna>},
+    {DetailKind::Zel, &MakeScreen<TDetailZel>},
+    {DetailKind::Switch, &MakeScreen<TDetailSwitch>},
 };
 
 ScreenMaker ScreenFor(DetailKind kind)

@@ -9,19 +9,12 @@ namespace kestro {
 
 namespace {
 
-template <class S>
-std::unique_ptr<StepScreen> Make(ILink& link, ui::IDialogs& dialogs, const std::string& role,
-                                 const std::string& address, UnitSite site)
-{
-    return std::make_unique<S>(link, dialogs, role, address, std::move(site));
-}
-
 const ModemScreenModel kScreens[] = {
-    {710, nullptr, &Make<TDetail710>},
-    {450, &Qrv450, &Make<TDetail450T>},
-    {451, &Qrv450T, &Make<TDetail450T>},
-    {410, &Qrv410, &Make<TDetailModem>},
-    {5120, &Duv5120, &Make<TDetailModem>},
+    {710, nullptr, &MakeScreen<TDetail710>},
+    {450, &Qrv450, &MakeScreen<TDetail450T>},
+    {451, &Qrv450T, &MakeScreen<TDetail450T>},
+    {410, &Qrv410, &MakeScreen<TDetailModem>},
+    {5120, &Duv5120, &MakeScreen<TDetailModem>},
 };
 
 const ModemScreenModel* ScreenModel(int code)

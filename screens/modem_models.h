@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "protocol/identification.h"
 #include "screens/common/step_engine.h"
@@ -17,6 +18,14 @@ struct Model450;
 
 using ScreenMaker = std::unique_ptr<StepScreen> (*)(ILink& link, ui::IDialogs& dialogs, const std::string& role,
                                                     const std::string& address, UnitSite site);
+
+// The maker of screen S, for the registry and the other screens' factories.
+template <class S>
+std::unique_ptr<StepScreen> MakeScreen(ILink& link, ui::IDialogs& dialogs, const std::string& role,
+                                       const std::string& address, UnitSite site)
+{
+    return std::make_unique<S>(link, dialogs, role, address, std::move(site));
+}
 
 struct ModemScreenModel {
     int code;                          // as in protocol/modem_models.h

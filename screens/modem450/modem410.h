@@ -1,17 +1,18 @@
 #pragma once
 // The detail screen of the 410 modem and of the DUV-5120, which answers to the
-// same commands: the 450 screen of a plain 450 without options, with the
-// differences below. Each override is one difference; whatever is not
-// overridden behaves as on the 450 screen.
+// same commands. What the two models are is their description (modem410.cpp):
+// the 66-character layout, the overlay on the family's rows and the rows they
+// lack, their own first read ("EID?"), status loop and Utilities cycle, memory
+// and preview texts, confirmation at once and an 11-tick pause. The overrides
+// below are what no description says:
 //
-// - it reads the identity itself ("EID?" in the first read): model code, IF
-//   band, no offset QPSK, and the caption;
-// - a shorter status loop (no statistics, AGC or uplink power control) that
-//   starts again at "FLT?" after a time-out;
-// - a 66-character configuration without FEC type, its own lock rule, the
-//   modulation and buffer rules, the 410's and 5120's data-rate limits;
-// - the confirmation opens at once; the events log only, through a chosen file;
-// - utilities without "LRS?"; its own memory texts and an 11-tick pause.
+// - the identity read by the screen itself: model, IF band, no offset QPSK, and
+//   the caption;
+// - the status displays, and "FLT?" asked again after a refusal;
+// - no FEC type setting, its own lock rule, the modulation and buffer rules;
+// - a configuration read of "CID?" and "MGC?" only, read again after a change
+//   the unit may have adjusted;
+// - the events log only, through a chosen file.
 #include "screens/modem450/modem450.h"
 
 namespace kestro {

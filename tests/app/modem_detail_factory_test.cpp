@@ -17,6 +17,18 @@
 namespace kestro {
 namespace {
 
+// What identification hands the factory for a modem that answered `eid`.
+DetailRequest RequestFor(const std::string& eid)
+{
+    DetailRequest req;
+    req.kind = ModemKindFor(eid);
+    req.unitName = "Modem 1, Local end";
+    req.address = "1200";
+    req.identity = eid.substr(1);
+    req.linkId = "LAGOS-2";
+    return req;
+}
+
 TEST(ModemDetailFactory, IdentificationOpensThe450And410Screens)
 {
     test::RecordingLink link;
@@ -27,12 +39,7 @@ TEST(ModemDetailFactory, IdentificationOpensThe450And410Screens)
         bool is410;
     } cases[] = {{"=5450110000", false}, {"=7450220000", false}, {"=0410100000", true}, {"=5120100000", true}};
     for (const auto& c : cases) {
-        DetailRequest req;
-        req.kind = ModemKindFor(c.eid);
-        req.unitName = "Modem 1, Local end";
-        req.address = "1200";
-        req.identity = std::string(c.eid).substr(1);
-        req.linkId = "LAGOS-2";
+        const DetailRequest req = RequestFor(c.eid);
         auto screen = make(req);
         ASSERT_NE(screen, nullptr) << c.eid;
         EXPECT_EQ(dynamic_cast<TDetailModem*>(screen.get()) != nullptr, c.is410) << c.eid;
@@ -68,12 +75,8 @@ TEST(ModemDetailFactory, EveryIdentityCodeOpensItsModelsScreen)
         {"=0451100000", DetailKind::None, 0},       {"=ABCD100000", DetailKind::None, 0},
     };
     for (const auto& c : cases) {
-        DetailRequest req;
-        req.kind = ModemKindFor(c.eid);
+        const DetailRequest req = RequestFor(c.eid);
         EXPECT_EQ(req.kind, c.kind) << c.eid;
-        req.unitName = "Modem 1, Local end";
-        req.address = "1200";
-        req.identity = std::string(c.eid).substr(1);
         auto screen = make(req);
         EXPECT_EQ(screen != nullptr, c.kind != DetailKind::None) << c.eid;
         if (c.kind == DetailKind::Modem710) {
