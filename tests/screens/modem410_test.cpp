@@ -323,5 +323,56 @@ TEST_F(Modem410, UtilitiesWithoutLRSAndTheMemoryTexts)
     ASSERT_TRUE(RunUntil([&] { return screen->StateName == "UTILITIES"; }));
 }
 
+// The 410's settings are the family's rows with its overlay, at the places of
+// its 66-character configuration; the rows it lacks are not there, and the
+// 5120, which keeps its settings where the 410 does, runs the same table.
+TEST(Modem410Description, SettingsAreTheFamilysRowsWithTheOverlayAtTheirPlaces)
+{
+    const ParamTable<TDetail450T>& table = ModelParams(Qrv410());
+    struct Case {
+        const char* mnemonic;
+        int position, width, commandWidth;
+        double min;
+        const char* firstItem; // nullptr: not a list
+        std::size_t items;
+    } cases[] = {
+        {"TFQ", 1, 8, 8, 0, nullptr, 0},
+        {"TDR", 9, 7, 7, 0, nullptr, 0},
+        {"TPL", 20, 4, 4, -20, nullptr, 0},
+        {"TXO", 25, 1, 0, 0, " Off", 2},
+        {"RFQ", 26, 8, 8, 0, nullptr, 0},
+        {"RDR", 34, 7, 7, 0, nullptr, 0},
+        {"RSW", 45, 2, 2, 1, nullptr, 0},
+        {"EBA", 48, 4, 4, 2, nullptr, 0},
+        {"ITF", 53, 1, 0, 0, " RS422/EIA530 DCE", 3},
+        {"FRM", 54, 1, 0, 0, " Unframed - PAXEL off", 2},
+        {"IMP", 56, 1, 0, 0, " 50 ohms", 2},
+        {"ODU", 62, 1, 0, 0, " Disabled", 2},
+        {"CID", 0, 0, 0, 0, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const ParamRow<TDetail450T>* row = table.Find(c.mnemonic);
+        ASSERT_NE(row, nullptr) << c.mnemonic;
+        EXPECT_EQ(row->position, c.position) << c.mnemonic;
+        EXPECT_EQ(row->width, c.width) << c.mnemonic;
+        EXPECT_EQ(row->commandWidth, c.commandWidth) << c.mnemonic;
+        EXPECT_EQ(row->min, c.min) << c.mnemonic;
+        ASSERT_EQ(row->items.size(), c.items) << c.mnemonic;
+        if (c.firstItem) EXPECT_STREQ(row->items[0].text, c.firstItem) << c.mnemonic;
+    }
+    EXPECT_STREQ(table.Find("TFQ")->prompt, "Enter a TX frequency, between {min} and {max} MHz, resolution 100Hz.");
+    for (const char* absent : {"AUP", "SSI", "IPA", "LNB", "LRS"}) EXPECT_EQ(table.Find(absent), nullptr) << absent;
+    EXPECT_EQ(&ModelParams(Duv5120()), &table);
+
+    // The family's own rows are untouched by the 410's overlay.
+    const ParamTable<TDetail450T>& family = ModelParams(Qrv450());
+    EXPECT_EQ(family.Find("TDR")->width, 8);
+    EXPECT_EQ(family.Find("EBA")->min, 0);
+    EXPECT_EQ(family.Find("TXO")->items.size(), 3u);
+    ASSERT_NE(family.Find("AUP"), nullptr);
+    EXPECT_EQ(family.Find("AUP")->position, 71);
+    EXPECT_STREQ(family.Find("TFQ")->prompt, "Enter a Tx frequency, between {min} and {max} MHz, resolution 100Hz");
+}
+
 } // namespace
 } // namespace kestro::test
