@@ -1,6 +1,8 @@
 // The 410 and 5120 screen: what differs from the 450 screen.
 #include "screens/modem450/modem410.h"
 
+#include <utility>
+
 #include "screens/modem450/modem450_internal.h"
 #include "support/support6.h"
 
@@ -13,6 +15,9 @@ const ListItem Framing410[2] = {{" Unframed - PAXEL off", "0"}, {" Framed - PAXE
 const ListItem Impedance410[2] = {{" 50 ohms", "5"}, {" 75 ohms", "7"}};
 const ListItem FecTypes410[4] = {{" Viterbi", "1"}, {" Sequential", "2"}, {" Viterbi + R-S", "3"},
                                  {" Sequential + R-S", "4"}};
+// The identity fields' captions, each named "Lbl" + its field.
+const std::pair<const char*, const char*> IdentityCaptions[] = {
+    {"LblModelNo", "Model No"}, {"LblIFband", "IF band"}, {"LblRXoption", "Options"}};
 constexpr const char* FreqError = "ERROR: Bad frequency value. Please correct it";
 constexpr const char* RateError = "ERROR: Bad data rate value. Please correct it";
 
@@ -200,6 +205,15 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
                            UnitSite site)
     : TDetail450T(link, dialogs, role, address, std::move(site), Qrv410())
 {
+    KCONTROL(ModelNo); KCONTROL(IFband); KCONTROL(RXoption);
+    for (const auto& [name, text] : IdentityCaptions) {
+        auto& l = captions_.emplace_back();
+        l.Caption = text;
+        Add(l, name);
+    }
+    // Shown once the screen opens.
+    ModelNo.Visible = IFband.Visible = RXoption.Visible = false;
+    Cap("LblModelNo").Visible = Cap("LblIFband").Visible = Cap("LblRXoption").Visible = false;
     // The form's "Send To Unit" box, made the button it reads as.
     BtnSendToUnit.Name = "Edit1";
     BtnSendToUnit.Caption = "   Send To U&nit";
@@ -230,6 +244,10 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
 std::vector<ui::Place> TDetailModem::Layout() const
 {
     auto p = TDetail450T::Layout();
+    for (int row = 4; const auto& [name, text] : IdentityCaptions) {
+        p.push_back({name, "StaUnitGrp", row, 0});
+        p.push_back({std::string(name).substr(3), "StaUnitGrp", row++, 1});
+    }
     for (auto& place : p)
         if (place.control == "BtnSendToUnit") {
             place.control = "Edit1";
@@ -261,6 +279,16 @@ void TDetailModem::OpenScreen()
     for (ui::Control* c : std::initializer_list<ui::Control*>{&ModelNo, &Cap("LblModelNo"), &IFband,
                                                               &Cap("LblIFband"), &RXoption, &Cap("LblRXoption")})
         c->Visible = true;
+}
+
+void TDetailModem::ClearStatus()
+{
+    TDetail450T::ClearStatus();
+    for (auto* f : {&ModelNo, &IFband, &RXoption}) {
+        f->Caption.clear();
+        f->Color = Colours::Default;
+        f->FontColor = Colours::Black;
+    }
 }
 
 void TDetailModem::ModeChanged(const std::string& mode)

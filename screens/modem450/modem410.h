@@ -27,6 +27,9 @@ public:
                  UnitSite site = {});
 
     // BtnSendToUnit is the form's "Edit1" here.
+    // What its own "EID?" says: model, IF band, options.
+    ui::Panel ModelNo, IFband, RXoption;
+    void ClearStatus() override;
 
     std::vector<ui::Place> Layout() const override;
 

@@ -63,7 +63,6 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     // Status
     KCONTROL(StaUnitGrp); KCONTROL(StaFaultGrp); KCONTROL(StaRxGrp); KCONTROL(AUPCbox);
     KCONTROL(CircuitID2); KCONTROL(SerialNo); KCONTROL(SwareRev); KCONTROL(LocRemState);
-    KCONTROL(ModelNo); KCONTROL(IFband); KCONTROL(RXoption);
     KCONTROL(NrLogEvents); KCONTROL(NrLogStats); KCONTROL(Temperature);
     KCONTROL(UnitFault); KCONTROL(TXfault); KCONTROL(RXfault);
     KCONTROL(EbNo); KCONTROL(FreqOffset); KCONTROL(BER); KCONTROL(BufferFill); KCONTROL(Redundancy);
@@ -167,10 +166,8 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
 
     for (auto* f : {&CircuitID2, &SerialNo, &SwareRev, &LocRemState, &NrLogEvents, &NrLogStats, &UnitFault,
                     &RXfault, &TXfault, &EbNo, &FreqOffset, &BER, &BufferFill, &Redundancy, &AGC, &TXO,
-                    &Temperature, &StaREB, &StaPLI, &ModelNo, &IFband, &RXoption})
+                    &Temperature, &StaREB, &StaPLI})
         f->Caption.clear();
-    ModelNo.Visible = IFband.Visible = RXoption.Visible = false;
-    Cap("LblModelNo").Visible = Cap("LblIFband").Visible = Cap("LblRXoption").Visible = false;
     for (auto* box : {&StatusBox, &ConfigBox, &UtilitiesBox, &LogBox, &BoxNewDataFile, &BoxExistDataFile,
                       &LoadDataBox, &LoadPreviewBox, &AUPCdisplaybox, &BoxCIM, &BoxRXO})
         box->Visible = false;
@@ -323,7 +320,7 @@ void TDetail450T::ClearStatus()
 {
     for (auto* f : {&CircuitID2, &SerialNo, &SwareRev, &LocRemState, &NrLogEvents, &NrLogStats, &UnitFault,
                     &RXfault, &TXfault, &EbNo, &FreqOffset, &BER, &BufferFill, &Redundancy, &AGC, &TXO,
-                    &Temperature, &StaREB, &StaPLI, &ModelNo, &IFband, &RXoption}) {
+                    &Temperature, &StaREB, &StaPLI}) {
         f->Caption.clear();
         f->Color = Colours::Default;
         f->FontColor = Colours::Black;

@@ -46,7 +46,6 @@ public:
     ui::Panel CircuitID2, SerialNo, SwareRev, LocRemState, NrLogEvents, NrLogStats;
     ui::Panel UnitFault, RXfault, TXfault, EbNo, FreqOffset, BER, BufferFill, Redundancy, AGC, TXO, Temperature;
     ui::Panel StaREB, StaPLI;
-    ui::Panel ModelNo, IFband, RXoption; // the 410's own unit fields
 
     // ---- Configuration ---------------------------------------------------------------------------
     ui::GroupBox TxBox, BoxTXdetail, RxBox, BoxRXdetail, UnitBox, MaskBox, AUPCdisplaybox, BoxCIM, BoxRXO;

@@ -31,7 +31,7 @@ TEST_F(Modem410, FirstReadAsksTheIdentityAndTheLoopIsShorter)
               (std::vector<std::string>{"LRS?", "CID?", "EID?", "SWR?", "SNO?", "LRS?", "NUE?", "FLT?", "EBN?",
                                         "RFO?", "BER?", "BFS?", "RED?", "TXO?", "LRS?"}));
     EXPECT_EQ(link.Count("ESN?") + link.Count("NUS?") + link.Count("AGC?") + link.Count("REB?"), 0);
-    auto& s = *screen;
+    auto& s = dynamic_cast<TDetailModem&>(*screen);
     EXPECT_EQ(s.ModelNo.Caption, "QRV-410");
     EXPECT_EQ(s.IFband.Caption, "140 MHz");
     EXPECT_EQ(s.RXoption.Caption, "RX / TX");
@@ -53,13 +53,13 @@ TEST_F(Modem410, StatusRepliesThatDifferFromThe450)
     struct Case {
         const char* query;
         const char* answer;
-        ui::Panel TDetail450T::*field;
+        ui::Panel TDetailModem::*field;
         const char* shown;
         Colour colour;
     } cases[] = {
-        {"EID?", "=5120100000", &TDetail450T::ModelNo, "DUV-5120", Colours::White},
-        {"EID?", "=5120100000", &TDetail450T::IFband, "70 MHz", Colours::White},
-        {"EID?", "*", &TDetail450T::IFband, "Not permitted", Colours::White},
+        {"EID?", "=5120100000", &TDetailModem::ModelNo, "DUV-5120", Colours::White},
+        {"EID?", "=5120100000", &TDetailModem::IFband, "70 MHz", Colours::White},
+        {"EID?", "*", &TDetailModem::IFband, "Not permitted", Colours::White},
         {"EBN?", "=05.2", &TDetail450T::EbNo, "05.2 dB", Colours::White},
         {"EBN?", "=+016", &TDetail450T::EbNo, "> 16 dB", Colours::White},
         {"EBN?", "=99.9", &TDetail450T::EbNo, "Unlocked", Colours::White},
@@ -74,8 +74,9 @@ TEST_F(Modem410, StatusRepliesThatDifferFromThe450)
         link.sent.clear();
         OpenAndLoop();
         Tick(4);
-        EXPECT_EQ(((*screen).*c.field).Caption, c.shown) << c.query << " " << c.answer;
-        EXPECT_EQ(((*screen).*c.field).Color, c.colour) << c.query << " " << c.answer;
+        auto& s = dynamic_cast<TDetailModem&>(*screen);
+        EXPECT_EQ((s.*c.field).Caption, c.shown) << c.query << " " << c.answer;
+        EXPECT_EQ((s.*c.field).Color, c.colour) << c.query << " " << c.answer;
     }
     link.answers = Answers410();
     link.answers["FLT?"] = "=0001";
