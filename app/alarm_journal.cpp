@@ -39,6 +39,7 @@ constexpr StateRow kStates[] = {
     {AlarmState::Unreadable, "Unreadable", true},
     {AlarmState::PortLost, "Port lost", true},
     {AlarmState::Acknowledged, "Acknowledged", false},
+    {AlarmState::Change, "Change", false},
 };
 
 // What a poll result means for the journal.
@@ -239,10 +240,21 @@ std::string NewestRenamed(const std::string& folder)
     return best;
 }
 
+// The columns up to Acknowledges are those of the first journals, which are
+// still read back; the change columns came after them.
 enum Column { ColEntry, ColTime, ColLink, ColEnd, ColUnit, ColAddress, ColLinkId, ColState, ColPrevious, ColFault,
-              ColAcknowledges, ColumnCount };
+              ColAcknowledges, ColKind, ColOperator, ColSetting, ColFrom, ColTo, ColResult, ColReason, ColumnCount };
+constexpr int kFirstColumnCount = ColKind;
 const char* const kHeader[ColumnCount] = {"Entry", "Time", "Link", "End", "Unit", "Address", "Link ID", "State",
-                                          "Previous state", "Fault", "Acknowledges"};
+                                          "Previous state", "Fault", "Acknowledges", "Kind", "Operator", "Setting",
+                                          "From", "To", "Result", "Reason"};
+
+ChangeResult ChangeResultFromText(const std::string& text)
+{
+    for (const ChangeResult r : {ChangeResult::Accepted, ChangeResult::Refused, ChangeResult::NoAnswer})
+        if (text == ChangeResultText(r)) return r;
+    return ChangeResult::Accepted;
+}
 
 } // namespace
 
@@ -279,7 +291,14 @@ std::string AlarmCsvLine(const AlarmEntry& e)
     const std::string fields[ColumnCount] = {
         std::to_string(e.number), e.time, e.link > 0 ? std::to_string(e.link) : "", e.end, e.unit, e.address,
         e.linkId, AlarmStateText(e.state), AlarmStateText(e.previous), e.fault,
-        e.acknowledges > 0 ? std::to_string(e.acknowledges) : ""};
+        e.acknowledges > 0 ? std::to_string(e.acknowledges) : "",
+        e.state == AlarmState::Change ? "Change" : "Alarm",
+        e.operatorName,
+        e.change.setting,
+        e.change.from,
+        e.change.to,
+        e.state == AlarmState::Change ? ChangeResultText(e.change.result) : "",
+        e.change.reason};
     std::string line;
     for (int c = 0; c < ColumnCount; ++c) line += (c ? "," : "") + CsvField(fields[c]);
     return line + "\r\n";
@@ -365,8 +384,9 @@ void AlarmJournal::Load()
     for (const std::string& path : files) {
         std::string text, error;
         if (!ReadFile(path, text, error)) continue;
-        for (const auto& f : ParseCsv(text)) {
-            if (f.size() < ColumnCount) continue;
+        for (auto& f : ParseCsv(text)) {
+            if (f.size() < static_cast<std::size_t>(kFirstColumnCount)) continue;
+            f.resize(ColumnCount); // a journal from before the change columns
             AlarmEntry e;
             e.number = ToNumber(f[ColEntry]);
             // Numbers only ever rise; anything else is not one of ours (or the header).
@@ -384,6 +404,12 @@ void AlarmJournal::Load()
             e.previous = AlarmStateFromText(f[ColPrevious]);
             e.fault = Utf8ToLatin1(f[ColFault]);
             e.acknowledges = ToNumber(f[ColAcknowledges]);
+            e.operatorName = Utf8ToLatin1(f[ColOperator]);
+            e.change.setting = Utf8ToLatin1(f[ColSetting]);
+            e.change.from = Utf8ToLatin1(f[ColFrom]);
+            e.change.to = Utf8ToLatin1(f[ColTo]);
+            e.change.result = ChangeResultFromText(f[ColResult]);
+            e.change.reason = Utf8ToLatin1(f[ColReason]);
             e.source = SourceOfPlace(e.link, e.end, e.unit);
             if (e.state == AlarmState::Unknown) continue;
             Apply(e);
@@ -397,6 +423,7 @@ void AlarmJournal::Load()
 
 void AlarmJournal::Apply(AlarmEntry& e)
 {
+    if (e.state == AlarmState::Change) return; // no alarm, and no unit's state
     if (e.state == AlarmState::Acknowledged) {
         const AlarmEntry* target = Find(e.acknowledges);
         if (target && IsAlarm(target->state) && target->ackedAt.empty()) {
@@ -490,8 +517,10 @@ std::string AlarmLogLine(const AlarmEntry& e, bool levelPrefix)
         const char* word;
         int level; // syslog's: 2 critical, 3 error, 6 informational
     };
+    const bool changeFailed = e.state == AlarmState::Change && e.change.result != ChangeResult::Accepted;
     const Severity sev = e.state == AlarmState::PortLost ? Severity{"critical", 2}
                          : IsAlarm(e.state)               ? Severity{"major", 3}
+                         : changeFailed                   ? Severity{"warning", 4}
                                                           : Severity{"info", 6};
     std::string line = levelPrefix ? "<" + std::to_string(sev.level) + ">" : std::string();
     line += sev.word;
@@ -504,6 +533,7 @@ std::string AlarmLogLine(const AlarmEntry& e, bool levelPrefix)
         line += (e.link > 0 ? end + " " : std::string()) + e.unit + " " + e.address + ": ";
     }
     if (e.state == AlarmState::Acknowledged) line += "acknowledged entry " + std::to_string(e.acknowledges);
+    else if (e.state == AlarmState::Change) line += "change by " + e.operatorName + ": " + ChangeWords(e.change);
     else if (e.state == AlarmState::Fault && !e.fault.empty()) line += e.fault;
     else if (e.state == AlarmState::Normal) line += "back to normal";
     else line += AlarmStateText(e.state);
@@ -547,6 +577,34 @@ void AlarmJournal::Record(int source, int record, Unit u, const std::string& add
     t.raisedBy = IsAlarm(state) ? e.number : 0;
     if (IsAlarm(state)) ++unacknowledged_;
     Add(std::move(e));
+}
+
+void AlarmJournal::ChangeMade(int record, const std::string& address, const ChangeRecord& change)
+{
+    if (!IsValidRecord(record)) return;
+    // The unit of the record that has this address; a record's first unit when
+    // the address has gone from the set-up meanwhile.
+    Unit unit = Unit::Modem1;
+    for (const Unit u : AllUnits)
+        if (!address.empty() && table_[record].Addr(u) == address) unit = u;
+    AlarmEntry e;
+    e.number = next_++;
+    e.time = Now();
+    e.source = SourceOf(record, unit);
+    const Place place = PlaceOf(e.source);
+    e.link = place.link;
+    e.end = place.end;
+    e.unit = place.unit;
+    e.address = address;
+    e.linkId = table_[record].EndId;
+    e.state = AlarmState::Change;
+    e.operatorName = OperatorName();
+    e.change = change;
+    e.change.command.clear();
+    e.fault = ChangeWords(e.change);
+    ++changeCounts_[static_cast<std::size_t>(change.result)];
+    Add(std::move(e));
+    Trim();
 }
 
 void AlarmJournal::Add(AlarmEntry e)
@@ -703,7 +761,20 @@ bool AlarmJournal::WriteLine(const std::string& lines, const std::string& date, 
     std::uintmax_t size = regular ? fs::file_size(path, ec) : 0;
     if (ec) size = 0;
     const std::uintmax_t headerSize = std::char_traits<char>::length(kBom) + AlarmCsvHeader().size();
-    if (regular && size > headerSize && size + lines.size() > static_cast<std::uintmax_t>(options_.rotateBytes)) {
+    // A journal begun by an older version has fewer columns: it is put aside
+    // whole, so that every file keeps one header for all its lines.
+    bool olderColumns = false;
+    if (!headerChecked_ && regular && size > 0) {
+        std::string head, ignored;
+        if (ReadFile(path, head, ignored)) {
+            const std::string ours = kBom + AlarmCsvHeader();
+            olderColumns = head.compare(0, ours.size(), ours) != 0;
+        }
+    }
+    headerChecked_ = true;
+    if (regular && size > 0
+        && (olderColumns
+            || (size > headerSize && size + lines.size() > static_cast<std::uintmax_t>(options_.rotateBytes)))) {
         std::string target = options_.folder + "AlarmLog-" + date + ".csv";
         for (int n = 2; fs::exists(target, ec) && n < 10000; ++n)
             target = options_.folder + "AlarmLog-" + date + "-" + std::to_string(n) + ".csv";

@@ -22,9 +22,11 @@
 
 namespace kestro {
 
-enum class AlarmState { Unknown, Normal, Fault, NoComms, Refused, Unreadable, PortLost, Acknowledged };
+// Change is no alarm: an operator's change to a unit, kept beside the alarms.
+enum class AlarmState { Unknown, Normal, Fault, NoComms, Refused, Unreadable, PortLost, Acknowledged, Change };
 
-// "Normal", "Fault", "No comms", "Refused", "Unreadable", "Port lost", "Acknowledged"; "" for Unknown.
+// "Normal", "Fault", "No comms", "Refused", "Unreadable", "Port lost", "Acknowledged", "Change";
+// "" for Unknown.
 const char* AlarmStateText(AlarmState s);
 AlarmState AlarmStateFromText(const std::string& text);
 // A state that needs the operator's acknowledgement and counts as an active alarm.
@@ -40,8 +42,11 @@ struct AlarmEntry {
     std::string linkId;
     AlarmState state = AlarmState::Unknown;
     AlarmState previous = AlarmState::Unknown;
-    std::string fault;     // the fault word in words
+    std::string fault;     // the fault word in words; a change: the change and its result in words
     long long acknowledges = 0; // an acknowledgement: the number of the entry it acknowledges
+    // A change: who made it, what and what came of it.
+    std::string operatorName;
+    ChangeRecord change;
 
     // Known in memory only (rebuilt on reload):
     int source = -1;       // which unit or the port (see AlarmJournal::SourceOf)
@@ -50,8 +55,10 @@ struct AlarmEntry {
 
 // One entry as one line for a system log, with a severity word an operations
 // centre routes by ("critical" for the port, "major" for a unit's alarm, "info"
-// for a return to normal and an acknowledgement):
+// for a return to normal, an acknowledgement and an accepted change, "warning"
+// for a change the unit refused or never answered):
 //   "major link 3 local Modem 1 0301: Rx: Demod unlock"
+//   "info link 3 local Modem 1 0301: change by jo: Tx frequency 62.0000 MHz -> 64.5000 MHz, accepted"
 // With `levelPrefix` the line starts with the syslog level in angle brackets
 // ("<3>"), which the system journal reads as the line's priority.
 std::string AlarmLogLine(const AlarmEntry& e, bool levelPrefix = false);
@@ -85,6 +92,10 @@ public:
     void UnitPolled(const UnitPoll& poll) override;
     void RoundDone() override;
     void PortState(bool open) override;
+    void ChangeMade(int record, const std::string& address, const ChangeRecord& change) override;
+
+    // Changes recorded since the program started, by result.
+    long long ChangeCount(ChangeResult r) const { return changeCounts_[static_cast<std::size_t>(r)]; }
 
     // Units (and the port) in an alarm state now.
     int ActiveCount() const;
@@ -144,6 +155,7 @@ private:
     int unacknowledged_ = 0;
     unsigned long long version_ = 0;
     bool portLost_ = false;
+    std::array<long long, 3> changeCounts_{};
     bool failureShown_ = false;
 
     // The writer thread and its queue of (line, date) pairs.
@@ -154,6 +166,7 @@ private:
     std::string failure_;            // the last write failure, for the UI thread
     std::atomic<bool> failed_{false};
     std::atomic<bool> recovered_{false};
+    bool headerChecked_ = false;     // the writer thread's: the file's header was compared with ours
     std::thread writer_;
 };
 

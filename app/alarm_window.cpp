@@ -12,16 +12,19 @@ struct ColumnRow {
     int width;
 };
 constexpr ColumnRow kColumns[AlarmRows::Columns] = {
-    {"No.", 48},      {"Time", 150},   {"Link", 38},      {"End", 110},   {"Unit", 128}, {"Address", 60},
-    {"Link ID", 100}, {"State", 102}, {"Previous", 102}, {"Fault", 270}, {"Acknowledged", 150},
+    {"No.", 48},     {"Time", 150},  {"Link", 38},     {"End", 110},  {"Unit", 128}, {"Address", 60},
+    {"Link ID", 90}, {"State", 96}, {"Previous", 96}, {"Fault or change", 350}, {"Acknowledged", 140},
+    {"Operator", 80},
 };
+
+const char* const kKindItems[] = {"Alarms and changes", "Alarms", "Changes"};
 
 // The unit filter's items; "Switch" and "Redundant modem" take both of their kind.
 const char* const kUnitItems[] = {"All units", "Modem 1", "Modem 2", "Transceiver 1", "Transceiver 2",
                                   "Switch", "Redundant modem", "Port"};
 const AlarmState kStateItems[] = {AlarmState::Unknown, AlarmState::Fault, AlarmState::NoComms, AlarmState::Refused,
                                   AlarmState::Unreadable, AlarmState::PortLost, AlarmState::Normal,
-                                  AlarmState::Acknowledged};
+                                  AlarmState::Acknowledged, AlarmState::Change};
 
 // Times on screen without their offset from UTC (the file keeps it): a whole
 // row then fits the window.
@@ -57,6 +60,7 @@ std::string SortKey(const AlarmEntry& e, int col)
     case AlarmRows::ColPrevious: return AlarmStateText(e.previous);
     case AlarmRows::ColFault: return e.fault;
     case AlarmRows::ColAcked: return e.ackedAt;
+    case AlarmRows::ColOperator: return e.operatorName;
     default: return {};
     }
 }
@@ -73,6 +77,9 @@ bool AlarmRows::Passes(const AlarmEntry& e) const
     if (!filter.unit.empty() && e.unit != filter.unit && e.unit.rfind(filter.unit + " ", 0) != 0) return false;
     if (filter.state != AlarmState::Unknown && e.state != filter.state) return false;
     if (filter.activeOnly && !journal_.IsActive(e)) return false;
+    const bool change = e.state == AlarmState::Change;
+    if (filter.kinds == Kinds::Alarms && change) return false;
+    if (filter.kinds == Kinds::Changes && !change) return false;
     return true;
 }
 
@@ -138,6 +145,7 @@ std::string AlarmRows::Cell(int row, int col) const
     case ColAcked:
         if (e->state == AlarmState::Acknowledged) return "No. " + std::to_string(e->acknowledges);
         return ScreenTime(e->ackedAt);
+    case ColOperator: return e->operatorName;
     default: return {};
     }
 }
@@ -156,6 +164,8 @@ Colour AlarmRows::RowFontColour(int row) const
     if (!e) return Colours::Default;
     if (e->state == AlarmState::Normal) return Colours::Green;
     if (e->state == AlarmState::Acknowledged) return Colours::Gray;
+    // A change the unit did not take stands out from those it took.
+    if (e->state == AlarmState::Change) return e->change.result == ChangeResult::Accepted ? Colours::Navy : Colours::Maroon;
     return Colours::Default;
 }
 
@@ -170,10 +180,12 @@ TAlarmWindow::TAlarmWindow(AlarmJournal& journal, ui::IDialogs& dialogs)
     : Rows(journal), journal_(journal), dialogs_(dialogs)
 {
     Caption = "Alarm Journal";
-    Width = 1280;
+    Width = 1400;
     Height = 640;
     StretchRow = 1;
 
+    KCONTROL(LblKind);
+    KCONTROL(CmbKind);
     KCONTROL(LblLink);
     KCONTROL(CmbLink);
     KCONTROL(LblUnit);
@@ -189,6 +201,10 @@ TAlarmWindow::TAlarmWindow(AlarmJournal& journal, ui::IDialogs& dialogs)
     KCONTROL(BtnClose);
     KTIMER(RefreshTimer);
 
+    LblKind.Caption = "Show:";
+    for (const char* k : kKindItems) CmbKind.Items.push_back(k);
+    CmbKind.ItemIndex = 0;
+    CmbKind.MinWidth = 150;
     LblLink.Caption = "Link:";
     LblUnit.Caption = "Unit:";
     LblState.Caption = "State:";
@@ -200,7 +216,7 @@ TAlarmWindow::TAlarmWindow(AlarmJournal& journal, ui::IDialogs& dialogs)
     for (const AlarmState s : kStateItems)
         CmbState.Items.push_back(s == AlarmState::Unknown ? "All states" : AlarmStateText(s));
     CmbLink.ItemIndex = CmbUnit.ItemIndex = CmbState.ItemIndex = 0;
-    CmbLink.MinWidth = CmbUnit.MinWidth = CmbState.MinWidth = 140;
+    CmbLink.MinWidth = CmbUnit.MinWidth = CmbState.MinWidth = 120;
     ChkActive.Caption = "Active &only";
     BtnAckSelected.Caption = "Acknowledge &selected";
     BtnAckAll.Caption = "Acknowledge a&ll";
@@ -217,7 +233,7 @@ TAlarmWindow::TAlarmWindow(AlarmJournal& journal, ui::IDialogs& dialogs)
     RefreshTimer.Enabled = false;
 
     OnShow = [this] { FormActivate(); };
-    CmbLink.OnChange = CmbUnit.OnChange = CmbState.OnChange = [this] { FilterChange(); };
+    CmbKind.OnChange = CmbLink.OnChange = CmbUnit.OnChange = CmbState.OnChange = [this] { FilterChange(); };
     ChkActive.OnClick = [this] { FilterChange(); };
     GridAlarms.OnClick = [this] { GridAlarmsHeaderClick(); };
     BtnAckSelected.OnClick = [this] { BtnAckSelectedClick(); };
@@ -236,13 +252,14 @@ std::vector<ui::Place> TAlarmWindow::Layout() const
 {
     return {
         // The filters at the left of the top row, the buttons at the right of the bottom
-        // row: column 7 between them takes the spare width.
-        {"LblLink", "", 0, 0}, {"CmbLink", "", 0, 1}, {"LblUnit", "", 0, 2}, {"CmbUnit", "", 0, 3},
-        {"LblState", "", 0, 4}, {"CmbState", "", 0, 5}, {"ChkActive", "", 0, 6},
-        {"", "", 0, 7, 1, 1, ui::Place::Fill, 0, 1},
-        {"GridAlarms", "", 1, 0, 1, 12},
-        {"LblCounts", "", 2, 0, 1, 8},
-        {"BtnAckSelected", "", 2, 8}, {"BtnAckAll", "", 2, 9}, {"BtnExport", "", 2, 10}, {"BtnClose", "", 2, 11},
+        // row: column 9 between them takes the spare width.
+        {"LblKind", "", 0, 0}, {"CmbKind", "", 0, 1},
+        {"LblLink", "", 0, 2}, {"CmbLink", "", 0, 3}, {"LblUnit", "", 0, 4}, {"CmbUnit", "", 0, 5},
+        {"LblState", "", 0, 6}, {"CmbState", "", 0, 7}, {"ChkActive", "", 0, 8},
+        {"", "", 0, 9, 1, 1, ui::Place::Fill, 0, 1},
+        {"GridAlarms", "", 1, 0, 1, 14},
+        {"LblCounts", "", 2, 0, 1, 10},
+        {"BtnAckSelected", "", 2, 10}, {"BtnAckAll", "", 2, 11}, {"BtnExport", "", 2, 12}, {"BtnClose", "", 2, 13},
     };
 }
 
@@ -263,6 +280,9 @@ void TAlarmWindow::Reload()
     const int s = CmbState.ItemIndex;
     Rows.filter.state = s > 0 && s < static_cast<int>(std::size(kStateItems)) ? kStateItems[s] : AlarmState::Unknown;
     Rows.filter.activeOnly = ChkActive.Checked;
+    Rows.filter.kinds = CmbKind.ItemIndex > 0 && CmbKind.ItemIndex < static_cast<int>(std::size(kKindItems))
+                            ? static_cast<AlarmRows::Kinds>(CmbKind.ItemIndex)
+                            : AlarmRows::Kinds::Both;
     Rows.sortColumn = GridAlarms.SortColumn;
     Rows.sortDescending = GridAlarms.SortDescending;
     Rows.Refresh();

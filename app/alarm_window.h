@@ -1,6 +1,7 @@
 #pragma once
 // The Alarm Journal window: the journal's entries, newest first, filtered by
-// link, unit and state or to the active alarms only; the operator acknowledges
+// kind (alarms, operators' changes or both), link, unit and state or to the
+// active alarms only; the operator acknowledges
 // the selected alarms or all of them and exports the rows on show to a CSV file.
 // Not modal: the summary goes on polling behind it, and the window picks up new
 // entries on its own timer.
@@ -20,12 +21,15 @@ namespace kestro {
 class AlarmRows : public ui::TableSource {
 public:
     enum ColumnId { ColNumber, ColTime, ColLink, ColEnd, ColUnit, ColAddress, ColLinkId, ColState, ColPrevious,
-                    ColFault, ColAcked, Columns };
+                    ColFault, ColAcked, ColOperator, Columns };
+    // Which kinds of entry are shown: the items of the window's "Show" list, in order.
+    enum class Kinds { Both, Alarms, Changes };
     struct Filter {
         int link = 0;          // 0: every link; 1..20: that link; -1: switches and redundant modems; -2: the port
         std::string unit;      // empty: every unit; else "Modem 1", "Switch", "Port" ...
         AlarmState state = AlarmState::Unknown; // Unknown: every state
         bool activeOnly = false;
+        Kinds kinds = Kinds::Both;
     };
 
     explicit AlarmRows(const AlarmJournal& journal) : journal_(journal) {}
@@ -58,8 +62,8 @@ class TAlarmWindow : public ui::Screen {
 public:
     TAlarmWindow(AlarmJournal& journal, ui::IDialogs& dialogs);
 
-    ui::Label LblLink, LblUnit, LblState, LblCounts;
-    ui::ComboBox CmbLink, CmbUnit, CmbState;
+    ui::Label LblKind, LblLink, LblUnit, LblState, LblCounts;
+    ui::ComboBox CmbKind, CmbLink, CmbUnit, CmbState;
     ui::CheckBox ChkActive;
     ui::Table GridAlarms;
     ui::Button BtnAckSelected, BtnAckAll, BtnExport, BtnClose;

@@ -42,6 +42,7 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         site.identity = req.identity;
         site.deviceNumber = req.deviceNumber;
         site.configChanged = req.configChanged;
+        site.changeMade = req.changeMade;
         const ScreenMaker make = ScreenFor(req.kind);
         if (!make) return nullptr;
         std::unique_ptr<StepScreen> screen = make(link, dialogs, req.unitName, req.address, site);

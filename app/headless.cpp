@@ -114,6 +114,7 @@ void ConnectJournal(StationStatus& status, const AlarmJournal& journal)
 {
     status.ActiveAlarms = [&journal] { return journal.ActiveCount(); };
     status.UnacknowledgedAlarms = [&journal] { return journal.UnacknowledgedCount(); };
+    status.Changes = [&journal](ChangeResult r) { return journal.ChangeCount(r); };
     struct StateCode {
         AlarmState state;
         int result;

@@ -287,6 +287,13 @@ std::string StationStatus::Metrics() const
                "# TYPE kestro_unacknowledged_alarms gauge\n";
         out += "kestro_unacknowledged_alarms " + std::to_string(UnacknowledgedAlarms()) + "\n";
     }
+    if (Changes) {
+        out += "# HELP kestro_changes_total Changes sent to units by an operator, by the unit's answer.\n"
+               "# TYPE kestro_changes_total counter\n";
+        for (const ChangeResult r : {ChangeResult::Accepted, ChangeResult::Refused, ChangeResult::NoAnswer})
+            out += std::string("kestro_changes_total{result=\"") + ChangeResultLabel(r) + "\"} "
+                   + std::to_string(Changes(r)) + "\n";
+    }
     return out;
 }
 
@@ -344,6 +351,12 @@ std::string StationStatus::StatusJson() const
     station["narrowed_seconds"] = NarrowedSeconds();
     if (ActiveAlarms) station["active_alarms"] = ActiveAlarms();
     if (UnacknowledgedAlarms) station["unacknowledged_alarms"] = UnacknowledgedAlarms();
+    if (Changes) {
+        QJsonObject changes;
+        for (const ChangeResult r : {ChangeResult::Accepted, ChangeResult::Refused, ChangeResult::NoAnswer})
+            changes[ChangeResultLabel(r)] = static_cast<double>(Changes(r));
+        station["changes"] = changes;
+    }
     station["time"] = QString::fromStdString(IsoTime(now));
     QJsonObject root;
     root["station"] = station;

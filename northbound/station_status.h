@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "polling/poll_watch.h"
+#include "support/change_record.h"
 #include "system/device_table.h"
 
 namespace kestro {
@@ -38,6 +39,9 @@ public:
     // alarm journal is installed; without one the metrics are left out.
     std::function<int()> ActiveAlarms;
     std::function<int()> UnacknowledgedAlarms;
+    // Operators' changes to units since the program started, by the unit's answer
+    // (when an alarm journal keeps them).
+    std::function<long long(ChangeResult)> Changes;
 
     // What the unit was last known to be, and since when, from before this run
     // (the alarm journal's record): its first poll keeps that time when it finds

@@ -5,6 +5,7 @@
 // is theirs to do without holding the tick.
 #include <string>
 
+#include "support/change_record.h"
 #include "system/device_table.h"
 
 namespace kestro {
@@ -40,6 +41,11 @@ public:
     virtual void PortState(bool open) { (void)open; }
     // The scope of the polling changed.
     virtual void ScopeChanged(PollScope scope) { (void)scope; }
+    // An operator's change to the unit at `address` of device record `record`, answered.
+    virtual void ChangeMade(int record, const std::string& address, const ChangeRecord& change)
+    {
+        (void)record, (void)address, (void)change;
+    }
 };
 
 } // namespace kestro

@@ -39,6 +39,8 @@ struct DetailRequest {
     int deviceNumber = 0; // the unit's device record
     // A screen that changed the unit's configuration says so here.
     std::function<void()> configChanged;
+    // Every change the screen sent, once its answer is known.
+    std::function<void(const ChangeRecord&)> changeMade;
 };
 
 // What the poller shows. Every call comes from the tick; the defaults show nothing.

@@ -114,6 +114,9 @@ void Poller::OpenIdentified(const std::string& answer)
     req.distantEnd = CurrentIsDistant();
     req.deviceNumber = Engine.CurrentDevice;
     req.configChanged = [this] { DetailConfigChanged = true; };
+    req.changeMade = [this, record = Engine.CurrentDevice, address = Engine.CurrentAddress](const ChangeRecord& c) {
+        for (IPollWatcher* w : Watchers) w->ChangeMade(record, address, c);
+    };
     if (req.kind == DetailKind::None) {
         Step = CycleStep::Idle;
         dialogs_.Message({"Problem - Model unknown", "Contact factory", ui::Buttons::OK, ui::Icon::Warning});

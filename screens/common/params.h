@@ -93,6 +93,8 @@ template <class D> struct ParamRow {
     // The query whose answer fills the control, for screens that keep what the unit
     // holds in the engine (DeclareHeld); nullptr: not kept there.
     const char* query = nullptr;
+    // The setting's name in the record of changes, where no confirmation names it.
+    const char* name = nullptr;
 };
 
 // Ways a status field shows a list's chosen item.
@@ -244,6 +246,8 @@ public:
         const std::string shown = r.shown ? (self.*r.shown)() : e.field + r.unit;
         const std::string confirm = r.confirm ? r.confirm + shown : std::string();
         const std::string command = r.command ? (self.*r.command)(r, e.value) : std::string(r.mnemonic) + "=" + e.value;
+        const std::string was = Blankless(self.SavedText).empty() ? std::string() : Blankless(self.SavedText + r.unit);
+        self.DescribeChange(Words(self, r, was, shown));
         self.ArmEdit(command, r.reread, confirm, r.warn);
     }
 
@@ -265,7 +269,36 @@ public:
         const std::string shown = r.shown ? (self.*r.shown)() : item;
         const std::string confirm = r.confirm ? r.confirm + shown : std::string();
         const std::string command = r.command ? (self.*r.command)(r, wire) : std::string(r.mnemonic) + "=" + wire;
+        const bool known = self.SavedIndex >= 0 && self.SavedIndex < static_cast<int>(list.Items.size());
+        self.DescribeChange(
+            Words(self, r, known ? list.Items[static_cast<std::size_t>(self.SavedIndex)] : std::string(), shown));
         self.ArmEdit(command, r.reread, confirm, r.warn);
+    }
+
+    // The setting's name in the record of changes: its confirmation's words, else
+    // its name, else the caption beside it, else its mnemonic.
+    static std::string SettingName(const D& self, const Row& r)
+    {
+        if (r.confirm && *r.confirm) {
+            const std::string words = ChangeFromQuestion(r.confirm).setting;
+            if (!words.empty()) return words;
+        }
+        if (r.name) return r.name;
+        if (r.label && !(self.*r.label).Caption.empty()) return Blankless((self.*r.label).Caption);
+        return r.mnemonic ? r.mnemonic : "";
+    }
+    static ChangeRecord Words(const D& self, const Row& r, const std::string& from, const std::string& to)
+    {
+        ChangeRecord c;
+        c.setting = SettingName(self, r);
+        c.from = from;
+        c.to = Blankless(to);
+        return c;
+    }
+    static std::string Blankless(const std::string& s)
+    {
+        const auto first = s.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
     }
 
     // The wire value of a list's item.

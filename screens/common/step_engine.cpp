@@ -131,6 +131,7 @@ void StepScreen::SendCommand(const std::string& command)
 {
     LastMnemonic = Mid(command, 1, 3);
     LastReply.clear();
+    if (At(command, 4) == '=' && command != change_.command) NoteAction(command);
     exchange_.Send(address_, command);
     FramedCommand = exchange_.LastFramed();
     Busy = true;
@@ -149,12 +150,15 @@ std::string StepScreen::ReadReply(const std::string& mnemonic)
         StatusColour = IsAnswer(*result) ? Colours::Lime : Colours::Red;
         if (engine_.clearNoteOnReply) Label54.Caption.clear();
         Busy = false;
+        ReportAction(mnemonic, *result);
         return *result;
     }
     if (WaitingMs <= 0) {
         Busy = false;
         StatusColour = Colours::Blue;
-        return exchange_.TimedOut(TextToInteger(site_.timeoutSec), TimeoutCapture::Detail);
+        std::string timedOut = exchange_.TimedOut(TextToInteger(site_.timeoutSec), TimeoutCapture::Detail);
+        ReportAction(mnemonic, timedOut);
+        return timedOut;
     }
     return replies::CountedOut;
 }
@@ -453,6 +457,7 @@ bool StepScreen::WithdrawEdit()
     if (Step == edit_.sendStep) Step = edit_.idleStep;
     const std::string mnemonic = Mid(PendingCommand, 1, 3);
     PendingCommand.clear();
+    change_ = {}; // never sent
     EndInHand();
     RestoreSaved(mnemonic);
     return true;
@@ -461,6 +466,7 @@ bool StepScreen::WithdrawEdit()
 void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn)
 {
     if (EditInHand()) {
+        described_ = {};
         RestoreSaved(Mid(command, 1, 3));
         SetMessageLine(edit_.busyNote, Colours::Red);
         return;
@@ -468,6 +474,7 @@ void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::
     PendingCommand = command;
     ReReadStep = reReadStep;
     TakeInHand(Mid(command, 1, 3));
+    NoteChange(command, confirm);
     if (confirm.empty() || (edit_.confirmDistantOnly && !site_.distantEnd)) StartStep(edit_.sendStep);
     else ConfirmChange(confirm, warn);
 }
@@ -529,6 +536,7 @@ void StepScreen::ConfirmAnswered(ui::Answer a)
         Instruction.Caption = edit_.sentInstruction;
         return;
     }
+    change_ = {}; // not sent: nothing changed
     StartStep(ReReadStep);
     Instruction.Caption = "Edit of parameter has been replaced with previous value";
     LastMnemonic = Mid(PendingCommand, 1, 3);
@@ -560,12 +568,14 @@ bool StepScreen::RunEditExchange()
         const std::string& note = timedOut && !edit_.timedOutText.empty() ? edit_.timedOutText : edit_.refusedText;
         if (edit_.refusalOnMessageLine) HoldNote(Label54, note, edit_.refusedColour);
         else HoldNote(Instruction, note, Instruction.FontColor);
+        ReportChange(reply);
         EndInHand();
         EditRefused(LastMnemonic);
         if (edit_.pauseTicks > 0) Step = edit_.pauseStep;
         else Step = ReReadStepFor(LastMnemonic);
     } else {
         // The unit now holds the change as it was shown when it was made.
+        ReportChange(reply);
         const std::string mnemonic = inHand_;
         auto held = settings_.find(mnemonic);
         if (held != settings_.end() && !held->second.held.empty()) held->second.held = inHandShown_;
@@ -574,6 +584,111 @@ bool StepScreen::RunEditExchange()
         EditAccepted();
     }
     return true;
+}
+
+// ---- The record of changes ---------------------------------------------------------------
+
+void StepScreen::NoteChange(const std::string& command, const std::string& confirm)
+{
+    ChangeRecord c = std::move(described_);
+    described_ = {};
+    if (c.setting.empty()) {
+        ChangeRecord q = ChangeFromQuestion(confirm);
+        c.setting = q.setting.empty() ? Mid(command, 1, 3) : q.setting;
+        if (c.to.empty()) c.to = q.to;
+    }
+    const auto eq = command.find('=');
+    if (c.to.empty() && eq != std::string::npos) c.to = command.substr(eq + 1);
+    if (c.from.empty()) c.from = HeldText(Mid(command, 1, 3));
+    c.command = command;
+    change_ = std::move(c);
+}
+
+namespace {
+
+// What the commands that act on a unit rather than set one of its settings do,
+// in the record of changes.
+struct ActionWords {
+    const char* mnemonic;
+    const char* words;
+    const char* valuePrefix; // before the command's value in the record
+};
+constexpr ActionWords kActions[] = {
+    {"FSW", "Switchover", ""},
+    {"RTG", "Switchover", ""},
+    {"RCB", "Buffer centring", ""},
+    {"CLD", "Configuration loaded from memory", "memory "},
+    {"CST", "Configuration stored in memory", "memory "},
+    {"DAY", "Unit date", ""},
+    {"TIM", "Unit time", ""},
+    {"CAE", "Event log cleared", ""},
+    {"CAA", "Event log cleared", ""},
+    {"CAS", "Statistics log cleared", ""},
+    {"CAL", "LNA current calibration", ""},
+};
+
+void SetResult(ChangeRecord& c, const std::string& reply)
+{
+    if (IsAnswer(reply)) {
+        c.result = ChangeResult::Accepted;
+    } else if (At(reply, 1) == 'T') {
+        c.result = ChangeResult::NoAnswer;
+    } else {
+        c.result = ChangeResult::Refused;
+        c.reason = reply.size() > 1 ? reply.substr(1) : reply;
+    }
+}
+
+} // namespace
+
+void StepScreen::NoteAction(const std::string& command)
+{
+    const std::string mnemonic = Mid(command, 1, 3);
+    const std::string value = command.substr(4);
+    ChangeRecord c;
+    c.setting = mnemonic;
+    for (const ActionWords& a : kActions)
+        if (mnemonic == a.mnemonic) {
+            c.setting = a.words;
+            if (!value.empty()) c.to = a.valuePrefix + value;
+        }
+    if (c.setting == mnemonic) c.to = value;
+    c.command = command;
+    action_ = std::move(c);
+}
+
+void StepScreen::ReportAction(const std::string& mnemonic, const std::string& reply)
+{
+    if (action_.command.empty() || Mid(action_.command, 1, 3) != mnemonic) return;
+    ChangeRecord c = std::move(action_);
+    action_ = {};
+    SetResult(c, reply);
+    if (site_.changeMade) site_.changeMade(c);
+}
+
+void StepScreen::ReportChange(const std::string& reply)
+{
+    if (change_.command.empty()) return;
+    ChangeRecord c = std::move(change_);
+    change_ = {};
+    SetResult(c, reply);
+    if (site_.changeMade) site_.changeMade(c);
+}
+
+std::string StepScreen::HeldText(const std::string& mnemonic) const
+{
+    const auto it = settings_.find(mnemonic);
+    if (it == settings_.end() || it->second.held.empty()) return {};
+    const ControlState& s = it->second.held.front();
+    switch (s.control->kind) {
+    case ui::Kind::ComboBox: {
+        const auto& items = static_cast<const ui::ComboBox*>(s.control)->Items;
+        return s.index >= 0 && s.index < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(s.index)]
+                                                                       : std::string();
+    }
+    case ui::Kind::CheckBox: return {};
+    default: return s.text;
+    }
 }
 
 // ---- What the unit holds --------------------------------------------------------------------

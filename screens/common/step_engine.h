@@ -25,6 +25,7 @@
 
 #include "protocol/exchange.h"
 #include "serial/link.h"
+#include "support/change_record.h"
 #include "support/colour.h"
 #include "support/text.h"
 #include "ui/screen.h"
@@ -61,6 +62,8 @@ struct UnitSite {
     // Tells the main window that the unit's configuration was changed from the
     // screen, so it logs the change when the screen closes.
     std::function<void()> configChanged;
+    // Told of every change sent to the unit once its answer is known (the journal).
+    std::function<void(const ChangeRecord&)> changeMade;
 };
 
 // Step numbers every step screen shares.
@@ -256,6 +259,10 @@ public:
     // still in hand (EditInHand) it is refused: its control is painted back and
     // the busy note shown.
     void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
+    // Words for the change the next ArmEdit arms (which setting, from what, to
+    // what, as the screen shows them); without them the words come from the
+    // confirmation text and what the engine holds of the setting.
+    void DescribeChange(ChangeRecord words) { described_ = std::move(words); }
     // A change is in hand from the moment it is armed until its answer and the
     // pause after a refusal are over: asked, posted to be sent, sent, or pausing.
     bool EditInHand() const;
@@ -444,6 +451,16 @@ private:
     std::string EndInHand();
     std::map<std::string, HeldSetting> settings_;
     std::string inHand_;
+    // The change armed last, told to the site once its answer is known.
+    ChangeRecord described_, change_;
+    void NoteChange(const std::string& command, const std::string& confirm);
+    void ReportChange(const std::string& reply);
+    // Any other command that sets something (a switchover, a memory, the clock,
+    // a log cleared), told once its answer is read.
+    ChangeRecord action_;
+    void NoteAction(const std::string& command);
+    void ReportAction(const std::string& mnemonic, const std::string& reply);
+    std::string HeldText(const std::string& mnemonic) const;
     std::vector<ControlState> inHandShown_;
 
 protected:

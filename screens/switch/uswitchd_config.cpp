@@ -47,17 +47,20 @@ const ParamTable<TDetailSwitch>& SwitchTables::Params()
     static const ParamRow<S> rows[] = {
         {.mnemonic = "SID", .kind = K::Text, .edit = &S::SID, .fieldWidth = 24, .status = &S::StaSID, .paint = PaintOnWhite,
          .prompt = "Enter Switch ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)", .reread = 21,
-         .takes = &S::InRemote, .query = "SID"},
+         .takes = &S::InRemote, .query = "SID", .name = "Switch ID"},
         {.mnemonic = "BKH", .kind = K::Whole, .edit = &S::BKH, .status = &S::StaBKH, .prompt = HoldoffPrompt,
-         .reread = 41, .takes = &S::InRemote, .entry = &S::HoldoffEntry, .query = "BKH"},
+         .reread = 41, .takes = &S::InRemote, .entry = &S::HoldoffEntry, .query = "BKH",
+         .name = "Backup Holdoff Delay Time (sec)"},
         {.mnemonic = "RSH", .kind = K::Whole, .edit = &S::RSH, .status = &S::StaRSH, .prompt = HoldoffPrompt,
-         .reread = 45, .takes = &S::InRemote, .entry = &S::HoldoffEntry, .query = "RSH"},
+         .reread = 45, .takes = &S::InRemote, .entry = &S::HoldoffEntry, .query = "RSH",
+         .name = "Restore Holdoff Delay Time (sec)"},
         {.mnemonic = "SAM", .kind = K::List, .list = &S::SAM, .items = kSwitchMasks, .reread = 29, .takes = &S::InRemote,
-         .query = "SAM"},
+         .query = "SAM", .name = "Alarm mask"},
         {.mnemonic = "OPM", .kind = K::List, .list = &S::OPM, .items = kOperatingModes, .reread = 37,
-         .takes = &S::InRemote, .query = "OPM"},
+         .takes = &S::InRemote, .query = "OPM", .name = "Auto/Manual state"},
         // The change that brings the switch into remote mode is the one it takes in local mode.
-        {.mnemonic = "LRS", .kind = K::List, .list = &S::LRS, .items = kControlModes, .reread = 87, .query = "LRS"},
+        {.mnemonic = "LRS", .kind = K::List, .list = &S::LRS, .items = kControlModes, .reread = 87, .query = "LRS",
+         .name = "Local/Remote state"},
     };
     static const ParamTable<S> table{rows};
     return table;

@@ -231,9 +231,10 @@ TEST_F(JournalTest, TheFileIsCsvThatASpreadsheetReadsBack)
     table[1].EndId = "A,\"B\" \xE9";
     Feed({1, Unit::Modem1, ResultFault, "=10000"});
     const std::string text = (journal->Flush(), folder.read("AlarmLog.csv"));
-    EXPECT_EQ(text.rfind("\xEF\xBB\xBF" "Entry,Time,Link,End,Unit,Address,Link ID,State,Previous state,Fault,Acknowledges\r\n", 0), 0u);
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF" "Entry,Time,Link,End,Unit,Address,Link ID,State,Previous state,Fault,Acknowledges,"
+                         "Kind,Operator,Setting,From,To,Result,Reason\r\n", 0), 0u);
     EXPECT_NE(text.find("1,2026-12-13 14:02:31 +01:00,1,Local,Modem 1,0100,\"A,\"\"B\"\" \xC3\xA9\",Fault,,"
-                        "\"Unit: PSU fault, 5V\",\r\n"),
+                        "\"Unit: PSU fault, 5V\",,Alarm,,,,,,\r\n"),
               std::string::npos)
         << text;
 
@@ -254,7 +255,7 @@ TEST_F(JournalTest, TheFileIsCsvThatASpreadsheetReadsBack)
         EXPECT_NE(line.find(",," + c.written + ",Fault,"), std::string::npos) << line;
         const auto back = ParseCsv(line);
         ASSERT_EQ(back.size(), 1u);
-        ASSERT_EQ(back[0].size(), 11u);
+        ASSERT_EQ(back[0].size(), 18u);
         EXPECT_EQ(back[0][6], c.field);
     }
 }
@@ -371,6 +372,168 @@ TEST_F(JournalTest, AFileThatCannotBeWrittenGivesOneMessageAndLosesNoEntry)
     EXPECT_EQ(records[1][0], "1");
     EXPECT_EQ(records[7][0], "7");
     EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// ---- Operators' changes ------------------------------------------------------------------------------
+
+TEST(ChangeRecord, TheQuestionGivesTheSettingAndTheValueAndTheWordsSayWhatCameOfIt)
+{
+    struct Case {
+        std::string question, setting, to;
+    };
+    const Case questions[] = {
+        {"Tx frequency to 64.5000 MHz", "Tx frequency", "64.5000 MHz"},
+        {"Circuit ID to  LAGOS", "Circuit ID", "LAGOS"},
+        {"Down Mute to", "Down Mute", ""},
+        {"Rx Backward Alarms", "Rx Backward Alarms", ""},
+        {"Lock Mode to Auto to start", "Lock Mode", "Auto to start"},
+        {"", "", ""},
+    };
+    for (const Case& c : questions) {
+        const ChangeRecord r = ChangeFromQuestion(c.question);
+        EXPECT_EQ(r.setting, c.setting) << c.question;
+        EXPECT_EQ(r.to, c.to) << c.question;
+    }
+    struct Words {
+        ChangeRecord change;
+        std::string words;
+    };
+    const Words words[] = {
+        {{"Tx frequency", "62.0000 MHz", "64.5000 MHz", ChangeResult::Accepted, "", ""},
+         "Tx frequency 62.0000 MHz -> 64.5000 MHz, accepted"},
+        {{"Data rate", "", "64.000", ChangeResult::Refused, "Invalid args", ""}, "Data rate -> 64.000, refused (Invalid args)"},
+        {{"Carrier", "On", "Off", ChangeResult::NoAnswer, "", ""}, "Carrier On -> Off, no answer"},
+        {{"Rx Backward Alarms", "", "", ChangeResult::Accepted, "", ""}, "Rx Backward Alarms, accepted"},
+    };
+    for (const Words& w : words) EXPECT_EQ(ChangeWords(w.change), w.words);
+    EXPECT_FALSE(OperatorName().empty());
+}
+
+TEST_F(JournalTest, AChangeIsAnEntryOfItsOwnKindThatNeverCountsAsAnAlarm)
+{
+    Feed({1, Unit::Modem1, ResultFault, "=10000"}); // 1: an alarm that stays active
+    struct Case {
+        int record;
+        const char* address;
+        ChangeRecord change;
+        // What the entry says.
+        int link;
+        const char* end;
+        const char* unit;
+        const char* words;
+        std::string line; // the system log's, with the severity's level
+    };
+    const std::string by = OperatorName();
+    const Case cases[] = {
+        {1, "0100", {"Tx frequency", "62.0000 MHz", "64.5000 MHz", ChangeResult::Accepted, "", "TFQ=64.5000"},
+         1, "Local", "Modem 1", "Tx frequency 62.0000 MHz -> 64.5000 MHz, accepted",
+         "<6>info link 1 local Modem 1 0100: change by " + by + ": Tx frequency 62.0000 MHz -> 64.5000 MHz, accepted (LAGOS-1)"},
+        {1, "0102", {"Down Attenuation", "10.0", "12.5", ChangeResult::Refused, "Invalid args", "DAT=12.5"},
+         1, "Local", "Transceiver 1", "Down Attenuation 10.0 -> 12.5, refused (Invalid args)",
+         "<4>warning link 1 local Transceiver 1 0102: change by " + by + ": Down Attenuation 10.0 -> 12.5, refused (Invalid args) (LAGOS-1)"},
+        {41, "1000", {"Bridge/Backup mode", "", "Auto", ChangeResult::NoAnswer, "", "BBU=1"},
+         0, "Switch", "Switch 1", "Bridge/Backup mode -> Auto, no answer",
+         "<4>warning Switch 1 1000: change by " + by + ": Bridge/Backup mode -> Auto, no answer (SW-NORTH)"},
+    };
+    for (const Case& c : cases) journal->ChangeMade(c.record, c.address, c.change);
+    ASSERT_EQ(journal->Entries().size(), 4u);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const AlarmEntry& e = journal->Entries()[i + 1];
+        SCOPED_TRACE(c.words);
+        EXPECT_EQ(e.number, static_cast<long long>(i + 2));
+        EXPECT_EQ(e.state, AlarmState::Change);
+        EXPECT_EQ(e.link, c.link);
+        EXPECT_EQ(e.end, c.end);
+        EXPECT_EQ(e.unit, c.unit);
+        EXPECT_EQ(e.address, c.address);
+        EXPECT_EQ(e.operatorName, by);
+        EXPECT_EQ(e.fault, c.words);
+        EXPECT_EQ(e.time, "2026-12-13 14:02:31 +01:00");
+        EXPECT_EQ(AlarmLogLine(e, true), c.line);
+    }
+    EXPECT_EQ(journal->ChangeCount(ChangeResult::Accepted), 1);
+    EXPECT_EQ(journal->ChangeCount(ChangeResult::Refused), 1);
+    EXPECT_EQ(journal->ChangeCount(ChangeResult::NoAnswer), 1);
+    // Changes are neither active nor waiting for an acknowledgement.
+    EXPECT_EQ(journal->ActiveCount(), 1);
+    EXPECT_EQ(journal->UnacknowledgedCount(), 1);
+    EXPECT_FALSE(journal->IsActive(journal->Entries()[1]));
+    // A change between two polls of a unit in fault leaves its alarm as it was.
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});
+    EXPECT_EQ(journal->Entries().size(), 4u);
+
+    // The file keeps every word of a change, and a restart brings them back.
+    const auto records = FileRecords();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[0][11], "Kind");
+    EXPECT_EQ(records[1][11], "Alarm");
+    EXPECT_EQ(std::vector<std::string>(records[3].begin() + 7, records[3].end()),
+              (std::vector<std::string>{"Change", "", "Down Attenuation 10.0 -> 12.5, refused (Invalid args)", "",
+                                        "Change", by, "Down Attenuation", "10.0", "12.5", "refused", "Invalid args"}));
+    Restart();
+    ASSERT_EQ(journal->Entries().size(), 4u);
+    const AlarmEntry& back = journal->Entries()[2];
+    EXPECT_EQ(back.state, AlarmState::Change);
+    EXPECT_EQ(back.change.setting, "Down Attenuation");
+    EXPECT_EQ(back.change.from, "10.0");
+    EXPECT_EQ(back.change.to, "12.5");
+    EXPECT_EQ(back.change.result, ChangeResult::Refused);
+    EXPECT_EQ(back.change.reason, "Invalid args");
+    EXPECT_EQ(back.operatorName, by);
+    EXPECT_EQ(journal->ActiveCount(), 1);
+    EXPECT_EQ(journal->UnacknowledgedCount(), 1);
+    EXPECT_EQ(journal->AcknowledgeAll(), 1) << "only the alarm";
+
+    // The window shows alarms, changes or both.
+    TAlarmWindow w(*journal, dialogs);
+    w.FormActivate();
+    const std::vector<std::vector<long long>> byKind = {{5, 4, 3, 2, 1}, {5, 1}, {4, 3, 2}};
+    for (int k = 0; k < 3; ++k) {
+        w.CmbKind.ItemIndex = k;
+        w.FilterChange();
+        EXPECT_EQ(w.Rows.Numbers(), byKind[static_cast<std::size_t>(k)]) << w.CmbKind.Text();
+    }
+    EXPECT_EQ(w.Rows.Cell(0, AlarmRows::ColState), "Change");
+    EXPECT_EQ(w.Rows.Cell(0, AlarmRows::ColOperator), by);
+    EXPECT_EQ(w.Rows.RowFontColour(0), Colours::Maroon) << "the switch never answered";
+    EXPECT_EQ(w.Rows.RowFontColour(2), Colours::Navy) << "the modem took it";
+    EXPECT_EQ(w.Rows.RowColour(2), Colours::Default);
+    w.CmbState.ItemIndex = static_cast<int>(w.CmbState.Items.size()) - 1;
+    w.CmbKind.ItemIndex = 0;
+    w.FilterChange();
+    EXPECT_EQ(w.CmbState.Text(), "Change");
+    EXPECT_EQ(w.Rows.Numbers(), (std::vector<long long>{4, 3, 2}));
+
+    // An export of the changes on show carries every column of each.
+    dialogs.files.push_back(folder.file("changes.csv"));
+    w.BtnExportClick();
+    const auto exported = ParseCsv(folder.read("changes.csv"));
+    ASSERT_EQ(exported.size(), 4u);
+    EXPECT_EQ(exported[0][15], "To");
+    EXPECT_EQ(std::vector<std::string>(exported[3].begin() + 11, exported[3].end()),
+              (std::vector<std::string>{"Change", by, "Tx frequency", "62.0000 MHz", "64.5000 MHz", "accepted", ""}));
+}
+
+TEST_F(JournalTest, AJournalBegunBeforeTheChangeColumnsIsPutAsideWholeAndStillReadBack)
+{
+    const std::string older = "\xEF\xBB\xBF" "Entry,Time,Link,End,Unit,Address,Link ID,State,Previous state,Fault,Acknowledges\r\n"
+                              "1,2026-12-12 10:00:00 +01:00,1,Local,Modem 1,0100,LAGOS-1,Fault,Normal,x,\r\n";
+    folder.write("AlarmLog.csv", older);
+    Restart();
+    ASSERT_EQ(journal->Entries().size(), 1u);
+    EXPECT_EQ(journal->ActiveCount(), 1);
+    journal->ChangeMade(1, "0100", {"Tx frequency", "62.0000 MHz", "64.5000 MHz", ChangeResult::Accepted, "", ""});
+    journal->Flush();
+    EXPECT_EQ(folder.read("AlarmLog-2026-12-13.csv"), older);
+    const auto records = FileRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].size(), 18u);
+    EXPECT_EQ(records[1][0], "2");
+    Restart();
+    ASSERT_EQ(journal->Entries().size(), 2u);
+    EXPECT_EQ(journal->ActiveCount(), 1);
+    EXPECT_EQ(journal->Entries()[1].change.to, "64.5000 MHz");
 }
 
 // ---- The window's rows ------------------------------------------------------------------------------

@@ -4,6 +4,10 @@
 #include <QDir>
 
 #include "app/alarm_journal.h"
+#include "app/detail_screens.h"
+#include "app/headless.h"
+#include "northbound/station_status.h"
+#include "screens/modem710/modem710.h"
 #include "tests/app/sim_station_fixture.h"
 
 namespace kestro {
@@ -110,6 +114,74 @@ TEST_F(AlarmStationTest, AJournalThatCannotBeWrittenSaysSoOnceAndPollingGoesOn)
     int journalMessages = 0;
     for (const auto& m : dialogs.messages) journalMessages += m.title == "Alarm Journal" ? 1 : 0;
     EXPECT_EQ(journalMessages, 1);
+}
+
+// An operator's changes in a 710's detail screen, sent over the line to the
+// simulated unit: each is one journal entry saying what was set, from what, by
+// whom, and what the unit answered; the metrics count them by result.
+TEST_F(AlarmStationTest, ChangesMadeInADetailScreenAreRecordedWithTheUnitsAnswer)
+{
+    top->MakeDetailScreen = MakeDetailScreen(*comms, dialogs);
+    Rounds(1);
+    top->Poll.LinkRecord = 1;
+    top->UnitDblClick(false, Unit::Modem1);
+    for (int i = 0; i < 200 && !top->DetailScreen(); ++i) Tick();
+    auto* screen = dynamic_cast<TDetail710*>(top->DetailScreen().get());
+    ASSERT_NE(screen, nullptr);
+    const std::size_t alarms = journal->Entries().size(); // the polling rests while the screen is open
+    auto run = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 600 && !done(); ++i) {
+            comms->WaitUntil();
+            clock.Advance(50);
+            screen->Timer2Timer();
+            if (screen->TimerModalBox.Enabled) screen->TimerModalBoxTimer();
+        }
+        return done();
+    };
+    ASSERT_TRUE(run([&] { return screen->StatusColour == Colours::Lime; }));
+    screen->BtnConfigModClick();
+    ASSERT_TRUE(run([&] { return screen->Step == TDetail710::ConfigIdle && !screen->TPL.Text.empty(); }));
+    const std::string before = screen->TPL.Text;
+    auto change = [&](const std::string& typed) {
+        // The screen reads the unit back after each change: the next waits for the panel.
+        if (!run([&] { return screen->Step == TDetail710::ConfigIdle && !screen->Busy; })) return false;
+        const std::size_t had = journal->Entries().size();
+        screen->OperatorAction();
+        screen->TPL.OnEnter();
+        screen->TPL.Text = typed;
+        screen->TPL.OnExit();
+        return run([&] { return journal->Entries().size() > had; });
+    };
+    ASSERT_TRUE(change("-3"));
+    EXPECT_EQ(port->station().Control("refuse 0100 TPL *").rfind("OK", 0), 0u);
+    ASSERT_TRUE(change("-4"));
+
+    ASSERT_EQ(journal->Entries().size(), alarms + 2);
+    const AlarmEntry& taken = journal->Entries()[alarms];
+    const AlarmEntry& refused = journal->Entries()[alarms + 1];
+    EXPECT_EQ(taken.state, AlarmState::Change);
+    EXPECT_EQ(taken.link, 1);
+    EXPECT_EQ(taken.end, "Local");
+    EXPECT_EQ(taken.unit, "Modem 1");
+    EXPECT_EQ(taken.address, "0100");
+    EXPECT_EQ(taken.operatorName, OperatorName());
+    EXPECT_EQ(taken.change.setting, "Tx power level");
+    EXPECT_EQ(taken.change.from, before.substr(before.find_first_not_of(' ')) + " dBm");
+    EXPECT_EQ(taken.change.to, "- 3.0 dBm");
+    EXPECT_EQ(taken.change.result, ChangeResult::Accepted);
+    EXPECT_EQ(refused.change.from, "- 3.0 dBm") << "what the unit took last";
+    EXPECT_EQ(refused.change.to, "- 4.0 dBm");
+    EXPECT_EQ(refused.change.result, ChangeResult::Refused);
+    EXPECT_EQ(refused.change.reason, "Not permitted");
+    EXPECT_EQ(journal->UnacknowledgedCount(), static_cast<int>(alarms)) << "changes are no alarms";
+
+    StationStatus status(top->Table);
+    ConnectJournal(status, *journal);
+    const std::string metrics = status.Metrics();
+    EXPECT_NE(metrics.find("kestro_changes_total{result=\"accepted\"} 1\n"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("kestro_changes_total{result=\"refused\"} 1\n"), std::string::npos);
+    EXPECT_NE(metrics.find("kestro_changes_total{result=\"no_answer\"} 0\n"), std::string::npos);
+    dialogs.CloseModal(ui::ModalResult::OK);
 }
 
 } // namespace

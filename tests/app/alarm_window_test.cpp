@@ -207,6 +207,11 @@ TEST_F(AlarmWindowTest, TheMainWindowShowsTheCountsAndOpensTheJournalOnAltA)
         QApplication::processEvents();
         EXPECT_TRUE(win.grab().save(shots + "/main-window-alarms.png"));
 
+        // Operators' changes beside the alarms.
+        const std::string m1 = table[1].Modem1Addr;
+        journal->ChangeMade(1, m1, {"Tx frequency", "62.0000 MHz", "64.5000 MHz", ChangeResult::Accepted, "", ""});
+        journal->ChangeMade(1, m1, {"Tx power level", "- 10.0 dBm", "- 3.0 dBm", ChangeResult::Refused, "Not permitted", ""});
+        journal->ChangeMade(1, m1, {"Switchover", "", "", ChangeResult::Accepted, "", ""});
         TAlarmWindow screen(*journal, dialogs);
         ui::qt::ScreenWindow journalWin(screen);
         journalWin.Activate();

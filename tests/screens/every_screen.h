@@ -30,9 +30,17 @@ struct ScreenCase {
 
 inline void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
+// The changes every screen of the list told its site of, oldest first; a test clears it.
+inline std::vector<ChangeRecord>& ChangesMade()
+{
+    static std::vector<ChangeRecord> told;
+    return told;
+}
+
 inline UnitSite EverySite(const std::string& identity = "", int device = 0, bool distant = false)
 {
     UnitSite s;
+    s.changeMade = [](const ChangeRecord& c) { ChangesMade().push_back(c); };
     s.distantEnd = distant;
     s.linkId = "LINK-A";
     s.delayMs = "50";

@@ -117,6 +117,7 @@ inline std::map<std::string, std::string> M710Answers()
 class M710Fixture : public ScreenFixture<TDetail710> {
 protected:
     int changes = 0; // configuration-changed reports to the main window
+    std::vector<ChangeRecord> told; // the record of changes the screen kept
 
     void SetUp() override
     {
@@ -135,6 +136,7 @@ protected:
         s.identity = identity;
         s.deviceNumber = device;
         s.configChanged = [this] { ++changes; };
+        s.changeMade = [this](const ChangeRecord& c) { told.push_back(c); };
         return s;
     }
 

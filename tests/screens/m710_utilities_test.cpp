@@ -204,6 +204,12 @@ TEST_F(M710Tools, BufferCentring)
     ASSERT_TRUE(RunUntil([&] { return link.Count("RCB=") == 2 && !screen->Busy; }));
     EXPECT_EQ(screen->Label57.Caption, "Not permitted");
     EXPECT_EQ(screen->Label57.FontColor, Colours::Red);
+    // Both centrings are in the record of changes with what the unit said.
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].setting, "Buffer centring");
+    EXPECT_EQ(told[0].result, ChangeResult::Accepted);
+    EXPECT_EQ(told[1].result, ChangeResult::Refused);
+    EXPECT_EQ(told[1].reason, "Not permitted");
 }
 
 TEST_F(M710Tools, SwitchoverAnswers)
@@ -232,6 +238,14 @@ TEST_F(M710Tools, SwitchoverAnswers)
                                           screen->PendingState.empty() && !screen->Busy; }));
         EXPECT_EQ(screen->Label64.Caption, c.shown) << (c.answer ? c.answer : "none") << c.device;
         EXPECT_EQ(screen->Label64.FontColor, c.colour);
+        // The record says what the unit did, not what a distant unit's screen assumes.
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].setting, "Switchover");
+        EXPECT_EQ(told[0].command, "FSW=");
+        EXPECT_EQ(told[0].result, !c.answer ? ChangeResult::NoAnswer
+                                  : *c.answer == '=' ? ChangeResult::Accepted
+                                                     : ChangeResult::Refused);
+        told.clear();
         link.sent.clear();
         link.acceptSettings = true;
     }
@@ -264,6 +278,10 @@ TEST_F(M710Tools, MemoryLoadPreviewsThenLoads)
     ASSERT_TRUE(RunUntil([&] { return s.StateName == "UTILITIES" && s.PendingState.empty(); }));
     EXPECT_EQ(link.Count("CLD=4"), 1);
     EXPECT_EQ(s.Label90.Caption, "Unit re-configured using memory location 4");
+    ASSERT_EQ(told.size(), 1u) << "the preview's reads change nothing";
+    EXPECT_EQ(told[0].setting, "Configuration loaded from memory");
+    EXPECT_EQ(told[0].to, "memory 4");
+    EXPECT_EQ(told[0].result, ChangeResult::Accepted);
     int delays = 0;
     for (const auto& [tag, text] : link.captured) delays += tag == "[delay]";
     EXPECT_EQ(delays, 51);

@@ -261,6 +261,7 @@ TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
             b.ShowConfiguration();
             ui::Edit* box = b.Box(r.box);
             ASSERT_NE(box, nullptr);
+            ChangesMade().clear();
             b.UnitAnswers(r.refused, answer);
             const std::size_t from = b.link.sent.size();
             b.Type(*box, r.typed);
@@ -284,10 +285,57 @@ TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
             int refusedSent = 0;
             for (const auto& c : b.SentSince(from)) refusedSent += c.substr(0, 4) == r.refused;
             EXPECT_EQ(refusedSent, 1) << "a refused change is not sent again";
+            // The record of changes has it once, with what the unit made of it.
+            ASSERT_EQ(ChangesMade().size(), 1u);
+            const ChangeRecord& told = ChangesMade()[0];
+            EXPECT_EQ(told.result, answer.empty() ? ChangeResult::NoAnswer : ChangeResult::Refused);
+            EXPECT_EQ(told.reason, answer == "*" ? "Not permitted" : answer == "?" ? "Invalid args" : "");
+            EXPECT_EQ(told.command.substr(0, 4), r.refused);
             if (!r.after.empty()) {
                 EXPECT_EQ(box->Text, r.after);
             }
         }
+    }
+}
+
+// Every change a screen sends is told to its site once the unit has answered,
+// in the words the screen shows: the setting, what the box held, what was set.
+TEST(SharedBehaviour, AnAcceptedChangeIsToldWithTheSettingAndItsOldAndNewValue)
+{
+    struct Row {
+        std::string screen, box, typed, command, setting, from, to;
+    };
+    const Row rows[] = {
+        {"ORNA", "UFQ", "6000", "UFQ=", "Up Frequency", "5925.0 MHz", "6000.0 MHz"},
+        {"ZEL", "UAT", "15", "UAT=", "Up Attenuation", "10.0 dB", "15.0 dB"},
+        {"switch", "BKH", "20", "BKH=", "Backup Holdoff Delay Time (sec)", "5", "20"},
+        {"710", "TPL", "-3", "TPL=", "Tx power level", "- 10.0 dBm", "- 3.0 dBm"},
+        {"450T", "TxFreq", "70.5", "TFQ=", "Tx frequency", "70.0000 MHz", "70.5000 MHz"},
+        {"410", "TxFreq", "70.5", "TFQ=", "Tx frequency", "70.0000 MHz", "70.5000 MHz"},
+        {"710distant", "TPL", "-3", "TPL=", "Tx power level", "- 10.0 dBm", "- 3.0 dBm"},
+        {"450Tdistant", "TxFreq", "70.5", "TFQ=", "Tx frequency", "70.0000 MHz", "70.5000 MHz"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen + " " + r.box);
+        Bench b(ScreenNamed(r.screen));
+        b.ShowConfiguration();
+        ui::Edit* box = b.Box(r.box);
+        ASSERT_NE(box, nullptr);
+        b.dialogs.answers = {ui::Answer::Yes};
+        ChangesMade().clear();
+        const std::size_t from = b.link.sent.size();
+        b.Type(*box, r.typed);
+        ASSERT_TRUE(b.RunUntil([&] { return !ChangesMade().empty(); }, 100));
+        ASSERT_FALSE(b.SentSince(from).empty());
+        EXPECT_EQ(b.SentSince(from)[0].substr(0, 4), r.command);
+        b.Tick(300);
+        ASSERT_EQ(ChangesMade().size(), 1u);
+        const ChangeRecord& told = ChangesMade()[0];
+        EXPECT_EQ(told.result, ChangeResult::Accepted);
+        EXPECT_EQ(told.setting, r.setting);
+        EXPECT_EQ(told.from, r.from);
+        EXPECT_EQ(told.to, r.to);
+        EXPECT_EQ(told.command, b.SentSince(from)[0]);
     }
 }
 
@@ -539,6 +587,7 @@ TEST(SharedBehaviour, NoPutsTheOldValueBackAndSetsNothing)
         b.dialogs.answers = {ui::Answer::No};
         const std::size_t asked = b.dialogs.messages.size();
         const std::size_t from = b.link.sent.size();
+        ChangesMade().clear();
         b.Type(*box, r.typed);
         ASSERT_TRUE(b.RunUntil([&] { return b.dialogs.messages.size() > asked && !b.dialogs.MessageOpen(); }, 20));
         EXPECT_EQ(box->Text, r.before) << "put back at once";
@@ -546,6 +595,7 @@ TEST(SharedBehaviour, NoPutsTheOldValueBackAndSetsNothing)
         b.Tick(300);
         const auto sent = b.SentSince(from);
         for (const auto& c : sent) EXPECT_NE(At(c, 4), '=') << "set after No: " << c;
+        EXPECT_TRUE(ChangesMade().empty()) << "nothing was changed: " << ChangesMade().front().setting;
         if (r.reread.empty()) {
             EXPECT_TRUE(sent.empty());
         } else {
