@@ -1,8 +1,6 @@
 #include "app/detail_screens.h"
 
-#include "screens/modem450/modem410.h"
-#include "screens/modem450/modem450.h"
-#include "screens/modem710/modem710.h"
+#include "screens/modem_models.h"
 #include "screens/switch/uswitchd.h"
 #include "screens/transceiver/orna.h"
 #include "screens/transceiver/zel.h"
@@ -11,18 +9,23 @@ namespace kestro {
 
 namespace {
 
-template <class S>
-std::unique_ptr<ui::Screen> Make(ILink& link, ui::IDialogs& dialogs, const DetailRequest& req, const UnitSite& site)
+// The screens that are no modem's; the modems' come from their registry.
+struct KindScreen {
+    DetailKind kind;
+    ScreenMaker make;
+};
+const KindScreen kOtherScreens[] = {
+    {DetailKind::Orna, &MakeScreen<TDetailOrna>},
+    {DetailKind::Zel, &MakeScreen<TDetailZel>},
+    {DetailKind::Switch, &MakeScreen<TDetailSwitch>},
+};
+
+ScreenMaker ScreenFor(DetailKind kind)
 {
-    auto screen = std::make_unique<S>(link, dialogs, req.unitName, req.address, site);
-    // Closing from the title bar goes through the screen's own close, which waits
-    // for a reply in flight before it lets the window go.
-    auto* s = screen.get();
-    screen->OnCloseQuery = [s] {
-        s->BtnCloseDetailClick();
-        return false;
-    };
-    return screen;
+    if (ScreenMaker make = ModemScreenFor(kind)) return make;
+    for (const auto& k : kOtherScreens)
+        if (k.kind == kind) return k.make;
+    return nullptr;
 }
 
 } // namespace
@@ -41,15 +44,17 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         site.configChanged = req.configChanged;
         site.changeMade = req.changeMade;
         site.replyRead = req.replyRead;
-        switch (req.kind) {
-        case DetailKind::Orna: return Make<TDetailOrna>(link, dialogs, req, site);
-        case DetailKind::Zel: return Make<TDetailZel>(link, dialogs, req, site);
-        case DetailKind::Switch: return Make<TDetailSwitch>(link, dialogs, req, site);
-        case DetailKind::Modem710: return Make<TDetail710>(link, dialogs, req, site);
-        case DetailKind::Modem450: return Make<TDetail450T>(link, dialogs, req, site);
-        case DetailKind::Modem410: return Make<TDetailModem>(link, dialogs, req, site);
-        default: return nullptr;
-        }
+        const ScreenMaker make = ScreenFor(req.kind);
+        if (!make) return nullptr;
+        std::unique_ptr<StepScreen> screen = make(link, dialogs, req.unitName, req.address, site);
+        // Closing from the title bar goes through the screen's own close, which waits
+        // for a reply in flight before it lets the window go.
+        auto* s = screen.get();
+        screen->OnCloseQuery = [s] {
+            s->BtnCloseDetailClick();
+            return false;
+        };
+        return screen;
     };
 }
 

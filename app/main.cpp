@@ -182,12 +182,15 @@ int main(int argc, char** argv)
     std::unique_ptr<kestro::TTrendsWindow> trendsScreen;
     QPointer<kestro::ui::qt::ScreenWindow> trendsWindow;
     top.ShowTrends = [&] {
-        // The window itself says when the file cannot be read.
-        if (!trendStore) {
+        // The window itself says when the file cannot be read. While sampling is on the
+        // window reads through the sampling's own store: one store per program.
+        kestro::TrendStore* store = top.Recording().Store();
+        if (!store && !trendsScreen) {
             trendStore = std::make_unique<kestro::TrendStore>(kestro::TrendStore::Options{}, nullptr);
             trendStore->Flush(); // a new file gets its tables before the window reads it
+            store = trendStore.get();
         }
-        if (!trendsScreen) trendsScreen = std::make_unique<kestro::TTrendsWindow>(*trendStore, dialogs);
+        if (!trendsScreen) trendsScreen = std::make_unique<kestro::TTrendsWindow>(*store, dialogs);
         if (!trendsWindow) {
             trendsWindow = new kestro::ui::qt::ScreenWindow(*trendsScreen);
             trendsWindow->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,12 +3,13 @@
 // line is also the unit's identity as the main window learnt it, the second line
 // is the operator's clicks, waits, choices and typing, the third holds the texts
 // typed (separated by tabs), and every further line answers the next command.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "screens/modem450/modem410.h"
-#include "screens/modem450/modem450.h"
-#include "screens/modem710/modem710.h"
+#include "protocol/modem_models.h"
+#include "screens/modem_models.h"
 #include "screens/switch/uswitchd.h"
 #include "screens/transceiver/orna.h"
 #include "screens/transceiver/zel.h"
@@ -21,13 +22,23 @@ using namespace kestro;
 namespace {
 std::unique_ptr<StepScreen> MakeScreen(int which, ILink& link, ui::IDialogs& dialogs, UnitSite site)
 {
-    switch (which % 6) {
+    // The three others, then one screen for each modem kind the registry has, in its order.
+    static const std::vector<ScreenMaker> modems = [] {
+        std::vector<DetailKind> kinds;
+        std::vector<ScreenMaker> makers;
+        for (const auto& m : ModemModels())
+            if (std::find(kinds.begin(), kinds.end(), m.kind) == kinds.end()) {
+                kinds.push_back(m.kind);
+                makers.push_back(ModemScreenFor(m.kind));
+            }
+        return makers;
+    }();
+    const int pick = which % static_cast<int>(3 + modems.size());
+    switch (pick) {
     case 0: return std::make_unique<TDetailOrna>(link, dialogs, "Transceiver 1, Local", "0007", site);
     case 1: return std::make_unique<TDetailZel>(link, dialogs, "Transceiver 1, Local", "1302", site);
     case 2: return std::make_unique<TDetailSwitch>(link, dialogs, "switch 1", "1000", site);
-    case 3: return std::make_unique<TDetail710>(link, dialogs, "Modem 1, Local end", "0001", site);
-    case 4: return std::make_unique<TDetail450T>(link, dialogs, "Modem 1, Local end", "0001", site);
-    default: return std::make_unique<TDetailModem>(link, dialogs, "Modem 1, Local end", "0001", site);
+    default: return modems[static_cast<std::size_t>(pick - 3)](link, dialogs, "Modem 1, Local end", "0001", site);
     }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "polling/poll_watch.h"
+#include "protocol/modem_models.h"
 #include "support/text.h"
 #include "protocol/transaction.h"
 
@@ -55,7 +56,8 @@ int SwitchFaultResult(const std::string& reply)
 
 bool ConfigChangeMarked(DetailKind kind, const std::string& faultAnswer)
 {
-    const long at = kind == DetailKind::Modem710 ? 7 : kind == DetailKind::Modem410 ? 5 : 6;
+    const ModemModel* model = ModemModelOfKind(kind);
+    const long at = model ? model->configChangedAt : 6;
     return At(faultAnswer, at) == '1';
 }
 

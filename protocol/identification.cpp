@@ -1,26 +1,11 @@
 #include "protocol/identification.h"
 
+#include "protocol/modem_models.h"
+
 #include "support/support6.h"
 #include "support/text.h"
 
 namespace kestro {
-
-namespace {
-
-struct IdentityCode {
-    int code;
-    DetailKind kind;
-};
-
-constexpr IdentityCode kModemCodes[] = {
-    {410, DetailKind::Modem410},  {5120, DetailKind::Modem410},
-    {450, DetailKind::Modem450},  {1450, DetailKind::Modem450}, {2450, DetailKind::Modem450},
-    {3450, DetailKind::Modem450}, {4450, DetailKind::Modem450}, {5450, DetailKind::Modem450},
-    {6450, DetailKind::Modem450}, {7450, DetailKind::Modem450},
-    {710, DetailKind::Modem710},  {1710, DetailKind::Modem710}, {2710, DetailKind::Modem710},
-};
-
-} // namespace
 
 std::string IdentityText(const std::string& eidAnswer) { return Range(eidAnswer, 2, 11); }
 
@@ -31,9 +16,8 @@ DetailKind ModemKindFor(const std::string& eidAnswer)
     int err = 0;
     const int code = TextToWhole(digits, err);
     if (err != 0) return DetailKind::None;
-    for (const auto& c : kModemCodes)
-        if (c.code == code) return c.kind;
-    return DetailKind::None;
+    const ModemModel* model = ModemModelByIdentity(code);
+    return model ? model->kind : DetailKind::None;
 }
 
 DetailKind TransceiverKindFor(const std::string& retAnswer)

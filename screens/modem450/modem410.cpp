@@ -1,6 +1,8 @@
 // The 410 and 5120 screen: what differs from the 450 screen.
 #include "screens/modem450/modem410.h"
 
+#include <utility>
+
 #include "screens/modem450/modem450_internal.h"
 #include "support/support6.h"
 #include "trends/modem_readings.h"
@@ -14,6 +16,9 @@ const ListItem Framing410[2] = {{" Unframed - PAXEL off", "0"}, {" Framed - PAXE
 const ListItem Impedance410[2] = {{" 50 ohms", "5"}, {" 75 ohms", "7"}};
 const ListItem FecTypes410[4] = {{" Viterbi", "1"}, {" Sequential", "2"}, {" Viterbi + R-S", "3"},
                                  {" Sequential + R-S", "4"}};
+// The identity fields' captions, each named "Lbl" + its field.
+const std::pair<const char*, const char*> IdentityCaptions[] = {
+    {"LblModelNo", "Model No"}, {"LblIFband", "IF band"}, {"LblRXoption", "Options"}};
 constexpr const char* FreqError = "ERROR: Bad frequency value. Please correct it";
 constexpr const char* RateError = "ERROR: Bad data rate value. Please correct it";
 
@@ -24,183 +29,195 @@ void White(ui::Panel& field, const std::string& text)
 }
 } // namespace
 
-// ---- Tables ---------------------------------------------------------------------------------------------
+// ---- The description ----------------------------------------------------------------------------------
 
-std::span<const ParamRow<S>> Modem450Tables::Rows410()
-{
+template <> struct ModelTables<TDetailModem> {
     using K = ParamKind;
-    static const ParamRow<S> rows[] = {
-        {.mnemonic = "TFQ", .kind = K::Number, .edit = &S::TxFreq, .decimals = 4, .fieldWidth = 8, .commandWidth = 8,
-         .error = FreqError, .prompt = "Enter a TX frequency, between {min} and {max} MHz, resolution 100Hz.",
-         .confirm = "Tx frequency to", .unit = " MHz", .reread = S::CfgMGC, .limits = &S::FreqLimits},
-        {.mnemonic = "TDR", .kind = K::Number, .edit = &S::TxDataRate, .decimals = 3, .fieldWidth = 8,
-         .commandWidth = 7, .error = RateError, .confirm = "Tx data rate to", .unit = " kbps", .reread = S::CfgMGC,
-         .limits = &S::TxRateLimits, .entry = &S::DataRateEntry},
-        {.mnemonic = "TCR", .kind = K::List, .list = &S::TxFECrate, .items = items450::FecRate,
-         .confirm = "Tx FEC rate to", .reread = S::CfgMGC},
-        {.mnemonic = "TMD", .kind = K::List, .list = &S::TxMod, .items = items450::Modulation,
-         .confirm = "Tx modulation type to", .reread = S::CfgMGC},
-        {.mnemonic = "TSI", .kind = K::List, .list = &S::TxSpectrum, .items = items450::Spectrum,
-         .confirm = "Tx spectrum to", .reread = S::CfgMGC},
-        {.mnemonic = "TSC", .kind = K::List, .list = &S::TxScrambler, .items = items450::OffOn,
-         .confirm = "Tx scrambler to", .reread = S::CfgMGC},
-        {.mnemonic = "TPL", .kind = K::Number, .edit = &S::TxPowLev, .min = -20, .max = 0, .decimals = 1,
-         .fieldWidth = 4, .commandWidth = 4, .error = "ERROR: Bad power level rate value. Please correct it",
-         .prompt = "Enter TX power level, between 0 and -20 dBm, resolution .1 dB.", .confirm = "Tx power level to",
-         .unit = " dBm", .reread = S::CfgMGC, .entry = &S::PowerEntry},
-        {.mnemonic = "TCK", .kind = K::List, .list = &S::TxClkSrc, .items = items450::ClockSource,
-         .confirm = "Tx clock source to", .reread = S::CfgMGC},
-        {.mnemonic = "TXO", .kind = K::List, .list = &S::TxCarrier, .items = items450::OffOn,
-         .confirm = "Tx carrier setting to", .reread = S::CfgMGC},
-        {.mnemonic = "RFQ", .kind = K::Number, .edit = &S::RxFreq, .decimals = 4, .fieldWidth = 8, .commandWidth = 8,
-         .error = FreqError, .prompt = "Enter a RX frequency, between {min} and {max} MHz, resolution 100Hz.",
-         .confirm = "Rx frequency to", .unit = " MHz", .reread = S::CfgMGC, .limits = &S::FreqLimits},
-        {.mnemonic = "RDR", .kind = K::Number, .edit = &S::RxDataRate, .decimals = 3, .fieldWidth = 8,
-         .commandWidth = 7, .error = RateError, .confirm = "Rx data rate to", .unit = " kbps", .reread = S::CfgMGC,
-         .limits = &S::RxRateLimits, .entry = &S::DataRateEntry},
-        {.mnemonic = "RCR", .kind = K::List, .list = &S::RxFECrate, .items = items450::FecRate,
-         .confirm = "Rx FEC rate to", .reread = S::CfgMGC},
-        {.mnemonic = "RMD", .kind = K::List, .list = &S::RxMod, .items = items450::Modulation,
-         .confirm = "Rx modulation type to", .reread = S::CfgMGC},
-        {.mnemonic = "RSI", .kind = K::List, .list = &S::RxSpectrum, .items = items450::Spectrum,
-         .confirm = "Rx spectrum to", .reread = S::CfgMGC},
-        {.mnemonic = "RDS", .kind = K::List, .list = &S::RxDescrambler, .items = items450::OffOn,
-         .confirm = "Rx De-scrambler to", .reread = S::CfgMGC},
-        {.mnemonic = "RSW", .kind = K::Number, .edit = &S::RxSweep, .min = 1, .max = 30, .fieldWidth = 2,
-         .commandWidth = 2, .error = "ERROR: Bad sweep width. Please correct it",
-         .prompt = "Enter an RX demodulator acquisition sweep range, integer between 1 and 30.",
-         .confirm = "Rx sweep width to", .unit = " kHz", .reread = S::CfgMGC},
-        {.mnemonic = "RCK", .kind = K::List, .list = &S::RxClkMode, .items = items450::ClockMode,
-         .confirm = "Rx clock mode to", .reread = S::CfgMGC},
-        {.mnemonic = "EBA", .kind = K::Number, .edit = &S::EbNoAlarmPt, .min = 2, .max = 16, .decimals = 1,
-         .fieldWidth = 4, .commandWidth = 4, .error = "ERROR: Bad alarm point value. Please correct it",
-         .prompt = "Enter an Eb/No alarm point, up to 4 digits, between 2 and 16 dB, resolution .1 dB.",
-         .confirm = "Eb/No alarm point to", .unit = " dB", .reread = S::CfgMGC},
-        {.mnemonic = "RBS", .kind = K::List, .list = &S::RxBuffer, .items = items450::Buffer,
-         .confirm = "Rx buffer mode to", .reread = S::CfgMGC, .enabled = &S::BufferSelectable},
-        {.mnemonic = "ITF", .kind = K::List, .list = &S::InterfaceType,
-         .items = std::span<const ListItem>(items450::Interface, 3), .confirm = "Unit Interface type to",
-         .reread = S::CfgMGC},
-        {.mnemonic = "FRM", .kind = K::List, .list = &S::FramingMode, .items = Framing410, .confirm = "Framing to",
-         .reread = S::CfgMGC, .enabled = &S::UnframedShown},
-        {.mnemonic = "TST", .kind = K::List, .list = &S::TestMode, .items = items450::TestModes,
-         .confirm = "Unit Test Mode to", .reread = S::CfgMGC},
-        {.mnemonic = "IMP", .kind = K::List, .list = &S::IFimpedance, .items = Impedance410,
-         .confirm = "Unit Impedance to", .reread = S::CfgMGC},
-        {.mnemonic = "ODU", .kind = K::List, .list = &S::ODUcomms, .items = items450::DisabledEnabled,
-         .confirm = "ODU communications state to", .reread = S::CfgMGC},
-        {.mnemonic = "CID", .kind = K::Text, .edit = &S::CircuitID,
-         .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)",
-         .confirm = "Circuit ID to ", .reread = S::CfgCID, .entry = &S::CircuitIdEntryOf},
-    };
-    return rows;
+
+    // The 66 characters of "MGC?": no FEC type, seven-character data rates, no
+    // uplink power control or statistics interval.
+    static std::span<const FieldPlace> Layout()
+    {
+        static const FieldPlace layout[] = {
+            {"TFQ", 1, 8},  {"TDR", 9, 7},  {"TCR", 16, 1}, {"TMD", 17, 1}, {"TSI", 18, 1}, {"TSC", 19, 1},
+            {"TPL", 20, 4}, {"TCK", 24, 1}, {"TXO", 25, 1}, {"RFQ", 26, 8}, {"RDR", 34, 7}, {"RCR", 41, 1},
+            {"RMD", 42, 1}, {"RSI", 43, 1}, {"RDS", 44, 1}, {"RSW", 45, 2}, {"RCK", 47, 1}, {"EBA", 48, 4},
+            {"RBS", 52, 1}, {"ITF", 53, 1}, {"FRM", 54, 1}, {"TST", 55, 1}, {"IMP", 56, 1}, {"MSK", 57, 5},
+            {"ODU", 62, 1}, {"ESA", 63, 4},
+        };
+        return layout;
+    }
+
+    static std::span<const RowOverlay> Overlay()
+    {
+        static const RowOverlay rows[] = {
+            {.mnemonic = "TFQ", .prompt = "Enter a TX frequency, between {min} and {max} MHz, resolution 100Hz."},
+            {.mnemonic = "TDR", .commandWidth = 7, .entry = &S::DataRateEntry},
+            {.mnemonic = "TPL", .prompt = "Enter TX power level, between 0 and -20 dBm, resolution .1 dB."},
+            // No carrier under RTI control.
+            {.mnemonic = "TXO", .items = items450::OffOn},
+            {.mnemonic = "RFQ", .prompt = "Enter a RX frequency, between {min} and {max} MHz, resolution 100Hz."},
+            {.mnemonic = "RDR", .commandWidth = 7, .entry = &S::DataRateEntry},
+            {.mnemonic = "RSW",
+             .prompt = "Enter an RX demodulator acquisition sweep range, integer between 1 and 30."},
+            {.mnemonic = "EBA",
+             .prompt = "Enter an Eb/No alarm point, up to 4 digits, between 2 and 16 dB, resolution .1 dB.",
+             .min = 2},
+            // No IP interface.
+            {.mnemonic = "ITF", .items = std::span<const ListItem>(items450::Interface, 3)},
+            {.mnemonic = "FRM", .confirm = "Framing to", .items = Framing410, .enabled = &S::UnframedShown},
+            {.mnemonic = "IMP", .items = Impedance410},
+        };
+        return rows;
+    }
+
+    static std::span<const CommandStep<S>> FirstRead()
+    {
+        static const CommandStep<S> rows[] = {
+            {1, "LRS?", Go::To(3), Go::To(3), &S::OnLRS, &S::NoLRS},
+            {3, "CID?", Go::To(5), Go::To(5), &S::OnCID, &S::OnCID},
+            // The screen learns the model itself.
+            {5, "EID?", Go::To(7), Go::To(7), &S::OnEID, &S::NoEID},
+            {7, "SWR?", Go::To(9), Go::To(9), &S::OnSWR, &S::OnSWR},
+            {9, "SNO?", Go::Stay(), Go::Stay(), &S::OnSNO, &S::OnSNO},
+        };
+        return rows;
+    }
+
+    // No statistics, AGC or uplink power control; a refused Eb/No or carrier
+    // state goes back to the faults.
+    static std::span<const CommandStep<S>> StatusLoop()
+    {
+        static const CommandStep<S> rows[] = {
+            {1, "LRS?", Go::To(3), Go::To(3), &S::OnLRS, &S::NoLRS},
+            {3, "NUE?", Go::To(5), Go::To(5), &S::OnNUE, &S::NoNUE},
+            {5, "FLT?", Go::To(7), Go::To(7), &S::OnFLT, &S::NoFLT},
+            {7, "EBN?", Go::To(9), Go::To(5), &S::OnEBN, &S::NoEBN},
+            {9, "RFO?", Go::To(11), Go::To(11), &S::OnRFO, &S::NoRFO},
+            {11, "BER?", Go::To(13), Go::To(13), &S::OnBER, &S::NoBER},
+            {13, "BFS?", Go::To(15), Go::To(15), &S::OnBFS, &S::NoBFS},
+            {15, "RED?", Go::To(17), Go::To(1), &S::OnRED, &S::NoRED},
+            {17, "TXO?", Go::To(1), Go::To(5), &S::OnTXO, &S::NoTXO},
+        };
+        return rows;
+    }
+
+    // The Utilities cycle without "LRS?".
+    static std::span<const CommandStep<S>> UtilityCycle()
+    {
+        static const CommandStep<S> rows[] = {
+            {3, "DAY?", Go::To(5), Go::To(3), &S::OnUtilDAY, &S::NoUtilDAY},
+            {5, "TIM?", Go::To(3), Go::To(3), &S::OnUtilTIM, &S::NoUtilTIM},
+            {7, "RED?", Go::To(3), Go::To(3), &S::OnUtilRED, &S::OnUtilRED},
+        };
+        return rows;
+    }
+
+    // The configuration is the circuit identity and "MGC?", nothing more.
+    static std::span<const CommandStep<S>> Config()
+    {
+        static const CommandStep<S> rows[] = {
+            {S::CfgCID, "CID?", Go::To(S::CfgMGC), Go::To(S::CfgMGC), &S::OnCfgCID, &S::OnCfgCID},
+            {S::CfgMGC, "MGC?", Go::To(S::CfgAccepted), Go::To(S::CfgIdle), &S::OnMGC, &S::NoMGC},
+        };
+        return rows;
+    }
+
+    static std::span<const CommandStep<S>> Log()
+    {
+        static const CommandStep<S> rows[] = {
+            {1, "NUE?", Go::To(3), Go::To(3), &S::OnLogNUE, &S::NoLogNUE},
+            {S::LogEvents, "RNE?", Go::To(S::LogEvents), Go::To(S::LogSave), &S::OnRNE},
+            {S::LogClear, nullptr, Go::To(35), Go::To(35), &S::OnClear, &S::NoClear, &S::MakeClear},
+        };
+        return rows;
+    }
+
+    static const ConfigMemoryTexts& Memory()
+    {
+        static const ConfigMemoryTexts texts{"Confir&m",
+                                             "Over&Write",
+                                             "No config is stored in memory ",
+                                             "Modem re-configured using memory location ",
+                                             "Problem! Is the Modem in Remote mode?",
+                                             "Current modem config now stored in memory ",
+                                             "Problem! Is Modem in Remote mode?",
+                                             ".",
+                                             11};
+        return texts;
+    }
+
+    static Model450 Description410()
+    {
+        static const char* const absent[] = {"AUP", "SSI", "IPA", "LNB", "LRS"};
+        static const PreviewTexts preview{" dB", "Sweep width ", "TX", "RX", "Unit"};
+        return Model450{.code = 410,
+                        .name = "QRV-410",
+                        .readsIdentity = true,
+                        .rateCommandWidth = 7,
+                        .bpskMaxRate = 256,
+                        .maxRate = 512,
+                        .trimsBpskRate = true,
+                        .layout = Layout(),
+                        .overlay = Overlay(),
+                        .absent = absent,
+                        .firstRead = FirstRead(),
+                        .statusLoop = StatusLoop(),
+                        .utilityCycle = UtilityCycle(),
+                        .loopRestartStep = 5,
+                        .utilFirstStep = 3,
+                        .afterLogStep = 35,
+                        .memory = &Memory(),
+                        .preview = &preview,
+                        .pauseTicks = 14,
+                        .askAtOnce = true,
+                        .timeoutNotice = "Communications were timed out, check system",
+                        .captureSteps = false,
+                        .slowTestMode = false};
+    }
+};
+
+const Model450& Qrv410()
+{
+    static const Model450 m = ModelTables<TDetailModem>::Description410();
+    return m;
 }
 
-std::span<const FieldPlace> Layout410()
+// The 5120 answers to the 410's commands and keeps its settings where the 410
+// does; its data rates go to 2048 kbps, sent in eight characters.
+const Model450& Duv5120()
 {
-    static const FieldPlace layout[] = {
-        {"TFQ", 1, 8},  {"TDR", 9, 7},  {"TCR", 16, 1}, {"TMD", 17, 1}, {"TSI", 18, 1}, {"TSC", 19, 1},
-        {"TPL", 20, 4}, {"TCK", 24, 1}, {"TXO", 25, 1}, {"RFQ", 26, 8}, {"RDR", 34, 7}, {"RCR", 41, 1},
-        {"RMD", 42, 1}, {"RSI", 43, 1}, {"RDS", 44, 1}, {"RSW", 45, 2}, {"RCK", 47, 1}, {"EBA", 48, 4},
-        {"RBS", 52, 1}, {"ITF", 53, 1}, {"FRM", 54, 1}, {"TST", 55, 1}, {"IMP", 56, 1}, {"MSK", 57, 5},
-        {"ODU", 62, 1}, {"ESA", 63, 4},
-    };
-    return layout;
-}
-
-std::span<const CommandStep<S>> Modem450Tables::FirstRead410()
-{
-    static const CommandStep<S> rows[] = {
-        {1, "LRS?", Go::To(3), Go::To(3), &S::OnLRS, &S::NoLRS},
-        {3, "CID?", Go::To(5), Go::To(5), &S::OnCID, &S::OnCID},
-        // The screen learns the model itself.
-        {5, "EID?", Go::To(7), Go::To(7), &S::OnEID, &S::NoEID},
-        {7, "SWR?", Go::To(9), Go::To(9), &S::OnSWR, &S::OnSWR},
-        {9, "SNO?", Go::Stay(), Go::Stay(), &S::OnSNO, &S::OnSNO},
-    };
-    return rows;
-}
-
-std::span<const CommandStep<S>> Modem450Tables::Loop410()
-{
-    static const CommandStep<S> rows[] = {
-        {1, "LRS?", Go::To(3), Go::To(3), &S::OnLRS, &S::NoLRS},
-        {3, "NUE?", Go::To(5), Go::To(5), &S::OnNUE, &S::NoNUE},
-        {5, "FLT?", Go::To(7), Go::To(7), &S::OnFLT, &S::NoFLT},
-        {7, "EBN?", Go::To(9), Go::To(5), &S::OnEBN, &S::NoEBN},
-        {9, "RFO?", Go::To(11), Go::To(11), &S::OnRFO, &S::NoRFO},
-        {11, "BER?", Go::To(13), Go::To(13), &S::OnBER, &S::NoBER},
-        {13, "BFS?", Go::To(15), Go::To(15), &S::OnBFS, &S::NoBFS},
-        {15, "RED?", Go::To(17), Go::To(1), &S::OnRED, &S::NoRED},
-        {17, "TXO?", Go::To(1), Go::To(5), &S::OnTXO, &S::NoTXO},
-    };
-    return rows;
-}
-
-std::span<const CommandStep<S>> Modem450Tables::Utilities410()
-{
-    static const CommandStep<S> rows[] = {
-        {3, "DAY?", Go::To(5), Go::To(3), &S::OnUtilDAY, &S::NoUtilDAY},
-        {5, "TIM?", Go::To(3), Go::To(3), &S::OnUtilTIM, &S::NoUtilTIM},
-        {7, "RED?", Go::To(3), Go::To(3), &S::OnUtilRED, &S::OnUtilRED},
-        {S::UtilCentre, "RCB=", Go::To(S::UtilPause), Go::To(S::UtilPause), &S::OnRCB, &S::NoRCB, nullptr,
-         &S::BeforeCentre},
-        {S::UtilSetDate, nullptr, Go::To(S::UtilSetTime), Go::To(S::UtilSetTime), &S::ClockOnSetDate,
-         &S::ClockNoSetDate, &S::ClockMakeSetDate, &S::BeforeSetDate},
-        {S::UtilSetTime, nullptr, Go::To(S::UtilPause), Go::To(S::UtilPause), &S::ClockOnSetTime,
-         &S::ClockNoSetTime, &S::ClockMakeSetTime, &S::ClockBeforeSetTime},
-    };
-    return rows;
-}
-
-std::span<const CommandStep<S>> Modem450Tables::Config410()
-{
-    static const CommandStep<S> rows[] = {
-        {S::CfgCID, "CID?", Go::To(S::CfgMGC), Go::To(S::CfgMGC), &S::OnCfgCID, &S::OnCfgCID},
-        {S::CfgMGC, "MGC?", Go::To(S::CfgAccepted), Go::To(S::CfgIdle), &S::OnMGC, &S::NoMGC},
-    };
-    return rows;
-}
-
-std::span<const CommandStep<S>> Modem450Tables::Log410()
-{
-    static const CommandStep<S> rows[] = {
-        {1, "NUE?", Go::To(3), Go::To(3), &S::OnLogNUE, &S::NoLogNUE},
-        {S::LogEvents, "RNE?", Go::To(S::LogEvents), Go::To(S::LogSave), &S::OnRNE},
-        {S::LogClear, nullptr, Go::To(35), Go::To(35), &S::OnClear, &S::NoClear, &S::MakeClear},
-    };
-    return rows;
+    static const Model450 m = [] {
+        Model450 d = Qrv410();
+        d.code = 5120;
+        d.name = "DUV-5120";
+        d.rateCommandWidth = 8;
+        d.bpskMaxRate = 1024;
+        d.maxRate = 2048;
+        d.trimsBpskRate = false;
+        return d;
+    }();
+    return m;
 }
 
 // ---- The screen --------------------------------------------------------------------------------------------
 
 TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
                            UnitSite site)
-    : TDetail450T(link, dialogs, role, address, std::move(site))
+    : TDetail450T(link, dialogs, role, address, std::move(site), Qrv410())
 {
+    KCONTROL(ModelNo); KCONTROL(IFband); KCONTROL(RXoption);
+    for (const auto& [name, text] : IdentityCaptions) {
+        auto& l = captions_.emplace_back();
+        l.Caption = text;
+        Add(l, name);
+    }
+    // Shown once the screen opens.
+    ModelNo.Visible = IFband.Visible = RXoption.Visible = false;
+    Cap("LblModelNo").Visible = Cap("LblIFband").Visible = Cap("LblRXoption").Visible = false;
     // The form's "Send To Unit" box, made the button it reads as.
     BtnSendToUnit.Name = "Edit1";
     BtnSendToUnit.Caption = "   Send To U&nit";
-    engine_.timeoutNotice = "Communications were timed out, check system";
-    engine_.captureSteps = false;
-    engine_.minimumReplySeconds.clear();
-    edit_.pauseTicks = 14;
-    edit_.askAtOnce = true;
-    // Yes locks the panel until the answer: one change at a time.
-    edit_.lockOnYes = true;
-    LoopRestartStep = 5;
-    UtilFirstStep = 3;
-    AfterLogStep = 35;
-    // The 410's own rows, then what the 450 screen adds around them.
-    WireConfiguration();
-    // The 410 and 5120 have no uplink power control, statistics interval,
-    // local/remote choice, LNB supply or IP address: those controls are absent
-    // and never send what these units do not know.
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&ConfAUP, &ConfAPPa, &ConfAPPb, &ConfAPPc, &ConfAPPd,
-                                                              &ssi, &ConfLRS, &BoxLNB, &IPaddress}) {
-        c->OnChange = c->OnExit = nullptr;
-        c->Visible = c->Enabled = false;
-    }
     for (bool tx : {true, false}) {
         ui::ComboBox& mod = tx ? TxMod : RxMod;
         mod.OnEnter = [this, &mod] {
@@ -228,6 +245,10 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
 std::vector<ui::Place> TDetailModem::Layout() const
 {
     auto p = TDetail450T::Layout();
+    for (int row = 4; const auto& [name, text] : IdentityCaptions) {
+        p.push_back({name, "StaUnitGrp", row, 0});
+        p.push_back({std::string(name).substr(3), "StaUnitGrp", row++, 1});
+    }
     for (auto& place : p)
         if (place.control == "BtnSendToUnit") {
             place.control = "Edit1";
@@ -242,27 +263,13 @@ std::string& TDetailModem::EventFileName()
     return name;
 }
 
-const ParamTable<S>& TDetailModem::Params() const
-{
-    static const std::vector<ParamRow<S>> rows = Placed(Modem450Tables::Rows410(), Layout410());
-    static const ParamTable<S> table{rows};
-    return table;
-}
-
-std::span<const FieldPlace> TDetailModem::ConfigLayout() const { return Layout410(); }
-
-std::span<const CommandStep<S>> TDetailModem::FirstRead() const { return Modem450Tables::FirstRead410(); }
-std::span<const CommandStep<S>> TDetailModem::StatusLoop() const { return Modem450Tables::Loop410(); }
-std::span<const CommandStep<S>> TDetailModem::UtilityRows() const { return Modem450Tables::Utilities410(); }
-
 void TDetailModem::OpenScreen()
 {
+    // A 410 until its own "EID?" says otherwise.
+    Model = &Qrv410();
     TDetail450T::OpenScreen();
+    // No options, no receive-only handling, no uplink power control, no CIM.
     Variant = ModemVariant{};
-    // No options, no receive-only handling, no uplink power control, no CIM; the
-    // model comes from the screen's own "EID?".
-    ModelCode = 410;
-    SetCurrentModemModel(ModelCode);
     fltRefusals_ = 0;
     Caption = "Detail of a QRV410 Modem";
     for (ui::Control* c : std::initializer_list<ui::Control*>{
@@ -273,6 +280,16 @@ void TDetailModem::OpenScreen()
     for (ui::Control* c : std::initializer_list<ui::Control*>{&ModelNo, &Cap("LblModelNo"), &IFband,
                                                               &Cap("LblIFband"), &RXoption, &Cap("LblRXoption")})
         c->Visible = true;
+}
+
+void TDetailModem::ClearStatus()
+{
+    TDetail450T::ClearStatus();
+    for (auto* f : {&ModelNo, &IFband, &RXoption}) {
+        f->Caption.clear();
+        f->Color = Colours::Default;
+        f->FontColor = Colours::Black;
+    }
 }
 
 void TDetailModem::ModeChanged(const std::string& mode)
@@ -287,7 +304,10 @@ Go TDetailModem::OnEID(const std::string& r)
 {
     ModelCode = TextToInteger(Range(r, 2, 5));
     SetCurrentModemModel(ModelCode);
-    modelName_ = ModelCode == 5120 ? "DUV-5120" : ModelCode == 410 ? "QRV-410" : Range(r, 2, 5);
+    // A code the registry does not know is run as a 410 and shown as it came.
+    const Model450* known = Model450ByCode(ModelCode);
+    Model = known && known->readsIdentity ? known : &Qrv410();
+    modelName_ = known && known->readsIdentity ? known->name : Range(r, 2, 5);
     White(ModelNo, modelName_);
     // Neither model runs offset QPSK.
     for (auto* l : {&TxMod, &RxMod})
@@ -399,11 +419,6 @@ void TDetailModem::BuildFecLists()
     }
 }
 
-void TDetailModem::ApplyRevision()
-{
-    TxCarrier.Items = Texts(items450::OffOn);
-}
-
 std::string TDetailModem::CircuitIdField(const std::string& typed) const
 {
     // The text as typed (no capitals), but never a frame or control character.
@@ -436,7 +451,7 @@ void TDetailModem::ConfigEntry()
 void TDetailModem::ConfigSteps()
 {
     if (RunEditExchange()) return;
-    if (RunCommandStep<S>(*this, Modem450Tables::Config410())) return;
+    if (RunCommandStep<S>(*this, ModelTables<TDetailModem>::Config())) return;
     if (Step == CfgAccepted) {
         StateName = "SETCONFIG";
         ApplyLock(false);
@@ -522,7 +537,6 @@ void TDetailModem::RateRules(bool trim)
     };
     Side sides[] = {{TxFECrate, TxMod, TxDataRate, TxLimits, Cap("CfgTxFECrate"), "Tx"},
                     {RxFECrate, RxMod, RxDataRate, RxLimits, Cap("CfgRxFECrate"), "Rx"}};
-    const bool is410 = ModelCode != 5120;
     std::string notes;
     for (auto& s : sides) {
         const bool bpsk = s.mod.ItemIndex == 0;
@@ -535,12 +549,12 @@ void TDetailModem::RateRules(bool trim)
         static const double minimum[3] = {4.8, 7.2, 8.4};
         const int r = s.rate.ItemIndex < 0 || s.rate.ItemIndex > 2 ? 0 : s.rate.ItemIndex;
         s.limits.min = bpsk ? 2.4 : minimum[r];
-        s.limits.max = bpsk ? (is410 ? 256 : 1024) : (is410 ? 512 : 2048);
+        s.limits.max = bpsk ? Model->bpskMaxRate : Model->maxRate;
         int errorPos = 0;
         const double v = TextToReal(s.dataRate.Text, errorPos);
         if (!trim || errorPos != 0 || s.mod.ItemIndex < 0 || s.dataRate.Color == Colours::Red) continue;
         std::string trimmed;
-        if (bpsk && is410 && v > 256) trimmed = " 256.000";
+        if (bpsk && Model->trimsBpskRate && v > Model->bpskMaxRate) trimmed = " " + WholeText(Model->bpskMaxRate) + ".000";
         else if (!bpsk && v < 4.8) trimmed = " 4.800";
         if (!trimmed.empty()) {
             s.dataRate.Text = trimmed;
@@ -565,7 +579,7 @@ void TDetailModem::EnterDataRate(bool tx)
         bpsk ? "2.4 and " + WholeText(lim.max) + " kbps" : LimitText(lim.min) + " and " + WholeText(lim.max) + " kbps";
     EnterEdit(tx ? TxDataRate : RxDataRate, std::string(tx ? "Enter a TX" : "Enter a RX") + " data rate, between "
                                                 + range + ", resolution 1 bps, up to "
-                                                + (ModelCode == 5120 ? "8 characters." : "7 characters."));
+                                                + std::to_string(Model->rateCommandWidth) + " characters.");
 }
 
 void TDetailModem::ShowInstructionMessages()
@@ -598,7 +612,7 @@ void TDetailModem::LogEntry()
 
 void TDetailModem::LogSteps()
 {
-    if (RunCommandStep<S>(*this, Modem450Tables::Log410())) return;
+    if (RunCommandStep<S>(*this, ModelTables<TDetailModem>::Log())) return;
     if (Step == LogSave) SaveDownload();
     else if (Step == 35) DownloadFinished();
 }
@@ -619,12 +633,6 @@ Go TDetailModem::NoLogNUE(const std::string& r)
 }
 
 void TDetailModem::LogCompleted() { Note(Label3, "Reading log completed", Colours::Blue); }
-
-Go TDetailModem::OnClear(const std::string&)
-{
-    LogCompleted();
-    return Go::Default();
-}
 
 Go TDetailModem::NoClear(const std::string& r)
 {
@@ -656,26 +664,6 @@ void TDetailModem::UtilityEnableRule()
     BtnForceSwitch.Enabled = OnLine;
     Label63.Caption = OnLine ? "Click on the button below to force the slave modem of a 1:1 pair or 1:N system to switchover"
                              : "To control switchover, the modem must be the On-Line unit in a 1:1 pair";
-}
-
-const TDetail450T::MemoryTexts& TDetailModem::Memory() const
-{
-    static const MemoryTexts texts{"Confir&m",
-                                   "Over&Write",
-                                   "No config is stored in memory ",
-                                   "Modem re-configured using memory location ",
-                                   "Problem! Is the Modem in Remote mode?",
-                                   "Current modem config now stored in memory ",
-                                   "Problem! Is Modem in Remote mode?",
-                                   ".",
-                                   11};
-    return texts;
-}
-
-const TDetail450T::PreviewTexts& TDetailModem::Preview() const
-{
-    static const PreviewTexts texts{" dB", "Sweep width ", "TX", "RX", "Unit"};
-    return texts;
 }
 
 } // namespace kestro

@@ -1,20 +1,25 @@
 #pragma once
 // The detail screen of the 410 modem and of the DUV-5120, which answers to the
-// same commands: the 450 screen of a plain 450 without options, with the
-// differences below. Each override is one difference; whatever is not
-// overridden behaves as on the 450 screen.
+// same commands. What the two models are is their description (modem410.cpp):
+// the 66-character layout, the overlay on the family's rows and the rows they
+// lack, their own first read ("EID?"), status loop and Utilities cycle, memory
+// and preview texts, confirmation at once and an 11-tick pause. The overrides
+// below are what no description says:
 //
-// - it reads the identity itself ("EID?" in the first read): model code, IF
-//   band, no offset QPSK, and the caption;
-// - a shorter status loop (no statistics, AGC or uplink power control) that
-//   starts again at "FLT?" after a time-out;
-// - a 66-character configuration without FEC type, its own lock rule, the
-//   modulation and buffer rules, the 410's and 5120's data-rate limits;
-// - the confirmation opens at once; the events log only, through a chosen file;
-// - utilities without "LRS?"; its own memory texts and an 11-tick pause.
+// - the identity read by the screen itself: model, IF band, no offset QPSK, and
+//   the caption;
+// - the status displays, and "FLT?" asked again after a refusal;
+// - no FEC type setting, its own lock rule, the modulation and buffer rules;
+// - a configuration read of "CID?" and "MGC?" only, read again after a change
+//   the unit may have adjusted;
+// - the events log only, through a chosen file.
 #include "screens/modem450/modem450.h"
 
 namespace kestro {
+
+// The 410's and the 5120's descriptions.
+const Model450& Qrv410();
+const Model450& Duv5120();
 
 class TDetailModem : public TDetail450T {
 public:
@@ -22,14 +27,14 @@ public:
                  UnitSite site = {});
 
     // BtnSendToUnit is the form's "Edit1" here.
+    // What its own "EID?" says: model, IF band, options.
+    ui::Panel ModelNo, IFband, RXoption;
+    void ClearStatus() override;
 
     std::vector<ui::Place> Layout() const override;
 
 protected:
     void OpenScreen() override;
-    std::span<const CommandStep<TDetail450T>> FirstRead() const override;
-    std::span<const CommandStep<TDetail450T>> StatusLoop() const override;
-    const ParamTable<TDetail450T>& Params() const override;
     void ModeChanged(const std::string& mode) override;
 
     Go OnEID(const std::string& r) override;
@@ -46,13 +51,11 @@ protected:
     Go NoTXO(const std::string& r) override;
 
     void BuildFecLists() override;
-    void ApplyRevision() override;
     void ConfigEntry() override;
     void ConfigSteps() override;
     void ApplyLock(bool lockRequest) override;
     void ApplyRateLimits() override;
     void EnterDataRate(bool tx) override;
-    int RateCommandWidth() const override { return ModelCode == 5120 ? 8 : 7; }
     void ShowInstructionMessages() override;
     std::string CircuitIdField(const std::string& typed) const override;
     void EditAccepted() override;
@@ -66,17 +69,12 @@ protected:
     void LogSteps() override;
     void LogSaved() override {}
     void LogCompleted() override;
-    Go OnClear(const std::string& r) override;
     Go NoClear(const std::string& r) override;
 
-    std::span<const CommandStep<TDetail450T>> UtilityRows() const override;
     void UtilityEnableRule() override;
-    const MemoryTexts& Memory() const override;
-    std::span<const FieldPlace> ConfigLayout() const override;
-    const PreviewTexts& Preview() const override;
 
 private:
-    friend struct Modem410Tables;
+    friend struct ModelTables<TDetailModem>;
     void DownloadFinished();
     // The modulation and buffer rules and the data-rate limits; `trim` also moves
     // a rate outside them onto the limit.

@@ -23,16 +23,22 @@ ui::Label& TDetail450T::Cap(const char* name) const
 
 TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
                          UnitSite site)
-    : EventLogScreen(link, dialogs, role, address, std::move(site), 5)
+    : TDetail450T(link, dialogs, role, address, std::move(site), Qrv450())
+{
+}
+
+TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
+                         UnitSite site, const Model450& model)
+    : EventLogScreen(link, dialogs, role, address, std::move(site), 5), Model(&model)
 {
     SetUnitClock(&UnitClk);
     Maximised = true;
     StretchRow = 0;
     BtnStatus.Name = "BtnStatusMod";
     BtnConfig.Name = "BtnConfigMod";
-    engine_.timeoutNotice = "Communications were timed out, check system set-up";
-    engine_.captureSteps = true;
-    engine_.minimumReplySeconds = {{"TST", 3}};
+    engine_.timeoutNotice = model.timeoutNotice;
+    engine_.captureSteps = model.captureSteps;
+    if (model.slowTestMode) engine_.minimumReplySeconds = {{"TST", 3}};
     engine_.clearNoteOnReply = true;
     edit_.sendStep = steps::EditSend;
     edit_.replyStep = steps::EditReply;
@@ -40,7 +46,9 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     edit_.refusedText = "Command was not accepted, re-reading from unit...";
     edit_.refusalOnMessageLine = true;
     edit_.pauseStep = CfgPause;
-    edit_.pauseTicks = 20;
+    edit_.pauseTicks = model.pauseTicks;
+    edit_.askAtOnce = model.askAtOnce;
+    edit_.lockOnYes = model.lockOnYes;
     edit_.cutQuestion = false;
     edit_.confirmDistantOnly = true;
     // A number typed another way but equal to the unit's value changes nothing.
@@ -55,7 +63,6 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     // Status
     KCONTROL(StaUnitGrp); KCONTROL(StaFaultGrp); KCONTROL(StaRxGrp); KCONTROL(AUPCbox);
     KCONTROL(CircuitID2); KCONTROL(SerialNo); KCONTROL(SwareRev); KCONTROL(LocRemState);
-    KCONTROL(ModelNo); KCONTROL(IFband); KCONTROL(RXoption);
     KCONTROL(NrLogEvents); KCONTROL(NrLogStats); KCONTROL(Temperature);
     KCONTROL(UnitFault); KCONTROL(TXfault); KCONTROL(RXfault);
     KCONTROL(EbNo); KCONTROL(FreqOffset); KCONTROL(BER); KCONTROL(BufferFill); KCONTROL(Redundancy);
@@ -159,10 +166,8 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
 
     for (auto* f : {&CircuitID2, &SerialNo, &SwareRev, &LocRemState, &NrLogEvents, &NrLogStats, &UnitFault,
                     &RXfault, &TXfault, &EbNo, &FreqOffset, &BER, &BufferFill, &Redundancy, &AGC, &TXO,
-                    &Temperature, &StaREB, &StaPLI, &ModelNo, &IFband, &RXoption})
+                    &Temperature, &StaREB, &StaPLI})
         f->Caption.clear();
-    ModelNo.Visible = IFband.Visible = RXoption.Visible = false;
-    Cap("LblModelNo").Visible = Cap("LblIFband").Visible = Cap("LblRXoption").Visible = false;
     for (auto* box : {&StatusBox, &ConfigBox, &UtilitiesBox, &LogBox, &BoxNewDataFile, &BoxExistDataFile,
                       &LoadDataBox, &LoadPreviewBox, &AUPCdisplaybox, &BoxCIM, &BoxRXO})
         box->Visible = false;
@@ -244,12 +249,16 @@ void TDetail450T::OpenScreen()
     AUPCdisplaybox.Visible = false;
     BoxCIM.Visible = false;
 
+    // The model is what the identity the main window read says, unless the
+    // model reads its identity itself.
     Variant = VariantFromIdentity(Site().identity);
-    ModelCode = Variant.modelCode;
+    if (!Model->readsIdentity)
+        if (const Model450* m = Model450ByCode(Variant.modelCode)) Model = m;
+    ModelCode = Model->code;
     SetCurrentModemModel(ModelCode);
     FreqLow = Variant.freqLow;
     FreqHigh = Variant.freqHigh;
-    const bool aupc = ModelCode == 451;
+    const bool aupc = Model->uplinkPowerControl;
     BtnSwopAUPCunit.Visible = AUPCbox.Visible = aupc;
     InterfaceType.Items = Texts(items450::Interface);
     if (!Variant.cim) InterfaceType.Items.pop_back();
@@ -287,8 +296,10 @@ void TDetail450T::BuildFecLists()
 
 void TDetail450T::ApplyRevision()
 {
-    TxCarrier.Items = Texts(items450::Carrier);
-    if (SoftwareRevision < 1.11 - 1e-9) TxCarrier.Items.pop_back();
+    const Row* carrier = Params().Find("TXO");
+    TxCarrier.Items = Texts(carrier ? carrier->items : std::span<const ListItem>(items450::Carrier));
+    // The carrier under RTI control comes with software 1.11.
+    if (TxCarrier.Items.back() == " RTI" && SoftwareRevision < 1.11 - 1e-9) TxCarrier.Items.pop_back();
     if (TxCarrier.ItemIndex >= static_cast<int>(TxCarrier.Items.size())) TxCarrier.ItemIndex = -1;
 }
 
@@ -309,7 +320,7 @@ void TDetail450T::ClearStatus()
 {
     for (auto* f : {&CircuitID2, &SerialNo, &SwareRev, &LocRemState, &NrLogEvents, &NrLogStats, &UnitFault,
                     &RXfault, &TXfault, &EbNo, &FreqOffset, &BER, &BufferFill, &Redundancy, &AGC, &TXO,
-                    &Temperature, &StaREB, &StaPLI, &ModelNo, &IFband, &RXoption}) {
+                    &Temperature, &StaREB, &StaPLI}) {
         f->Caption.clear();
         f->Color = Colours::Default;
         f->FontColor = Colours::Black;

@@ -5,8 +5,10 @@
 // statistics logs downloaded to a file, the unit's clock, buffer centring,
 // configuration memories and switchover.
 //
-// The 410 screen (TDetailModem, modem410.h) is this screen with a list of
-// differences: it overrides the virtual members marked "410" below.
+// Which model it is comes from its description (modem450_model.h): what the
+// model has, its settings' places and overlay, its steps and its texts. A
+// model with true exceptions besides derives from this screen and overrides
+// the virtual members below.
 //
 // Modes run on the StepScreen engine: "STATUS1" (first read), "STATUS2" (the
 // loop), "CONFIG" and "SETCONFIG", "READLOG", "UTILITIES", "LOADSTMEM",
@@ -21,6 +23,7 @@
 #include "screens/common/event_log_screen.h"
 #include "screens/common/params.h"
 #include "screens/common/unit_clock.h"
+#include "screens/modem450/modem450_model.h"
 #include "screens/modem450/modem450_tables.h"
 
 namespace kestro {
@@ -43,7 +46,6 @@ public:
     ui::Panel CircuitID2, SerialNo, SwareRev, LocRemState, NrLogEvents, NrLogStats;
     ui::Panel UnitFault, RXfault, TXfault, EbNo, FreqOffset, BER, BufferFill, Redundancy, AGC, TXO, Temperature;
     ui::Panel StaREB, StaPLI;
-    ui::Panel ModelNo, IFband, RXoption; // the 410's own unit fields
 
     // ---- Configuration ---------------------------------------------------------------------------
     ui::GroupBox TxBox, BoxTXdetail, RxBox, BoxRXdetail, UnitBox, MaskBox, AUPCdisplaybox, BoxCIM, BoxRXO;
@@ -71,13 +73,11 @@ public:
 
     // ---- State ---------------------------------------------------------------------------------------------
     ModemVariant Variant;
+    const Model450* Model; // the model's description
     int ModelCode = 450;
     bool Distant = false, Remote = true, OnLine = false, StatsLog = false, Framing = false, NoComms = false;
     bool FaultMarker = false;
     bool Locked = true;      // the configuration may not be edited now
-    int LoopRestartStep = 1; // where the status loop starts again after a time-out
-    int UtilFirstStep = 1;   // where the Utilities cycle starts
-    int AfterLogStep = 1;    // where the Logs machine goes after a download
     double SoftwareRevision = 0;
     int FreqLow = 52, FreqHigh = 88;
     // What the unit holds, as last read or accepted: one copy, from which every
@@ -131,12 +131,12 @@ public:
     void ClearUtilityLines();
 
     // Lock rule: the configuration's controls enabled or not.
-    virtual void ApplyLock(bool lockRequest);                   // 410
+    virtual void ApplyLock(bool lockRequest);
     bool LockRequest = true; // the request of the lock rule's last run
     void SetEditEnables(bool busy) override { ApplyLock(busy); }
     void ClearStatus() override;
     // Data-rate limits of one side from its lists, with the side effects on them.
-    virtual void ApplyRateLimits();                             // 410
+    virtual void ApplyRateLimits();
     // A finished edit is taken only when it may be: a locked panel or a read in
     // progress takes none.
     void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
@@ -157,34 +157,36 @@ public:
 protected:
     using Row = ParamRow<TDetail450T>;
     friend struct Modem450Tables;
+    // A model's own tables (its steps, its overlay's entries) name the family's handlers.
+    template <class M> friend struct ModelTables;
+    // A model of the family with exceptions of its own.
+    TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
+                UnitSite site, const Model450& model);
 
-    // ---- What the 410 does differently --------------------------------------------------------------
+    // ---- From the model's description ------------------------------------------------------------
+    std::span<const CommandStep<TDetail450T>> FirstRead() const;
+    std::span<const CommandStep<TDetail450T>> StatusLoop() const;
+    std::span<const CommandStep<TDetail450T>> UtilityRows() const;
+    const ParamTable<TDetail450T>& Params() const { return ModelParams(*Model); }
+    using MemoryTexts = ConfigMemoryTexts;
+    const MemoryTexts& Memory() const;
+    // Where each setting stands in the model's configuration text.
+    std::span<const FieldPlace> ConfigLayout() const { return Model->layout; }
+    const PreviewTexts& Preview() const;
+    int RateCommandWidth() const { return Model->rateCommandWidth; }
+    // The controls of the family's settings the model does not have: hidden, and never sending.
+    void DropAbsentSettings();
+
+    // ---- What a model may do differently --------------------------------------------------------------
     virtual void OpenScreen();                                  // the opening
-    virtual std::span<const CommandStep<TDetail450T>> FirstRead() const;
-    virtual std::span<const CommandStep<TDetail450T>> StatusLoop() const;
-    virtual const ParamTable<TDetail450T>& Params() const;
     virtual void ConfigEntry();
     virtual void ConfigSteps();
     virtual void FillConfiguration(const std::string& text);
     virtual void LogEntry();
     virtual void LogSteps();
-    virtual std::span<const CommandStep<TDetail450T>> UtilityRows() const;
     virtual void UtilityEnableRule();
     virtual void ShowInstructionMessages();
     virtual std::string CircuitIdField(const std::string& typed) const;
-    using MemoryTexts = ConfigMemoryTexts;
-    virtual const MemoryTexts& Memory() const;
-    // Where each setting stands in the model's configuration text.
-    virtual std::span<const FieldPlace> ConfigLayout() const;
-    // The load preview's words that differ by model.
-    struct PreviewTexts {
-        const char* powerUnit;
-        const char* sweepText;
-        const char* txTitle;
-        const char* rxTitle;
-        const char* unitTitle;
-    };
-    virtual const PreviewTexts& Preview() const;
     void FillPreview(const std::string& stored);
     std::string ItemAt(const char* mnemonic, const std::string& wire) const;
 
@@ -284,7 +286,6 @@ protected:
     virtual void ApplyRevision();
     // The data-rate boxes: the prompt on entering, the command's width.
     virtual void EnterDataRate(bool tx);
-    virtual int RateCommandWidth() const { return 8; }
     Entry DataRateEntry(const Row& row, const std::string& typed) const;
     bool UnframedShown() const;
 

@@ -118,26 +118,6 @@ std::span<const ParamRow<S>> Modem450Tables::Rows450()
     return rows;
 }
 
-const ParamTable<S>& TDetail450T::Params() const
-{
-    static const std::vector<ParamRow<S>> rows = Placed(Modem450Tables::Rows450(), Layout450());
-    static const ParamTable<S> table{rows};
-    return table;
-}
-
-std::span<const FieldPlace> TDetail450T::ConfigLayout() const { return Layout450(); }
-
-std::vector<ParamRow<S>> Placed(std::span<const ParamRow<S>> rows, std::span<const FieldPlace> layout)
-{
-    std::vector<ParamRow<S>> placed(rows.begin(), rows.end());
-    for (auto& r : placed)
-        if (const FieldPlace* p = PlaceOf(layout, r.mnemonic)) {
-            r.position = p->position;
-            r.width = p->width;
-        }
-    return placed;
-}
-
 bool TDetail450T::BufferSelectable() const { return RxClkMode.Text() == " Buffer enabled"; }
 bool TDetail450T::FramingOn() const { return Framing; }
 bool TDetail450T::StatsOn() const { return StatsLog; }
@@ -147,6 +127,9 @@ bool TDetail450T::FramingSelectable() const { return !Distant && !Framing; }
 
 void TDetail450T::WireConfiguration()
 {
+    // Every list has the family's items, a model's own where its overlay gives them.
+    for (const auto& row : Modem450Tables::Rows450())
+        if (row.list && !row.items.empty()) (this->*row.list).Items = Texts(row.items);
     for (const auto& row : Params().Rows())
         if (row.list && !row.items.empty()) (this->*row.list).Items = Texts(row.items);
     ConfAPPa.Items = Texts(items450::MaxPowerAction);
@@ -171,12 +154,12 @@ void TDetail450T::WireConfiguration()
         EnterList(ConfLRS, true);
         WasLocal = ConfLRS.Text() == " Local";
     };
-    auto lrs = ConfLRS.OnChange;
-    ConfLRS.OnChange = [this, lrs] {
-        // The local/remote state is set only at the unit itself.
-        if (Distant) return;
-        lrs();
-    };
+    if (auto lrs = ConfLRS.OnChange)
+        ConfLRS.OnChange = [this, lrs] {
+            // The local/remote state is set only at the unit itself.
+            if (Distant) return;
+            lrs();
+        };
     auto frm = FramingMode.OnChange;
     FramingMode.OnChange = [this, frm] {
         if (Distant) return;
@@ -219,6 +202,23 @@ void TDetail450T::WireConfiguration()
         };
     }
     BtnSendToUnit.OnClick = [this] { BtnSendToUnitClick(); };
+    DropAbsentSettings();
+}
+
+void TDetail450T::DropAbsentSettings()
+{
+    std::vector<ui::Control*> absent;
+    for (const auto& row : Modem450Tables::Rows450())
+        if (!Params().Find(row.mnemonic)) {
+            if (row.edit) absent.push_back(&(this->*row.edit));
+            if (row.list) absent.push_back(&(this->*row.list));
+        }
+    // The four uplink power control settings travel in one field.
+    if (!PlaceOf(ConfigLayout(), "APP")) absent.insert(absent.end(), {&ConfAPPa, &ConfAPPb, &ConfAPPc, &ConfAPPd});
+    for (ui::Control* c : absent) {
+        c->OnChange = c->OnExit = nullptr;
+        c->Visible = c->Enabled = false;
+    }
 }
 
 void TDetail450T::BtnSendToUnitClick()
@@ -732,7 +732,7 @@ void TDetail450T::ApplyLock(bool lockRequest)
     IPaddress.ReadOnly = !(Remote || Distant);
     CircuitID.ReadOnly = !Remote;
     Cap("CfgCircuitID").FontColor = Remote ? Colours::Black : Colours::Gray;
-    const bool lrs = !Distant && ModelCode == 451 && (Variant.receiveOnly || SoftwareRevision >= 1.11 - 1e-9);
+    const bool lrs = !Distant && Model->localRemoteChoice && (Variant.receiveOnly || SoftwareRevision >= 1.11 - 1e-9);
     ConfLRS.Visible = Cap("CfgConfLRS").Visible = lrs;
 }
 

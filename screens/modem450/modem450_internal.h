@@ -22,18 +22,12 @@ struct Modem450Tables {
     static std::span<const ParamRow<S>> Rows450();
     static std::span<const CommandStep<S>> FirstRead450();
     static std::span<const CommandStep<S>> Loop450();
-    static std::span<const CommandStep<S>> Utilities450();
+    static std::span<const CommandStep<S>> UtilityCycle450();
+    static std::span<const CommandStep<S>> UtilityActions(); // buffer centring and the clock
     static std::span<const CommandStep<S>> Log450();
-    // The 410 and 5120.
-    static std::span<const ParamRow<S>> Rows410();
-    static std::span<const CommandStep<S>> FirstRead410();
-    static std::span<const CommandStep<S>> Loop410();
-    static std::span<const CommandStep<S>> Utilities410();
-    static std::span<const CommandStep<S>> Config410();
-    static std::span<const CommandStep<S>> Log410();
 };
 
-// A model's rows, each placed where the model's layout puts its setting.
+// Rows, each placed where a model's layout puts its setting.
 std::vector<ParamRow<TDetail450T>> Placed(std::span<const ParamRow<TDetail450T>> rows,
                                           std::span<const FieldPlace> layout);
 

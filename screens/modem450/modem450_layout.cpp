@@ -13,9 +13,7 @@ std::span<const Modem450Tables::Caption> Modem450Tables::Captions()
         {"LblSerialNo", "Serial Number", "SerialNo", "StaUnitGrp", 1, 0},
         {"LblSwareRev", "Software Revision", "SwareRev", "StaUnitGrp", 2, 0},
         {"LblLocRemState", "Local/Remote", "LocRemState", "StaUnitGrp", 3, 0},
-        {"LblModelNo", "Model No", "ModelNo", "StaUnitGrp", 4, 0},
-        {"LblIFband", "IF band", "IFband", "StaUnitGrp", 5, 0},
-        {"LblRXoption", "Options", "RXoption", "StaUnitGrp", 6, 0},
+        // Rows 4 to 6: a model's own unit fields.
         {"LblNrLogEvents", "Events Log, unread lines", "NrLogEvents", "StaUnitGrp", 7, 0},
         {"LblNrLogStats", "Statistics Log, unread lines", "NrLogStats", "StaUnitGrp", 8, 0},
         {"LblTemperature", "Temperature", "Temperature", "StaUnitGrp", 9, 0},

@@ -50,8 +50,15 @@ std::span<const CommandStep<S>> Modem450Tables::Loop450()
     return rows;
 }
 
-std::span<const CommandStep<S>> TDetail450T::FirstRead() const { return Modem450Tables::FirstRead450(); }
-std::span<const CommandStep<S>> TDetail450T::StatusLoop() const { return Modem450Tables::Loop450(); }
+std::span<const CommandStep<S>> TDetail450T::FirstRead() const
+{
+    return Model->firstRead.empty() ? Modem450Tables::FirstRead450() : Model->firstRead;
+}
+
+std::span<const CommandStep<S>> TDetail450T::StatusLoop() const
+{
+    return Model->statusLoop.empty() ? Modem450Tables::Loop450() : Model->statusLoop;
+}
 
 void TDetail450T::StatusEntry()
 {
@@ -70,7 +77,7 @@ void TDetail450T::StatusLoopSteps()
     // A unit that stopped answering is asked again from the top of the loop.
     if (!Busy && At(LastReply, 1) == 'T') {
         LastReply.clear();
-        Step = LoopRestartStep;
+        Step = Model->loopRestartStep;
     }
 }
 
@@ -317,8 +324,7 @@ Go TDetail450T::NoTXO(const std::string& r)
 
 Go TDetail450T::AfterTXO(const std::string&)
 {
-    // Only the 450T has uplink power control to report.
-    return ModelCode == 451 ? Go::To(23) : Go::To(1);
+    return Model->uplinkPowerControl ? Go::To(23) : Go::To(1);
 }
 
 Go TDetail450T::OnREB(const std::string& r)

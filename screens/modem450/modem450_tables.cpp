@@ -1,5 +1,7 @@
 #include "screens/modem450/modem450_tables.h"
 
+#include "screens/modem450/modem450_model.h"
+
 #include "support/text.h"
 #include "trends/modem_readings.h"
 
@@ -11,22 +13,21 @@ namespace {
 
 struct OptionRow {
     char digit;
-    int modelCode;
-    const char* modelName;
+    const Model450& (*model)();
     const char* options;
     bool reedSolomon, turboA, turboB, cim;
 };
 
-// Identity position 1: the options fitted.
+// Identity position 1: the model and the options fitted.
 const OptionRow Options[] = {
-    {'0', 450, "QRV-450", "", false, false, false, false},
-    {'1', 450, "QRV-450", ", Reed-Solomon Codec installed", true, false, false, false},
-    {'2', 451, "QRV-450T", "", false, false, false, false},
-    {'3', 451, "QRV-450T", ", Reed-Solomon Codec installed", true, false, false, false},
-    {'4', 451, "QRV-450T", ", Turbo Codec installed", false, true, false, false},
-    {'5', 451, "QRV-450T", ", Turbo Codec installed", false, true, true, false},
-    {'6', 451, "QRV-450T", ", CIM", false, false, false, true},
-    {'7', 451, "QRV-450T", ", CIM, Turbo Codec installed", false, true, true, true},
+    {'0', &Qrv450, "", false, false, false, false},
+    {'1', &Qrv450, ", Reed-Solomon Codec installed", true, false, false, false},
+    {'2', &Qrv450T, "", false, false, false, false},
+    {'3', &Qrv450T, ", Reed-Solomon Codec installed", true, false, false, false},
+    {'4', &Qrv450T, ", Turbo Codec installed", false, true, false, false},
+    {'5', &Qrv450T, ", Turbo Codec installed", false, true, true, false},
+    {'6', &Qrv450T, ", CIM", false, false, false, true},
+    {'7', &Qrv450T, ", CIM, Turbo Codec installed", false, true, true, true},
 };
 
 struct BandRow {
@@ -49,8 +50,8 @@ ModemVariant VariantFromIdentity(const std::string& identity)
     ModemVariant v;
     for (const auto& o : Options)
         if (At(identity, 1) == o.digit) {
-            v.modelCode = o.modelCode;
-            v.modelName = o.modelName;
+            v.modelCode = o.model().code;
+            v.modelName = o.model().name;
             v.optionsText = o.options;
             v.reedSolomon = o.reedSolomon;
             v.turboA = o.turboA;
@@ -75,7 +76,7 @@ ModemVariant VariantFromIdentity(const std::string& identity)
 std::vector<FecEntry> FecTypeList(const ModemVariant& v, double softwareRevision)
 {
     std::vector<FecEntry> list;
-    if (v.modelCode == 451) list.push_back({" None (uncoded)", fec::None});
+    if (const Model450* m = Model450ByCode(v.modelCode); m && m->uncodedFec) list.push_back({" None (uncoded)", fec::None});
     list.push_back({" Viterbi", 1});
     list.push_back({" Sequential", 2});
     if (v.reedSolomon) {

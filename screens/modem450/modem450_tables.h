@@ -64,10 +64,8 @@ struct FieldPlace {
 const FieldPlace* PlaceOf(std::span<const FieldPlace> layout, std::string_view field);
 // The characters of `field` in `configuration`; empty when the layout has none.
 std::string FieldText(const std::string& configuration, std::span<const FieldPlace> layout, std::string_view field);
-// The 450 family's 78 characters, and the 410's and 5120's 66 (no FEC type,
-// seven-character data rates, no AUPC or statistics interval).
+// The 450 family's 78 characters; a model with other places has its own layout.
 std::span<const FieldPlace> Layout450();
-std::span<const FieldPlace> Layout410();
 
 // The four AUPC settings as "APP=" sends them and the configuration keeps
 // them: action at maximum power, action on demodulator unlock, target Eb/No

@@ -1,5 +1,7 @@
 // The 450 screen's Logs and Utilities views: the log downloads, the clock,
 // buffer centring, the configuration memories and the switchover.
+#include <map>
+
 #include "screens/common/modem_log.h"
 #include "screens/common/modem_memory.h"
 #include "screens/modem450/modem450.h"
@@ -157,7 +159,7 @@ void TDetail450T::SaveDownload()
     if (!StoreLines(EventFileName(), AppendLines(), WriteMode == 1, error)) {
         // The unit keeps its log when the data could not be kept.
         Note(Label3, "Log not cleared: " + error, Colours::Red);
-        Step = AfterLogStep;
+        Step = Model->afterLogStep;
         return;
     }
     LogSaved();
@@ -166,7 +168,7 @@ void TDetail450T::SaveDownload()
         return;
     }
     LogCompleted();
-    Step = AfterLogStep;
+    Step = Model->afterLogStep;
 }
 
 std::vector<std::string> TDetail450T::AppendLines() const
@@ -205,13 +207,20 @@ Go TDetail450T::NoClear(const std::string& r)
 
 // ---- Utilities ------------------------------------------------------------------------------------------
 
-std::span<const CommandStep<S>> Modem450Tables::Utilities450()
+std::span<const CommandStep<S>> Modem450Tables::UtilityCycle450()
 {
     static const CommandStep<S> rows[] = {
         {1, "LRS?", Go::To(3), Go::To(3), &S::OnUtilLRS, &S::NoUtilLRS},
         {3, "DAY?", Go::To(5), Go::To(1), &S::OnUtilDAY, &S::NoUtilDAY},
         {5, "TIM?", Go::To(1), Go::To(1), &S::OnUtilTIM, &S::NoUtilTIM},
         {7, "RED?", Go::To(1), Go::To(1), &S::OnUtilRED, &S::OnUtilRED},
+    };
+    return rows;
+}
+
+std::span<const CommandStep<S>> Modem450Tables::UtilityActions()
+{
+    static const CommandStep<S> rows[] = {
         {S::UtilCentre, "RCB=", Go::To(S::UtilPause), Go::To(S::UtilPause), &S::OnRCB, &S::NoRCB, nullptr,
          &S::BeforeCentre},
         {S::UtilSetDate, nullptr, Go::To(S::UtilSetTime), Go::To(S::UtilSetTime), &S::ClockOnSetDate,
@@ -222,7 +231,20 @@ std::span<const CommandStep<S>> Modem450Tables::Utilities450()
     return rows;
 }
 
-std::span<const CommandStep<S>> TDetail450T::UtilityRows() const { return Modem450Tables::Utilities450(); }
+std::span<const CommandStep<S>> TDetail450T::UtilityRows() const
+{
+    const std::span<const CommandStep<S>> cycle =
+        Model->utilityCycle.empty() ? Modem450Tables::UtilityCycle450() : Model->utilityCycle;
+    // One table a cycle, kept for as long as the program runs.
+    static std::map<const void*, std::vector<CommandStep<S>>> tables;
+    auto& rows = tables[cycle.data()];
+    if (rows.empty()) {
+        rows.assign(cycle.begin(), cycle.end());
+        const auto actions = Modem450Tables::UtilityActions();
+        rows.insert(rows.end(), actions.begin(), actions.end());
+    }
+    return rows;
+}
 
 void TDetail450T::UtilitiesEntry()
 {
@@ -233,7 +255,7 @@ void TDetail450T::UtilitiesEntry()
     LoadPreviewBox.Visible = false;
     UtilityEnableRule();
     PendingUtility = 0;
-    Step = UtilFirstStep;
+    Step = Model->utilFirstStep;
 }
 
 void TDetail450T::UtilitiesSteps()
@@ -241,7 +263,7 @@ void TDetail450T::UtilitiesSteps()
     UnitClk.Refresh();
     if (RunCommandStep<S>(*this, UtilityRows())) return;
     if (Step >= UtilPause && Step < UtilPause + 16) {
-        if (++Step == UtilPause + 16) Follow(PendingOr(UtilFirstStep));
+        if (++Step == UtilPause + 16) Follow(PendingOr(Model->utilFirstStep));
     }
 }
 
@@ -288,26 +310,26 @@ Go TDetail450T::OnUtilDAY(const std::string& r)
 Go TDetail450T::NoUtilDAY(const std::string& r)
 {
     ClockNoDAY(r);
-    return PendingOr(UtilFirstStep);
+    return PendingOr(Model->utilFirstStep);
 }
 
 Go TDetail450T::OnUtilTIM(const std::string& r)
 {
     ClockOnTIM(r);
-    return PendingOr((Remote || Distant) && OnLine ? 7 : UtilFirstStep);
+    return PendingOr((Remote || Distant) && OnLine ? 7 : Model->utilFirstStep);
 }
 
 Go TDetail450T::NoUtilTIM(const std::string& r)
 {
     ClockNoTIM(r);
-    return PendingOr(UtilFirstStep);
+    return PendingOr(Model->utilFirstStep);
 }
 
 Go TDetail450T::OnUtilRED(const std::string& r)
 {
     OnLine = IsAnswer(r) && At(r, 2) == '1';
     UtilityEnableRule();
-    return PendingOr(UtilFirstStep);
+    return PendingOr(Model->utilFirstStep);
 }
 
 bool TDetail450T::BeforeCentre()
@@ -349,6 +371,7 @@ void TDetail450T::BtnSetModTimeClick()
 
 const TDetail450T::MemoryTexts& TDetail450T::Memory() const
 {
+    if (Model->memory) return *Model->memory;
     static const MemoryTexts texts{"  Confir&m",
                                    " Over&Write",
                                    "No config is stored in memory ",
@@ -394,8 +417,9 @@ void TDetail450T::BtnCancelLoadClick()
 
 // ---- The load preview ---------------------------------------------------------------------------------------
 
-const TDetail450T::PreviewTexts& TDetail450T::Preview() const
+const PreviewTexts& TDetail450T::Preview() const
 {
+    if (Model->preview) return *Model->preview;
     static const PreviewTexts texts{" dBm", "Sweep width +/-", "Tx", "Rx", "Unit"};
     return texts;
 }
@@ -462,7 +486,7 @@ void TDetail450T::FillPreview(const std::string& c)
                     ItemAt("IMP", at("IMP")) + " Impedance",
                     "ODU Comms" + ItemAt("ODU", at("ODU")),
                     at("TST") == "0" ? std::string("Normal Operation") : "Test: " + ItemAt("TST", at("TST"))};
-    const bool aupc = ModelCode == 451 && !Variant.receiveOnly && PlaceOf(layout, "AUP");
+    const bool aupc = Model->uplinkPowerControl && !Variant.receiveOnly && PlaceOf(layout, "AUP");
     MemoPC.Visible = aupc;
     if (aupc) {
         const auto item = [](std::span<const ListItem> items, const std::string& wire) {

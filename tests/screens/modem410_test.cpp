@@ -31,7 +31,7 @@ TEST_F(Modem410, FirstReadAsksTheIdentityAndTheLoopIsShorter)
               (std::vector<std::string>{"LRS?", "CID?", "EID?", "SWR?", "SNO?", "LRS?", "NUE?", "FLT?", "EBN?",
                                         "RFO?", "BER?", "BFS?", "RED?", "TXO?", "LRS?"}));
     EXPECT_EQ(link.Count("ESN?") + link.Count("NUS?") + link.Count("AGC?") + link.Count("REB?"), 0);
-    auto& s = *screen;
+    auto& s = dynamic_cast<TDetailModem&>(*screen);
     EXPECT_EQ(s.ModelNo.Caption, "QRV-410");
     EXPECT_EQ(s.IFband.Caption, "140 MHz");
     EXPECT_EQ(s.RXoption.Caption, "RX / TX");
@@ -53,13 +53,13 @@ TEST_F(Modem410, StatusRepliesThatDifferFromThe450)
     struct Case {
         const char* query;
         const char* answer;
-        ui::Panel TDetail450T::*field;
+        ui::Panel TDetailModem::*field;
         const char* shown;
         Colour colour;
     } cases[] = {
-        {"EID?", "=5120100000", &TDetail450T::ModelNo, "DUV-5120", Colours::White},
-        {"EID?", "=5120100000", &TDetail450T::IFband, "70 MHz", Colours::White},
-        {"EID?", "*", &TDetail450T::IFband, "Not permitted", Colours::White},
+        {"EID?", "=5120100000", &TDetailModem::ModelNo, "DUV-5120", Colours::White},
+        {"EID?", "=5120100000", &TDetailModem::IFband, "70 MHz", Colours::White},
+        {"EID?", "*", &TDetailModem::IFband, "Not permitted", Colours::White},
         {"EBN?", "=05.2", &TDetail450T::EbNo, "05.2 dB", Colours::White},
         {"EBN?", "=+016", &TDetail450T::EbNo, "> 16 dB", Colours::White},
         {"EBN?", "=99.9", &TDetail450T::EbNo, "Unlocked", Colours::White},
@@ -74,8 +74,9 @@ TEST_F(Modem410, StatusRepliesThatDifferFromThe450)
         link.sent.clear();
         OpenAndLoop();
         Tick(4);
-        EXPECT_EQ(((*screen).*c.field).Caption, c.shown) << c.query << " " << c.answer;
-        EXPECT_EQ(((*screen).*c.field).Color, c.colour) << c.query << " " << c.answer;
+        auto& s = dynamic_cast<TDetailModem&>(*screen);
+        EXPECT_EQ((s.*c.field).Caption, c.shown) << c.query << " " << c.answer;
+        EXPECT_EQ((s.*c.field).Color, c.colour) << c.query << " " << c.answer;
     }
     link.answers = Answers410();
     link.answers["FLT?"] = "=0001";
@@ -321,6 +322,57 @@ TEST_F(Modem410, UtilitiesWithoutLRSAndTheMemoryTexts)
     screen->BtnProceedLoadClick();
     ASSERT_TRUE(RunUntil([&] { return screen->Label90.Caption == "Problem! Is the Modem in Remote mode?"; }));
     ASSERT_TRUE(RunUntil([&] { return screen->StateName == "UTILITIES"; }));
+}
+
+// The 410's settings are the family's rows with its overlay, at the places of
+// its 66-character configuration; the rows it lacks are not there, and the
+// 5120, which keeps its settings where the 410 does, runs the same table.
+TEST(Modem410Description, SettingsAreTheFamilysRowsWithTheOverlayAtTheirPlaces)
+{
+    const ParamTable<TDetail450T>& table = ModelParams(Qrv410());
+    struct Case {
+        const char* mnemonic;
+        int position, width, commandWidth;
+        double min;
+        const char* firstItem; // nullptr: not a list
+        std::size_t items;
+    } cases[] = {
+        {"TFQ", 1, 8, 8, 0, nullptr, 0},
+        {"TDR", 9, 7, 7, 0, nullptr, 0},
+        {"TPL", 20, 4, 4, -20, nullptr, 0},
+        {"TXO", 25, 1, 0, 0, " Off", 2},
+        {"RFQ", 26, 8, 8, 0, nullptr, 0},
+        {"RDR", 34, 7, 7, 0, nullptr, 0},
+        {"RSW", 45, 2, 2, 1, nullptr, 0},
+        {"EBA", 48, 4, 4, 2, nullptr, 0},
+        {"ITF", 53, 1, 0, 0, " RS422/EIA530 DCE", 3},
+        {"FRM", 54, 1, 0, 0, " Unframed - PAXEL off", 2},
+        {"IMP", 56, 1, 0, 0, " 50 ohms", 2},
+        {"ODU", 62, 1, 0, 0, " Disabled", 2},
+        {"CID", 0, 0, 0, 0, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const ParamRow<TDetail450T>* row = table.Find(c.mnemonic);
+        ASSERT_NE(row, nullptr) << c.mnemonic;
+        EXPECT_EQ(row->position, c.position) << c.mnemonic;
+        EXPECT_EQ(row->width, c.width) << c.mnemonic;
+        EXPECT_EQ(row->commandWidth, c.commandWidth) << c.mnemonic;
+        EXPECT_EQ(row->min, c.min) << c.mnemonic;
+        ASSERT_EQ(row->items.size(), c.items) << c.mnemonic;
+        if (c.firstItem) EXPECT_STREQ(row->items[0].text, c.firstItem) << c.mnemonic;
+    }
+    EXPECT_STREQ(table.Find("TFQ")->prompt, "Enter a TX frequency, between {min} and {max} MHz, resolution 100Hz.");
+    for (const char* absent : {"AUP", "SSI", "IPA", "LNB", "LRS"}) EXPECT_EQ(table.Find(absent), nullptr) << absent;
+    EXPECT_EQ(&ModelParams(Duv5120()), &table);
+
+    // The family's own rows are untouched by the 410's overlay.
+    const ParamTable<TDetail450T>& family = ModelParams(Qrv450());
+    EXPECT_EQ(family.Find("TDR")->width, 8);
+    EXPECT_EQ(family.Find("EBA")->min, 0);
+    EXPECT_EQ(family.Find("TXO")->items.size(), 3u);
+    ASSERT_NE(family.Find("AUP"), nullptr);
+    EXPECT_EQ(family.Find("AUP")->position, 71);
+    EXPECT_STREQ(family.Find("TFQ")->prompt, "Enter a Tx frequency, between {min} and {max} MHz, resolution 100Hz");
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// Every modem model Kestro knows, in one table: the identity codes its "EID?"
+// answer starts with, the detail screen it gets, and what the main window
+// reads in its fault word. The screens' half of the registry
+// (screens/modem_models.h) adds each model's description and screen; a model
+// added here and there touches no switch statement.
+#include <span>
+
+#include "protocol/identification.h"
+
+namespace kestro {
+
+struct ModemModel {
+    int code;               // the model as the screens and the decoders know it: 710, 450, 451, 410, 5120
+    const char* name;       // "710", "450T": as stations and the simulator name it
+    DetailKind kind;        // the detail screen
+    std::span<const int> identityCodes; // the number the identity text starts with
+    int configChangedAt;    // where the fault word marks a configuration changed at the unit
+};
+
+std::span<const ModemModel> ModemModels();
+// The model whose identity codes hold `identityCode`; nullptr: none.
+const ModemModel* ModemModelByIdentity(int identityCode);
+// The first model of a kind (the kind's own), nullptr: not a modem's kind.
+const ModemModel* ModemModelOfKind(DetailKind kind);
+
+} // namespace kestro

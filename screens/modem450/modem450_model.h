@@ -1,0 +1,95 @@
+#pragma once
+// A model of the 450 family as data. The family's screen asks its model what
+// it has, where its settings stand and how it asks and pauses, instead of
+// testing a model code; whatever a description leaves empty is the family's.
+//
+// A model's settings are the family's rows with the model's overlay: a row the
+// overlay names takes the overlay's prompt, items, limits and entry, a row it
+// lists as absent is not there at all, and every row stands where the model's
+// layout puts it.
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "screens/common/config_memory.h"
+#include "screens/common/params.h"
+#include "screens/modem450/modem450_tables.h"
+
+namespace kestro {
+
+class TDetail450T;
+// A model's own tables, a friend of the family's screen: one specialisation a model.
+template <class M> struct ModelTables;
+
+// What a model's overlay changes in one family row; an empty member keeps the family's.
+struct RowOverlay {
+    const char* mnemonic;
+    const char* prompt = nullptr;
+    const char* confirm = nullptr;
+    std::span<const ListItem> items = {};
+    std::optional<double> min = {};
+    int commandWidth = 0;
+    Entry (TDetail450T::*entry)(const ParamRow<TDetail450T>& row, const std::string& typed) const = nullptr;
+    bool (TDetail450T::*enabled)() const = nullptr;
+};
+
+// The load preview's words that differ by model.
+struct PreviewTexts {
+    const char* powerUnit;
+    const char* sweepText;
+    const char* txTitle;
+    const char* rxTitle;
+    const char* unitTitle;
+};
+
+struct Model450 {
+    using Steps = std::span<const CommandStep<TDetail450T>>;
+
+    // ---- Identity ------------------------------------------------------------------------------
+    int code;          // as the screen and the decoders know the model: 450, 451 (the 450T), 410, 5120
+    const char* name;  // "QRV-450T"
+
+    // ---- What it has ---------------------------------------------------------------------------
+    bool uplinkPowerControl = false; // the AUPC group, "REB?"/"PLI?" after "TXO?", the AUPC preview
+    bool uncodedFec = false;         // " None (uncoded)" heads the FEC type lists
+    bool localRemoteChoice = false;  // the local/remote list, from software 1.11 (a 450R always)
+    bool readsIdentity = false;      // learns its model from its own "EID?" in the first read
+    int rateCommandWidth = 8;        // characters of a data rate in its command
+    double bpskMaxRate = 1024, maxRate = 2048; // kbps
+    bool trimsBpskRate = false;      // a rate above the BPSK limit is shown as the limit
+
+    // ---- Settings -------------------------------------------------------------------------------
+    std::span<const FieldPlace> layout;      // where each setting stands in "MGC?"
+    std::span<const RowOverlay> overlay = {};
+    std::span<const char* const> absent = {}; // family rows the model does not have
+
+    // ---- Steps: empty, the family's -----------------------------------------------------------
+    // The Utilities view's cycle of reads; the family's buffer centring and
+    // clock setting follow it whatever the model.
+    Steps firstRead = {}, statusLoop = {}, utilityCycle = {};
+    int loopRestartStep = 1; // where the status loop starts again after a time-out
+    int utilFirstStep = 1;   // where the Utilities cycle starts
+    int afterLogStep = 1;    // where the Logs machine goes after a download
+
+    // ---- How it asks and pauses -----------------------------------------------------------------
+    const ConfigMemoryTexts* memory = nullptr; // nullptr: the family's
+    const PreviewTexts* preview = nullptr;     // nullptr: the family's
+    int pauseTicks = 20;          // after a refused change, before the re-read
+    bool askAtOnce = false;       // the confirmation opens at once
+    bool lockOnYes = true;        // a Yes locks the panel until the unit's answer
+    const char* timeoutNotice = "Communications were timed out, check system set-up";
+    bool captureSteps = true;     // the capture file names each step
+    bool slowTestMode = true;     // "TST" gets three seconds to answer
+};
+
+// The family's descriptions; the plain 450 is the family's base.
+const Model450& Qrv450();
+const Model450& Qrv450T();
+// The 450 family's model with this code; nullptr when the family has none.
+const Model450* Model450ByCode(int code);
+
+// A model's table: the family's rows with its overlay, placed by its layout.
+const ParamTable<TDetail450T>& ModelParams(const Model450& model);
+
+} // namespace kestro
