@@ -71,6 +71,28 @@ TEST(Help, AModalScreensHelpIsItsOwnUsableClosableAndBesideIt)
     QApplication::processEvents();
 }
 
+// F1 asks for help as the window's Help button does, and not while that button
+// may not be pressed.
+TEST(Help, F1PressesTheWindowsHelpButton)
+{
+    AskingScreen screen;
+    int asked = 0;
+    screen.BtnHelp.OnClick = [&] { ++asked; };
+    auto* win = new ScreenWindow(screen);
+    win->setAttribute(Qt::WA_DeleteOnClose);
+    win->Activate();
+    QApplication::setActiveWindow(win);
+    QTest::keyClick(win, Qt::Key_F1);
+    EXPECT_EQ(asked, 1);
+
+    screen.BtnHelp.Enabled = false;
+    Binder::PushAll();
+    QTest::keyClick(win, Qt::Key_F1);
+    EXPECT_EQ(asked, 1) << "a disabled Help button is not pressed by F1 either";
+    win->close();
+    QApplication::processEvents();
+}
+
 TEST(Help, BesideTheAskerWhereverThereIsRoom)
 {
     const QRect free(0, 0, 1280, 800);

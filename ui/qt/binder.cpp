@@ -528,6 +528,11 @@ void Binder::Build(QWidget* root)
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), root, nullptr, nullptr, Qt::WindowShortcut);
         connect(escape, &QShortcut::activated, this, [this] { PressCancel(); });
     }
+    const auto isHelp = [](const Entry& e) { return e.control->kind == Kind::Button && e.control->Name.rfind("BtnHelp", 0) == 0; };
+    if (std::any_of(entries_.begin(), entries_.end(), isHelp)) {
+        auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), root, nullptr, nullptr, Qt::WindowShortcut);
+        connect(f1, &QShortcut::activated, this, [this] { PressHelp(); });
+    }
 
     for (Timer* t : screen_.Timers()) {
         auto* q = new QTimer(this);
@@ -951,6 +956,20 @@ void Binder::TakeFocusBack()
     refocusing_ = was;
     if (auto* le = qobject_cast<QLineEdit*>(w)) le->selectAll();
     else if (auto* sb = qobject_cast<QSpinBox*>(w)) sb->selectAll();
+}
+
+void Binder::PressHelp()
+{
+    if (detached_) return;
+    // The first Help button that can be pressed (the main window's One Link view has one of its own).
+    for (const auto& e : entries_) {
+        if (e.control->kind != Kind::Button || e.control->Name.rfind("BtnHelp", 0) != 0 || !e.widget) continue;
+        auto* b = static_cast<QPushButton*>(e.widget.data());
+        if (b->isEnabled() && b->isVisibleTo(b->window())) {
+            b->click();
+            return;
+        }
+    }
 }
 
 void Binder::PressCancel()

@@ -81,6 +81,8 @@ private:
     void TakeFocusBack();
     // Escape presses the shown and enabled Cancel button.
     void PressCancel();
+    // F1: the window's own Help button, when it has one that can be pressed.
+    void PressHelp();
 
     Screen& screen_;
     std::vector<Entry> entries_;
