@@ -78,7 +78,7 @@ public:
 private:
     struct Modem {
         std::string address;
-        std::optional<ModemModel> model;
+        std::optional<SampledModel> model;
         long long dueMs = 0;
         long long lastStartMs = -1, lastGapMs = 0;
         bool sweeping = false;

@@ -1,4 +1,5 @@
 #include "sim/living.h"
+#include "sim/unit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,25 +91,6 @@ std::vector<Fade> WeatherFades(const LivingOptions& o, std::uint64_t seed, int a
     return out;
 }
 
-const Unit* ReceiverOf(const Unit& u, const std::map<int, Unit>& units)
-{
-    // The on-line modem at the other end of the link; the one the satellite path names.
-    const Unit* found = nullptr;
-    auto consider = [&](const Unit& other) {
-        if (other.family == Family::Modem && other.address != u.address && (!found || (!found->online && other.online)))
-            found = &other;
-    };
-    if (u.distant) {
-        for (int a : u.via)
-            if (const auto it = units.find(a); it != units.end()) consider(it->second);
-    } else {
-        for (const auto& [a, other] : units)
-            if (other.distant && std::find(other.via.begin(), other.via.end(), u.address) != other.via.end())
-                consider(other);
-    }
-    return found;
-}
-
 double Living::Base(const Unit& u) const
 {
     if (const auto it = base_.find(u.address); it != base_.end()) return it->second;
@@ -135,7 +117,7 @@ double Living::PowerIncrease(const std::map<int, Unit>& units, std::uint64_t see
 {
     const auto it = units.find(address);
     if (it == units.end() || it->second.ReceiveOnly() || !AupcOn(it->second)) return 0;
-    const Unit* far = ReceiverOf(it->second, units);
+    const Unit* far = FarEnd(it->second, units);
     if (!far) return 0;
     // The far demodulator's loss, heard over the framing a minute late, in tenths of a dB.
     const double wanted = std::min(options.powerControlDb, FadeDb(seed, far->address, tMs - kControlLagMs));
@@ -150,7 +132,7 @@ double Living::EbNo(const std::map<int, Unit>& units, std::uint64_t seed, int ad
     const double phase = 2 * kPi * Draw(seed, address, -1, 4);
     const double day = static_cast<double>(((tMs % kDayMs) + kDayMs) % kDayMs) / static_cast<double>(kDayMs);
     double ebno = Base(u) + options.driftDb * std::sin(2 * kPi * day + phase) - FadeDb(seed, address, tMs);
-    if (const Unit* sender = ReceiverOf(u, units)) ebno += PowerIncrease(units, seed, sender->address, tMs);
+    if (const Unit* sender = FarEnd(u, units)) ebno += PowerIncrease(units, seed, sender->address, tMs);
     return ebno;
 }
 
@@ -172,7 +154,7 @@ void Living::Update(std::map<int, Unit>& units, std::uint64_t seed, long long tM
         const double ebno = EbNo(units, seed, a, tMs);
         const bool locked = ebno >= options.lockDb;
         const double fade = FadeDb(seed, a, tMs);
-        const Unit* sender = ReceiverOf(u, units);
+        const Unit* sender = FarEnd(u, units);
         const double regained = sender ? PowerIncrease(units, seed, sender->address, tMs) : 0;
         const double loss = std::max(0.0, fade - regained);
 
@@ -201,7 +183,7 @@ void Living::Update(std::map<int, Unit>& units, std::uint64_t seed, long long tM
     }
     for (auto& [a, u] : units)
         if (u.family == Family::Modem && u.modemKind == ModemKind::M710)
-            if (const Unit* far = ReceiverOf(u, units)) {
+            if (const Unit* far = FarEnd(u, units)) {
                 const std::string& t = ebnoText[far->address];
                 u.values["REB"] = t == "+016" ? "16.0" : t; // the remote reading's own way of saying "> 16 dB"
             }

@@ -64,8 +64,4 @@ private:
     mutable std::map<int, double> base_; // each modem's Eb/No as the station file gave it
 };
 
-// Where the modem's carrier is received: the modem at the far end (none for a
-// unit without one).
-const Unit* ReceiverOf(const Unit& transmitter, const std::map<int, Unit>& units);
-
 } // namespace kestro::sim::detail

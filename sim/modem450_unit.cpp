@@ -266,28 +266,6 @@ std::string FourDigits(int n)
     return buf;
 }
 
-// The modem at the other end of the satellite link, whose demodulator the AUPC
-// hears: for a distant unit the local modem that reaches it, for a local unit a
-// distant modem it reaches; the on-line one of a pair. None when the station
-// does not say.
-const Unit* FarEnd(const Unit& u, Context& ctx)
-{
-    const Unit* found = nullptr;
-    auto consider = [&](const Unit& other) {
-        if (other.family == Family::Modem && other.address != u.address && (!found || (!found->online && other.online)))
-            found = &other;
-    };
-    if (u.distant) {
-        for (int a : u.via)
-            if (const auto it = ctx.units.find(a); it != ctx.units.end()) consider(it->second);
-    } else {
-        for (const auto& [a, other] : ctx.units)
-            if (other.distant && std::find(other.via.begin(), other.via.end(), u.address) != other.via.end())
-                consider(other);
-    }
-    return found;
-}
-
 Answer Query(Unit& u, const Variant& v, const std::string& m, const std::string& value, Context& ctx, bool& handled)
 {
     handled = true;
@@ -308,7 +286,7 @@ Answer Query(Unit& u, const Variant& v, const std::string& m, const std::string&
         // only with framing on.
         if (Field(u, "AUP") != "1" || Field(u, "FRM") != "1") return Answer::Ok(m == "REB" ? "xx.x" : "x.x");
         if (m == "REB") {
-            if (const Unit* far = FarEnd(u, ctx)) {
+            if (const Unit* far = FarEnd(u, ctx.units)) {
                 if (At(far->fault, 3) == '1') return Answer::Ok("99.9");
                 if (const auto it = far->values.find("EBN"); it != far->values.end()) return Answer::Ok(it->second);
             }

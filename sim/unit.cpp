@@ -1091,4 +1091,22 @@ UnitTime NowAt(const Unit& u)
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+const Unit* FarEnd(const Unit& u, const std::map<int, Unit>& units)
+{
+    const Unit* found = nullptr;
+    auto consider = [&](const Unit& other) {
+        if (other.family == Family::Modem && other.address != u.address && (!found || (!found->online && other.online)))
+            found = &other;
+    };
+    if (u.distant) {
+        for (int a : u.via)
+            if (const auto it = units.find(a); it != units.end()) consider(it->second);
+    } else {
+        for (const auto& [a, other] : units)
+            if (other.distant && std::find(other.via.begin(), other.via.end(), u.address) != other.via.end())
+                consider(other);
+    }
+    return found;
+}
+
 } // namespace kestro::sim::detail

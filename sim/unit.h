@@ -115,6 +115,12 @@ struct Context {
     std::map<int, Unit>& units;
 };
 
+// The modem at the other end of the satellite link, whose demodulator hears
+// this one: for a distant unit the local modem that reaches it, for a local unit
+// a distant modem it reaches; the on-line one of a pair. None when the station
+// does not say.
+const Unit* FarEnd(const Unit& u, const std::map<int, Unit>& units);
+
 // Builds a unit of the named model with its factory defaults; false for an
 // unknown model.
 bool MakeUnit(const std::string& model, int address, Unit& unit);

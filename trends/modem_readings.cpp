@@ -60,7 +60,7 @@ Decoded NoState(std::string text, Colour colour) { return {SampleStatus::NotAvai
 
 } // namespace
 
-std::optional<ModemModel> ModemModelFor(const std::string& eid)
+std::optional<SampledModel> ModemModelFor(const std::string& eid)
 {
     if (!IsAnswer(eid)) return std::nullopt;
     const auto code = NumberIn(Mid(eid, 2, 4), true);
@@ -68,14 +68,14 @@ std::optional<ModemModel> ModemModelFor(const std::string& eid)
     switch (static_cast<int>(*code)) {
     case 710:
     case 1710:
-    case 2710: return ModemModel{ModemFamily::M710, "710", true};
-    case 410: return ModemModel{ModemFamily::M410, "410", false};
-    case 5120: return ModemModel{ModemFamily::M410, "5120", false};
+    case 2710: return SampledModel{ModemFamily::M710, "710", true};
+    case 410: return SampledModel{ModemFamily::M410, "410", false};
+    case 5120: return SampledModel{ModemFamily::M410, "5120", false};
     case 450: case 1450: case 2450: case 3450: case 4450: case 5450: case 6450: case 7450: {
         // The first identity character is the option set: 2 to 7 are the 450T's.
         const bool t = At(eid, 2) >= '2' && At(eid, 2) <= '7';
         const bool receiveOnly = At(eid, 7) == '2';
-        return ModemModel{ModemFamily::M450, receiveOnly ? "450R" : t ? "450T" : "450", t};
+        return SampledModel{ModemFamily::M450, receiveOnly ? "450R" : t ? "450T" : "450", t};
     }
     default: return std::nullopt;
     }
@@ -231,7 +231,7 @@ Decoded DecodeReading(ModemFamily family, Reading reading, const std::string& re
     return NotAnswered(reply);
 }
 
-std::span<const QualityQuery> QualityQueries(const ModemModel& model)
+std::span<const QualityQuery> QualityQueries(const SampledModel& model)
 {
     using R = Reading;
     static constexpr QualityQuery k710[] = {

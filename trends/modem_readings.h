@@ -18,14 +18,14 @@ namespace kestro {
 enum class ModemFamily : std::uint8_t { M710, M450, M410 };
 
 // A modem as its "EID?" answer names it.
-struct ModemModel {
+struct SampledModel {
     ModemFamily family = ModemFamily::M450;
     std::string name; // "710", "450", "450T", "450R", "410", "5120": the samples' model
     bool aupc = false; // reads the remote Eb/No and the power increase (the 450T, every 710)
-    friend bool operator==(const ModemModel&, const ModemModel&) = default;
+    friend bool operator==(const SampledModel&, const SampledModel&) = default;
 };
 // None for an answer that is not "=" and a modem's identity code.
-std::optional<ModemModel> ModemModelFor(const std::string& eidAnswer);
+std::optional<SampledModel> ModemModelFor(const std::string& eidAnswer);
 
 struct Decoded {
     SampleStatus status = SampleStatus::Ok;
@@ -58,6 +58,6 @@ struct QualityQuery {
 };
 // What the model's status loop reads that is kept over time, in the loop's order,
 // and its configuration read for the alarm level last.
-std::span<const QualityQuery> QualityQueries(const ModemModel& model);
+std::span<const QualityQuery> QualityQueries(const SampledModel& model);
 
 } // namespace kestro

@@ -20,6 +20,7 @@
 #include "app/alarm_window.h"
 #include "app/topmodule.h"
 #include "support/clock.h"
+#include "tests/common/screenshots.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
 #include "ui/qt/screen_window.h"
@@ -27,14 +28,7 @@
 namespace kestro {
 namespace {
 
-QString Shots()
-{
-    const char* dir = std::getenv("KESTRO_SCREENSHOTS");
-    if (!dir) return {};
-    QDir().mkpath(dir);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    return QString::fromLocal8Bit(dir);
-}
+using test::Shots;
 
 class AlarmWindowTest : public ::testing::Test {
 protected:

@@ -33,7 +33,7 @@ std::string HelpText()
 
 // From an anchor to the end of its part: the next heading that carries an
 // anchor (a topic or a screen's part), or the next topic.
-std::string Part(const std::string& help, const std::string& anchor, bool wholeTopic)
+std::string Section(const std::string& help, const std::string& anchor, bool wholeTopic)
 {
     const std::string mark = "<a name=\"" + anchor + "\">";
     const auto at = help.find(mark);
@@ -107,9 +107,9 @@ TEST(HelpFile, EachDetailScreensHelpButtonOpensATopicThatDescribesIt)
         step->BtnHelp.OnClick();
         ASSERT_EQ(dialogs.helpTopics.size(), 1u) << c.part;
 
-        const std::string topic = Part(help, "topic" + std::to_string(dialogs.helpTopics[0]), true);
+        const std::string topic = Section(help, "topic" + std::to_string(dialogs.helpTopics[0]), true);
         ASSERT_FALSE(topic.empty()) << c.part << ": no anchor topic" << dialogs.helpTopics[0];
-        const std::string own = Part(help, c.part, false);
+        const std::string own = Section(help, c.part, false);
         ASSERT_FALSE(own.empty()) << c.part << " has no part of its own";
         EXPECT_NE(topic.find(own), std::string::npos) << c.part << " is not within the topic its Help opens";
         EXPECT_NE(own.find(c.model), std::string::npos) << c.part;
@@ -129,7 +129,7 @@ TEST_F(HelpFromTheMainWindow, ItsTopicCoversTheOptionsTheJournalTheTrendsAndTheC
     const std::string help = HelpText();
     top->BtnHelpClick();
     ASSERT_EQ(dialogs.helpTopics.size(), 1u);
-    const std::string topic = Part(help, "topic" + std::to_string(dialogs.helpTopics[0]), true);
+    const std::string topic = Section(help, "topic" + std::to_string(dialogs.helpTopics[0]), true);
     ASSERT_FALSE(topic.empty());
     for (const char* said : {"Kestro.ini", "[Polling] LineSpeed", "[Polling] KeepWatching", "[Trends] Sample",
                              "[Trends] IntervalMinutes", "[Trends] RetentionDays", "AlarmLog.csv", "\"Change\"",

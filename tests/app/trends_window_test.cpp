@@ -28,6 +28,7 @@
 #include "app/trends_window.h"
 #include "serial/comms.h"
 #include "support/clock.h"
+#include "tests/common/screenshots.h"
 #include "tests/common/guards.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
@@ -96,14 +97,7 @@ std::vector<Sample> Station()
     return out;
 }
 
-QString Shots()
-{
-    const char* dir = std::getenv("KESTRO_SCREENSHOTS");
-    if (!dir) return {};
-    QDir().mkpath(dir);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    return QString::fromLocal8Bit(dir);
-}
+using test::Shots;
 
 class TrendsWindowTest : public ::testing::Test {
 protected:

@@ -133,17 +133,17 @@ TEST(ModemReadings, ModelsAndWhatTheirLoopsRead)
 {
     struct Row {
         const char* eid;
-        std::optional<ModemModel> model;
+        std::optional<SampledModel> model;
         std::vector<std::string> commands;
     } rows[] = {
-        {"=0710000000", ModemModel{F710, "710", true},
+        {"=0710000000", SampledModel{F710, "710", true},
          {"EBN?", "RFO?", "BER?", "BFS?", "RED?", "RSL?", "TMP?", "TXO?", "REB?", "PLI?", "MGC?"}},
-        {"=045011", ModemModel{F450, "450", false}, {"EBN?", "RFO?", "BER?", "BFS?", "RED?", "AGC?", "TXO?", "MGC?"}},
-        {"=545011", ModemModel{F450, "450T", true},
+        {"=045011", SampledModel{F450, "450", false}, {"EBN?", "RFO?", "BER?", "BFS?", "RED?", "AGC?", "TXO?", "MGC?"}},
+        {"=545011", SampledModel{F450, "450T", true},
          {"EBN?", "RFO?", "BER?", "BFS?", "RED?", "AGC?", "TXO?", "REB?", "PLI?", "MGC?"}},
-        {"=045012", ModemModel{F450, "450R", false}, {"EBN?", "RFO?", "BER?", "BFS?", "RED?", "AGC?", "TXO?", "MGC?"}},
-        {"=04101", ModemModel{F410, "410", false}, {"EBN?", "RFO?", "BER?", "BFS?", "RED?", "TXO?", "MGC?"}},
-        {"=51202", ModemModel{F410, "5120", false}, {"EBN?", "RFO?", "BER?", "BFS?", "RED?", "TXO?", "MGC?"}},
+        {"=045012", SampledModel{F450, "450R", false}, {"EBN?", "RFO?", "BER?", "BFS?", "RED?", "AGC?", "TXO?", "MGC?"}},
+        {"=04101", SampledModel{F410, "410", false}, {"EBN?", "RFO?", "BER?", "BFS?", "RED?", "TXO?", "MGC?"}},
+        {"=51202", SampledModel{F410, "5120", false}, {"EBN?", "RFO?", "BER?", "BFS?", "RED?", "TXO?", "MGC?"}},
         {"=0999", std::nullopt, {}},
         {"*Not permitted", std::nullopt, {}},
     };
