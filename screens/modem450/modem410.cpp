@@ -19,8 +19,6 @@ const ListItem FecTypes410[4] = {{" Viterbi", "1"}, {" Sequential", "2"}, {" Vit
 // The identity fields' captions, each named "Lbl" + its field.
 const std::pair<const char*, const char*> IdentityCaptions[] = {
     {"LblModelNo", "Model No"}, {"LblIFband", "IF band"}, {"LblRXoption", "Options"}};
-constexpr const char* FreqError = "ERROR: Bad frequency value. Please correct it";
-constexpr const char* RateError = "ERROR: Bad data rate value. Please correct it";
 
 void White(ui::Panel& field, const std::string& text)
 {
