@@ -37,10 +37,20 @@ inline std::vector<ChangeRecord>& ChangesMade()
     return told;
 }
 
+// The replies every screen of the list handed on for sampling (mnemonic, reply), oldest first.
+inline std::vector<std::pair<std::string, std::string>>& RepliesHandedOn()
+{
+    static std::vector<std::pair<std::string, std::string>> read;
+    return read;
+}
+
 inline UnitSite EverySite(const std::string& identity = "", int device = 0, bool distant = false)
 {
     UnitSite s;
     s.changeMade = [](const ChangeRecord& c) { ChangesMade().push_back(c); };
+    s.replyRead = [](const std::string& m, const std::string& r) {
+        if (RepliesHandedOn().size() < 10000) RepliesHandedOn().emplace_back(m, r);
+    };
     s.distantEnd = distant;
     s.linkId = "LINK-A";
     s.delayMs = "50";

@@ -19,6 +19,7 @@
 
 #include "support/files.h"
 #include "support/support6.h"
+#include "trends/modem_readings.h"
 #include "tests/screens/every_screen.h"
 
 namespace kestro::test {
@@ -336,6 +337,36 @@ TEST(SharedBehaviour, AnAcceptedChangeIsToldWithTheSettingAndItsOldAndNewValue)
         EXPECT_EQ(told.from, r.from);
         EXPECT_EQ(told.to, r.to);
         EXPECT_EQ(told.command, b.SentSince(from)[0]);
+    }
+}
+
+// An open modem screen's status loop hands every quality reading the sampling
+// keeps of its model to the sampling, with the unit's own reply.
+TEST(SharedBehaviour, EveryQualityReadingOfAModemsStatusLoopIsHandedOnForSampling)
+{
+    struct Row {
+        std::string screen, identity; // as the main window's identification gave it
+    };
+    const Row rows[] = {{"710", "=1710213100"},        {"450T", "=5450110000"},        {"410", "=0410100000"},
+                        {"710distant", "=1710213100"}, {"450Tdistant", "=5450110000"}};
+    for (const Row& r : rows) {
+        const std::string& name = r.screen;
+        SCOPED_TRACE(name);
+        const ScreenCase c = ScreenNamed(name);
+        const auto model = ModemModelFor(r.identity);
+        ASSERT_TRUE(model);
+        RepliesHandedOn().clear();
+        Bench b(c);
+        b.Tick(600);
+        const auto& read = RepliesHandedOn();
+        for (const QualityQuery& q : QualityQueries(*model)) {
+            const std::string mnemonic = std::string(q.command).substr(0, 3);
+            if (mnemonic == "MGC") continue; // read by the configuration view, not the status loop
+            const auto answer = c.answers.find(q.command);
+            ASSERT_NE(answer, c.answers.end()) << q.command;
+            const std::pair<std::string, std::string> expected{mnemonic, answer->second};
+            EXPECT_NE(std::find(read.begin(), read.end(), expected), read.end()) << mnemonic;
+        }
     }
 }
 
