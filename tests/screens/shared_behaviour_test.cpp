@@ -77,6 +77,12 @@ public:
         screen->BtnConfig.OnClick();
         Tick(600);
     }
+    // Opens the Configuration view and finds the named box in it.
+    ui::Edit* ConfigBox(const std::string& name)
+    {
+        ShowConfiguration();
+        return Box(name);
+    }
     ui::Edit* Box(const std::string& name) const
     {
         for (ui::Control* c : screen->Controls())
@@ -259,8 +265,7 @@ TEST(SharedBehaviour, ARefusedOrUnansweredChangeIsNotedAndReadBackFromTheUnit)
         for (const std::string answer : {"*", "?", ""}) {
             SCOPED_TRACE(r.screen + " " + r.box + " answered \"" + answer + "\"");
             Bench b(ScreenNamed(r.screen));
-            b.ShowConfiguration();
-            ui::Edit* box = b.Box(r.box);
+            ui::Edit* box = b.ConfigBox(r.box);
             ASSERT_NE(box, nullptr);
             ChangesMade().clear();
             b.UnitAnswers(r.refused, answer);
@@ -319,8 +324,7 @@ TEST(SharedBehaviour, AnAcceptedChangeIsToldWithTheSettingAndItsOldAndNewValue)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.screen + " " + r.box);
         Bench b(ScreenNamed(r.screen));
-        b.ShowConfiguration();
-        ui::Edit* box = b.Box(r.box);
+        ui::Edit* box = b.ConfigBox(r.box);
         ASSERT_NE(box, nullptr);
         b.dialogs.answers = {ui::Answer::Yes};
         ChangesMade().clear();
@@ -388,8 +392,7 @@ TEST(SharedBehaviour, ARefusedChangeCutShortByAViewShowsTheUnitsValue)
         for (const std::string answer : {"*", ""}) {
             SCOPED_TRACE(r.screen + " " + r.box + " answered \"" + answer + "\"");
             Bench b(ScreenNamed(r.screen));
-            b.ShowConfiguration();
-            ui::Edit* box = b.Box(r.box);
+            ui::Edit* box = b.ConfigBox(r.box);
             ASSERT_NE(box, nullptr);
             ASSERT_EQ(box->Text, r.held);
             b.UnitAnswers(r.refused, answer);
@@ -611,8 +614,7 @@ TEST(SharedBehaviour, NoPutsTheOldValueBackAndSetsNothing)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.screen + " " + r.box);
         Bench b(ScreenNamed(r.screen));
-        b.ShowConfiguration();
-        ui::Edit* box = b.Box(r.box);
+        ui::Edit* box = b.ConfigBox(r.box);
         ASSERT_NE(box, nullptr);
         ASSERT_EQ(box->Text, r.before);
         b.dialogs.answers = {ui::Answer::No};
