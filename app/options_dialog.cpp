@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "support/text.h"
+
 namespace kestro {
 
 TOptionsDialog::TOptionsDialog()
@@ -93,11 +95,10 @@ void TOptionsDialog::BtnOKClick()
          "The days samples are kept"},
     };
     for (const Box& b : boxes) {
-        const std::string& t = b.edit.Text;
-        const auto first = t.find_first_not_of(' '), last = t.find_last_not_of(' ');
+        const std::string t = TrimBlanks(b.edit.Text);
         int n = 0;
-        const char* begin = first == std::string::npos ? t.data() + t.size() : t.data() + first;
-        const char* end = first == std::string::npos ? begin : t.data() + last + 1;
+        const char* begin = t.data();
+        const char* end = t.data() + t.size();
         const auto [stop, ec] = std::from_chars(begin, end, n);
         if (begin == end || ec != std::errc() || stop != end || n < b.min || n > b.max) {
             LblProblem.Caption = std::string(b.what) + " must be a whole number from " + std::to_string(b.min)

@@ -105,14 +105,14 @@ std::optional<Sampler::Command> Sampler::Next(const DeviceTable& table, int reco
 
 std::string Sampler::AwaitedMnemonic() const { return Mid(awaitedCommand_, 1, 3); }
 
-Sample Sampler::Blank(const Key& key, const Modem& m, UtcSeconds utc) const
+Sample Sampler::Blank(int record, const std::string& address, const std::string& model, UtcSeconds utc)
 {
     Sample s;
     s.time = utc;
-    s.address = m.address;
-    s.link = LinkLabel(key.first);
-    s.end = EndLabel(key.first);
-    s.model = m.model ? m.model->name : std::string();
+    s.address = address;
+    s.link = LinkLabel(record);
+    s.end = EndLabel(record);
+    s.model = model;
     return s;
 }
 
@@ -134,7 +134,7 @@ void Sampler::Answer(const std::string& reply, long long nowMs, UtcSeconds utc)
     const auto queries = QualityQueries(*m.model);
     const QualityQuery& q = queries[m.query];
     const Decoded d = DecodeReading(m.model->family, q.reading, reply);
-    Sample s = Blank(awaitedKey_, m, utc);
+    Sample s = Blank(awaitedKey_.first, m.address, m.model->name, utc);
     s.reading = q.reading;
     s.status = d.status;
     s.value = d.value;
@@ -198,12 +198,7 @@ void Sampler::Read(int record, Unit unit, const std::string& address, const std:
             it->second = nowMs;
         }
         const Decoded d = DecodeReading(model->family, q.reading, reply);
-        Sample s;
-        s.time = utc;
-        s.address = address;
-        s.link = LinkLabel(record);
-        s.end = EndLabel(record);
-        s.model = model->name;
+        Sample s = Blank(record, address, model->name, utc);
         s.reading = q.reading;
         s.status = d.status;
         s.value = d.value;

@@ -88,7 +88,7 @@ private:
     using Key = std::pair<int, int>; // record, unit
     void Refresh(const DeviceTable& table, long long nowMs);
     void Finish(Modem& m, long long nowMs);
-    Sample Blank(const Key& key, const Modem& m, UtcSeconds utc) const;
+    static Sample Blank(int record, const std::string& address, const std::string& model, UtcSeconds utc);
 
     bool on_ = false;
     long long intervalMs_ = 5 * 60000LL;

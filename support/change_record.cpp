@@ -4,6 +4,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "support/text.h"
+
 namespace kestro {
 
 const char* ChangeResultText(ChangeResult r)
@@ -21,17 +23,6 @@ const char* ChangeResultLabel(ChangeResult r)
     return r == ChangeResult::NoAnswer ? "no_answer" : ChangeResultText(r);
 }
 
-namespace {
-
-std::string Trimmed(const std::string& s)
-{
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-} // namespace
-
 ChangeRecord ChangeFromQuestion(const std::string& question)
 {
     ChangeRecord c;
@@ -40,11 +31,11 @@ ChangeRecord ChangeFromQuestion(const std::string& question)
     if (to == std::string::npos && question.size() >= 3 && question.compare(question.size() - 3, 3, " to") == 0)
         to = question.size() - 3;
     if (to == std::string::npos) {
-        c.setting = Trimmed(question);
+        c.setting = TrimBlanks(question);
         return c;
     }
-    c.setting = Trimmed(question.substr(0, to));
-    c.to = Trimmed(question.substr(to + 3));
+    c.setting = TrimBlanks(question.substr(0, to));
+    c.to = TrimBlanks(question.substr(to + 3));
     return c;
 }
 

@@ -14,13 +14,15 @@ namespace {
 
 QString IniPath() { return QString::fromStdString(ProgramFile(OptionsFileName)); }
 
+// Every flag of every group, read and written alike.
 struct Key {
     const char* name;
-    bool PollingOptions::*flag;
+    bool& (*flag)(Options&);
 };
-constexpr Key kPollingKeys[] = {
-    {"Polling/KeepWatching", &PollingOptions::KeepWatching},
-    {"Polling/LineSpeed", &PollingOptions::LineSpeed},
+constexpr Key kFlags[] = {
+    {"Polling/KeepWatching", [](Options& o) -> bool& { return o.Polling.KeepWatching; }},
+    {"Polling/LineSpeed", [](Options& o) -> bool& { return o.Polling.LineSpeed; }},
+    {"Trends/Sample", [](Options& o) -> bool& { return o.Trends.Sample; }},
 };
 
 struct NumberKey {
@@ -114,7 +116,7 @@ OptionsRead ReadOptions()
     auto complain = [&read](const std::string& text) {
         if (read.problem.empty()) read.problem = "In \"" + std::string(OptionsFileName) + "\", " + text;
     };
-    for (const Key& key : kPollingKeys) {
+    for (const Key& key : kFlags) {
         const QVariant v = ini.value(key.name);
         if (!v.isValid()) continue;
         bool flag = false;
@@ -122,12 +124,7 @@ OptionsRead ReadOptions()
             complain(std::string(key.name) + " is neither true nor false; it is off.");
             continue;
         }
-        read.options.Polling.*key.flag = flag;
-    }
-    if (const QVariant v = ini.value("Trends/Sample"); v.isValid()) {
-        bool flag = false;
-        if (FlagOf(v, flag)) read.options.Trends.Sample = flag;
-        else complain("Trends/Sample is neither true nor false; it is off.");
+        key.flag(read.options) = flag;
     }
     for (const NumberKey& key : kTrendsNumbers) {
         const QVariant v = ini.value(key.name);
@@ -163,8 +160,8 @@ bool WriteOptions(const Options& options, std::string& error)
                 + "\" is not in the INI format; it has been left as it is and the options were not saved.";
         return false;
     }
-    for (const Key& key : kPollingKeys) ini.setValue(key.name, options.Polling.*key.flag);
-    ini.setValue("Trends/Sample", options.Trends.Sample);
+    Options written = options;
+    for (const Key& key : kFlags) ini.setValue(key.name, key.flag(written));
     for (const NumberKey& key : kTrendsNumbers) ini.setValue(key.name, options.Trends.*key.value);
     ini.sync();
     if (ini.status() != QSettings::NoError) {

@@ -32,6 +32,14 @@ inline char At(std::string_view text, long pos)
     return text[static_cast<std::size_t>(pos - 1)];
 }
 
+// The text without the blanks at either end.
+inline std::string TrimBlanks(std::string_view text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 inline bool Contains(std::string_view text, std::string_view part)
 {
     return text.find(part) != std::string_view::npos;

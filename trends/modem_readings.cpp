@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "protocol/modem_models.h"
 #include "support/text.h"
 
 namespace kestro {
@@ -64,20 +65,18 @@ std::optional<SampledModel> ModemModelFor(const std::string& eid)
 {
     if (!IsAnswer(eid)) return std::nullopt;
     const auto code = NumberIn(Mid(eid, 2, 4), true);
-    if (!code) return std::nullopt;
-    switch (static_cast<int>(*code)) {
-    case 710:
-    case 1710:
-    case 2710: return SampledModel{ModemFamily::M710, "710", true};
-    case 410: return SampledModel{ModemFamily::M410, "410", false};
-    case 5120: return SampledModel{ModemFamily::M410, "5120", false};
-    case 450: case 1450: case 2450: case 3450: case 4450: case 5450: case 6450: case 7450: {
-        // The first identity character is the option set: 2 to 7 are the 450T's.
-        const bool t = At(eid, 2) >= '2' && At(eid, 2) <= '7';
+    const ModemModel* known = code ? ModemModelByIdentity(static_cast<int>(*code)) : nullptr;
+    if (!known) return std::nullopt;
+    switch (known->kind) {
+    case DetailKind::Modem710: return SampledModel{ModemFamily::M710, known->name, true};
+    case DetailKind::Modem410: return SampledModel{ModemFamily::M410, known->name, false};
+    default: {
+        // The 450T reads its distant end's Eb/No and its power increase; a receive-only
+        // unit says so in its options.
+        const bool t = known->code == 451;
         const bool receiveOnly = At(eid, 7) == '2';
-        return SampledModel{ModemFamily::M450, receiveOnly ? "450R" : t ? "450T" : "450", t};
+        return SampledModel{ModemFamily::M450, receiveOnly ? "450R" : known->name, t};
     }
-    default: return std::nullopt;
     }
 }
 

@@ -246,7 +246,8 @@ public:
         const std::string shown = r.shown ? (self.*r.shown)() : e.field + r.unit;
         const std::string confirm = r.confirm ? r.confirm + shown : std::string();
         const std::string command = r.command ? (self.*r.command)(r, e.value) : std::string(r.mnemonic) + "=" + e.value;
-        const std::string was = Blankless(self.SavedText).empty() ? std::string() : Blankless(self.SavedText + r.unit);
+        const std::string was =
+            TrimBlanks(self.SavedText).empty() ? std::string() : TrimBlanks(self.SavedText + r.unit);
         self.DescribeChange(Words(self, r, was, shown));
         self.ArmEdit(command, r.reread, confirm, r.warn);
     }
@@ -284,7 +285,7 @@ public:
             if (!words.empty()) return words;
         }
         if (r.name) return r.name;
-        if (r.label && !(self.*r.label).Caption.empty()) return Blankless((self.*r.label).Caption);
+        if (r.label && !(self.*r.label).Caption.empty()) return TrimBlanks((self.*r.label).Caption);
         return r.mnemonic ? r.mnemonic : "";
     }
     static ChangeRecord Words(const D& self, const Row& r, const std::string& from, const std::string& to)
@@ -292,13 +293,8 @@ public:
         ChangeRecord c;
         c.setting = SettingName(self, r);
         c.from = from;
-        c.to = Blankless(to);
+        c.to = TrimBlanks(to);
         return c;
-    }
-    static std::string Blankless(const std::string& s)
-    {
-        const auto first = s.find_first_not_of(' ');
-        return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
     }
 
     // The wire value of a list's item.

@@ -131,7 +131,7 @@ void StepScreen::SendCommand(const std::string& command)
 {
     LastMnemonic = Mid(command, 1, 3);
     LastReply.clear();
-    if (At(command, 4) == '=' && command != change_.command) NoteAction(command);
+    if (At(command, 4) == '=') GoesOut(command);
     exchange_.Send(address_, command);
     FramedCommand = exchange_.LastFramed();
     Busy = true;
@@ -150,7 +150,7 @@ std::string StepScreen::ReadReply(const std::string& mnemonic)
         StatusColour = IsAnswer(*result) ? Colours::Lime : Colours::Red;
         if (engine_.clearNoteOnReply) Label54.Caption.clear();
         Busy = false;
-        ReportAction(mnemonic, *result);
+        ReportChange(mnemonic, *result);
         // What an open status view reads is sampled too.
         if (site_.replyRead) site_.replyRead(mnemonic, *result);
         return *result;
@@ -159,7 +159,7 @@ std::string StepScreen::ReadReply(const std::string& mnemonic)
         Busy = false;
         StatusColour = Colours::Blue;
         std::string timedOut = exchange_.TimedOut(TextToInteger(site_.timeoutSec), TimeoutCapture::Detail);
-        ReportAction(mnemonic, timedOut);
+        ReportChange(mnemonic, timedOut);
         if (site_.replyRead) site_.replyRead(mnemonic, timedOut);
         return timedOut;
     }
@@ -572,14 +572,12 @@ bool StepScreen::RunEditExchange()
         const std::string& note = timedOut && !edit_.timedOutText.empty() ? edit_.timedOutText : edit_.refusedText;
         if (edit_.refusalOnMessageLine) HoldNote(Label54, note, edit_.refusedColour);
         else HoldNote(Instruction, note, Instruction.FontColor);
-        ReportChange(reply);
         EndInHand();
         EditRefused(LastMnemonic);
         if (edit_.pauseTicks > 0) Step = edit_.pauseStep;
         else Step = ReReadStepFor(LastMnemonic);
     } else {
         // The unit now holds the change as it was shown when it was made.
-        ReportChange(reply);
         const std::string mnemonic = inHand_;
         auto held = settings_.find(mnemonic);
         if (held != settings_.end() && !held->second.held.empty()) held->second.held = inHandShown_;
@@ -645,36 +643,34 @@ void SetResult(ChangeRecord& c, const std::string& reply)
 
 } // namespace
 
-void StepScreen::NoteAction(const std::string& command)
+void StepScreen::GoesOut(const std::string& command)
 {
+    // The change armed by an edit goes out as described; any other setting command
+    // is named from the table of actions.
+    if (command == change_.command) {
+        inFlight_ = std::move(change_);
+        change_ = {};
+        return;
+    }
     const std::string mnemonic = Mid(command, 1, 3);
     const std::string value = command.substr(4);
     ChangeRecord c;
     c.setting = mnemonic;
+    c.to = value;
     for (const ActionWords& a : kActions)
         if (mnemonic == a.mnemonic) {
             c.setting = a.words;
-            if (!value.empty()) c.to = a.valuePrefix + value;
+            c.to = value.empty() ? std::string() : a.valuePrefix + value;
         }
-    if (c.setting == mnemonic) c.to = value;
     c.command = command;
-    action_ = std::move(c);
+    inFlight_ = std::move(c);
 }
 
-void StepScreen::ReportAction(const std::string& mnemonic, const std::string& reply)
+void StepScreen::ReportChange(const std::string& mnemonic, const std::string& reply)
 {
-    if (action_.command.empty() || Mid(action_.command, 1, 3) != mnemonic) return;
-    ChangeRecord c = std::move(action_);
-    action_ = {};
-    SetResult(c, reply);
-    if (site_.changeMade) site_.changeMade(c);
-}
-
-void StepScreen::ReportChange(const std::string& reply)
-{
-    if (change_.command.empty()) return;
-    ChangeRecord c = std::move(change_);
-    change_ = {};
+    if (inFlight_.command.empty() || Mid(inFlight_.command, 1, 3) != mnemonic) return;
+    ChangeRecord c = std::move(inFlight_);
+    inFlight_ = {};
     SetResult(c, reply);
     if (site_.changeMade) site_.changeMade(c);
 }

@@ -423,15 +423,14 @@ private:
     std::string EndInHand();
     std::map<std::string, HeldSetting> settings_;
     std::string inHand_;
-    // The change armed last, told to the site once its answer is known.
-    ChangeRecord described_, change_;
+    // The record of changes: the words of the change armed last (`change_`), and
+    // the setting command on the line (`inFlight_`: that change, or any other
+    // command that sets something — a switchover, a memory, the clock, a log
+    // cleared), told to the site once its answer is read.
+    ChangeRecord described_, change_, inFlight_;
     void NoteChange(const std::string& command, const std::string& confirm);
-    void ReportChange(const std::string& reply);
-    // Any other command that sets something (a switchover, a memory, the clock,
-    // a log cleared), told once its answer is read.
-    ChangeRecord action_;
-    void NoteAction(const std::string& command);
-    void ReportAction(const std::string& mnemonic, const std::string& reply);
+    void GoesOut(const std::string& command);
+    void ReportChange(const std::string& mnemonic, const std::string& reply);
     std::string HeldText(const std::string& mnemonic) const;
     std::vector<ControlState> inHandShown_;
 

@@ -493,7 +493,9 @@ TEST_F(TrendsWindowTest, AMissingEmptyOrDamagedDatabaseOpensTheWindowWithAClearM
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.LastText(), "There are no samples on show to export.");
         EXPECT_NE(w.Message().find(c.says), std::string::npos) << "still said: " << w.Message();
-        if (!c.content.empty()) EXPECT_EQ(folder.read("Trends.sqlite"), c.content) << "the file is left as it was";
+        if (!c.content.empty()) {
+            EXPECT_EQ(folder.read("Trends.sqlite"), c.content) << "the file is left as it was";
+        }
     }
 
     // The damaged file moved aside: the next refresh finds the samples kept meanwhile.

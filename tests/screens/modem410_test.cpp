@@ -359,7 +359,9 @@ TEST(Modem410Description, SettingsAreTheFamilysRowsWithTheOverlayAtTheirPlaces)
         EXPECT_EQ(row->commandWidth, c.commandWidth) << c.mnemonic;
         EXPECT_EQ(row->min, c.min) << c.mnemonic;
         ASSERT_EQ(row->items.size(), c.items) << c.mnemonic;
-        if (c.firstItem) EXPECT_STREQ(row->items[0].text, c.firstItem) << c.mnemonic;
+        if (c.firstItem) {
+            EXPECT_STREQ(row->items[0].text, c.firstItem) << c.mnemonic;
+        }
     }
     EXPECT_STREQ(table.Find("TFQ")->prompt, "Enter a TX frequency, between {min} and {max} MHz, resolution 100Hz.");
     for (const char* absent : {"AUP", "SSI", "IPA", "LNB", "LRS"}) EXPECT_EQ(table.Find(absent), nullptr) << absent;
