@@ -19,6 +19,9 @@ TOptionsDialog::TOptionsDialog()
     KCONTROL(EdtInterval);
     KCONTROL(LblRetention);
     KCONTROL(EdtRetention);
+    KCONTROL(EditingBox);
+    KCONTROL(ChkConfirmEveryChange);
+    KCONTROL(LblConfirmEveryChange);
     KCONTROL(LblProblem);
     KCONTROL(BtnOK);
     KCONTROL(BtnCancel);
@@ -36,6 +39,12 @@ TOptionsDialog::TOptionsDialog()
     EdtInterval.MaxLength = 2;
     LblRetention.Caption = "Keep samples, days:";
     EdtRetention.MaxLength = 5;
+    EditingBox.Caption = "Editing";
+    ChkConfirmEveryChange.Caption = "Confirm &every change";
+    LblConfirmEveryChange.Caption = "Every change to any unit, a switchover, buffer centring, a memory load or store "
+                                    "and the clock set included, is asked about first, naming the unit and whether "
+                                    "it is on line. Off, only a distant unit's changes are.";
+    LblConfirmEveryChange.WordWrap = true;
     LblProblem.FontColor = Colours::Red;
     LblProblem.WordWrap = true;
     LblProblem.Message = true;
@@ -61,9 +70,12 @@ std::vector<ui::Place> TOptionsDialog::Layout() const
         {"EdtInterval", "TrendsBox", 2, 1},
         {"LblRetention", "TrendsBox", 3, 0},
         {"EdtRetention", "TrendsBox", 3, 1},
-        {"LblProblem", "", 2, 0, 1, 2},
-        {"BtnOK", "", 3, 0},
-        {"BtnCancel", "", 3, 1},
+        {"EditingBox", "", 2, 0, 1, 2},
+        {"ChkConfirmEveryChange", "EditingBox", 0, 0},
+        {"LblConfirmEveryChange", "EditingBox", 1, 0},
+        {"LblProblem", "", 3, 0, 1, 2},
+        {"BtnOK", "", 4, 0},
+        {"BtnCancel", "", 4, 1},
     };
 }
 
@@ -73,6 +85,7 @@ void TOptionsDialog::FormActivate()
     options_ = read.options;
     ChkLineSpeed.Checked = options_.Polling.LineSpeed;
     ChkSample.Checked = options_.Trends.Sample;
+    ChkConfirmEveryChange.Checked = options_.Editing.ConfirmEveryChange;
     EdtInterval.Text = std::to_string(options_.Trends.IntervalMinutes);
     EdtRetention.Text = std::to_string(options_.Trends.RetentionDays);
     LblProblem.Caption = read.problem;
@@ -83,6 +96,7 @@ void TOptionsDialog::BtnOKClick()
     Options chosen = options_;
     chosen.Polling.LineSpeed = ChkLineSpeed.Checked;
     chosen.Trends.Sample = ChkSample.Checked;
+    chosen.Editing.ConfirmEveryChange = ChkConfirmEveryChange.Checked;
     struct Box {
         ui::Edit& edit;
         int& value;

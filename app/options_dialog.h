@@ -24,6 +24,9 @@ public:
     ui::Edit EdtInterval;
     ui::Label LblRetention;
     ui::Edit EdtRetention;
+    ui::GroupBox EditingBox;
+    ui::CheckBox ChkConfirmEveryChange;
+    ui::Label LblConfirmEveryChange;
     ui::Label LblProblem;
     ui::Button BtnOK, BtnCancel;
 

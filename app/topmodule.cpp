@@ -443,6 +443,7 @@ void TTopModule::BtnTrendsClick()
 void TTopModule::ApplyOptions(const OptionsRead& read)
 {
     Poll.LineSpeed = read.options.Polling.LineSpeed;
+    Poll.ConfirmEveryChange = read.options.Editing.ConfirmEveryChange;
     recording_.Apply(read.options.Trends);
     if (!read.problem.empty()) dialogs_.Message({"Options", read.problem, ui::Buttons::OK, ui::Icon::Warning});
 }

@@ -47,6 +47,8 @@ struct DetailRequest {
     std::function<void(const ChangeRecord&)> changeMade;
     // A modem screen hands every reply its read steps read here (the sampling's).
     std::function<void(const std::string& mnemonic, const std::string& reply)> replyRead;
+    // The screen asks before every change it sends ([Editing] ConfirmEveryChange).
+    bool confirmEveryChange = false;
 };
 
 // What the poller shows. Every call comes from the tick; the defaults show nothing.
@@ -122,6 +124,8 @@ public:
     // tick; the wait after a reply is the delay gate's ticks of 50 ms, spent at
     // once. Off, the tick paces every step.
     bool LineSpeed = false;
+    // The detail screens opened from here ask before every change ([Editing] ConfirmEveryChange).
+    bool ConfirmEveryChange = false;
     // With LineSpeed the owner calls Hurry when a message has arrived, and asks
     // Wake to call WakeUp after the given milliseconds (a delay being spent).
     void Hurry();

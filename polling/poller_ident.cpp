@@ -106,6 +106,7 @@ void Poller::OpenIdentified(const std::string& answer)
     req.distantEnd = CurrentIsDistant();
     req.deviceNumber = Engine.CurrentDevice;
     req.configChanged = [this] { DetailConfigChanged = true; };
+    req.confirmEveryChange = ConfirmEveryChange;
     req.changeMade = [this, record = Engine.CurrentDevice, address = Engine.CurrentAddress](const ChangeRecord& c) {
         for (IPollWatcher* w : Watchers) w->ChangeMade(record, address, c);
     };

@@ -23,6 +23,7 @@ constexpr Key kFlags[] = {
     {"Polling/KeepWatching", [](Options& o) -> bool& { return o.Polling.KeepWatching; }},
     {"Polling/LineSpeed", [](Options& o) -> bool& { return o.Polling.LineSpeed; }},
     {"Trends/Sample", [](Options& o) -> bool& { return o.Trends.Sample; }},
+    {"Editing/ConfirmEveryChange", [](Options& o) -> bool& { return o.Editing.ConfirmEveryChange; }},
 };
 
 struct NumberKey {

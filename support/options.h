@@ -27,9 +27,18 @@ struct TrendsOptions {
     bool operator==(const TrendsOptions&) const = default;
 };
 
+struct EditingOptions {
+    // Every change to any unit is asked about first, naming the unit and whether
+    // it is on line; off: only a distant unit's changes are (and what each screen
+    // always asks).
+    bool ConfirmEveryChange = false;
+    bool operator==(const EditingOptions&) const = default;
+};
+
 struct Options {
     PollingOptions Polling;
     TrendsOptions Trends;
+    EditingOptions Editing;
     bool operator==(const Options&) const = default;
 };
 

@@ -26,6 +26,7 @@ StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std
     };
     AddMode("EXITMODAL", {exit, exit});
     KCONTROL(Instruction);
+    KCONTROL(LblAddress);
     KCONTROL(Label54);
     KCONTROL(KeyPressedBox);
     KCONTROL(Label68);
@@ -48,6 +49,8 @@ StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std
     Label68.Caption = "Waiting for response, please wait...";
     KeyPressedBox.Visible = false;
     Instruction.FontColor = Colours::Blue;
+    // Every detail screen says which unit it talks to: the caption names its role.
+    LblAddress.Caption = "Address " + address_;
 
     Timer2.Interval = 50;
     Timer2.Enabled = false;
@@ -150,6 +153,8 @@ std::string StepScreen::ReadReply(const std::string& mnemonic)
         StatusColour = IsAnswer(*result) ? Colours::Lime : Colours::Red;
         if (engine_.clearNoteOnReply) Label54.Caption.clear();
         Busy = false;
+        // Whether the unit carries the traffic, for the question that names it.
+        if ((mnemonic == "RED" || mnemonic == "ONL") && IsAnswer(*result)) onLine_ = At(*result, 2) == '1' ? 1 : 0;
         ReportChange(mnemonic, *result);
         // What an open status view reads is sampled too.
         if (site_.replyRead) site_.replyRead(mnemonic, *result);
@@ -479,8 +484,102 @@ void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::
     ReReadStep = reReadStep;
     TakeInHand(Mid(command, 1, 3));
     NoteChange(command, confirm);
-    if (confirm.empty() || (edit_.confirmDistantOnly && !site_.distantEnd)) StartStep(edit_.sendStep);
-    else ConfirmChange(confirm, warn);
+    const bool screenAsks = !confirm.empty() && !(edit_.confirmDistantOnly && !site_.distantEnd);
+    askedForOption_ = !screenAsks && site_.confirmEveryChange;
+    if (askedForOption_) {
+        // A change that would go at once: its words as a question of its own
+        // (the screen's phrase when it has one).
+        ConfirmText = confirm.empty() ? PlainQuestion(change_) : "Change " + confirm + (warn ? ". Comms may be affected." : "?");
+        ConfirmPending = true;
+        if (edit_.askAtOnce) AskConfirmation();
+        else TimerModalBox.Enabled = true;
+    } else if (screenAsks) {
+        ConfirmChange(confirm, warn);
+    } else {
+        StartStep(edit_.sendStep);
+    }
+}
+
+std::string StepScreen::PlainQuestion(const ChangeRecord& c)
+{
+    std::string q = "Change " + (c.setting.empty() ? Mid(c.command, 1, 3) : c.setting);
+    if (!c.to.empty()) q += " to " + c.to;
+    return q + "?";
+}
+
+std::string StepScreen::UnitLine() const
+{
+    const char* state = onLine_ == 1 ? "on line" : onLine_ == 0 ? "off line" : "on-line state not yet read";
+    return role_ + ", address " + address_ + ", " + state + ":";
+}
+
+namespace {
+
+// The one-off actions that change a unit without setting a field: what the
+// every-change question asks, and what is noted when the operator says No.
+struct ActionQuestion {
+    const char* mnemonic;
+    const char* question; // the command's value (a memory location) is put at the end
+    const char* notSent;
+};
+constexpr ActionQuestion kActionQuestions[] = {
+    {"FSW", "Force a 1:1 switchover?", "Switchover not sent"},
+    {"RTG", "Force a switchover?", "Switchover not sent"},
+    {"RCB", "Re-center the receive buffer?", "Buffer centering not sent"},
+    {"CLD", "Load the configuration stored in memory location ", "Memory load not sent"},
+    {"CST", "Store the current configuration in memory location ", "Memory store not sent"},
+    {"DAY", "Set the unit's date and time from the computer's clock?", "Date and time not set"},
+    {"TIM", "Set the unit's date and time from the computer's clock?", "Date and time not set"},
+    {"RAM", "Change the pair's switching between automatic and manual?", "Auto/manual change not sent"},
+    {"CAL", "Calibrate the LNA current?", "LNA calibration not sent"},
+};
+
+} // namespace
+
+bool StepScreen::AskFirst(const std::string& command, const ui::Control& from, std::function<void()> again)
+{
+    if (!site_.confirmEveryChange) return false;
+    if (actionAnswered_) {
+        actionAnswered_ = false;
+        return false;
+    }
+    // One question at a time; a second press while it is up is the same action.
+    if (actionQuestionUp_ || questionUp_ || ConfirmPending) return true;
+    const std::string mnemonic = Mid(command, 1, 3);
+    const std::string value = command.size() > 4 ? command.substr(4) : std::string();
+    std::string question = "Change " + mnemonic + "?";
+    std::string notSent = mnemonic + " not sent";
+    for (const ActionQuestion& a : kActionQuestions)
+        if (mnemonic == a.mnemonic) {
+            question = a.question;
+            if (question.back() != '?') question += value + "?";
+            notSent = a.notSent;
+        }
+    ui::MessageSpec request;
+    request.title = "Confirm";
+    request.text = UnitLine() + "\n" + question;
+    request.buttons = ui::Buttons::YesNo;
+    request.icon = ui::Icon::Warning;
+    actionQuestionUp_ = true;
+    dialogs_.Message(request, [this, alive = Alive(), &from, again = std::move(again), notSent](ui::Answer a) {
+        auto on = alive.lock();
+        if (!on || !*on) return;
+        actionQuestionUp_ = false;
+        if (a != ui::Answer::Yes) {
+            SetMessageLine(notSent, Colours::Blue);
+            return;
+        }
+        // The unit's state may have changed while the question was up (the
+        // switchover button goes grey when the unit goes off line).
+        if (!from.Enabled || !from.Visible) {
+            SetMessageLine(notSent + ": it is no longer allowed", Colours::Red);
+            return;
+        }
+        actionAnswered_ = true;
+        again();
+        actionAnswered_ = false;
+    });
+    return true;
 }
 
 void StepScreen::ConfirmChange(const std::string& text, bool warn)
@@ -508,6 +607,7 @@ void StepScreen::AskConfirmation()
     ui::MessageSpec request;
     request.title = "Confirm";
     request.text = edit_.cutQuestion ? ConfirmText.substr(0, MaxQuestionLength) : ConfirmText;
+    if (site_.confirmEveryChange) request.text = UnitLine() + "\n" + request.text;
     request.buttons = ui::Buttons::YesNo;
     request.icon = ui::Icon::Warning;
     // The step timer keeps running while the question is up; the answer comes
@@ -537,7 +637,8 @@ void StepScreen::ConfirmAnswered(ui::Answer a)
             Step = edit_.replyStep;
         }
         if (edit_.lockOnYes) SetEditEnables(true);
-        Instruction.Caption = edit_.sentInstruction;
+        Instruction.Caption = askedForOption_ && !site_.distantEnd ? "Re-configuration sent, please wait..."
+                                                                   : edit_.sentInstruction;
         return;
     }
     change_ = {}; // not sent: nothing changed
@@ -800,7 +901,8 @@ std::vector<ui::Place> StepScreen::FrameLayout(int row) const
 {
     const int columns = FrameColumns();
     std::vector<ui::Place> p;
-    p.push_back({"Instruction", "", row, 0, 1, columns});
+    p.push_back({"Instruction", "", row, 0, 1, columns - 1});
+    p.push_back({"LblAddress", "", row, columns - 1, 1, 1});
     p.push_back({"Label54", "", row + 1, 0, 1, columns - 1});
     p.push_back({"KeyPressedBox", "", row + 1, columns - 1, 1, 1});
     p.push_back({"Label68", "KeyPressedBox", 0, 0});

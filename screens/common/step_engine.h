@@ -68,6 +68,9 @@ struct UnitSite {
     // Every reply a read step has read, with its mnemonic: what an open status
     // view reads is sampled too. Empty when nobody samples.
     std::function<void(const std::string& mnemonic, const std::string& reply)> replyRead;
+    // Every change to the unit is asked about first, whatever its end (the
+    // option [Editing] ConfirmEveryChange); off: only where the screen always asks.
+    bool confirmEveryChange = false;
 };
 
 // Step numbers every step screen shares.
@@ -135,6 +138,7 @@ public:
     ui::Button BtnStatus, BtnConfig, BtnCloseDetail, BtnHelp, BtnCaptureFile;
     ui::Label Label18;      // capture state
     ui::Label Instruction;  // blue instruction line
+    ui::Label LblAddress;   // "Address 0001", at the end of the instruction line
     ui::Label Label54;      // note line (time-outs in red, entry notes)
     ui::GroupBox KeyPressedBox;
     ui::Label Label68, Label69; // "Waiting for response, please wait..." and the waiting countdown
@@ -234,6 +238,16 @@ public:
     // what, as the screen shows them); without them the words come from the
     // confirmation text and what the engine holds of the setting.
     void DescribeChange(ChangeRecord words) { described_ = std::move(words); }
+    // With every change asked about (the site's option), an action on the unit
+    // that sets no field — a switchover, buffer centring, a memory load or store,
+    // the clock set — asks first, naming the unit. `command` is the one it will
+    // send ("FSW=", "CLD=3"); `from` is the control that starts it. True when the
+    // question was put: the handler returns, and Yes runs `again` (the handler
+    // itself), where this call then answers false. False when nothing is asked.
+    bool AskFirst(const std::string& command, const ui::Control& from, std::function<void()> again);
+    // The unit as the every-change question names it: its role, its address and
+    // whether it is on line (as its last "RED?" or "ONL?" answer said).
+    std::string UnitLine() const;
     // A change is in hand from the moment it is armed until its answer and the
     // pause after a refusal are over: asked, posted to be sent, sent, or pausing.
     bool EditInHand() const;
@@ -390,6 +404,12 @@ private:
     std::vector<std::pair<std::string, ModeSpec>> modes_;
     bool inTick_ = false;
     bool questionUp_ = false;
+    // The change in hand is asked about only because every change is; the
+    // screen itself would have sent it at once.
+    bool askedForOption_ = false;
+    bool actionQuestionUp_ = false, actionAnswered_ = false;
+    // The unit's last on-line answer: -1 not read yet, 0 off line, 1 on line.
+    int onLine_ = -1;
     // Raised by every withdrawal: a question asked under an older number is stale.
     int editTicket_ = 0;
     bool configChanged_ = false;
@@ -432,6 +452,8 @@ private:
     void GoesOut(const std::string& command);
     void ReportChange(const std::string& mnemonic, const std::string& reply);
     std::string HeldText(const std::string& mnemonic) const;
+    // "Change <setting> to <value>?", for a change whose screen has no question of its own.
+    static std::string PlainQuestion(const ChangeRecord& c);
     std::vector<ControlState> inHandShown_;
 
 protected:

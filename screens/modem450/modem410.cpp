@@ -586,6 +586,8 @@ void TDetailModem::ShowInstructionMessages()
     if (!RateNote.empty()) SetMessageLine(RateNote, Colours::Yellow);
     if (TestMode.Text() == " IF loopback")
         SetMessageLine("IF loopback - no changes of config permitted", Colours::Yellow);
+    // Why an off-line unit of a pair has its settings grey.
+    if (Site().pair && !OnLine) SetMessageLine("Settings are changed on the on-line unit", Colours::Yellow);
     if (Distant) SetMessageLine("Click the <SEND TO MODEM> button to send re-configuration info", Colours::Yellow);
     else if (!Remote) SetMessageLine("Modem is in LOCAL mode, no change of config permitted", Colours::Yellow);
 }

@@ -32,6 +32,8 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     : EventLogScreen(link, dialogs, role, address, std::move(site), 5), Model(&model)
 {
     SetUnitClock(&UnitClk);
+    // The modems show a clock as date, then time.
+    UnitClk.DateFirst = true;
     Maximised = true;
     StretchRow = 0;
     BtnStatus.Name = "BtnStatusMod";
@@ -168,6 +170,8 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
                     &RXfault, &TXfault, &EbNo, &FreqOffset, &BER, &BufferFill, &Redundancy, &AGC, &TXO,
                     &Temperature, &StaREB, &StaPLI})
         f->Caption.clear();
+    // The field stays blank: the unit has no temperature to report.
+    Temperature.Hint = "n/a: this modem does not report its temperature";
     for (auto* box : {&StatusBox, &ConfigBox, &UtilitiesBox, &LogBox, &BoxNewDataFile, &BoxExistDataFile,
                       &LoadDataBox, &LoadPreviewBox, &AUPCdisplaybox, &BoxCIM, &BoxRXO})
         box->Visible = false;

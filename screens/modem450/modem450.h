@@ -127,7 +127,10 @@ public:
     void BtnStoreMemClick();
     void BtnProceedLoadClick();
     void BtnCancelLoadClick();
-    void BtnForceSwitchClick() { RequestMode("SWITCHOVER"); }
+    void BtnForceSwitchClick()
+    {
+        if (!AskFirst("FSW=", BtnForceSwitch, [this] { BtnForceSwitchClick(); })) RequestMode("SWITCHOVER");
+    }
     void ClearUtilityLines();
 
     // Lock rule: the configuration's controls enabled or not.

@@ -95,7 +95,7 @@ std::span<const ParamRow<S>> Modem450Tables::Rows450()
         {.mnemonic = "ITF", .kind = K::List, .list = &S::InterfaceType, .items = items450::Interface,
          .confirm = "Unit Interface type to", .reread = S::CfgMGC},
         {.mnemonic = "FRM", .kind = K::List, .list = &S::FramingMode, .items = items450::Framing, .reread = S::CfgMGC,
-         .enabled = &S::FramingSelectable},
+         .enabled = &S::FramingSelectable, .name = "Framing mode"},
         {.mnemonic = "TST", .kind = K::List, .list = &S::TestMode, .items = items450::TestModes,
          .confirm = "Unit Test Mode to", .reread = S::CfgMGC},
         {.mnemonic = "IMP", .kind = K::List, .list = &S::IFimpedance, .items = items450::Impedance,
@@ -110,10 +110,12 @@ std::span<const ParamRow<S>> Modem450Tables::Rows450()
          .prompt = "Enter Circuit ID, up to 24 chars, including )(*+-., 0 to 9, A to Z (ALL CAPITALS)",
          .confirm = "Circuit ID to ", .reread = S::CfgCID, .entry = &S::CircuitIdEntryOf},
         {.mnemonic = "IPA", .kind = K::Text, .edit = &S::IPaddress,
-         .prompt = "Enter an IP address, format: aaa.bbb.ccc/dd", .reread = S::CfgMGC, .entry = &S::IpEntry},
-        {.mnemonic = "LNB", .kind = K::List, .list = &S::BoxLNB, .items = items450::OffOn, .reread = S::CfgLNB},
+         .prompt = "Enter an IP address, format: aaa.bbb.ccc/dd", .reread = S::CfgMGC, .entry = &S::IpEntry,
+         .name = "IP address"},
+        {.mnemonic = "LNB", .kind = K::List, .list = &S::BoxLNB, .items = items450::OffOn, .reread = S::CfgLNB,
+         .name = "LNB power"},
         {.mnemonic = "LRS", .kind = K::List, .list = &S::ConfLRS, .items = items450::LocalRemote,
-         .reread = S::CfgMGC},
+         .reread = S::CfgMGC, .name = "Remote/Local state"},
     };
     return rows;
 }
@@ -788,6 +790,8 @@ void TDetail450T::ShowInstructionMessages()
     if (TestMode.Text() == " IF loopback")
         SetMessageLine("IF loopback. Need NORMAL operation to change configuration", Colours::Yellow);
     if (!RateNote.empty() && Label54.Caption.empty()) SetMessageLine(RateNote, Colours::Yellow);
+    // Why an off-line unit's settings are grey.
+    if (!OnLine) SetMessageLine("Settings are changed on the on-line unit", Colours::Yellow);
     if (!Remote) {
         Instruction.Caption.clear();
         SetMessageLine(Distant ? "Click the <SEND TO UNIT> button to send re-configuration info"

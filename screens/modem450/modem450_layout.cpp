@@ -18,8 +18,9 @@ std::span<const Modem450Tables::Caption> Modem450Tables::Captions()
         {"LblNrLogStats", "Statistics Log, unread lines", "NrLogStats", "StaUnitGrp", 8, 0},
         {"LblTemperature", "Temperature", "Temperature", "StaUnitGrp", 9, 0},
         {"LblUnitFault", "Unit", "UnitFault", "StaFaultGrp", 0, 0},
-        {"LblRXfault", "Rx", "RXfault", "StaFaultGrp", 1, 0},
-        {"LblTXfault", "Tx", "TXfault", "StaFaultGrp", 2, 0},
+        // The fault groups in one order on every modem screen: unit, transmit, receive.
+        {"LblTXfault", "Tx", "TXfault", "StaFaultGrp", 1, 0},
+        {"LblRXfault", "Rx", "RXfault", "StaFaultGrp", 2, 0},
         {"LblEbNo", "Eb/No", "EbNo", "StaRxGrp", 0, 0},
         {"LblFreqOffset", "Freq Offset", "FreqOffset", "StaRxGrp", 1, 0},
         {"LblBER", "BER", "BER", "StaRxGrp", 2, 0},

@@ -355,6 +355,7 @@ Go TDetail450T::NoRCB(const std::string& r) { return OnRCB(r); }
 
 void TDetail450T::DoCenterBuffClick()
 {
+    if (AskFirst("RCB=", DoCenterBuff, [this] { DoCenterBuffClick(); })) return;
     ClearUtilityLines();
     Note(Label57, "Centering buffer...", Colours::Blue);
     PendingUtility = UtilCentre;
@@ -362,6 +363,7 @@ void TDetail450T::DoCenterBuffClick()
 
 void TDetail450T::BtnSetModTimeClick()
 {
+    if (AskFirst("DAY=", BtnSetModTime, [this] { BtnSetModTimeClick(); })) return;
     ClearUtilityLines();
     UnitClk.StartSetting();
     PendingUtility = UtilSetDate;
@@ -392,6 +394,7 @@ void TDetail450T::BtnLoadMemClick()
 
 void TDetail450T::BtnStoreMemClick()
 {
+    if (MemConfigListBox.ItemIndex >= 0 && AskFirst("CST=" + Mid(MemConfigListBox.Text(), 2, 1), BtnStoreMem, [this] { BtnStoreMemClick(); })) return;
     Memories.Start(true);
     RequestMode("LOADSTMEM");
 }
@@ -406,6 +409,7 @@ void TDetail450T::MemorySteps() { Memories.Steps(Memory(), Distant); }
 
 void TDetail450T::BtnProceedLoadClick()
 {
+    if (!Memories.Store && AskFirst("CLD=" + Memories.Location, BtnProceedLoad, [this] { BtnProceedLoadClick(); })) return;
     if (StateName == "LOADSTMEM") Memories.Proceed();
 }
 

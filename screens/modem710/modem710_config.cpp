@@ -218,7 +218,7 @@ std::span<const Row> M710Tables::Rows()
          .confirm = "Circuit ID to ", .reread = S::ConfigIdle, .enabled = &S::Unlocked, .entry = &S::CidEntry,
          .label = &S::LblCID},
         {.mnemonic = "LRS", .kind = K::List, .list = &S::LRS, .items = T::LocalRemote, .reread = S::ConfigIdle,
-         .enabled = &S::LrsEnabled},
+         .enabled = &S::LrsEnabled, .name = "Local/Remote"},
         {.mnemonic = "TST", .kind = K::List, .list = &S::TST, .position = 85, .width = 1, .items = T::TestModes,
          .confirm = "Unit Test Mode to", .reread = S::ConfigIdle, .enabled = &S::TstEnabled},
         {.mnemonic = "ODU", .kind = K::List, .list = &S::ODU, .position = 96, .width = 1, .items = T::OduStates,
@@ -226,9 +226,9 @@ std::span<const Row> M710Tables::Rows()
         {.mnemonic = "SSI", .kind = K::List, .list = &S::SSI, .position = 93, .width = 1, .items = T::StatsIntervals,
          .confirm = "Statistics Log Interval to", .reread = S::ConfigIdle, .enabled = &S::Unlocked},
         {.mnemonic = "LNB", .kind = K::List, .list = &S::LNB, .items = T::OffOn, .reread = S::ConfigIdle,
-         .enabled = &S::Unlocked},
+         .enabled = &S::Unlocked, .name = "LNB power"},
         {.mnemonic = "EFM", .kind = K::List, .list = &S::EFM, .position = 80, .width = 1, .items = T::PaxelModes,
-         .reread = S::ConfigIdle, .enabled = &S::EfmEnabled},
+         .reread = S::ConfigIdle, .enabled = &S::EfmEnabled, .name = "PAXEL mode"},
         {.mnemonic = "ESA", .kind = K::Whole, .edit = &S::ESA, .position = 81, .width = 4, .min = 0, .max = 9990,
          .fieldWidth = 0, .commandWidth = 4, .step = 10, .error = "ERROR: Bad slave address value. Please correct it",
          .prompt = "Enter PAXEL slave address range, 4 digits max, integer multiple of 10", .reread = S::ConfigIdle,
@@ -976,8 +976,10 @@ void TDetail710::EditAccepted()
     Step = next;
 }
 
-void TDetail710::RestoreSaved(const std::string&)
+void TDetail710::RestoreSaved(const std::string& mnemonic)
 {
+    // A local/remote choice not sent leaves the unit as it reported itself.
+    if (mnemonic == "LRS" && Held.lrs) Remote = Held.lrs != '0';
     PaintHeld();
     SetEditEnables(false);
 }

@@ -116,6 +116,7 @@ Go TDetail710::OnRCB(const std::string& r)
 
 void TDetail710::BtnSetModTimeClick()
 {
+    if (AskFirst("DAY=", BtnSetModTime, [this] { BtnSetModTimeClick(); })) return;
     ClearUtilityNotes();
     UnitClk.StartSetting();
     RequestStep(31);
@@ -123,6 +124,7 @@ void TDetail710::BtnSetModTimeClick()
 
 void TDetail710::DoCenterBuffClick()
 {
+    if (AskFirst("RCB=", DoCenterBuff, [this] { DoCenterBuffClick(); })) return;
     ClearUtilityNotes();
     Note(Label57, "Centering buffer...", Colours::Blue);
     RequestStep(25);
@@ -132,6 +134,7 @@ void TDetail710::DoCenterBuffClick()
 
 void TDetail710::BtnForceSwitchClick()
 {
+    if (AskFirst("FSW=", BtnForceSwitch, [this] { BtnForceSwitchClick(); })) return;
     RequestMode("SWITCHOVER");
 }
 
@@ -171,6 +174,7 @@ void TDetail710::BtnLoadMemClick()
 
 void TDetail710::BtnStoreMemClick()
 {
+    if (MemConfigListBox.ItemIndex >= 0 && AskFirst("CST=" + MemoryDigit(), BtnStoreMem, [this] { BtnStoreMemClick(); })) return;
     ClearUtilityNotes();
     LoadChosen = false;
     MemoryRetries = 0;
@@ -281,6 +285,7 @@ void TDetail710::MemorySteps()
 
 void TDetail710::BtnProceedLoadClick()
 {
+    if (LoadChosen && AskFirst("CLD=" + MemoryDigit(), BtnProceedLoad, [this] { BtnProceedLoadClick(); })) return;
     LoadPreview.Visible = DNIPreview.Visible = false;
     BtnProceedLoad.Visible = BtnCancelLoad.Visible = false;
     StartStep(LoadChosen ? 20 : 21);

@@ -49,6 +49,7 @@ void TDetailSwitch::Step500()
 void TDetailSwitch::BtnSetTimeDateClick()
 {
     if (!Remote) return;
+    if (AskFirst("DAY=", BtnSetTimeDate, [this] { BtnSetTimeDateClick(); })) return;
     ClearUtilityNotes();
     UnitClk.StartSetting();
     RequestStep(531);
@@ -70,6 +71,7 @@ void TDetailSwitch::BtnLoadMemClick()
 void TDetailSwitch::BtnStoreMemClick()
 {
     if (MemConfigListBox.ItemIndex < 0 || !Remote) return;
+    if (AskFirst("CST=" + Location(), BtnStoreMem, [this] { BtnStoreMemClick(); })) return;
     StoreMemory = true;
     HideMemoryDialogue();
     Note(Label90, "Reading location...", Colours::Blue);
@@ -78,6 +80,7 @@ void TDetailSwitch::BtnStoreMemClick()
 
 void TDetailSwitch::BtnProceedLoadClick()
 {
+    if (!StoreMemory && Remote && AskFirst("CLD=" + Location(), BtnProceedLoad, [this] { BtnProceedLoadClick(); })) return;
     BtnCancelLoad.Visible = BtnProceedLoad.Visible = false;
     if (!Remote) return;
     if (StoreMemory) Note(Label90, "Storing...", Colours::Blue);

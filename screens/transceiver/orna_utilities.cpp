@@ -108,6 +108,7 @@ Go TDetailOrna::NoCAL(const std::string& r)
 
 void TDetailOrna::BtnSetTimeDateClick()
 {
+    if (AskFirst("DAY=", BtnSetTimeDate, [this] { BtnSetTimeDateClick(); })) return;
     ClearUtilityNotes();
     UnitClk.StartSetting();
     RequestStep(531);
@@ -115,6 +116,7 @@ void TDetailOrna::BtnSetTimeDateClick()
 
 void TDetailOrna::BtnForceSwitchClick()
 {
+    if (AskFirst("RTG=", BtnForceSwitch, [this] { BtnForceSwitchClick(); })) return;
     ClearUtilityNotes();
     Note(Label64, "Switching...", Colours::Blue);
     RequestStep(561);
@@ -122,6 +124,7 @@ void TDetailOrna::BtnForceSwitchClick()
 
 void TDetailOrna::BtnAutoManualClick()
 {
+    if (AskFirst("RAM=", BtnAutoManual, [this] { BtnAutoManualClick(); })) return;
     ClearUtilityNotes();
     Note(Label30, "Switching...", Colours::Blue);
     RequestStep(571);
@@ -129,6 +132,7 @@ void TDetailOrna::BtnAutoManualClick()
 
 void TDetailOrna::BtnCalLNAClick()
 {
+    if (AskFirst("CAL=", BtnCalLNA, [this] { BtnCalLNAClick(); })) return;
     ClearUtilityNotes();
     Note(Label22, "Calibrating LNA current...", Colours::Blue);
     RequestStep(581);

@@ -130,6 +130,7 @@ void TDetailZel::BtnConfigClick()
 
 void TDetailZel::BtnCalLNAClick()
 {
+    if (AskFirst("CAL=", BtnCalLNA, [this] { BtnCalLNAClick(); })) return;
     Label22.Caption = "Calibrating LNA current...";
     Label22.FontColor = Colours::Blue;
     RequestStep(CalibrateStep);

@@ -131,7 +131,7 @@ TEST_F(HelpFromTheMainWindow, ItsTopicCoversTheOptionsTheJournalTheTrendsAndTheC
     ASSERT_EQ(dialogs.helpTopics.size(), 1u);
     const std::string topic = Section(help, "topic" + std::to_string(dialogs.helpTopics[0]), true);
     ASSERT_FALSE(topic.empty());
-    for (const char* said : {"Kestro.ini", "[Polling] LineSpeed", "[Polling] KeepWatching", "[Trends] Sample",
+    for (const char* said : {"Kestro.ini", "[Polling] LineSpeed", "[Polling] KeepWatching", "[Editing] ConfirmEveryChange", "[Trends] Sample",
                              "[Trends] IntervalMinutes", "[Trends] RetentionDays", "AlarmLog.csv", "\"Change\"",
                              "\"Alarms and changes\"", "\"Changes\"", "Trends.sqlite", "\"Last 30 days\"",
                              "kestro --headless", "kestro --export-trends"})

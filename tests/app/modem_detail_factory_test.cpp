@@ -39,13 +39,16 @@ TEST(ModemDetailFactory, IdentificationOpensThe450And410Screens)
         bool is410;
     } cases[] = {{"=5450110000", false}, {"=7450220000", false}, {"=0410100000", true}, {"=5120100000", true}};
     for (const auto& c : cases) {
-        const DetailRequest req = RequestFor(c.eid);
+        DetailRequest req = RequestFor(c.eid);
+        // The option to ask before every change reaches the screen, on or off.
+        req.confirmEveryChange = c.is410;
         auto screen = make(req);
         ASSERT_NE(screen, nullptr) << c.eid;
         EXPECT_EQ(dynamic_cast<TDetailModem*>(screen.get()) != nullptr, c.is410) << c.eid;
         auto* modem = dynamic_cast<TDetail450T*>(screen.get());
         ASSERT_NE(modem, nullptr) << c.eid;
         EXPECT_EQ(modem->Site().identity, req.identity);
+        EXPECT_EQ(modem->Site().confirmEveryChange, req.confirmEveryChange);
         ASSERT_TRUE(screen->OnCloseQuery);
         EXPECT_FALSE(screen->OnCloseQuery()) << "the screen closes itself once the line is idle";
         EXPECT_EQ(modem->PendingState, "EXITMODAL");

@@ -99,8 +99,10 @@ TEST_F(MainWindowTest, TheOptionsButtonOpensTheDialogAndWhatItSavesTakesEffect)
     ASSERT_FALSE(dialogs.modalScreens.empty());
     EXPECT_EQ(dialogs.modalScreens.back(), &top->OptionsDialog);
     top->OptionsDialog.ChkLineSpeed.Checked = true;
+    top->OptionsDialog.ChkConfirmEveryChange.Checked = true;
     top->OptionsDialog.BtnOKClick();
     EXPECT_TRUE(top->Poll.LineSpeed);
+    EXPECT_TRUE(top->Poll.ConfirmEveryChange) << "the next detail screen asks before every change";
 
     // At start: what the file says, and a file that cannot be read is said once.
     folder.write("Kestro.ini", "[Polling]\nLineSpeed=maybe\n");

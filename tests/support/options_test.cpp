@@ -27,6 +27,13 @@ TEST(Options, MissingFileGroupOrKeyMeansOffWithoutComplaint)
     read = ReadOptions();
     EXPECT_TRUE(read.options.Polling.LineSpeed);
     EXPECT_FALSE(read.options.Polling.KeepWatching);
+    EXPECT_FALSE(read.options.Editing.ConfirmEveryChange);
+    EXPECT_EQ(read.problem, "");
+
+    folder.write("Kestro.ini", "[Editing]\nConfirmEveryChange=yes\n");
+    read = ReadOptions();
+    EXPECT_TRUE(read.options.Editing.ConfirmEveryChange);
+    EXPECT_FALSE(read.options.Polling.LineSpeed);
     EXPECT_EQ(read.problem, "");
 }
 
@@ -54,10 +61,12 @@ TEST(Options, WrittenThenReadBackKeepingWhatElseTheFileHolds)
     Options o = ReadOptions().options;
     EXPECT_TRUE(o.Polling.KeepWatching);
     o.Polling.LineSpeed = true;
+    o.Editing.ConfirmEveryChange = true;
     std::string error;
     ASSERT_TRUE(WriteOptions(o, error)) << error;
 
     const std::string text = folder.read("Kestro.ini");
+    EXPECT_NE(text.find("[Editing]\nConfirmEveryChange=true"), std::string::npos) << text;
     EXPECT_NE(text.find("[Polling]"), std::string::npos) << text;
     EXPECT_NE(text.find("LineSpeed=true"), std::string::npos) << text;
     EXPECT_NE(text.find("KeepWatching=true"), std::string::npos) << text;
