@@ -528,8 +528,8 @@ constexpr ActionQuestion kActionQuestions[] = {
     {"RCB", "Re-center the receive buffer?", "Buffer centering not sent"},
     {"CLD", "Load the configuration stored in memory location ", "Memory load not sent"},
     {"CST", "Store the current configuration in memory location ", "Memory store not sent"},
-    {"DAY", "Set the unit's date and time from the computer's clock?", "Date and time not set"},
-    {"TIM", "Set the unit's date and time from the computer's clock?", "Date and time not set"},
+    {"DAY", "Set the unit's date and time from the computer's clock?", "Date and time not sent"},
+    {"TIM", "Set the unit's date and time from the computer's clock?", "Date and time not sent"},
     {"RAM", "Change the pair's switching between automatic and manual?", "Auto/manual change not sent"},
     {"CAL", "Calibrate the LNA current?", "LNA calibration not sent"},
 };
@@ -565,14 +565,16 @@ bool StepScreen::AskFirst(const std::string& command, const ui::Control& from, s
         auto on = alive.lock();
         if (!on || !*on) return;
         actionQuestionUp_ = false;
+        // The note stays until the operator acts: the Utilities view's own reads
+        // clear the message line at every reply.
         if (a != ui::Answer::Yes) {
-            SetMessageLine(notSent, Colours::Blue);
+            HoldNote(Label54, notSent, Colours::Blue);
             return;
         }
         // The unit's state may have changed while the question was up (the
         // switchover button goes grey when the unit goes off line).
         if (!from.Enabled || !from.Visible) {
-            SetMessageLine(notSent + ": it is no longer allowed", Colours::Red);
+            HoldNote(Label54, notSent + ": it is no longer allowed", Colours::Red);
             return;
         }
         actionAnswered_ = true;

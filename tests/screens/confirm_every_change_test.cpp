@@ -121,8 +121,8 @@ std::string Shown(Bench& b, const Row& r)
 bool MakeChange(Bench& b, const Row& r)
 {
     b.Tick(600);
-    const char* button = std::string(r.view) == "config" ? "BtnConfig" : "BtnUtilities";
-    auto* open = b.Find<ui::Button>(button, ui::Kind::Button);
+    ui::Button* open = &b.screen->BtnConfig;
+    if (std::string(r.view) != "config") open = b.Find<ui::Button>("BtnUtilities", ui::Kind::Button);
     if (!open || !open->OnClick) return false;
     b.screen->OperatorAction();
     open->OnClick();
