@@ -509,8 +509,9 @@ std::string StepScreen::PlainQuestion(const ChangeRecord& c)
 
 std::string StepScreen::UnitLine() const
 {
-    const char* state = onLine_ == 1 ? "on line" : onLine_ == 0 ? "off line" : "on-line state not yet read";
-    return role_ + ", address " + address_ + ", " + state + ":";
+    // A unit not asked yet (or never: one that is no unit of a pair) is named without it.
+    const char* state = onLine_ == 1 ? ", on line" : onLine_ == 0 ? ", off line" : "";
+    return role_ + ", address " + address_ + state + ":";
 }
 
 namespace {

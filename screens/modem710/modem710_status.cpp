@@ -33,7 +33,7 @@ std::span<const T::Field> M710Tables::StatusFields()
         {&S::SerialNo, "SerialNo", "Serial number:", "StaUnitGrp", 2, 0},
         {&S::StaLRS, "StaLRS", "Local/Remote:", "StaUnitGrp", 3, 0},
         {&S::Redundancy, "Redundancy", "Redundancy:", "StaUnitGrp", 4, 0},
-        {&S::TMP, "TMP", "Temperature (°C):", "StaUnitGrp", 5, 0},
+        {&S::TMP, "TMP", "Temperature (\xB0" "C):", "StaUnitGrp", 5, 0},
         {&S::NrLogEvents, "NrLogEvents", "Unread events:", "StaUnitGrp", 6, 0},
         {&S::NrLogStats, "NrLogStats", "Unread statistics:", "StaUnitGrp", 7, 0},
         {&S::UnitFault, "UnitFault", "Unit:", "StaFaultGrp", 0, 0},

@@ -247,5 +247,47 @@ TEST(ConfirmEveryChange, TheQuestionSaysWhenTheUnitIsOffLine)
               "Modem 1, Local end, address 0001, off line:\nChange Remote/Local state to Local?");
 }
 
+
+// Any unit, not only a modem: a transceiver's and a switch's one-off actions
+// ask too, naming the unit (without an on-line state where none was read).
+TEST(ConfirmEveryChange, TheTransceiversAndTheSwitchAskToo)
+{
+    UnitSite site = EverySite();
+    site.confirmEveryChange = true;
+    struct Case {
+        ScreenCase screen;
+        const char* button;
+        const char* question;
+        const char* command;
+    } cases[] = {
+        {MakeScreenCase<TDetailOrna>("ORNA", OrnaAnswers(), "Transceiver 1, Local", "0007", site), "BtnCalLNA",
+         "Transceiver 1, Local, address 0007:\nCalibrate the LNA current?", "CAL="},
+        {MakeScreenCase<TDetailSwitch>("switch", SwitchAnswers(), "switch 1", "1000", site), "BtnSetTimeDate",
+         "switch 1, address 1000:\nSet the unit's date and time from the computer's clock?", "DAY="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.name);
+        for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+            Bench b(c.screen);
+            b.dialogs.answers = {answer};
+            b.Tick(600);
+            auto* utilities = b.Find<ui::Button>("BtnUtilities", ui::Kind::Button);
+            ASSERT_TRUE(utilities && utilities->OnClick);
+            utilities->OnClick();
+            b.Tick(400);
+            auto* press = b.Find<ui::Button>(c.button, ui::Kind::Button);
+            ASSERT_TRUE(press && press->OnClick);
+            ASSERT_TRUE(press->Enabled);
+            const std::size_t from = b.link.sent.size();
+            b.screen->OperatorAction();
+            press->OnClick();
+            b.Tick(200);
+            ASSERT_EQ(b.dialogs.messages.size(), 1u);
+            EXPECT_EQ(b.dialogs.messages[0].text, c.question);
+            EXPECT_EQ(Sent(b.SentSince(from), c.command), answer == ui::Answer::Yes);
+        }
+    }
+}
+
 } // namespace
 } // namespace kestro::test

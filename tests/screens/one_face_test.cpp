@@ -120,7 +120,7 @@ TEST(OneFace, TheTemperatureSaysItsUnit)
     EXPECT_EQ(temperature->Caption, "038");
     bool captioned = false;
     for (ui::Control* control : b.screen->Controls())
-        if (control->kind == ui::Kind::Label && control->Caption == "Temperature (°C):") captioned = true;
+        if (control->kind == ui::Kind::Label && control->Caption == "Temperature (\xB0" "C):") captioned = true;
     EXPECT_TRUE(captioned);
 }
 

@@ -75,8 +75,10 @@ TEST(Options, WrittenThenReadBackKeepingWhatElseTheFileHolds)
     EXPECT_EQ(ReadOptions().options, o);
 
     o.Polling = {};
+    o.Editing = {};
     ASSERT_TRUE(WriteOptions(o, error)) << error;
     EXPECT_NE(folder.read("Kestro.ini").find("LineSpeed=false"), std::string::npos);
+    EXPECT_NE(folder.read("Kestro.ini").find("ConfirmEveryChange=false"), std::string::npos);
     EXPECT_EQ(ReadOptions().options, Options{});
 }
 
