@@ -49,7 +49,8 @@ StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std
     Label68.Caption = "Waiting for response, please wait...";
     KeyPressedBox.Visible = false;
     Instruction.FontColor = Colours::Blue;
-    // Every detail screen says which unit it talks to: the caption names its role.
+    // Every detail screen says which address it talks to; its caption names only
+    // the unit's role and link.
     LblAddress.Caption = "Address " + address_;
 
     Timer2.Interval = 50;

@@ -181,6 +181,8 @@ TEST_F(TrendsCommandTest, TheProgramPrintsTheCsvOnStandardOutputAndSaysSoInItsHe
     EXPECT_NE(help.find("kestro --export-trends ADDRESS [--from YYYY-MM-DD] [--to YYYY-MM-DD]"), std::string::npos)
         << help;
     EXPECT_NE(help.find("--export-trends ADDRESS"), help.rfind("--export-trends ADDRESS")) << "and its description";
+    // The options of "Kestro.ini" are listed with their groups.
+    EXPECT_NE(help.find("  [Editing]\n  ConfirmEveryChange=true"), std::string::npos) << help;
 }
 #endif
 
