@@ -67,6 +67,7 @@ TEST_F(IdentificationTest, AKnownModemOpensItsScreenAndIsReadAgainAfterwards)
     EXPECT_EQ(opened[0].unitName, "Modem 1, Local end");
     EXPECT_EQ(opened[0].address, "0001");
     EXPECT_EQ(opened[0].identity, "0710000000");
+    EXPECT_FALSE(opened[0].confirmEveryChange) << "off unless the options say so";
     EXPECT_FALSE(top->Timer1.Enabled) << "the main timer stops while the screen is open";
     EXPECT_FALSE(top->FormVisible);
     EXPECT_EQ(top->HelpTopic, 5);
@@ -142,8 +143,11 @@ TEST_F(IdentificationTest, AnUnknownModelOpensNothing)
 
 TEST_F(IdentificationTest, ATransceiverIsAskedWhatItIs)
 {
+    // With every change to be confirmed, the screen is told so.
+    top->Poll.ConfirmEveryChange = true;
     DoubleClick(false, Unit::Trans1);
     ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].confirmEveryChange);
     EXPECT_EQ(opened[0].kind, DetailKind::Orna);
     EXPECT_EQ(opened[0].unitName, "Transceiver 1, Local");
     EXPECT_EQ(link.LastSent(), "<0003/RET?");
