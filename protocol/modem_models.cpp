@@ -31,6 +31,13 @@ const ModemModel* ModemModelByIdentity(int identityCode)
     return nullptr;
 }
 
+const ModemModel* ModemModelByCode(int code)
+{
+    for (const auto& m : kModels)
+        if (m.code == code) return &m;
+    return nullptr;
+}
+
 const ModemModel* ModemModelOfKind(DetailKind kind)
 {
     for (const auto& m : kModels)

@@ -21,6 +21,8 @@ struct ModemModel {
 std::span<const ModemModel> ModemModels();
 // The model whose identity codes hold `identityCode`; nullptr: none.
 const ModemModel* ModemModelByIdentity(int identityCode);
+// The model with this code; nullptr: none.
+const ModemModel* ModemModelByCode(int code);
 // The first model of a kind (the kind's own), nullptr: not a modem's kind.
 const ModemModel* ModemModelOfKind(DetailKind kind);
 

@@ -35,20 +35,9 @@ public:
 
 protected:
     void OpenScreen() override;
-    void ModeChanged(const std::string& mode) override;
 
     Go OnEID(const std::string& r) override;
     Go NoEID(const std::string& r) override;
-    Go OnSWR(const std::string& r) override;
-    Go OnFLT(const std::string& r) override;
-    Go NoFLT(const std::string& r) override;
-    Go OnEBN(const std::string& r) override;
-    Go NoEBN(const std::string& r) override;
-    Go OnBFS(const std::string& r) override;
-    Go OnRED(const std::string& r) override;
-    Go NoRED(const std::string& r) override;
-    Go OnTXO(const std::string& r) override;
-    Go NoTXO(const std::string& r) override;
 
     void BuildFecLists() override;
     void ConfigEntry() override;
@@ -79,7 +68,6 @@ private:
     // The modulation and buffer rules and the data-rate limits; `trim` also moves
     // a rate outside them onto the limit.
     void RateRules(bool trim);
-    int fltRefusals_ = 0;
     std::string modelName_;
 };
 

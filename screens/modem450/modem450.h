@@ -194,7 +194,7 @@ protected:
     Go OnLRS(const std::string& r);
     Go NoLRS(const std::string& r);
     Go OnCID(const std::string& r);
-    virtual Go OnSWR(const std::string& r);
+    Go OnSWR(const std::string& r);
     Go OnESN(const std::string& r);
     Go OnSNO(const std::string& r);
     virtual Go OnEID(const std::string& r);
@@ -203,22 +203,22 @@ protected:
     Go NoNUE(const std::string& r);
     Go OnNUS(const std::string& r);
     Go NoNUS(const std::string& r);
-    virtual Go OnFLT(const std::string& r);
-    virtual Go NoFLT(const std::string& r);
-    virtual Go OnEBN(const std::string& r);
-    virtual Go NoEBN(const std::string& r);
+    Go OnFLT(const std::string& r);
+    Go NoFLT(const std::string& r);
+    Go OnEBN(const std::string& r);
+    Go NoEBN(const std::string& r);
     Go OnRFO(const std::string& r);
     Go NoRFO(const std::string& r);
     Go OnBER(const std::string& r);
     Go NoBER(const std::string& r);
-    virtual Go OnBFS(const std::string& r);
+    Go OnBFS(const std::string& r);
     Go NoBFS(const std::string& r);
-    virtual Go OnRED(const std::string& r);
-    virtual Go NoRED(const std::string& r);
+    Go OnRED(const std::string& r);
+    Go NoRED(const std::string& r);
     Go OnAGC(const std::string& r);
     Go NoAGC(const std::string& r);
-    virtual Go OnTXO(const std::string& r);
-    virtual Go NoTXO(const std::string& r);
+    Go OnTXO(const std::string& r);
+    Go NoTXO(const std::string& r);
     Go OnREB(const std::string& r);
     Go NoREB(const std::string& r);
     Go OnPLI(const std::string& r);
@@ -306,6 +306,7 @@ protected:
     bool BeforeCentre();
     bool BeforeSetDate();
     int LogRounds = 0;
+    int FaultRefusals = 0; // "FLT?" refused in a row
     virtual Go OnClear(const std::string& r);
     virtual Go NoClear(const std::string& r);
     void LogCounted();
