@@ -169,6 +169,9 @@ template <> struct ModelTables<TDetailModem> {
                         .afterLogStep = 35,
                         .rereadCaption = " Re-Read Modem Con&fig ",
                         .configureCaption = "  Con&figure Modem",
+                        .circuitIdCapitals = false,
+                        .logCompleted = "Reading log completed",
+                        .logClearRefused = "Clearing log:",
                         .memory = &Memory(),
                         .preview = &preview,
                         .pauseTicks = 14,
@@ -336,19 +339,6 @@ void TDetailModem::BuildFecLists()
         l->ItemIndex = -1;
         l->Enabled = false;
     }
-}
-
-std::string TDetailModem::CircuitIdField(const std::string& typed) const
-{
-    // The text as typed (no capitals), but never a frame or control character.
-    std::string text;
-    for (const char ch : typed) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c > 0x7E || c == '<' || c == '>') continue;
-        text += ch;
-    }
-    text.resize(24, ' ');
-    return text;
 }
 
 void TDetailModem::ConfigEntry()
@@ -542,20 +532,6 @@ Go TDetailModem::OnLogNUE(const std::string& r)
     NlogLines.Caption = "Number of unread stored events: " + Range(r, 2, 3);
     BtnChooseFilename.Visible = true;
     Label19.Caption = "Choose a data file name so that modem event data will not be lost once read from the modem";
-    return Go::Default();
-}
-
-Go TDetailModem::NoLogNUE(const std::string& r)
-{
-    NlogLines.Caption = Range(r, 2, 22);
-    return Go::Default();
-}
-
-void TDetailModem::LogCompleted() { Note(Label3, "Reading log completed", Colours::Blue); }
-
-Go TDetailModem::NoClear(const std::string& r)
-{
-    Note(Label3, "Clearing log:" + Range(r, 2, 22), Colours::Red);
     return Go::Default();
 }
 

@@ -46,19 +46,15 @@ protected:
     void ApplyRateLimits() override;
     void EnterDataRate(bool tx) override;
     void ShowInstructionMessages() override;
-    std::string CircuitIdField(const std::string& typed) const override;
     void EditAccepted() override;
     Go OnMGC(const std::string& r) override;
     Go NoMGC(const std::string& r) override;
     Go OnLogNUE(const std::string& r) override;
-    Go NoLogNUE(const std::string& r) override;
 
     std::string& EventFileName() override;
     void LogEntry() override;
     void LogSteps() override;
     void LogSaved() override {}
-    void LogCompleted() override;
-    Go NoClear(const std::string& r) override;
 
     void UtilityEnableRule() override;
 

@@ -186,7 +186,7 @@ protected:
     virtual void LogSteps();
     virtual void UtilityEnableRule();
     virtual void ShowInstructionMessages();
-    virtual std::string CircuitIdField(const std::string& typed) const;
+    std::string CircuitIdField(const std::string& typed) const;
     void FillPreview(const std::string& stored);
     std::string ItemAt(const char* mnemonic, const std::string& wire) const;
 
@@ -292,7 +292,7 @@ protected:
     // ---- Logs, utilities, memories, switchover ------------------------------------------------------
     void ChooseLogFile(bool statistics);
     virtual Go OnLogNUE(const std::string& r);
-    virtual Go NoLogNUE(const std::string& r);
+    Go NoLogNUE(const std::string& r);
     Go OnLogNUS(const std::string& r);
     Go NoLogNUS(const std::string& r);
     Go OnRNE(const std::string& r);
@@ -301,14 +301,14 @@ protected:
     Go AddLogRecords(const std::string& r, int width, std::string (*decode)(const std::string&));
     std::vector<std::string> AppendLines() const;
     virtual void LogSaved();
-    virtual void LogCompleted();
+    void LogCompleted();
     std::string MakeClear();
     bool BeforeCentre();
     bool BeforeSetDate();
     int LogRounds = 0;
     int FaultRefusals = 0; // "FLT?" refused in a row
     virtual Go OnClear(const std::string& r);
-    virtual Go NoClear(const std::string& r);
+    Go NoClear(const std::string& r);
     void LogCounted();
     void SelectLogNote();
     std::string LogKindWord() const { return StatsKind ? "Statistics" : "Events"; }

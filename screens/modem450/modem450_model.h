@@ -77,6 +77,10 @@ struct Model450 {
     // The Configuration view's button, in the view and elsewhere.
     const char* rereadCaption = "Re-Read Con&fig";
     const char* configureCaption = "Con&figure";
+    bool circuitIdCapitals = true; // a typed circuit ID is sent in capitals
+    // The Log view's notes: a download read whole, a log the unit would not clear.
+    const char* logCompleted = nullptr; // nullptr: "Reading Events Log completed" (or Statistics)
+    const char* logClearRefused = "Log: ";
 
     // ---- How it asks and pauses -----------------------------------------------------------------
     const ConfigMemoryTexts* memory = nullptr; // nullptr: the family's
