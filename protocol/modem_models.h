@@ -16,6 +16,7 @@ struct ModemModel {
     DetailKind kind;        // the detail screen
     std::span<const int> identityCodes; // the number the identity text starts with
     int configChangedAt;    // where the fault word marks a configuration changed at the unit
+    bool uplinkPowerControl = false; // reads its distant end's Eb/No and its power increase
 };
 
 std::span<const ModemModel> ModemModels();
