@@ -1,6 +1,7 @@
 // The fault, event and statistics decoders on whatever a unit's log or fault
 // word holds, for every modem model the Rx texts depend on.
 #include "fuzz/fuzz_support.h"
+#include "protocol/modem_models.h"
 #include "screens/common/modem_log.h"
 #include "support/support6.h"
 
@@ -9,8 +10,10 @@ using namespace kestro;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Input in(data, size);
-    static const int models[] = {0, 410, 450, 710, 5120};
-    SetCurrentModemModel(models[in.Byte() % 5]);
+    // Every model of the registry, and none (0) as before any modem screen opened.
+    const auto models = ModemModels();
+    const std::size_t pick = in.Byte() % (models.size() + 1);
+    SetCurrentModemModel(pick < models.size() ? models[pick].code : 0);
     const std::string code = in.Rest();
     UnitFaultText(code);
     TxFaultText(code);

@@ -12,9 +12,9 @@ constexpr int k5120Codes[] = {5120};
 constexpr int k710Codes[] = {710, 1710, 2710};
 
 constexpr ModemModel kModels[] = {
-    {710, "710", DetailKind::Modem710, k710Codes, 7},
+    {710, "710", DetailKind::Modem710, k710Codes, 7, true},
     {450, "450", DetailKind::Modem450, k450Codes, 6},
-    {451, "450T", DetailKind::Modem450, k450TCodes, 6},
+    {451, "450T", DetailKind::Modem450, k450TCodes, 6, true},
     {410, "410", DetailKind::Modem410, k410Codes, 5},
     {5120, "5120", DetailKind::Modem410, k5120Codes, 5},
 };
@@ -28,6 +28,13 @@ const ModemModel* ModemModelByIdentity(int identityCode)
     for (const auto& m : kModels)
         for (const int c : m.identityCodes)
             if (c == identityCode) return &m;
+    return nullptr;
+}
+
+const ModemModel* ModemModelByCode(int code)
+{
+    for (const auto& m : kModels)
+        if (m.code == code) return &m;
     return nullptr;
 }
 

@@ -16,11 +16,14 @@ struct ModemModel {
     DetailKind kind;        // the detail screen
     std::span<const int> identityCodes; // the number the identity text starts with
     int configChangedAt;    // where the fault word marks a configuration changed at the unit
+    bool uplinkPowerControl = false; // reads its distant end's Eb/No and its power increase
 };
 
 std::span<const ModemModel> ModemModels();
 // The model whose identity codes hold `identityCode`; nullptr: none.
 const ModemModel* ModemModelByIdentity(int identityCode);
+// The model with this code; nullptr: none.
+const ModemModel* ModemModelByCode(int code);
 // The first model of a kind (the kind's own), nullptr: not a modem's kind.
 const ModemModel* ModemModelOfKind(DetailKind kind);
 

@@ -1,5 +1,6 @@
 #include "sim/unit.h"
 
+#include "protocol/modem_models.h"
 #include "support/text.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace kestro::sim::detail {
 
@@ -145,7 +147,7 @@ constexpr PackedField k410Fields[] = {
     {"ESA", 63, 4, "0000", FieldKind::Number, "", 0, 9999, 0},
 };
 
-struct ModemModel {
+struct SimulatedModem {
     ModemKind kind;
     const PackedField* fields;
     std::size_t fieldCount;
@@ -158,16 +160,16 @@ struct ModemModel {
     const char* carrierOn;     // "TXO" values with the carrier on
 };
 
-const ModemModel k710{ModemKind::M710, k710Fields, std::size(k710Fields), "0710000000", "000000",
+const SimulatedModem k710{ModemKind::M710, k710Fields, std::size(k710Fields), "0710000000", "000000",
                       1, 2, 3, 4, 6, 30, 3, true, "12"};
-const ModemModel k450{ModemKind::M450, k450Fields, std::size(k450Fields), "0450110000", "00000",
+const SimulatedModem k450{ModemKind::M450, k450Fields, std::size(k450Fields), "0450110000", "00000",
                       1, 2, 3, 0, 5, 24, 2, true, "13"};
-const ModemModel k410{ModemKind::M410, k410Fields, std::size(k410Fields), "0410100000", "0000",
+const SimulatedModem k410{ModemKind::M410, k410Fields, std::size(k410Fields), "0410100000", "0000",
                       1, 2, 3, 0, 4, 24, 2, false, "1"};
-const ModemModel k5120{ModemKind::M5120, k410Fields, std::size(k410Fields), "5120100000", "0000",
+const SimulatedModem k5120{ModemKind::M5120, k410Fields, std::size(k410Fields), "5120100000", "0000",
                        1, 2, 3, 0, 4, 24, 2, false, "1"};
 
-const ModemModel& ModelOf(ModemKind kind)
+const SimulatedModem& ModelOf(ModemKind kind)
 {
     switch (kind) {
     case ModemKind::M710: return k710;
@@ -299,7 +301,7 @@ const PackedField* FindField(const Unit& u, const std::string& mnemonic)
     return nullptr;
 }
 
-std::string BuildConfig(const ModemModel& m)
+std::string BuildConfig(const SimulatedModem& m)
 {
     std::string body;
     for (std::size_t i = 0; i < m.fieldCount; ++i) {
@@ -815,17 +817,48 @@ struct ModelName {
     const char* identity; // overrides the kind's factory identity
 };
 
-constexpr ModelName kModels[] = {
-    {"710", Family::Modem, ModemKind::M710, nullptr},
-    {"450", Family::Modem, ModemKind::M450, nullptr},
-    {"450T", Family::Modem, ModemKind::M450, "2450110000"},
+// The modems are the registry's models (protocol/modem_models.h). Besides them:
+// the receive-only 450, an option of the 450, and the other families.
+constexpr ModelName kOthers[] = {
     {"450R", Family::Modem, ModemKind::M450, "0450120000"},
-    {"410", Family::Modem, ModemKind::M410, nullptr},
-    {"5120", Family::Modem, ModemKind::M5120, nullptr},
     {"ORNA", Family::Orna, ModemKind::M710, "ORNA C-BAND 10W TRX "},
     {"ZEL", Family::Zel, ModemKind::M710, "0ZEL-2000A KU-BAND TX"},
     {"switch", Family::Switch, ModemKind::M710, "0110100000"},
 };
+
+// The unit that answers as a registry model: the model's own, or else the unit
+// of another model of its kind (the 450T is a 450 unit whose identity says so).
+struct UnitOfModel {
+    int code;
+    ModemKind kind;
+};
+constexpr UnitOfModel kUnits[] = {
+    {710, ModemKind::M710}, {450, ModemKind::M450}, {410, ModemKind::M410}, {5120, ModemKind::M5120}};
+
+struct Registered {
+    ModemKind kind;
+    std::string identity; // the factory "EID?" text
+};
+
+std::optional<Registered> RegisteredModem(const std::string& name)
+{
+    for (const auto& m : kestro::ModemModels()) {
+        if (name != m.name || m.identityCodes.empty()) continue;
+        const UnitOfModel* unit = nullptr;
+        for (const auto& u : kUnits)
+            if (u.code == m.code) unit = &u;
+        for (const auto& u : kUnits) {
+            const kestro::ModemModel* of = kestro::ModemModelByCode(u.code);
+            if (!unit && of && of->kind == m.kind) unit = &u;
+        }
+        if (!unit) return std::nullopt;
+        // The model's first identity code, then the options its unit's factory fits.
+        char code[16];
+        std::snprintf(code, sizeof code, "%04d", m.identityCodes.front());
+        return Registered{unit->kind, code + std::string(ModelOf(unit->kind).identity).substr(4)};
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -846,15 +879,22 @@ bool Unit::CarrierOn() const
 std::string KnownModels()
 {
     std::string s;
-    for (const auto& m : kModels) s += std::string(s.empty() ? "" : ", ") + m.name;
+    for (const auto& m : kestro::ModemModels()) s += std::string(s.empty() ? "" : ", ") + m.name;
+    for (const auto& m : kOthers) s += std::string(", ") + m.name;
     return s;
 }
 
 bool MakeUnit(const std::string& model, int address, Unit& u)
 {
+    const auto registered = RegisteredModem(model);
+    ModelName modem{};
     const ModelName* found = nullptr;
-    for (const auto& m : kModels)
-        if (model == m.name) found = &m;
+    if (registered) {
+        modem = {model.c_str(), Family::Modem, registered->kind, registered->identity.c_str()};
+        found = &modem;
+    }
+    for (const auto& m : kOthers)
+        if (!found && model == m.name) found = &m;
     if (!found) return false;
     u = Unit{};
     u.address = address;

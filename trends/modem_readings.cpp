@@ -68,14 +68,12 @@ std::optional<SampledModel> ModemModelFor(const std::string& eid)
     const ModemModel* known = code ? ModemModelByIdentity(static_cast<int>(*code)) : nullptr;
     if (!known) return std::nullopt;
     switch (known->kind) {
-    case DetailKind::Modem710: return SampledModel{ModemFamily::M710, known->name, true};
+    case DetailKind::Modem710: return SampledModel{ModemFamily::M710, known->name, known->uplinkPowerControl};
     case DetailKind::Modem410: return SampledModel{ModemFamily::M410, known->name, false};
     default: {
-        // The 450T reads its distant end's Eb/No and its power increase; a receive-only
-        // unit says so in its options.
-        const bool t = known->code == 451;
+        // A receive-only unit says so in its options.
         const bool receiveOnly = At(eid, 7) == '2';
-        return SampledModel{ModemFamily::M450, receiveOnly ? "450R" : known->name, t};
+        return SampledModel{ModemFamily::M450, receiveOnly ? "450R" : known->name, known->uplinkPowerControl};
     }
     }
 }

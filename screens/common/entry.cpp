@@ -4,13 +4,13 @@
 
 namespace kestro {
 
-std::string CircuitIdEntry(const std::string& typed, std::size_t width)
+std::string CircuitIdEntry(const std::string& typed, std::size_t width, bool capitals)
 {
     std::string text;
     for (const char ch : typed) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c > 0x7E || c == '<' || c == '>') continue;
-        text += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        text += static_cast<char>(capitals && c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
     text.resize(width, ' ');
     return text;

@@ -9,7 +9,7 @@ namespace kestro {
 // A circuit identifier as the units store it: `width` characters, capitals.
 // Control characters, characters outside ASCII and the wire's frame characters
 // "<" ">" are dropped: they would break the command on the line.
-std::string CircuitIdEntry(const std::string& typed, std::size_t width);
+std::string CircuitIdEntry(const std::string& typed, std::size_t width, bool capitals = true);
 
 // A whole number moved onto low..high with the note that says so ("Note: have
 // corrected <what> value to lowest permitted value"). A high limit of 0 means

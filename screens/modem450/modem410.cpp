@@ -156,6 +156,8 @@ template <> struct ModelTables<TDetailModem> {
                         .bpskMaxRate = 256,
                         .maxRate = 512,
                         .trimsBpskRate = true,
+                        .readings = ModemFamily::M410,
+                        .faultAsks = 3,
                         .layout = Layout(),
                         .overlay = Overlay(),
                         .absent = absent,
@@ -165,6 +167,11 @@ template <> struct ModelTables<TDetailModem> {
                         .loopRestartStep = 5,
                         .utilFirstStep = 3,
                         .afterLogStep = 35,
+                        .rereadCaption = " Re-Read Modem Con&fig ",
+                        .configureCaption = "  Con&figure Modem",
+                        .circuitIdCapitals = false,
+                        .logCompleted = "Reading log completed",
+                        .logClearRefused = "Clearing log:",
                         .memory = &Memory(),
                         .preview = &preview,
                         .pauseTicks = 14,
@@ -268,7 +275,6 @@ void TDetailModem::OpenScreen()
     TDetail450T::OpenScreen();
     // No options, no receive-only handling, no uplink power control, no CIM.
     Variant = ModemVariant{};
-    fltRefusals_ = 0;
     Caption = "Detail of a QRV410 Modem";
     for (ui::Control* c : std::initializer_list<ui::Control*>{
              &BtnSwopAUPCunit, &AUPCbox, &NrLogStats, &Cap("LblNrLogStats"), &AGC, &Cap("LblAGC"), &Temperature,
@@ -288,12 +294,6 @@ void TDetailModem::ClearStatus()
         f->Color = Colours::Default;
         f->FontColor = Colours::Black;
     }
-}
-
-void TDetailModem::ModeChanged(const std::string& mode)
-{
-    TDetail450T::ModeChanged(mode);
-    BtnConfig.Caption = Contains(mode, "CONFIG") ? " Re-Read Modem Con&fig " : "  Con&figure Modem";
 }
 
 // ---- Status -----------------------------------------------------------------------------------------------
@@ -328,82 +328,6 @@ Go TDetailModem::NoEID(const std::string& r)
     return Go::Default();
 }
 
-Go TDetailModem::OnSWR(const std::string& r)
-{
-    White(SwareRev, IsAnswer(r) ? Range(r, 2, 5) : Range(r, 2, 9));
-    int errorPos = 0;
-    const double v = TextToReal(Range(r, 2, 5), errorPos);
-    SoftwareRevision = errorPos == 0 ? v : 0;
-    return Go::Default();
-}
-
-Go TDetailModem::OnFLT(const std::string& r)
-{
-    fltRefusals_ = 0;
-    // Unit, Tx, Rx, configuration changed.
-    ShowFaults(Range(r, 2, 5), 4);
-    return Go::Default();
-}
-
-Go TDetailModem::NoFLT(const std::string& r)
-{
-    TDetail450T::NoFLT(r);
-    // Asked again, but not for ever: after three refusals the loop goes on.
-    if (++fltRefusals_ < 3) return Go::To(5);
-    fltRefusals_ = 0;
-    return Go::To(7);
-}
-
-Go TDetailModem::OnEBN(const std::string& r)
-{
-    White(EbNo, DecodeEbNo(ModemFamily::M410, r).text);
-    return Go::Default();
-}
-
-Go TDetailModem::NoEBN(const std::string& r)
-{
-    White(EbNo, Range(r, 2, 22));
-    return Go::Default();
-}
-
-Go TDetailModem::OnBFS(const std::string& r)
-{
-    White(BufferFill, DecodeBufferFill(ModemFamily::M410, r).text);
-    return Go::Default();
-}
-
-Go TDetailModem::OnRED(const std::string& r)
-{
-    const Decoded d = DecodeOnline(ModemFamily::M410, r);
-    OnLine = d.status == SampleStatus::Ok && d.value == 1.0;
-    White(Redundancy, d.text);
-    RedAfter();
-    return Go::Default();
-}
-
-Go TDetailModem::NoRED(const std::string& r)
-{
-    White(Redundancy, Range(r, 2, 22));
-    OnLine = false;
-    RedAfter();
-    return Go::Default();
-}
-
-Go TDetailModem::OnTXO(const std::string& r)
-{
-    // The 410 has no carrier under RTI control.
-    const Decoded d = DecodeCarrier(ModemFamily::M410, r);
-    TXO.Caption = d.text;
-    TXO.Color = d.colour;
-    return Go::Default();
-}
-
-Go TDetailModem::NoTXO(const std::string& r)
-{
-    White(TXO, Range(r, 2, 24));
-    return Go::Default();
-}
-
 // ---- Configuration ----------------------------------------------------------------------------------------
 
 void TDetailModem::BuildFecLists()
@@ -415,19 +339,6 @@ void TDetailModem::BuildFecLists()
         l->ItemIndex = -1;
         l->Enabled = false;
     }
-}
-
-std::string TDetailModem::CircuitIdField(const std::string& typed) const
-{
-    // The text as typed (no capitals), but never a frame or control character.
-    std::string text;
-    for (const char ch : typed) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c > 0x7E || c == '<' || c == '>') continue;
-        text += ch;
-    }
-    text.resize(24, ' ');
-    return text;
 }
 
 void TDetailModem::ConfigEntry()
@@ -623,20 +534,6 @@ Go TDetailModem::OnLogNUE(const std::string& r)
     NlogLines.Caption = "Number of unread stored events: " + Range(r, 2, 3);
     BtnChooseFilename.Visible = true;
     Label19.Caption = "Choose a data file name so that modem event data will not be lost once read from the modem";
-    return Go::Default();
-}
-
-Go TDetailModem::NoLogNUE(const std::string& r)
-{
-    NlogLines.Caption = Range(r, 2, 22);
-    return Go::Default();
-}
-
-void TDetailModem::LogCompleted() { Note(Label3, "Reading log completed", Colours::Blue); }
-
-Go TDetailModem::NoClear(const std::string& r)
-{
-    Note(Label3, "Clearing log:" + Range(r, 2, 22), Colours::Red);
     return Go::Default();
 }
 

@@ -2,17 +2,18 @@
 // The detail screen of the 410 modem and of the DUV-5120, which answers to the
 // same commands. What the two models are is their description (modem410.cpp):
 // the 66-character layout, the overlay on the family's rows and the rows they
-// lack, their own first read ("EID?"), status loop and Utilities cycle, memory
-// and preview texts, confirmation at once and an 11-tick pause. The overrides
-// below are what no description says:
+// lack, their own first read ("EID?"), status loop and Utilities cycle, how
+// their status answers read, "FLT?" asked three times, their captions, Log
+// notes and circuit ID case, memory and preview texts, confirmation at once and
+// an 11-tick pause. The overrides below are what no description says:
 //
 // - the identity read by the screen itself: model, IF band, no offset QPSK, and
 //   the caption;
-// - the status displays, and "FLT?" asked again after a refusal;
 // - no FEC type setting, its own lock rule, the modulation and buffer rules;
 // - a configuration read of "CID?" and "MGC?" only, read again after a change
 //   the unit may have adjusted;
-// - the events log only, through a chosen file.
+// - the events log only, through a chosen file;
+// - the Utilities view's enable rule.
 #include "screens/modem450/modem450.h"
 
 namespace kestro {
@@ -35,20 +36,9 @@ public:
 
 protected:
     void OpenScreen() override;
-    void ModeChanged(const std::string& mode) override;
 
     Go OnEID(const std::string& r) override;
     Go NoEID(const std::string& r) override;
-    Go OnSWR(const std::string& r) override;
-    Go OnFLT(const std::string& r) override;
-    Go NoFLT(const std::string& r) override;
-    Go OnEBN(const std::string& r) override;
-    Go NoEBN(const std::string& r) override;
-    Go OnBFS(const std::string& r) override;
-    Go OnRED(const std::string& r) override;
-    Go NoRED(const std::string& r) override;
-    Go OnTXO(const std::string& r) override;
-    Go NoTXO(const std::string& r) override;
 
     void BuildFecLists() override;
     void ConfigEntry() override;
@@ -57,19 +47,15 @@ protected:
     void ApplyRateLimits() override;
     void EnterDataRate(bool tx) override;
     void ShowInstructionMessages() override;
-    std::string CircuitIdField(const std::string& typed) const override;
     void EditAccepted() override;
     Go OnMGC(const std::string& r) override;
     Go NoMGC(const std::string& r) override;
     Go OnLogNUE(const std::string& r) override;
-    Go NoLogNUE(const std::string& r) override;
 
     std::string& EventFileName() override;
     void LogEntry() override;
     void LogSteps() override;
     void LogSaved() override {}
-    void LogCompleted() override;
-    Go NoClear(const std::string& r) override;
 
     void UtilityEnableRule() override;
 
@@ -79,7 +65,6 @@ private:
     // The modulation and buffer rules and the data-rate limits; `trim` also moves
     // a rate outside them onto the limit.
     void RateRules(bool trim);
-    int fltRefusals_ = 0;
     std::string modelName_;
 };
 

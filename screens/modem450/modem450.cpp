@@ -241,6 +241,7 @@ void TDetail450T::OpenScreen()
 
     Remote = true;
     OnLine = StatsLog = Framing = NoComms = FaultMarker = false;
+    FaultRefusals = 0;
     ConfigRead = false;
     Step = 0;
     ConfirmText.clear();

@@ -189,7 +189,7 @@ protected:
     virtual void LogSteps();
     virtual void UtilityEnableRule();
     virtual void ShowInstructionMessages();
-    virtual std::string CircuitIdField(const std::string& typed) const;
+    std::string CircuitIdField(const std::string& typed) const;
     void FillPreview(const std::string& stored);
     std::string ItemAt(const char* mnemonic, const std::string& wire) const;
 
@@ -197,7 +197,7 @@ protected:
     Go OnLRS(const std::string& r);
     Go NoLRS(const std::string& r);
     Go OnCID(const std::string& r);
-    virtual Go OnSWR(const std::string& r);
+    Go OnSWR(const std::string& r);
     Go OnESN(const std::string& r);
     Go OnSNO(const std::string& r);
     virtual Go OnEID(const std::string& r);
@@ -206,22 +206,22 @@ protected:
     Go NoNUE(const std::string& r);
     Go OnNUS(const std::string& r);
     Go NoNUS(const std::string& r);
-    virtual Go OnFLT(const std::string& r);
-    virtual Go NoFLT(const std::string& r);
-    virtual Go OnEBN(const std::string& r);
-    virtual Go NoEBN(const std::string& r);
+    Go OnFLT(const std::string& r);
+    Go NoFLT(const std::string& r);
+    Go OnEBN(const std::string& r);
+    Go NoEBN(const std::string& r);
     Go OnRFO(const std::string& r);
     Go NoRFO(const std::string& r);
     Go OnBER(const std::string& r);
     Go NoBER(const std::string& r);
-    virtual Go OnBFS(const std::string& r);
+    Go OnBFS(const std::string& r);
     Go NoBFS(const std::string& r);
-    virtual Go OnRED(const std::string& r);
-    virtual Go NoRED(const std::string& r);
+    Go OnRED(const std::string& r);
+    Go NoRED(const std::string& r);
     Go OnAGC(const std::string& r);
     Go NoAGC(const std::string& r);
-    virtual Go OnTXO(const std::string& r);
-    virtual Go NoTXO(const std::string& r);
+    Go OnTXO(const std::string& r);
+    Go NoTXO(const std::string& r);
     Go OnREB(const std::string& r);
     Go NoREB(const std::string& r);
     Go OnPLI(const std::string& r);
@@ -295,7 +295,7 @@ protected:
     // ---- Logs, utilities, memories, switchover ------------------------------------------------------
     void ChooseLogFile(bool statistics);
     virtual Go OnLogNUE(const std::string& r);
-    virtual Go NoLogNUE(const std::string& r);
+    Go NoLogNUE(const std::string& r);
     Go OnLogNUS(const std::string& r);
     Go NoLogNUS(const std::string& r);
     Go OnRNE(const std::string& r);
@@ -304,13 +304,14 @@ protected:
     Go AddLogRecords(const std::string& r, int width, std::string (*decode)(const std::string&));
     std::vector<std::string> AppendLines() const;
     virtual void LogSaved();
-    virtual void LogCompleted();
+    void LogCompleted();
     std::string MakeClear();
     bool BeforeCentre();
     bool BeforeSetDate();
     int LogRounds = 0;
+    int FaultRefusals = 0; // "FLT?" refused in a row
     virtual Go OnClear(const std::string& r);
-    virtual Go NoClear(const std::string& r);
+    Go NoClear(const std::string& r);
     void LogCounted();
     void SelectLogNote();
     std::string LogKindWord() const { return StatsKind ? "Statistics" : "Events"; }

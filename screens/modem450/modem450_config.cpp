@@ -257,7 +257,10 @@ Entry TDetail450T::PowerEntry(const Row& row, const std::string& typed) const
     return NegativeLevelEntry(typed, row.min, row.max, row.error);
 }
 
-std::string TDetail450T::CircuitIdField(const std::string& typed) const { return CircuitIdEntry(typed, 24); }
+std::string TDetail450T::CircuitIdField(const std::string& typed) const
+{
+    return CircuitIdEntry(typed, 24, Model->circuitIdCapitals);
+}
 
 Entry TDetail450T::CircuitIdEntryOf(const Row&, const std::string& typed) const
 {

@@ -15,6 +15,7 @@
 #include "screens/common/config_memory.h"
 #include "screens/common/params.h"
 #include "screens/modem450/modem450_tables.h"
+#include "trends/modem_readings.h"
 
 namespace kestro {
 
@@ -58,6 +59,8 @@ struct Model450 {
     int rateCommandWidth = 8;        // characters of a data rate in its command
     double bpskMaxRate = 1024, maxRate = 2048; // kbps
     bool trimsBpskRate = false;      // a rate above the BPSK limit is shown as the limit
+    ModemFamily readings = ModemFamily::M450; // how its status answers read (Eb/No, buffer, on line, carrier)
+    int faultAsks = 1;               // "FLT?" asked this many times in a row before the loop goes on
 
     // ---- Settings -------------------------------------------------------------------------------
     std::span<const FieldPlace> layout;      // where each setting stands in "MGC?"
@@ -71,6 +74,13 @@ struct Model450 {
     int loopRestartStep = 1; // where the status loop starts again after a time-out
     int utilFirstStep = 1;   // where the Utilities cycle starts
     int afterLogStep = 1;    // where the Logs machine goes after a download
+    // The Configuration view's button, in the view and elsewhere.
+    const char* rereadCaption = "Re-Read Con&fig";
+    const char* configureCaption = "Con&figure";
+    bool circuitIdCapitals = true; // a typed circuit ID is sent in capitals
+    // The Log view's notes: a download read whole, a log the unit would not clear.
+    const char* logCompleted = nullptr; // nullptr: "Reading Events Log completed" (or Statistics)
+    const char* logClearRefused = "Log: ";
 
     // ---- How it asks and pauses -----------------------------------------------------------------
     const ConfigMemoryTexts* memory = nullptr; // nullptr: the family's

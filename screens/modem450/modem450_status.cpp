@@ -1,6 +1,7 @@
 // The 450 screen's Status view: the first read and the status loop.
 #include "screens/modem450/modem450.h"
 #include "screens/modem450/modem450_internal.h"
+#include "protocol/modem_models.h"
 #include "support/support6.h"
 #include "trends/modem_readings.h"
 
@@ -14,6 +15,7 @@ void Show(ui::Panel& field, const Shown& s)
     field.Color = s.colour;
 }
 void ShowWhite(ui::Panel& field, const std::string& text) { Show(field, {text, Colours::White}); }
+Shown AsShown(const Decoded& d) { return {d.text, d.colour}; }
 } // namespace
 
 std::span<const CommandStep<S>> Modem450Tables::FirstRead450()
@@ -193,8 +195,12 @@ Go TDetail450T::NoNUS(const std::string&)
 
 Go TDetail450T::OnFLT(const std::string& r)
 {
-    // Unit, Tx, Rx, spare, configuration changed.
-    ShowFaults(Range(r, 2, 6), 5);
+    FaultRefusals = 0;
+    // Unit, Tx, Rx, (spare,) configuration changed: the word ends where the
+    // registry marks the change.
+    const ModemModel* known = ModemModelByCode(Model->code);
+    const int changedAt = known ? known->configChangedAt : 6;
+    ShowFaults(Range(r, 2, changedAt), changedAt - 1);
     return Go::Default();
 }
 
@@ -223,12 +229,15 @@ Go TDetail450T::NoFLT(const std::string& r)
     Show(UnitFault, {Range(r, 2, 22), Colours::Yellow});
     Show(TXfault, {"", Colours::Gray});
     Show(RXfault, {"", Colours::Gray});
+    // A model that is asked again after a refusal is, but not for ever.
+    if (++FaultRefusals < Model->faultAsks) return Go::To(Step - 1);
+    FaultRefusals = 0;
     return Go::Default();
 }
 
 Go TDetail450T::OnEBN(const std::string& r)
 {
-    Show(EbNo, EbNoShown(r));
+    Show(EbNo, AsShown(DecodeEbNo(Model->readings, r)));
     return Go::Default();
 }
 
@@ -264,7 +273,7 @@ Go TDetail450T::NoBER(const std::string& r)
 
 Go TDetail450T::OnBFS(const std::string& r)
 {
-    Show(BufferFill, BufferFillShown(r));
+    Show(BufferFill, AsShown(DecodeBufferFill(Model->readings, r)));
     return Go::Default();
 }
 
@@ -284,16 +293,18 @@ void TDetail450T::RedAfter()
 
 Go TDetail450T::OnRED(const std::string& r)
 {
-    const Decoded d = DecodeOnline(ModemFamily::M450, r);
+    const Decoded d = DecodeOnline(Model->readings, r);
     OnLine = d.status == SampleStatus::Ok && d.value == 1.0;
-    Show(Redundancy, {d.text, d.colour});
+    Show(Redundancy, AsShown(d));
     RedAfter();
     return Go::Default();
 }
 
 Go TDetail450T::NoRED(const std::string& r)
 {
-    Show(Redundancy, {Range(r, 2, 22), Colours::Yellow});
+    Show(Redundancy, AsShown(DecodeOnline(Model->readings, r)));
+    // A unit that does not say it is on line is not taken to be.
+    OnLine = false;
     RedAfter();
     return Go::Default();
 }
@@ -312,19 +323,20 @@ Go TDetail450T::NoAGC(const std::string& r)
 
 Go TDetail450T::OnTXO(const std::string& r)
 {
-    Show(TXO, CarrierShown(r));
+    Show(TXO, AsShown(DecodeCarrier(Model->readings, r)));
     return AfterTXO(r);
 }
 
 Go TDetail450T::NoTXO(const std::string& r)
 {
-    ShowWhite(TXO, Range(r, 2, 32));
+    ShowWhite(TXO, DecodeCarrier(Model->readings, r).text);
     return AfterTXO(r);
 }
 
 Go TDetail450T::AfterTXO(const std::string&)
 {
-    return Model->uplinkPowerControl ? Go::To(23) : Go::To(1);
+    // The uplink power control is read after the carrier; else the model's loop goes on as its row says.
+    return Model->uplinkPowerControl ? Go::To(23) : Go::Default();
 }
 
 Go TDetail450T::OnREB(const std::string& r)
@@ -359,7 +371,7 @@ void TDetail450T::ModeChanged(const std::string& mode)
 {
     KeyPressedBox.Visible = false;
     LoadPreviewBox.Visible = false;
-    BtnConfig.Caption = Contains(mode, "CONFIG") ? "Re-Read Con&fig" : "Con&figure";
+    BtnConfig.Caption = Contains(mode, "CONFIG") ? Model->rereadCaption : Model->configureCaption;
 }
 
 } // namespace kestro

@@ -210,11 +210,8 @@ namespace {
 Shown AsShown(const Decoded& d) { return {d.text, d.colour}; }
 } // namespace
 
-Shown EbNoShown(const std::string& r) { return AsShown(DecodeEbNo(ModemFamily::M450, r)); }
 Shown FreqOffsetShown(const std::string& r) { return AsShown(DecodeFreqOffset(r)); }
 Shown BerShown(const std::string& r) { return AsShown(DecodeBer(r)); }
-Shown BufferFillShown(const std::string& r) { return AsShown(DecodeBufferFill(ModemFamily::M450, r)); }
-Shown CarrierShown(const std::string& r) { return AsShown(DecodeCarrier(ModemFamily::M450, r)); }
 Shown RemoteEbNoShown(const std::string& r) { return AsShown(DecodeRemoteEbNo(r)); }
 Shown PowerIncreaseShown(const std::string& r) { return AsShown(DecodePowerIncrease(r)); }
 

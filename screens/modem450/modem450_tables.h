@@ -105,16 +105,14 @@ std::string LimitText(double value);
 std::string WholeText(double value);
 
 // The status loop's displays, each from one reply: the text shown and the
-// colour it is shown on.
+// colour it is shown on. The readings that differ by model are decoded by the
+// model's family where they are shown.
 struct Shown {
     std::string text;
     Colour colour = Colours::White;
 };
-Shown EbNoShown(const std::string& reply);
 Shown FreqOffsetShown(const std::string& reply);
 Shown BerShown(const std::string& reply);
-Shown BufferFillShown(const std::string& reply);
-Shown CarrierShown(const std::string& reply);
 Shown RemoteEbNoShown(const std::string& reply);
 Shown PowerIncreaseShown(const std::string& reply);
 

@@ -189,7 +189,10 @@ void TDetail450T::LogSaved()
     }
 }
 
-void TDetail450T::LogCompleted() { Note(Label3, "Reading " + LogKindWord() + " Log completed", Colours::Blue); }
+void TDetail450T::LogCompleted()
+{
+    Note(Label3, Model->logCompleted ? Model->logCompleted : "Reading " + LogKindWord() + " Log completed", Colours::Blue);
+}
 
 std::string TDetail450T::MakeClear() { return StatsKind ? "CAS=" : "CAE="; }
 
@@ -201,7 +204,7 @@ Go TDetail450T::OnClear(const std::string&)
 
 Go TDetail450T::NoClear(const std::string& r)
 {
-    Note(Label3, "Log: " + Range(r, 2, 22), Colours::Red);
+    Note(Label3, Model->logClearRefused + Range(r, 2, 22), Colours::Red);
     return Go::Default();
 }
 

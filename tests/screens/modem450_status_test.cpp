@@ -172,6 +172,23 @@ TEST_F(Modem450, EachStatusReplyShowsInItsField)
     }
 }
 
+// Switchover, a memory load and configuration edits need the on-line unit: a
+// unit that answered "On line" and then refuses "RED?" is no longer taken to be.
+TEST_F(Modem450, AUnitThatStopsSayingItIsOnLineIsNoLongerTakenToBe)
+{
+    link.answers["RED?"] = "=1";
+    OpenAndLoop();
+    ASSERT_TRUE(RunUntil([&] { return link.Count("RED?") > 0; }));
+    Tick(4);
+    ASSERT_TRUE(screen->OnLine);
+    link.answers["RED?"] = "*";
+    const auto asked = link.Count("RED?");
+    ASSERT_TRUE(RunUntil([&] { return link.Count("RED?") > asked; }));
+    Tick(4);
+    EXPECT_FALSE(screen->OnLine);
+    EXPECT_EQ(screen->Redundancy.Caption, "Not permitted");
+}
+
 TEST_F(Modem450, SoftwareRevisionDecidesTheCarrierListAndTheSeventhFecEntry)
 {
     struct Case {

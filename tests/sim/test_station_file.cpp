@@ -1,10 +1,12 @@
 // Station files: what a bad one is told, and the demo station matching the demo
 // set-up file that the program loads.
+#include "protocol/modem_models.h"
 #include "sim/station.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -55,6 +57,22 @@ const BadFile kBadFiles[] = {
                    {"address": "0003", "model": "710"}],
          "links": [{"local": {"modems": ["0001", "0002", "0003"]}}]})", "at most two"},
 };
+
+// The simulator offers every modem model the program knows, by its name, and
+// each unit introduces itself as that model: its "EID?" answer starts with one
+// of the model's identity codes.
+TEST(StationFile, EveryKnownModemModelIsSimulatedAsItself)
+{
+    for (const ModemModel& m : ModemModels()) {
+        std::string error;
+        const auto station = sim::Station::FromJson(
+            R"({"units": [{"address": "0001", "model": ")" + std::string(m.name) + R"("}]})", &error);
+        ASSERT_TRUE(station) << m.name << ": " << error;
+        const std::string eid = station->Peek("0001", {"EID?"}).at(0);
+        EXPECT_EQ(ModemModelByIdentity(std::atoi(eid.substr(0, 4).c_str())), &m)
+            << m.name << " answers \"" << eid << "\"";
+    }
+}
 
 TEST(StationFile, BadFilesAreRefusedWithAReason)
 {
