@@ -68,6 +68,9 @@ struct UnitSite {
     // Every reply a read step has read, with its mnemonic: what an open status
     // view reads is sampled too. Empty when nobody samples.
     std::function<void(const std::string& mnemonic, const std::string& reply)> replyRead;
+    // Opens the Trends window on this unit, over the screen. Empty where nothing is
+    // kept over time for the unit: the screen then has no "Trend" button.
+    std::function<void()> showTrend;
 };
 
 // Step numbers every step screen shares.
@@ -133,6 +136,8 @@ public:
 
     // ---- The frame ----------------------------------------------------------------
     ui::Button BtnStatus, BtnConfig, BtnCloseDetail, BtnHelp, BtnCaptureFile;
+    // The unit's readings over time, beside the status view (only where the site offers it).
+    ui::Button BtnTrend;
     ui::Label Label18;      // capture state
     ui::Label Instruction;  // blue instruction line
     ui::Label Label54;      // note line (time-outs in red, entry notes)
@@ -266,6 +271,7 @@ public:
     void BtnCloseDetailClick();
     void BtnHelpClick();
     void BtnCaptureFileClick();
+    void BtnTrendClick();
     void FormClose(); // the window closes: timers off, result OK
 
     const std::string& Address() const { return address_; }

@@ -153,6 +153,35 @@ TEST_F(IdentificationTest, ATransceiverIsAskedWhatItIs)
     EXPECT_EQ(top->Poll.State, PollState::OneLink);
 }
 
+TEST_F(IdentificationTest, AScreenOfAUnitWithReadingsKeptOffersItsTrend)
+{
+    std::vector<std::string> trends;
+    top->ShowTrendFor = [&trends](const std::string& address) { trends.push_back(address); };
+    units["0007"]["SFS"] = "=0";
+    units["0007"]["ONL"] = "=0";
+    units["0007"]["RET"] = "= ZEL Ku";
+    top->Table[1].Trans2Addr = "0007";
+    top->RecomputeSystemActive();
+    struct Case {
+        Unit unit;
+        const char* address;
+        bool offered;
+    } cases[] = {{Unit::Modem1, "0001", true}, {Unit::Trans1, "0003", true}, {Unit::Trans2, "0007", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        opened.clear();
+        DoubleClick(false, c.unit);
+        ASSERT_EQ(opened.size(), 1u);
+        ASSERT_EQ(static_cast<bool>(opened[0].showTrend), c.offered) << "the ZEL keeps no readings";
+        if (c.offered) {
+            opened[0].showTrend();
+            EXPECT_EQ(trends.back(), c.address);
+        }
+        dialogs.CloseModal(ui::ModalResult::Cancel);
+        Tick(3);
+    }
+}
+
 TEST_F(IdentificationTest, AModelWithoutAScreenInThisVersionSaysSo)
 {
     top->MakeDetailScreen = [](const DetailRequest&) { return std::unique_ptr<ui::Screen>(); };
