@@ -232,8 +232,9 @@ std::vector<ui::Place> TTrendsWindow::Layout() const
         {"LblTo", "BoxSpan", 0, 2}, {"EdtTo", "BoxSpan", 0, 3},
         {"BtnShowSpan", "BoxSpan", 1, 1}, {"ChkUtc", "BoxSpan", 1, 3},
     };
-    // The readings in two columns, as the vocabulary lists them.
-    const int rows = static_cast<int>((kChosenReadings.size() + 1) / 2);
+    // The readings in three columns, as the vocabulary lists them.
+    constexpr int kColumns = 3;
+    const int rows = static_cast<int>((kChosenReadings.size() + kColumns - 1) / kColumns);
     for (std::size_t i = 0; i < kChosenReadings.size(); ++i)
         p.push_back({kChosenReadings[i].control, "BoxReadings", static_cast<int>(i) % rows, static_cast<int>(i) / rows});
     return p;

@@ -77,11 +77,11 @@ std::optional<Sampler::Command> Sampler::Next(const DeviceTable& table, int reco
 
     long long earliestDue = nowMs;
     for (const auto& [key, m] : units_)
-        if (!m.sweeping && !m.keepsNothing) earliestDue = std::min(earliestDue, m.dueMs);
+        if (!m.sweeping) earliestDue = std::min(earliestDue, m.dueMs);
     for (Unit u : AllUnits) {
         const Key key{record, static_cast<int>(u)};
         auto it = units_.find(key);
-        if (it == units_.end() || it->second.keepsNothing) continue;
+        if (it == units_.end()) continue;
         Swept& m = it->second;
         if (!m.sweeping) {
             // A new sweep only when due, in its turn, and when the line time spent
@@ -129,12 +129,9 @@ void Sampler::Answer(const std::string& reply, long long nowMs, UtcSeconds utc)
     const bool timedOut = At(reply, 1) == 'T';
     if (!m.model) {
         m.model = ModelFor(static_cast<Unit>(awaitedKey_.second), reply);
-        // Silent or refused: tried again next interval. A unit that said what it is and
-        // keeps nothing Kestro samples is not asked again.
-        if (!m.model) {
-            m.keepsNothing = At(reply, 1) == '=';
-            Finish(m, nowMs);
-        }
+        // Not identified (silent, refused, or nothing Kestro samples, such as a ZEL):
+        // tried again next interval, as the unit at the address may be changed.
+        if (!m.model) Finish(m, nowMs);
         return;
     }
     const auto queries = QualityQueries(*m.model);
@@ -175,7 +172,6 @@ long long Sampler::IntervalReachedMs(long long nowMs) const
 {
     long long worst = 0;
     for (const auto& [key, m] : units_) {
-        if (m.keepsNothing) continue; // never due again
         worst = std::max(worst, m.lastGapMs);
         if (!m.sweeping && m.lastStartMs >= 0 && nowMs > m.dueMs) worst = std::max(worst, nowMs - m.lastStartMs);
     }

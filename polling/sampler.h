@@ -4,8 +4,8 @@
 // cycle. The cycle asks it, between two ends and with the line free, for a command
 // to one of the units of the end it has just polled; the sampler answers with the
 // next query of that unit's sweep (its identity first, once) or with nothing, and
-// hears the reply. A unit whose identity says it keeps no readings (a ZEL) is not
-// asked again until the station's set-up changes its address.
+// hears the reply. A unit whose identity Kestro keeps no readings of (a ZEL) is
+// asked again the next interval, as any unit not identified is.
 //
 // The units' sweeps are spread over the interval: the i-th of N configured units
 // is first due i/N of an interval after sampling began. A sweep reads the model's
@@ -82,7 +82,6 @@ private:
     struct Swept {
         std::string address;
         std::optional<SampledModel> model;
-        bool keepsNothing = false; // it answered its identity with none Kestro samples
         long long dueMs = 0;
         long long lastStartMs = -1, lastGapMs = 0;
         bool sweeping = false;

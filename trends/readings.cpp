@@ -22,11 +22,12 @@ constexpr ReadingInfo kReadings[] = {
     {Reading::CarrierOn, "carrier_on", "", "Tx Carrier", false, ValueKind::OnOff, "modem"},
     {Reading::Online, "online", "", "On line", false, ValueKind::OnOff, "modem"},
     {Reading::EbNoAlarm, "ebno_alarm_db", "dB", "Eb/No Alarm", false, ValueKind::Number, "modem"},
+    // Captioned as the ORNA's status view captions them.
     {Reading::RfPower, "rf_power_db", "dB", "RF output power", false, ValueKind::Number, "transceiver"},
-    {Reading::UpTemperature, "up_converter_temperature_c", "\u00b0C", "Up-converter temperature", false,
-     ValueKind::Number, "transceiver"},
-    {Reading::DownTemperature, "down_converter_temperature_c", "\u00b0C", "Down-converter temperature", false,
-     ValueKind::Number, "transceiver"},
+    {Reading::UpTemperature, "up_converter_temperature_c", "\u00b0C", "Up Conv temp", false, ValueKind::Number,
+     "transceiver"},
+    {Reading::DownTemperature, "down_converter_temperature_c", "\u00b0C", "Down Conv temp", false, ValueKind::Number,
+     "transceiver"},
     {Reading::LnaCurrent, "lna_current_ma", "mA", "LNA current", false, ValueKind::Number, "transceiver"},
 };
 

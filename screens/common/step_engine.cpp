@@ -827,6 +827,11 @@ std::vector<ui::Place> StepScreen::FrameLayout(int row) const
     return p;
 }
 
+std::string StepScreen::OnlyWithView(const std::string& control) const
+{
+    return control == BtnTrend.Name && views_[0].box ? views_[0].box->Name : std::string();
+}
+
 // ---- The unit clock's steps ------------------------------------------------------------------------
 
 Go StepScreen::ClockOnDAY(const std::string& r) { return clock_->OnDay(r); }

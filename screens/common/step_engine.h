@@ -345,6 +345,7 @@ protected:
     // The button row and the lines above it, placed from `row` of the form's grid;
     // they take FrameColumns() columns, which the view boxes above should span.
     std::vector<ui::Place> FrameLayout(int row) const;
+    std::string OnlyWithView(const std::string& control) const override;
     // The view boxes, one above the other in row 0 across the frame's columns: the
     // views keep their natural size at the top, except a log view, whose memo grows.
     std::vector<ui::Place> ViewLayout() const;

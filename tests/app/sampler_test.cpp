@@ -276,7 +276,7 @@ std::string OrnaTelemetryAnswer(const std::string& power)
     return r + power + "041.0";
 }
 
-TEST(Sampler, AnOrnasTelemetryIsOneCommandASweepAndAZelIsNotAskedAgain)
+TEST(Sampler, AnOrnasTelemetryIsOneCommandASweepAndAZelOnlySaysWhatItIs)
 {
     DeviceTable table;
     table[1].Trans1Addr = "0011"; // an ORNA
@@ -302,8 +302,10 @@ TEST(Sampler, AnOrnasTelemetryIsOneCommandASweepAndAZelIsNotAskedAgain)
     }
     ASSERT_GE(wire.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(wire.begin(), wire.begin() + 2), (std::vector<std::string>{"0011/RET?", "0011/CMS?"}));
-    EXPECT_EQ(std::count(wire.begin(), wire.end(), "0012/RET?"), 1) << "a ZEL said what it is once";
-    EXPECT_EQ(std::count(wire.begin(), wire.end(), "0011/CMS?"), static_cast<long>(wire.size()) - 2)
+    const long zel = std::count(wire.begin(), wire.end(), "0012/RET?");
+    EXPECT_GE(zel, 9) << "a ZEL keeps nothing: asked what it is once an interval";
+    EXPECT_LE(zel, 11);
+    EXPECT_EQ(std::count(wire.begin(), wire.end(), "0011/CMS?"), static_cast<long>(wire.size()) - 1 - zel)
         << "nothing else is asked: one answer carries every reading";
     ASSERT_GE(sweeps.size(), 5u);
     struct Want {
@@ -331,7 +333,6 @@ TEST(Sampler, AnOrnasTelemetryIsOneCommandASweepAndAZelIsNotAskedAgain)
     EXPECT_DOUBLE_EQ(*lastPower.value, 10.0) << "kept at the bound";
     EXPECT_EQ(sampler.Latest(1, Unit::Trans1).size(), 4u);
     EXPECT_TRUE(sampler.Latest(1, Unit::Trans2).empty());
-    EXPECT_LE(sampler.IntervalReachedMs(now), 61000) << "the ZEL, never due again, is never overdue";
 }
 
 // ---- In the summary cycle --------------------------------------------------------------------

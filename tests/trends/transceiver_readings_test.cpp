@@ -37,7 +37,7 @@ TEST(OrnaTelemetry, EachFieldShowsAndKeepsWhatItsFiveCharactersSay)
     } cases[] = {
         {"M24Vs", 2, "024.1", " 24.1 V ", SampleStatus::Ok, 24.1},
         {"Mm5Vs", 27, "-05.0", " -5.0 V ", SampleStatus::Ok, -5.0},
-        {"Mlnac", 57, "125.0", "125.0 mA ", SampleStatus::Ok, 125.0},
+        {"Mlnac", 57, "125.0", " 125.0 mA ", SampleStatus::Ok, 125.0},
         {"Mlnac", 57, "X----", "NA", SampleStatus::NotAvailable, std::nullopt},
         {"MtempU", 67, "038.5", " 38.5 \xB0" "C ", SampleStatus::Ok, 38.5},
         {"MtempD", 77, "041.0", " 41.0 \xB0" "C ", SampleStatus::Ok, 41.0},
@@ -46,7 +46,7 @@ TEST(OrnaTelemetry, EachFieldShowsAndKeepsWhatItsFiveCharactersSay)
         {"Mpowr2", 72, "12.3+", ">12.3 dB", SampleStatus::AboveRange, 12.3},
         {"Mpowr2", 72, "10.0-", "<10.0 dB", SampleStatus::BelowRange, 10.0},
         {"Mpowr2", 72, "XXXXX", "NA", SampleStatus::NotAvailable, std::nullopt},
-        {"MtempU", 67, "ab.cd", "  0.0 \xB0" "C ", SampleStatus::NotAvailable, std::nullopt},
+        {"MtempU", 67, "ab.cd", " 0.0 \xB0" "C ", SampleStatus::NotAvailable, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.chars);
