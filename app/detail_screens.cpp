@@ -45,6 +45,7 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         site.changeMade = req.changeMade;
         site.replyRead = req.replyRead;
         site.confirmEveryChange = req.confirmEveryChange;
+        site.showTrend = req.showTrend;
         const ScreenMaker make = ScreenFor(req.kind);
         if (!make) return nullptr;
         std::unique_ptr<StepScreen> screen = make(link, dialogs, req.unitName, req.address, site);

@@ -183,23 +183,32 @@ int main(int argc, char** argv)
     // The Trends window reads "Trends.sqlite"; the store is made when the window is first
     // opened, so a station that never samples gets no database.
     std::unique_ptr<kestro::TrendStore> trendStore;
-    std::unique_ptr<kestro::TTrendsWindow> trendsScreen;
+    std::unique_ptr<kestro::TTrendsWindow> trendsScreen, trendOverDetail;
     QPointer<kestro::ui::qt::ScreenWindow> trendsWindow;
-    top.ShowTrends = [&] {
-        // The window itself says when the file cannot be read. While sampling is on the
-        // window reads through the sampling's own store: one store per program.
-        kestro::TrendStore* store = top.Recording().Store();
-        if (!store && !trendsScreen) {
+    // The window itself says when the file cannot be read. While sampling is on the
+    // window reads through the sampling's own store: one store per program.
+    const auto storeToRead = [&]() -> kestro::TrendStore& {
+        if (kestro::TrendStore* store = top.Recording().Store()) return *store;
+        if (!trendStore) {
             trendStore = std::make_unique<kestro::TrendStore>(kestro::TrendStore::Options{}, nullptr);
             trendStore->Flush(); // a new file gets its tables before the window reads it
-            store = trendStore.get();
         }
-        if (!trendsScreen) trendsScreen = std::make_unique<kestro::TTrendsWindow>(*store, dialogs);
+        return *trendStore;
+    };
+    top.ShowTrends = [&] {
+        if (!trendsScreen) trendsScreen = std::make_unique<kestro::TTrendsWindow>(storeToRead(), dialogs);
         if (!trendsWindow) {
             trendsWindow = new kestro::ui::qt::ScreenWindow(*trendsScreen);
             trendsWindow->setAttribute(Qt::WA_DeleteOnClose);
         }
         trendsWindow->Activate();
+    };
+    // From a detail screen's "Trend" button: the screen is modal, so the window on its
+    // unit is too, above it; its own instance, as the main one may be open behind.
+    top.ShowTrendFor = [&](const std::string& address) {
+        if (!trendOverDetail) trendOverDetail = std::make_unique<kestro::TTrendsWindow>(storeToRead(), dialogs);
+        trendOverDetail->ChooseUnit(address);
+        dialogs.ShowModal(*trendOverDetail, {});
     };
 
     // The northbound interface, when asked for, watches the same polling.

@@ -149,6 +149,9 @@ public:
     std::function<void()> ShowAlarms;
     // Opens the Trends window (the program installs it).
     std::function<void()> ShowTrends;
+    // Opens the Trends window on one unit over its open detail screen (modal, as the
+    // screen is); the program installs it.
+    std::function<void(const std::string& address)> ShowTrendFor;
     // Shows the journal's active and unacknowledged alarms in LblAlarms.
     void RefreshAlarmCounts();
     // An icon's tooltip: each configured unit of the end, one line each.

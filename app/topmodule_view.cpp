@@ -267,8 +267,12 @@ void TTopModule::Communicating(bool shown, const std::string& text)
     CommBox.Visible = shown;
 }
 
-bool TTopModule::OpenDetail(const DetailRequest& req, bool modem)
+bool TTopModule::OpenDetail(const DetailRequest& request, bool modem)
 {
+    DetailRequest req = request;
+    // The units whose readings are kept over time get the way to them.
+    const bool kept = modem || req.kind == DetailKind::Orna;
+    if (ShowTrendFor && kept) req.showTrend = [this, address = req.address] { ShowTrendFor(address); };
     std::unique_ptr<ui::Screen> screen = MakeDetailScreen ? MakeDetailScreen(req) : nullptr;
     if (!screen) {
         dialogs_.Message({"Detail screen", std::string("This version of Kestro has no detail screen for the ")

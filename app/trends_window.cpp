@@ -57,6 +57,7 @@ std::string StatusWords(SampleStatus s)
     case SampleStatus::NotAvailable: return "not available";
     case SampleStatus::Refused: return "refused";
     case SampleStatus::NoAnswer: return "no answer";
+    case SampleStatus::BelowRange: return "below the unit's range";
     }
     return "";
 }
@@ -231,8 +232,9 @@ std::vector<ui::Place> TTrendsWindow::Layout() const
         {"LblTo", "BoxSpan", 0, 2}, {"EdtTo", "BoxSpan", 0, 3},
         {"BtnShowSpan", "BoxSpan", 1, 1}, {"ChkUtc", "BoxSpan", 1, 3},
     };
-    // The readings in two columns, as the vocabulary lists them.
-    const int rows = static_cast<int>((kChosenReadings.size() + 1) / 2);
+    // The readings in three columns, as the vocabulary lists them.
+    constexpr int kColumns = 3;
+    const int rows = static_cast<int>((kChosenReadings.size() + kColumns - 1) / kColumns);
     for (std::size_t i = 0; i < kChosenReadings.size(); ++i)
         p.push_back({kChosenReadings[i].control, "BoxReadings", static_cast<int>(i) % rows, static_cast<int>(i) / rows});
     return p;
@@ -333,6 +335,16 @@ void TTrendsWindow::EnableReadings()
                 && std::find(u.readings.begin(), u.readings.end(), kChosenReadings[i].reading) != u.readings.end())
                 held = true;
         ChkReading[i].Enabled = held || chosen.empty();
+    }
+    // Units of another kind keep other readings (a transceiver's telemetry): when
+    // nothing ticked can be drawn, the first two it has are ticked instead.
+    bool drawable = false;
+    for (std::size_t i = 0; i < kChosenReadings.size(); ++i) drawable = drawable || (ChkReading[i].Checked && ChkReading[i].Enabled);
+    if (drawable || chosen.empty()) return;
+    int ticked = 0;
+    for (std::size_t i = 0; i < kChosenReadings.size(); ++i) {
+        ChkReading[i].Checked = ChkReading[i].Enabled && ticked < 2;
+        if (ChkReading[i].Checked) ++ticked;
     }
 }
 
@@ -598,7 +610,10 @@ void TTrendsWindow::ChartTrendsReading()
     std::string value;
     if (!std::isnan(r.Value)) value = ValueText(r.Value, Info(seriesReading_[static_cast<std::size_t>(r.Series)]));
     if (const std::string words = StatusWords(status); !words.empty())
-        value = value.empty() ? words : (status == SampleStatus::AboveRange ? "> " + value : value + ", " + words);
+        value = value.empty()                           ? words
+            : status == SampleStatus::AboveRange ? "> " + value
+            : status == SampleStatus::BelowRange ? "< " + value
+                                                 : value + ", " + words;
     LblReading.Caption = s.Name + ": " + value + " at " + TimeText(r.TimeMs / 1000, true) + (ChkUtc.Checked ? " UTC" : "");
 }
 

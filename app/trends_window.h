@@ -38,7 +38,7 @@ struct ChosenReading {
     Reading reading;
     const char* control; // "ChkEbNo"
 };
-constexpr std::array<ChosenReading, 11> kChosenReadings{{
+constexpr std::array<ChosenReading, 15> kChosenReadings{{
     {Reading::EbNo, "ChkEbNo"},
     {Reading::Ber, "ChkBer"},
     {Reading::RxLevel, "ChkRxLevel"},
@@ -50,6 +50,10 @@ constexpr std::array<ChosenReading, 11> kChosenReadings{{
     {Reading::Temperature, "ChkTemperature"},
     {Reading::CarrierOn, "ChkCarrierOn"},
     {Reading::Online, "ChkOnline"},
+    {Reading::RfPower, "ChkRfPower"},
+    {Reading::UpTemperature, "ChkUpTemperature"},
+    {Reading::DownTemperature, "ChkDownTemperature"},
+    {Reading::LnaCurrent, "ChkLnaCurrent"},
 }};
 
 class TTrendsWindow : public ui::Screen {

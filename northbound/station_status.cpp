@@ -124,18 +124,19 @@ std::string ReadingHelp(const ReadingInfo& r)
     std::string help = std::string(r.caption);
     if (r.kind == ValueKind::OnOff) help += " (1 or 0)";
     else if (*r.unit) help += std::string(", ") + (std::string(r.unit) == "\u00b0C" ? "degrees Celsius" : r.unit);
-    return help + ", from the unit's latest link-quality sample; no line while that sample has no value.";
+    return help + ", from the unit's latest sample; no line while that sample has no value.";
 }
 
-// The latest sample of each reading per modem, one family per reading, then the sampling's own figures.
+// The latest sample of each reading per sampled unit (modems, and transceivers with
+// telemetry), one family per reading, then the sampling's own figures.
 std::string SampleMetrics(const Sampler& sampling, const std::vector<Row>& rows, long long clockMs)
 {
     std::vector<std::pair<const Row*, std::vector<Sample>>> latest;
     for (const Row& r : rows)
-        if (IsModem(r.record, r.unit)) latest.emplace_back(&r, sampling.Latest(r.record, r.unit));
+        if (!IsSwitchRecord(r.record)) latest.emplace_back(&r, sampling.Latest(r.record, r.unit));
     std::string out;
     for (const ReadingInfo& info : Readings()) {
-        const std::string name = std::string("kestro_modem_") + info.name;
+        const std::string name = std::string("kestro_") + info.device + "_" + info.name;
         std::string lines;
         for (const auto& [row, samples] : latest)
             for (const Sample& s : samples)
@@ -144,16 +145,19 @@ std::string SampleMetrics(const Sampler& sampling, const std::vector<Row>& rows,
         if (lines.empty()) continue;
         out += "# HELP " + name + " " + ReadingHelp(info) + "\n# TYPE " + name + " gauge\n" + lines;
     }
-    std::string stamps;
-    for (const auto& [row, samples] : latest) {
-        UtcSeconds last = 0;
-        for (const Sample& s : samples)
-            if (s.address == row->status.address) last = std::max(last, s.time);
-        if (last > 0) stamps += "kestro_modem_sample_timestamp_seconds" + row->labels + " " + std::to_string(last) + "\n";
+    for (const char* device : {"modem", "transceiver"}) {
+        const std::string name = std::string("kestro_") + device + "_sample_timestamp_seconds";
+        std::string stamps;
+        for (const auto& [row, samples] : latest) {
+            if (IsModem(row->record, row->unit) != (std::string(device) == "modem")) continue;
+            UtcSeconds last = 0;
+            for (const Sample& s : samples)
+                if (s.address == row->status.address) last = std::max(last, s.time);
+            if (last > 0) stamps += name + row->labels + " " + std::to_string(last) + "\n";
+        }
+        if (!stamps.empty())
+            out += "# HELP " + name + " When the unit's latest sample was taken.\n# TYPE " + name + " gauge\n" + stamps;
     }
-    if (!stamps.empty())
-        out += "# HELP kestro_modem_sample_timestamp_seconds When the unit's latest link-quality sample was taken.\n"
-               "# TYPE kestro_modem_sample_timestamp_seconds gauge\n" + stamps;
     out += "# HELP kestro_sampling_interval_seconds The link-quality sampling interval set.\n"
            "# TYPE kestro_sampling_interval_seconds gauge\n";
     out += "kestro_sampling_interval_seconds " + std::to_string(sampling.IntervalMs() / 1000) + "\n";
@@ -369,7 +373,7 @@ std::string StationStatus::StatusJson() const
             o["polls"] = static_cast<double>(s.polls);
             o["timeouts"] = static_cast<double>(s.timeouts);
             o["refusals"] = static_cast<double>(s.refusals);
-            if (Sampling && Sampling->On() && IsModem(rec, u)) {
+            if (Sampling && Sampling->On() && !IsSwitchRecord(rec)) {
                 QJsonObject readings;
                 for (const Sample& sample : Sampling->Latest(rec, u)) {
                     if (sample.address != s.address) continue;

@@ -49,6 +49,8 @@ struct DetailRequest {
     std::function<void(const std::string& mnemonic, const std::string& reply)> replyRead;
     // The screen asks before every change it sends ([Editing] ConfirmEveryChange).
     bool confirmEveryChange = false;
+    // Opens the Trends window on the unit (the window's owner sets it).
+    std::function<void()> showTrend;
 };
 
 // What the poller shows. Every call comes from the tick; the defaults show nothing.
@@ -217,8 +219,9 @@ private:
     // The sampling's turn between two ends (poller_sample.cpp)
     bool SampleNow();
     void ReadSample();
-    // What a modem's detail screen reads, sampled while sampling is on; empty when off.
-    std::function<void(const std::string&, const std::string&)> SampleTap(const std::string& eidAnswer);
+    // What a detail screen reads, sampled while sampling is on; empty when off (and
+    // for a unit that keeps no readings, the sampler lets its replies pass).
+    std::function<void(const std::string&, const std::string&)> SampleTap(const std::string& identityAnswer);
 
     // Identification (poller_ident.cpp)
     static std::span<const Command> IdentCommands();

@@ -110,7 +110,7 @@ void Poller::OpenIdentified(const std::string& answer)
     req.changeMade = [this, record = Engine.CurrentDevice, address = Engine.CurrentAddress](const ChangeRecord& c) {
         for (IPollWatcher* w : Watchers) w->ChangeMade(record, address, c);
     };
-    if (modem) req.replyRead = SampleTap(answer);
+    req.replyRead = SampleTap(answer);
     if (req.kind == DetailKind::None) {
         Step = CycleStep::Idle;
         dialogs_.Message({"Problem - Model unknown", "Contact factory", ui::Buttons::OK, ui::Icon::Warning});

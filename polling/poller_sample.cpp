@@ -26,14 +26,15 @@ void Poller::ReadSample()
     Step = CycleStep::NextEnd;
 }
 
-std::function<void(const std::string&, const std::string&)> Poller::SampleTap(const std::string& eidAnswer)
+std::function<void(const std::string&, const std::string&)> Poller::SampleTap(const std::string& identityAnswer)
 {
     if (!Sampling.On()) return {};
     const int record = Engine.CurrentDevice;
     const std::string address = Engine.CurrentAddress;
-    const Unit unit = Current().Modem1Addr == address ? Unit::Modem1 : Unit::Modem2;
-    return [this, record, unit, address, eidAnswer](const std::string& mnemonic, const std::string& reply) {
-        Sampling.Read(record, unit, address, eidAnswer, mnemonic, reply, MsOf(Clock().Now()), UtcNow());
+    const Unit first = Modem() ? Unit::Modem1 : Unit::Trans1, second = Modem() ? Unit::Modem2 : Unit::Trans2;
+    const Unit unit = Current().Addr(first) == address ? first : second;
+    return [this, record, unit, address, identityAnswer](const std::string& mnemonic, const std::string& reply) {
+        Sampling.Read(record, unit, address, identityAnswer, mnemonic, reply, MsOf(Clock().Now()), UtcNow());
     };
 }
 

@@ -4,13 +4,15 @@
 
 #include "support/support6.h"
 #include "support/text.h"
+#include "trends/transceiver_readings.h"
 
 namespace kestro {
 
 namespace {
 
 constexpr long long kDayMs = 24LL * 3600 * 1000;
-constexpr Unit kModems[] = {Unit::Modem1, Unit::Modem2};
+
+bool IsModemUnit(Unit u) { return u == Unit::Modem1 || u == Unit::Modem2; }
 
 // A switch record's first unit is the switch itself.
 bool SampledEnd(const DeviceTable& table, int record)
@@ -27,7 +29,7 @@ void Sampler::Configure(bool on, int intervalMinutes)
     on_ = on;
     intervalMs_ = interval;
     // Begin afresh: the spreading starts again from the next call.
-    modems_.clear();
+    units_.clear();
     awaiting_ = false;
     creditMs_ = 0;
     creditAtMs_ = -1;
@@ -35,28 +37,28 @@ void Sampler::Configure(bool on, int intervalMinutes)
 
 void Sampler::Refresh(const DeviceTable& table, long long nowMs)
 {
-    // Every configured modem, in the station's order; each new one gets its place in the interval.
+    // Every configured unit, in the station's order; each new one gets its place in the interval.
     std::vector<Key> configured;
     for (int rec = 1; rec <= RecordCount; ++rec) {
         if (!SampledEnd(table, rec)) continue;
-        for (Unit u : kModems)
+        for (Unit u : AllUnits)
             if (table[rec].Enabled(u)) configured.emplace_back(rec, static_cast<int>(u));
     }
     const long long n = static_cast<long long>(configured.size());
     for (long long i = 0; i < n; ++i) {
         const Key key = configured[static_cast<std::size_t>(i)];
         const std::string& address = table[key.first].Addr(static_cast<Unit>(key.second));
-        auto it = modems_.find(key);
-        if (it != modems_.end() && it->second.address == address) continue;
-        Modem m;
+        auto it = units_.find(key);
+        if (it != units_.end() && it->second.address == address) continue;
+        Swept m;
         m.address = address;
         m.dueMs = nowMs + intervalMs_ * i / n;
-        modems_[key] = std::move(m);
+        units_[key] = std::move(m);
         latest_.erase(key);
     }
-    // Modems no longer configured are forgotten.
-    for (auto it = modems_.begin(); it != modems_.end();)
-        it = std::find(configured.begin(), configured.end(), it->first) == configured.end() ? modems_.erase(it) : ++it;
+    // Units no longer configured are forgotten.
+    for (auto it = units_.begin(); it != units_.end();)
+        it = std::find(configured.begin(), configured.end(), it->first) == configured.end() ? units_.erase(it) : ++it;
 }
 
 std::optional<Sampler::Command> Sampler::Next(const DeviceTable& table, int record, long long nowMs)
@@ -74,13 +76,13 @@ std::optional<Sampler::Command> Sampler::Next(const DeviceTable& table, int reco
     creditAtMs_ = nowMs;
 
     long long earliestDue = nowMs;
-    for (const auto& [key, m] : modems_)
+    for (const auto& [key, m] : units_)
         if (!m.sweeping) earliestDue = std::min(earliestDue, m.dueMs);
-    for (Unit u : kModems) {
+    for (Unit u : AllUnits) {
         const Key key{record, static_cast<int>(u)};
-        auto it = modems_.find(key);
-        if (it == modems_.end()) continue;
-        Modem& m = it->second;
+        auto it = units_.find(key);
+        if (it == units_.end()) continue;
+        Swept& m = it->second;
         if (!m.sweeping) {
             // A new sweep only when due, in its turn, and when the line time spent
             // so far allows it; a sweep begun is finished, so its samples belong together.
@@ -91,7 +93,7 @@ std::optional<Sampler::Command> Sampler::Next(const DeviceTable& table, int reco
             if (m.lastStartMs >= 0) m.lastGapMs = nowMs - m.lastStartMs;
             m.lastStartMs = nowMs;
         }
-        std::string command = "EID?";
+        std::string command = IsModemUnit(u) ? "EID?" : "RET?";
         if (m.model) command = QualityQueries(*m.model)[m.query].command;
         awaiting_ = true;
         awaitedKey_ = key;
@@ -121,25 +123,28 @@ void Sampler::Answer(const std::string& reply, long long nowMs, UtcSeconds utc)
     if (!awaiting_) return;
     awaiting_ = false;
     creditMs_ -= std::max(0LL, nowMs - sentMs_) + sentDelayMs_;
-    auto it = modems_.find(awaitedKey_);
-    if (it == modems_.end()) return; // forgotten while asked
-    Modem& m = it->second;
+    auto it = units_.find(awaitedKey_);
+    if (it == units_.end()) return; // forgotten while asked
+    Swept& m = it->second;
     const bool timedOut = At(reply, 1) == 'T';
     if (!m.model) {
-        m.model = ModemModelFor(reply);
-        // Not identified (silent, refused, or no modem Kestro knows): tried again next interval.
+        m.model = ModelFor(static_cast<Unit>(awaitedKey_.second), reply);
+        // Not identified (silent, refused, or nothing Kestro samples, such as a ZEL):
+        // tried again next interval, as the unit at the address may be changed.
         if (!m.model) Finish(m, nowMs);
         return;
     }
     const auto queries = QualityQueries(*m.model);
-    const QualityQuery& q = queries[m.query];
-    const Decoded d = DecodeReading(m.model->family, q.reading, reply);
     Sample s = Blank(awaitedKey_.first, m.address, m.model->name, utc);
-    s.reading = q.reading;
-    s.status = d.status;
-    s.value = d.value;
-    m.samples.push_back(s);
-    ++m.query;
+    // Every query of the same command is answered by this one reply.
+    const std::string command = queries[m.query].command;
+    for (; m.query < queries.size() && command == queries[m.query].command; ++m.query) {
+        const Decoded d = DecodeReading(m.model->family, queries[m.query].reading, reply);
+        s.reading = queries[m.query].reading;
+        s.status = d.status;
+        s.value = d.value;
+        m.samples.push_back(s);
+    }
     // A unit that stopped answering is not asked the rest: they are its silence too.
     if (timedOut)
         for (; m.query < queries.size(); ++m.query) {
@@ -154,19 +159,19 @@ void Sampler::Answer(const std::string& reply, long long nowMs, UtcSeconds utc)
     }
 }
 
-void Sampler::Finish(Modem& m, long long nowMs)
+void Sampler::Finish(Swept& m, long long nowMs)
 {
     m.sweeping = false;
     m.query = 0;
     // Due one interval after the last due time, so the sweeps keep their places
-    // in the interval; a modem that fell behind is due now, and the budget decides when.
+    // in the interval; a unit that fell behind is due now, and the budget decides when.
     m.dueMs = std::max(m.dueMs + intervalMs_, nowMs);
 }
 
 long long Sampler::IntervalReachedMs(long long nowMs) const
 {
     long long worst = 0;
-    for (const auto& [key, m] : modems_) {
+    for (const auto& [key, m] : units_) {
         worst = std::max(worst, m.lastGapMs);
         if (!m.sweeping && m.lastStartMs >= 0 && nowMs > m.dueMs) worst = std::max(worst, nowMs - m.lastStartMs);
     }
@@ -183,18 +188,24 @@ std::vector<Sample> Sampler::Latest(int record, Unit unit) const
     return out;
 }
 
-void Sampler::Read(int record, Unit unit, const std::string& address, const std::string& eidAnswer,
+std::optional<SampledModel> Sampler::ModelFor(Unit unit, const std::string& identityAnswer)
+{
+    return IsModemUnit(unit) ? ModemModelFor(identityAnswer) : TransceiverModelFor(identityAnswer);
+}
+
+void Sampler::Read(int record, Unit unit, const std::string& address, const std::string& identityAnswer,
                    const std::string& mnemonic, const std::string& reply, long long nowMs, UtcSeconds utc)
 {
     if (!on_) return;
-    const auto model = ModemModelFor(eidAnswer);
+    const auto model = ModelFor(unit, identityAnswer);
     if (!model) return;
     const Key key{record, static_cast<int>(unit)};
+    // One reply may carry several readings (the ORNA's telemetry): each is kept.
     for (const QualityQuery& q : QualityQueries(*model)) {
         if (Mid(q.command, 1, 3) != mnemonic) continue;
         auto [it, first] = screenSampledMs_.try_emplace({key, q.reading}, nowMs);
         if (!first) {
-            if (nowMs >= it->second && nowMs - it->second < kScreenSampleMs) return;
+            if (nowMs >= it->second && nowMs - it->second < kScreenSampleMs) continue;
             it->second = nowMs;
         }
         const Decoded d = DecodeReading(model->family, q.reading, reply);
@@ -204,7 +215,6 @@ void Sampler::Read(int record, Unit unit, const std::string& address, const std:
         s.value = d.value;
         Keep(record, unit, s);
         if (OnSamples) OnSamples({s});
-        return;
     }
 }
 

@@ -1,14 +1,17 @@
 #pragma once
-// The link-quality sampling: every configured modem's quality readings read once
-// per interval as part of the summary cycle. The cycle asks it, between two ends
-// and with the line free, for a command to one of the modems of the end it has
-// just polled; the sampler answers with the next query of that modem's sweep
-// (its identity first, once) or with nothing, and hears the reply.
+// The link-quality sampling: every configured modem's quality readings, and an
+// ORNA transceiver's telemetry, read once per interval as part of the summary
+// cycle. The cycle asks it, between two ends and with the line free, for a command
+// to one of the units of the end it has just polled; the sampler answers with the
+// next query of that unit's sweep (its identity first, once) or with nothing, and
+// hears the reply. A unit whose identity Kestro keeps no readings of (a ZEL) is
+// asked again the next interval, as any unit not identified is.
 //
-// The modems' sweeps are spread over the interval: the i-th of N configured
-// modems is first due i/N of an interval after sampling began. A sweep reads the
-// model's queries one after another, so its samples belong together; a unit that
-// does not answer ends its sweep at once with "no answer" for what was left.
+// The units' sweeps are spread over the interval: the i-th of N configured units
+// is first due i/N of an interval after sampling began. A sweep reads the model's
+// queries one after another, so its samples belong together (queries that share a
+// command are answered by one reply); a unit that does not answer ends its sweep
+// at once with "no answer" for what was left.
 //
 // Sampling is budgeted by line time: it may take at most `kLineShare` of the
 // line, reckoned from what its own commands took (send to reply, and the unit's
@@ -66,17 +69,17 @@ public:
     long long IntervalReachedMs(long long nowMs) const;
     // The latest sample of each reading of a unit; empty when it has none.
     std::vector<Sample> Latest(int record, Unit unit) const;
-    // A reply an open detail screen read from a modem (its "EID?" answer names
-    // the model): a quality reading is kept, at most one sample per reading every
-    // kScreenSampleMs. Nothing while sampling is off.
+    // A reply an open detail screen read from a unit (its "EID?" or "RET?" answer
+    // names the model): a quality reading is kept, at most one sample per reading
+    // every kScreenSampleMs. Nothing while sampling is off.
     static constexpr long long kScreenSampleMs = 10000;
-    void Read(int record, Unit unit, const std::string& address, const std::string& eidAnswer,
+    void Read(int record, Unit unit, const std::string& address, const std::string& identityAnswer,
               const std::string& mnemonic, const std::string& reply, long long nowMs, UtcSeconds utc);
     // A sample becomes its unit's latest.
     void Keep(int record, Unit unit, const Sample& sample);
 
 private:
-    struct Modem {
+    struct Swept {
         std::string address;
         std::optional<SampledModel> model;
         long long dueMs = 0;
@@ -87,13 +90,15 @@ private:
     };
     using Key = std::pair<int, int>; // record, unit
     void Refresh(const DeviceTable& table, long long nowMs);
-    void Finish(Modem& m, long long nowMs);
+    void Finish(Swept& m, long long nowMs);
+    // The model an identity answer names, for the kind of unit asked.
+    static std::optional<SampledModel> ModelFor(Unit unit, const std::string& identityAnswer);
     static Sample Blank(int record, const std::string& address, const std::string& model, UtcSeconds utc);
 
     bool on_ = false;
     long long intervalMs_ = 5 * 60000LL;
     long long lastDailyMs_ = -1;
-    std::map<Key, Modem> modems_;
+    std::map<Key, Swept> units_;
     long long creditMs_ = 0, creditAtMs_ = -1;
     // The command in flight.
     bool awaiting_ = false;
@@ -101,7 +106,6 @@ private:
     std::string awaitedCommand_;
     long long sentMs_ = 0;
     int sentDelayMs_ = 0;
-    static constexpr std::size_t kReadingCount = static_cast<std::size_t>(Reading::EbNoAlarm) + 1;
     std::map<Key, std::array<std::optional<Sample>, kReadingCount>> latest_;
     std::map<std::pair<Key, Reading>, long long> screenSampledMs_; // when a screen's reading was last kept
 };

@@ -5,6 +5,7 @@
 
 #include "protocol/modem_models.h"
 #include "support/text.h"
+#include "trends/transceiver_readings.h"
 
 namespace kestro {
 
@@ -211,6 +212,7 @@ Decoded DecodeEbNoAlarm(ModemFamily family, const std::string& r)
 
 Decoded DecodeReading(ModemFamily family, Reading reading, const std::string& reply)
 {
+    if (family == ModemFamily::Orna) return DecodeTelemetryReading(reading, reply);
     switch (reading) {
     case Reading::EbNo: return DecodeEbNo(family, reply);
     case Reading::Ber: return DecodeBer(reply);
@@ -224,6 +226,7 @@ Decoded DecodeReading(ModemFamily family, Reading reading, const std::string& re
     case Reading::CarrierOn: return DecodeCarrier(family, reply);
     case Reading::Online: return DecodeOnline(family, reply);
     case Reading::EbNoAlarm: return DecodeEbNoAlarm(family, reply);
+    default: break;
     }
     return NotAnswered(reply);
 }
@@ -252,6 +255,7 @@ std::span<const QualityQuery> QualityQueries(const SampledModel& model)
     switch (model.family) {
     case ModemFamily::M710: return k710;
     case ModemFamily::M410: return k410;
+    case ModemFamily::Orna: return TelemetryQueries();
     case ModemFamily::M450: return model.aupc ? std::span<const QualityQuery>(k450T) : std::span<const QualityQuery>(k450);
     }
     return {};

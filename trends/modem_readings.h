@@ -15,7 +15,8 @@
 namespace kestro {
 
 // The three modem families differ in a few displays and in what their loop reads.
-enum class ModemFamily : std::uint8_t { M710, M450, M410 };
+// The ORNA transceiver's telemetry is sampled the same way, as a family of its own.
+enum class ModemFamily : std::uint8_t { M710, M450, M410, Orna };
 
 // A modem as its "EID?" answer names it.
 struct SampledModel {

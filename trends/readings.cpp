@@ -10,18 +10,25 @@ namespace kestro {
 namespace {
 
 constexpr ReadingInfo kReadings[] = {
-    {Reading::EbNo, "ebno_db", "dB", "Eb/No", false, ValueKind::Number},
-    {Reading::Ber, "ber", "", "BER", true, ValueKind::Number},
-    {Reading::RxLevel, "rx_level_dbm", "dBm", "Rx Signal Level", false, ValueKind::Number},
-    {Reading::Agc, "agc_percent", "%", "Coarse AGC", false, ValueKind::Number},
-    {Reading::FreqOffset, "freq_offset_khz", "kHz", "Freq Offset", false, ValueKind::Number},
-    {Reading::BufferFill, "buffer_fill_percent", "%", "Buffer Fill State", false, ValueKind::Number},
-    {Reading::RemoteEbNo, "remote_ebno_db", "dB", "Eb/No of Remote Demodulator", false, ValueKind::Number},
-    {Reading::PowerIncrease, "power_increase_db", "dB", "Tx Power Level Increase", false, ValueKind::Number},
-    {Reading::Temperature, "temperature_c", "\u00b0C", "Temperature", false, ValueKind::Number},
-    {Reading::CarrierOn, "carrier_on", "", "Tx Carrier", false, ValueKind::OnOff},
-    {Reading::Online, "online", "", "On line", false, ValueKind::OnOff},
-    {Reading::EbNoAlarm, "ebno_alarm_db", "dB", "Eb/No Alarm", false, ValueKind::Number},
+    {Reading::EbNo, "ebno_db", "dB", "Eb/No", false, ValueKind::Number, "modem"},
+    {Reading::Ber, "ber", "", "BER", true, ValueKind::Number, "modem"},
+    {Reading::RxLevel, "rx_level_dbm", "dBm", "Rx Signal Level", false, ValueKind::Number, "modem"},
+    {Reading::Agc, "agc_percent", "%", "Coarse AGC", false, ValueKind::Number, "modem"},
+    {Reading::FreqOffset, "freq_offset_khz", "kHz", "Freq Offset", false, ValueKind::Number, "modem"},
+    {Reading::BufferFill, "buffer_fill_percent", "%", "Buffer Fill State", false, ValueKind::Number, "modem"},
+    {Reading::RemoteEbNo, "remote_ebno_db", "dB", "Eb/No of Remote Demodulator", false, ValueKind::Number, "modem"},
+    {Reading::PowerIncrease, "power_increase_db", "dB", "Tx Power Level Increase", false, ValueKind::Number, "modem"},
+    {Reading::Temperature, "temperature_c", "\u00b0C", "Temperature", false, ValueKind::Number, "modem"},
+    {Reading::CarrierOn, "carrier_on", "", "Tx Carrier", false, ValueKind::OnOff, "modem"},
+    {Reading::Online, "online", "", "On line", false, ValueKind::OnOff, "modem"},
+    {Reading::EbNoAlarm, "ebno_alarm_db", "dB", "Eb/No Alarm", false, ValueKind::Number, "modem"},
+    // Captioned as the ORNA's status view captions them.
+    {Reading::RfPower, "rf_power_db", "dB", "RF output power", false, ValueKind::Number, "transceiver"},
+    {Reading::UpTemperature, "up_converter_temperature_c", "\u00b0C", "Up Conv temp", false, ValueKind::Number,
+     "transceiver"},
+    {Reading::DownTemperature, "down_converter_temperature_c", "\u00b0C", "Down Conv temp", false, ValueKind::Number,
+     "transceiver"},
+    {Reading::LnaCurrent, "lna_current_ma", "mA", "LNA current", false, ValueKind::Number, "transceiver"},
 };
 
 // The table is indexed by the enumeration.
@@ -31,10 +38,11 @@ constexpr bool InOrder()
         if (static_cast<std::size_t>(kReadings[i].reading) != i) return false;
     return true;
 }
-static_assert(InOrder(), "kReadings must list the readings in the enumeration's order");
+static_assert(InOrder() && std::size(kReadings) == kReadingCount,
+              "kReadings must list the readings in the enumeration's order");
 
 constexpr std::array<const char*, kSampleStatusCount> kStatusNames = {
-    "ok", "unlocked", "above_range", "not_available", "refused", "no_answer",
+    "ok", "unlocked", "above_range", "not_available", "refused", "no_answer", "below_range",
 };
 
 // Days from 1970-01-01 to the given civil date (proleptic Gregorian).

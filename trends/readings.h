@@ -4,6 +4,7 @@
 // unit and one caption everywhere. A sample is one reading of one unit at one
 // moment, with what the unit's answer meant (a value, unlocked, above the range
 // it can show, not available, refused, no answer).
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,7 +26,13 @@ enum class Reading : std::uint8_t {
     CarrierOn,
     Online,
     EbNoAlarm, // the Eb/No alarm level the modem is set to, kept with its samples
+    // A transceiver's maintenance telemetry (the ORNA's).
+    RfPower,
+    UpTemperature,
+    DownTemperature,
+    LnaCurrent,
 };
+constexpr std::size_t kReadingCount = static_cast<std::size_t>(Reading::LnaCurrent) + 1;
 
 enum class ValueKind : std::uint8_t {
     Number, // drawn as a line
@@ -39,6 +46,7 @@ struct ReadingInfo {
     const char* caption; // what the operator reads beside it: "Eb/No"
     bool logScale;       // spans decades (BER): drawn on a logarithmic axis
     ValueKind kind;
+    const char* device;  // what reads it: "modem" or "transceiver" (the metrics' names)
 };
 
 // Every reading, in the order the enumeration lists them.
@@ -57,10 +65,11 @@ enum class SampleStatus : std::uint8_t {
     NotAvailable = 3, // the unit answered that it has no such figure now
     Refused = 4,      // the unit refused the query
     NoAnswer = 5,     // the unit did not answer
+    BelowRange = 6,   // under what the unit can measure (e.g. "<10.0 dB"): the value is the bound
 };
-constexpr int kSampleStatusCount = 6;
+constexpr int kSampleStatusCount = 7;
 
-// "ok", "unlocked", "above_range", "not_available", "refused", "no_answer".
+// "ok", "unlocked", "above_range", "not_available", "refused", "no_answer", "below_range".
 const char* StatusName(SampleStatus s);
 std::optional<SampleStatus> StatusFromName(std::string_view name);
 std::optional<SampleStatus> StatusFromCode(int code);
@@ -75,7 +84,7 @@ struct Sample {
     std::string end;     // "local", "distant", "redundant"
     std::string model;   // the model as identified, e.g. "710", "450T"
     Reading reading = Reading::EbNo;
-    std::optional<double> value; // present for Ok and AboveRange, and where a status still carries one
+    std::optional<double> value; // present for Ok and out of range (the bound), and where a status still carries one
     SampleStatus status = SampleStatus::Ok;
 
     friend bool operator==(const Sample&, const Sample&) = default;

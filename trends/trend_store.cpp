@@ -57,11 +57,17 @@ const char* const kStep2[] = {
     "ALTER TABLE samples_by_series RENAME TO samples",
 };
 
+// Version 3 knows a reading under the unit's measuring range (a transceiver's RF
+// output power "<10.0 dB"): one more status.
+const char* const kStep3[] = {
+    "INSERT OR IGNORE INTO statuses (code, name) VALUES (6, 'below_range')",
+};
+
 struct SchemaStep {
     int from;
     std::span<const char* const> statements;
 };
-const SchemaStep kSteps[] = {{0, kStep1}, {1, kStep2}};
+const SchemaStep kSteps[] = {{0, kStep1}, {1, kStep2}, {2, kStep3}};
 static_assert(std::size(kSteps) == TrendStore::kSchemaVersion, "one step per version");
 
 // Samples written per transaction: a round of a full station is one.

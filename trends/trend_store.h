@@ -47,7 +47,7 @@ struct HeldUnit {
 
 class TrendStore {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr const char* kFileName = "Trends.sqlite";
     static constexpr int kDefaultRetentionDays = 400;
 

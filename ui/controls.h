@@ -173,8 +173,8 @@ struct Table : Control {
 };
 
 // What a sampled reading said: a value, or why there is none. Unlocked and
-// above-range samples may carry a value (an above-range one at the bound).
-enum class SampleStatus { Ok, Unlocked, AboveRange, NotAvailable, Refused, NoAnswer };
+// out-of-range samples may carry a value (an out-of-range one at the bound).
+enum class SampleStatus { Ok, Unlocked, AboveRange, NotAvailable, Refused, NoAnswer, BelowRange };
 
 struct ChartPoint {
     long long TimeMs = 0; // UTC, milliseconds since 1970

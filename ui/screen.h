@@ -62,6 +62,9 @@ public:
         return nullptr;
     }
     virtual std::vector<Place> Layout() const = 0;
+    // A control outside the views that the screen shows with one view only: that
+    // view's box. Empty for a control that may show with any view.
+    virtual std::string OnlyWithView(const std::string& /*control*/) const { return {}; }
 
 protected:
     Screen() = default;

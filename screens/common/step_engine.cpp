@@ -33,6 +33,7 @@ StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std
     KCONTROL(Label69);
     KCONTROL(BtnStatus);
     KCONTROL(BtnConfig);
+    if (site_.showTrend) KCONTROL(BtnTrend);
     KCONTROL(BtnCaptureFile);
     KCONTROL(Label18);
     KCONTROL(BtnHelp);
@@ -64,6 +65,9 @@ StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std
     BtnCloseDetail.Cancel = true; // Escape closes as Close does, after a reply in flight
     BtnHelp.OnClick = [this, helpTopic] { dialogs_.ShowHelp(helpTopic); };
     BtnCaptureFile.OnClick = [this] { BtnCaptureFileClick(); };
+    BtnTrend.Caption = "&Trend";
+    BtnTrend.Hint = "The unit's readings over time";
+    BtnTrend.OnClick = [this] { BtnTrendClick(); };
 }
 
 StepScreen::~StepScreen()
@@ -323,6 +327,8 @@ void StepScreen::ShowView(bool status, bool configuration, bool utilities, bool 
     const bool show[4] = {status, configuration, utilities, log};
     for (int i = 0; i < 4; ++i)
         if (views_[i].box) views_[i].box->Visible = show[i];
+    // The history belongs beside the live readings.
+    BtnTrend.Visible = status;
 }
 
 void StepScreen::OpenView(View view)
@@ -416,6 +422,12 @@ void StepScreen::BtnCloseDetailClick()
     WithdrawEdit();
     ClearStatus();
     PendingState = "EXITMODAL";
+}
+
+void StepScreen::BtnTrendClick()
+{
+    // The window reads only the database: the screen's own loop goes on behind it.
+    if (site_.showTrend) site_.showTrend();
 }
 
 void StepScreen::BtnCaptureFileClick()
@@ -889,7 +901,7 @@ std::string StepScreen::EndInHand()
 
 int StepScreen::FrameColumns() const
 {
-    return 6 + (views_[2].button ? 1 : 0) + (views_[3].button ? 1 : 0);
+    return 6 + (views_[2].button ? 1 : 0) + (views_[3].button ? 1 : 0) + (site_.showTrend ? 1 : 0);
 }
 
 std::vector<ui::Place> StepScreen::ViewLayout() const
@@ -914,10 +926,16 @@ std::vector<ui::Place> StepScreen::FrameLayout(int row) const
     std::vector<std::string> buttons = {BtnStatus.Name, BtnConfig.Name};
     if (views_[2].button) buttons.push_back(views_[2].button->Name);
     if (views_[3].button) buttons.push_back(views_[3].button->Name);
+    if (site_.showTrend) buttons.push_back(BtnTrend.Name);
     buttons.insert(buttons.end(), {"BtnCaptureFile", "Label18", "BtnHelp", "BtnCloseDetail"});
     int col = 0;
     for (const auto& b : buttons) p.push_back({b, "", row + 2, col++});
     return p;
+}
+
+std::string StepScreen::OnlyWithView(const std::string& control) const
+{
+    return control == BtnTrend.Name && views_[0].box ? views_[0].box->Name : std::string();
 }
 
 // ---- The unit clock's steps ------------------------------------------------------------------------

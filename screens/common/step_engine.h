@@ -71,6 +71,9 @@ struct UnitSite {
     // Every change to the unit is asked about first, whatever its end (the
     // option [Editing] ConfirmEveryChange); off: only where the screen always asks.
     bool confirmEveryChange = false;
+    // Opens the Trends window on this unit, over the screen. Empty where nothing is
+    // kept over time for the unit: the screen then has no "Trend" button.
+    std::function<void()> showTrend;
 };
 
 // Step numbers every step screen shares.
@@ -136,6 +139,8 @@ public:
 
     // ---- The frame ----------------------------------------------------------------
     ui::Button BtnStatus, BtnConfig, BtnCloseDetail, BtnHelp, BtnCaptureFile;
+    // The unit's readings over time, beside the status view (only where the site offers it).
+    ui::Button BtnTrend;
     ui::Label Label18;      // capture state
     ui::Label Instruction;  // blue instruction line
     ui::Label LblAddress;   // "Address 0001", at the end of the instruction line
@@ -280,6 +285,7 @@ public:
     void BtnCloseDetailClick();
     void BtnHelpClick();
     void BtnCaptureFileClick();
+    void BtnTrendClick();
     void FormClose(); // the window closes: timers off, result OK
 
     const std::string& Address() const { return address_; }
@@ -353,6 +359,7 @@ protected:
     // The button row and the lines above it, placed from `row` of the form's grid;
     // they take FrameColumns() columns, which the view boxes above should span.
     std::vector<ui::Place> FrameLayout(int row) const;
+    std::string OnlyWithView(const std::string& control) const override;
     // The view boxes, one above the other in row 0 across the frame's columns: the
     // views keep their natural size at the top, except a log view, whose memo grows.
     std::vector<ui::Place> ViewLayout() const;

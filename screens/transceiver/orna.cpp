@@ -420,24 +420,23 @@ std::span<const OrnaTables::OnOff> OrnaTables::OnOffStates()
 
 std::span<const OrnaTables::Measure> OrnaTables::Measures()
 {
-    using T = Telemetry;
     static const Measure rows[] = {
-        {&S::M24Vs, "M24Vs", "24V supply", 2, T::Measured, "V", &S::Sta24V},
-        {&S::M20Vs, "M20Vs", "20V supply", 7, T::Measured, "V", &S::Sta20V},
-        {&S::M12Vs, "M12Vs", "12V supply", 12, T::Measured, "V", &S::Sta12V},
-        {&S::M10Vs, "M10Vs", "10V supply", 17, T::Measured, "V", &S::Sta10V},
-        {&S::Mp5Vs, "Mp5Vs", "+5V supply", 22, T::Measured, "V", &S::StaP5V},
-        {&S::Mm5Vs, "Mm5Vs", "-5V supply", 27, T::Measured, "V", &S::StaM5V},
-        {&S::Vusyn, "Vusyn", "Up Syn tuning", 32, T::Measured, "V", &S::StaUSYN},
-        {&S::VifloU, "VifloU", "Up IFLO tuning", 37, T::Measured, "V", &S::StaUIFL},
-        {&S::Vdsyn, "Vdsyn", "Down Syn tuning", 42, T::Measured, "V", &S::StaDSYN},
-        {&S::VifloD, "VifloD", "Down IFLO tuning", 47, T::Measured, "V", &S::StaDIFL},
-        {&S::Vrefl, "Vrefl", "10MHz Ref tuning", 52, T::Measured, "V", &S::StaREFV},
-        {&S::Mlnac, "Mlnac", "LNA current", 57, T::Measured, "mA", &S::StaLNAC},
-        {&S::Mfanc, "Mfanc", "Fan current", 62, T::Measured, "mA", &S::StaFANC},
-        {&S::MtempU, "MtempU", "Up Conv temp", 67, T::Temperature, "\xB0" "C", nullptr},
-        {&S::Mpowr2, "Mpowr2", "RF output power", 72, T::Power, "dB", nullptr},
-        {&S::MtempD, "MtempD", "Down Conv temp", 77, T::Temperature, "\xB0" "C", nullptr},
+        {&S::M24Vs, "M24Vs", "24V supply", &S::Sta24V},
+        {&S::M20Vs, "M20Vs", "20V supply", &S::Sta20V},
+        {&S::M12Vs, "M12Vs", "12V supply", &S::Sta12V},
+        {&S::M10Vs, "M10Vs", "10V supply", &S::Sta10V},
+        {&S::Mp5Vs, "Mp5Vs", "+5V supply", &S::StaP5V},
+        {&S::Mm5Vs, "Mm5Vs", "-5V supply", &S::StaM5V},
+        {&S::Vusyn, "Vusyn", "Up Syn tuning", &S::StaUSYN},
+        {&S::VifloU, "VifloU", "Up IFLO tuning", &S::StaUIFL},
+        {&S::Vdsyn, "Vdsyn", "Down Syn tuning", &S::StaDSYN},
+        {&S::VifloD, "VifloD", "Down IFLO tuning", &S::StaDIFL},
+        {&S::Vrefl, "Vrefl", "10MHz Ref tuning", &S::StaREFV},
+        {&S::Mlnac, "Mlnac", "LNA current", &S::StaLNAC},
+        {&S::Mfanc, "Mfanc", "Fan current", &S::StaFANC},
+        {&S::MtempU, "MtempU", "Up Conv temp", nullptr},
+        {&S::Mpowr2, "Mpowr2", "RF output power", nullptr},
+        {&S::MtempD, "MtempD", "Down Conv temp", nullptr},
     };
     return rows;
 }

@@ -2,6 +2,7 @@
 // 1 on the reply, position 1 being "=".
 #include "screens/transceiver/orna.h"
 #include "screens/transceiver/orna_tables.h"
+#include "trends/transceiver_readings.h"
 #include "support/support6.h"
 
 namespace kestro {
@@ -200,27 +201,18 @@ Go TDetailOrna::OnRAM(const std::string& r)
 
 Go TDetailOrna::OnCMS(const std::string& r)
 {
-    using T = OrnaTables::Telemetry;
-    for (const auto& m : OrnaTables::Measures()) {
-        const std::string field = Mid(r, m.position, 5);
+    const auto fields = OrnaTelemetry();
+    const auto measures = OrnaTables::Measures();
+    for (std::size_t i = 0; i < measures.size() && i < fields.size(); ++i) {
+        const auto& m = measures[i];
+        const Decoded d = DecodeTelemetry(fields[i], r);
         ui::Panel& label = this->*m.label;
-        const bool na = At(field, 1) == 'X';
-        switch (m.kind) {
-        case T::Power:
-            if (At(field, 5) == '+') label.Caption = ">" + Mid(field, 1, 4) + " dB";
-            else if (At(field, 5) == '-') label.Caption = "<" + Mid(field, 1, 4) + " dB";
-            else if (na) label.Caption = "NA";
-            else label.Caption = (At(field, 1) == '0' ? Mid(field, 2, 4) : field) + " dB";
-            label.Color = label.Caption == "NA" ? Colours::Gray : Colours::White;
-            break;
-        case T::Temperature:
-            label.Caption = na ? "NA" : RealToField(5, 1, Real(field)) + " " + m.unit + " ";
-            label.Color = na ? Colours::Gray : StaTwarn.Color;
-            break;
-        case T::Measured:
-            label.Caption = na ? "NA" : RealToField(5, 1, Real(field)) + " " + m.unit + " ";
-            label.Color = (this->*m.colourFrom).Color;
-            break;
+        label.Caption = d.text;
+        const bool na = d.text == "NA";
+        switch (fields[i].kind) {
+        case TelemetryKind::Power: label.Color = na ? Colours::Gray : Colours::White; break;
+        case TelemetryKind::Temperature: label.Color = na ? Colours::Gray : StaTwarn.Color; break;
+        case TelemetryKind::Measured: label.Color = (this->*m.colourFrom).Color; break;
         }
     }
     return AfterCMS(r);

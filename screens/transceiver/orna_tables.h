@@ -40,15 +40,12 @@ struct OrnaTables {
     };
     static std::span<const OnOff> OnOffStates();
 
-    // Maintenance telemetry of "CMS?", five characters per value.
-    enum class Telemetry { Measured, Temperature, Power };
+    // Maintenance telemetry of "CMS?": where each value stands in the answer, its
+    // kind and unit are the telemetry table's (OrnaTelemetry), row for row.
     struct Measure {
         ui::Panel S::*label;
         const char* name;
         const char* caption;
-        int position;
-        Telemetry kind;
-        const char* unit;
         ui::Panel S::*colourFrom; // the alarm indicator whose colour a measured value takes
     };
     static std::span<const Measure> Measures();

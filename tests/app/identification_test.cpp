@@ -157,6 +157,35 @@ TEST_F(IdentificationTest, ATransceiverIsAskedWhatItIs)
     EXPECT_EQ(top->Poll.State, PollState::OneLink);
 }
 
+TEST_F(IdentificationTest, AScreenOfAUnitWithReadingsKeptOffersItsTrend)
+{
+    std::vector<std::string> trends;
+    top->ShowTrendFor = [&trends](const std::string& address) { trends.push_back(address); };
+    struct Case {
+        Unit unit;
+        const char* address;
+        const char* identity; // the transceiver's answer to "RET?"
+        bool offered;
+    } cases[] = {{Unit::Modem1, "0001", "", true},
+                 {Unit::Trans1, "0003", "=ORNA C-BAND", true},
+                 {Unit::Trans1, "0003", "=0ZEL-2000A", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + c.identity);
+        if (*c.identity) units["0003"]["RET"] = c.identity;
+        opened.clear();
+        dialogs.modalScreens.clear();
+        DoubleClick(false, c.unit);
+        ASSERT_EQ(opened.size(), 1u);
+        ASSERT_EQ(static_cast<bool>(opened[0].showTrend), c.offered) << "the ZEL keeps no readings";
+        if (c.offered) {
+            opened[0].showTrend();
+            EXPECT_EQ(trends.back(), c.address);
+        }
+        dialogs.CloseModal(ui::ModalResult::Cancel);
+        Tick(100); // the unit's faults read again, and back to the link
+    }
+}
+
 TEST_F(IdentificationTest, AModelWithoutAScreenInThisVersionSaysSo)
 {
     top->MakeDetailScreen = [](const DetailRequest&) { return std::unique_ptr<ui::Screen>(); };

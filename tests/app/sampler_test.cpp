@@ -1,6 +1,7 @@
 // The link-quality sampling: which modem is asked what and when, how the sweeps
 // are spread over the interval, how they stretch when the line cannot carry
 // them, and the sampling's turn in the poller's summary cycle.
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -261,6 +262,77 @@ TEST(Sampler, AnOpenStatusViewsReadingsAreKeptAtMostOneEveryTenSeconds)
     ASSERT_TRUE(kept[4].value);
     EXPECT_DOUBLE_EQ(*kept[4].value, 5.0);
     EXPECT_EQ(sampler.Latest(3, Unit::Modem2).size(), 4u) << "Eb/No, offset, Rx level and alarm level";
+}
+
+// An ORNA's maintenance telemetry, written from the "CMS?" layout: sixteen values of
+// five characters from position 2 (the LNA current at 57, the up-converter's
+// temperature at 67, the RF output power at 72, the down-converter's at 77).
+std::string OrnaTelemetryAnswer(const std::string& power)
+{
+    std::string r = "=";
+    for (const char* v : {"024.1", "020.0", "012.1", "010.0", "005.0", "-05.0", "003.2", "004.1", "003.3", "004.0",
+                          "002.5", "125.0", "310.0", "038.5"})
+        r += v;
+    return r + power + "041.0";
+}
+
+TEST(Sampler, AnOrnasTelemetryIsOneCommandASweepAndAZelOnlySaysWhatItIs)
+{
+    DeviceTable table;
+    table[1].Trans1Addr = "0011"; // an ORNA
+    table[1].Trans2Addr = "0012"; // a ZEL: it measures nothing
+    Sampler sampler;
+    sampler.Configure(true, 1);
+    std::vector<std::vector<Sample>> sweeps;
+    sampler.OnSamples = [&](std::vector<Sample> s) { sweeps.push_back(std::move(s)); };
+    std::string power = "07.50";
+    std::vector<std::string> wire;
+    long long now = 0;
+    for (int visit = 0; visit < 1200; ++visit) { // ten minutes of ends visited every half second
+        now += 500;
+        while (const auto c = sampler.Next(table, 1, now)) {
+            wire.push_back(c->address + "/" + c->command);
+            now += 100;
+            std::string reply = "?Invalid args";
+            if (c->command == "RET?") reply = c->address == "0011" ? "=ORNA C-band" : "= ZEL Ku";
+            if (c->command == "CMS?") reply = OrnaTelemetryAnswer(power);
+            sampler.Answer(reply, now, 1'765'000'000);
+        }
+        if (visit == 300) power = "10.0-"; // under what it can measure from the fourth minute
+    }
+    ASSERT_GE(wire.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(wire.begin(), wire.begin() + 2), (std::vector<std::string>{"0011/RET?", "0011/CMS?"}));
+    const long zel = std::count(wire.begin(), wire.end(), "0012/RET?");
+    EXPECT_GE(zel, 9) << "a ZEL keeps nothing: asked what it is once an interval";
+    EXPECT_LE(zel, 11);
+    EXPECT_EQ(std::count(wire.begin(), wire.end(), "0011/CMS?"), static_cast<long>(wire.size()) - 1 - zel)
+        << "nothing else is asked: one answer carries every reading";
+    ASSERT_GE(sweeps.size(), 5u);
+    struct Want {
+        Reading reading;
+        SampleStatus status;
+        double value;
+    };
+    const Want first[] = {{Reading::LnaCurrent, SampleStatus::Ok, 125.0},
+                          {Reading::UpTemperature, SampleStatus::Ok, 38.5},
+                          {Reading::RfPower, SampleStatus::Ok, 7.5},
+                          {Reading::DownTemperature, SampleStatus::Ok, 41.0}};
+    ASSERT_EQ(sweeps[0].size(), std::size(first));
+    for (std::size_t i = 0; i < std::size(first); ++i) {
+        SCOPED_TRACE(ReadingName(first[i].reading));
+        EXPECT_EQ(sweeps[0][i].reading, first[i].reading);
+        EXPECT_EQ(sweeps[0][i].status, first[i].status);
+        ASSERT_TRUE(sweeps[0][i].value);
+        EXPECT_DOUBLE_EQ(*sweeps[0][i].value, first[i].value);
+        EXPECT_EQ(sweeps[0][i].model, "ORNA");
+        EXPECT_EQ(sweeps[0][i].address, "0011");
+    }
+    const Sample& lastPower = sweeps.back()[2];
+    EXPECT_EQ(lastPower.status, SampleStatus::BelowRange);
+    ASSERT_TRUE(lastPower.value);
+    EXPECT_DOUBLE_EQ(*lastPower.value, 10.0) << "kept at the bound";
+    EXPECT_EQ(sampler.Latest(1, Unit::Trans1).size(), 4u);
+    EXPECT_TRUE(sampler.Latest(1, Unit::Trans2).empty());
 }
 
 // ---- In the summary cycle --------------------------------------------------------------------

@@ -138,6 +138,8 @@ protected:
                 req.timeoutSec = "1";
                 req.distantEnd = true;
                 req.pair = true;
+                // As the main window gives it to the units whose readings are kept.
+                if (kind != DetailKind::Zel && kind != DetailKind::Switch) req.showTrend = [] {};
                 details.push_back(make(req));
                 EXPECT_NE(details.back(), nullptr) << DetailKindName(kind);
                 if (!details.back()) { details.pop_back(); continue; }

@@ -56,7 +56,7 @@ inline std::vector<ScreenView> ViewsOf(const ui::Screen& s)
 // Shows the view's box and hides the other views' boxes. What the screen shows
 // within the view stays as the screen has it; everything outside the views (a
 // frame's buttons, its waiting and progress notices) may come up with any view,
-// so it is all shown.
+// so it is all shown, but for what the screen shows with one view only.
 inline void ShowView(ui::Screen& s, const ScreenView& v)
 {
     std::map<std::string, std::string> parent;
@@ -73,7 +73,9 @@ inline void ShowView(ui::Screen& s, const ScreenView& v)
         return false;
     };
     for (ui::Control* c : s.Controls()) {
+        const std::string only = s.OnlyWithView(c->Name);
         if (v.hiddenBoxes.count(c->Name)) c->Visible = false;
+        else if (!only.empty() && !inAView(c->Name)) c->Visible = only == v.name;
         else if (c->Name == v.name || !inAView(c->Name)) c->Visible = true;
     }
 }

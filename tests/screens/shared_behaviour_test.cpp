@@ -626,3 +626,48 @@ TEST(SharedBehaviour, NoLeavesTheMaskAsTheUnitHoldsIt)
 
 } // namespace
 } // namespace kestro::test
+
+namespace kestro::test {
+namespace {
+
+// A unit whose readings are kept gets a "Trend" button in the screen's foot, shown
+// with the status view only, which asks for the unit's trend; a screen whose
+// site offers none has no such button at all.
+TEST(SharedBehaviour, TheTrendButtonStandsWithTheStatusViewAndAsksForTheUnitsTrend)
+{
+    int asked = 0;
+    const auto offered = [&asked](UnitSite site) {
+        site.showTrend = [&asked] { ++asked; };
+        return site;
+    };
+    const ScreenCase cases[] = {
+        MakeScreenCase<TDetail710>("710", M710Answers(), "Modem 1, Local end", "0001", offered(EverySite("1710213100", 3))),
+        MakeScreenCase<TDetail450T>("450T", Answers450(), "Modem 1, Local end", "0001",
+                                    offered(EverySite("5450110000", 1))),
+        MakeScreenCase<TDetailModem>("410", Answers410(), "Modem 1, Local end", "0001", offered(EverySite())),
+        MakeScreenCase<TDetailOrna>("ORNA", OrnaAnswers(), "Transceiver 1, Local", "0007", offered(EverySite())),
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Bench plain(ScreenNamed(c.name));
+            EXPECT_EQ(plain.screen->Find("BtnTrend"), nullptr) << "no trend offered, no button";
+        }
+        asked = 0;
+        Bench b(c);
+        const auto layout = b.screen->Layout();
+        EXPECT_TRUE(std::any_of(layout.begin(), layout.end(), [](const ui::Place& p) { return p.control == "BtnTrend"; }));
+        b.Tick(600);
+        EXPECT_TRUE(b.screen->BtnTrend.Visible) << "beside the status view";
+        b.screen->BtnTrend.OnClick();
+        EXPECT_EQ(asked, 1);
+        b.ShowConfiguration();
+        EXPECT_FALSE(b.screen->BtnTrend.Visible) << "not with the settings";
+        b.screen->BtnStatus.OnClick();
+        b.Tick(600);
+        EXPECT_TRUE(b.screen->BtnTrend.Visible) << "back with the status view";
+    }
+}
+
+} // namespace
+} // namespace kestro::test

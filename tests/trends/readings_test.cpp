@@ -30,6 +30,10 @@ TEST(Readings, TheVocabularyWithItsUnits)
         {Reading::CarrierOn, "carrier_on", "", false, ValueKind::OnOff},
         {Reading::Online, "online", "", false, ValueKind::OnOff},
         {Reading::EbNoAlarm, "ebno_alarm_db", "dB", false, ValueKind::Number},
+        {Reading::RfPower, "rf_power_db", "dB", false, ValueKind::Number},
+        {Reading::UpTemperature, "up_converter_temperature_c", "\u00b0C", false, ValueKind::Number},
+        {Reading::DownTemperature, "down_converter_temperature_c", "\u00b0C", false, ValueKind::Number},
+        {Reading::LnaCurrent, "lna_current_ma", "mA", false, ValueKind::Number},
     };
     ASSERT_EQ(Readings().size(), std::size(rows));
     for (const Row& r : rows) {
@@ -50,7 +54,8 @@ TEST(Readings, TheVocabularyWithItsUnits)
 TEST(Readings, StatusNamesAndStoredCodes)
 {
     const std::pair<int, const char*> codes[] = {{0, "ok"},           {1, "unlocked"}, {2, "above_range"},
-                                                 {3, "not_available"}, {4, "refused"},  {5, "no_answer"}};
+                                                 {3, "not_available"}, {4, "refused"},  {5, "no_answer"},
+                                                 {6, "below_range"}};
     for (const auto& [code, name] : codes) {
         SCOPED_TRACE(name);
         const auto status = StatusFromCode(code);
@@ -58,7 +63,7 @@ TEST(Readings, StatusNamesAndStoredCodes)
         EXPECT_STREQ(StatusName(*status), name);
         EXPECT_EQ(StatusFromName(name), status);
     }
-    EXPECT_EQ(StatusFromCode(6), std::nullopt);
+    EXPECT_EQ(StatusFromCode(7), std::nullopt);
     EXPECT_EQ(StatusFromCode(-1), std::nullopt);
     EXPECT_EQ(StatusFromName("OK"), std::nullopt);
 }

@@ -177,9 +177,10 @@ TEST_F(TrendStoreTest, AVersionOneFileIsConvertedWithItsSamples)
     store->Flush();
     EXPECT_EQ(Read("0001", {R::EbNo}, kDay + 1200, kDay + 1201).size(), 1u);
     Sql check(Path());
-    EXPECT_EQ(check.Value("PRAGMA user_version").toInt(), 2);
+    EXPECT_EQ(check.Value("PRAGMA user_version").toInt(), 3);
     EXPECT_EQ(check.Value("PRAGMA journal_mode").toString(), "wal");
     EXPECT_EQ(check.Value("SELECT name FROM statuses WHERE code = 2").toString(), "above_range");
+    EXPECT_EQ(check.Value("SELECT name FROM statuses WHERE code = 6").toString(), "below_range");
 }
 
 // Files Kestro cannot write in: one message, the file left as it was, the

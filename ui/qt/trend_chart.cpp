@@ -19,7 +19,8 @@ namespace {
 
 bool Valued(const ChartPoint& p)
 {
-    return (p.Status == SampleStatus::Ok || p.Status == SampleStatus::Unlocked || p.Status == SampleStatus::AboveRange)
+    return (p.Status == SampleStatus::Ok || p.Status == SampleStatus::Unlocked || p.Status == SampleStatus::AboveRange
+            || p.Status == SampleStatus::BelowRange)
         && std::isfinite(p.Value);
 }
 
@@ -165,6 +166,10 @@ Envelope ComputeEnvelope(const ChartSeries& s, TimeSpan span, int columns)
         if (p.Status == SampleStatus::AboveRange) {
             col.aboveValue = col.aboveRange ? std::max(col.aboveValue, p.Value) : p.Value;
             col.aboveRange = true;
+        }
+        if (p.Status == SampleStatus::BelowRange) {
+            col.belowValue = col.belowRange ? std::min(col.belowValue, p.Value) : p.Value;
+            col.belowRange = true;
         }
         hasPrev = true;
         gap = false;
@@ -315,7 +320,7 @@ struct TrendChart::Frame {
         bool empty = true;
     };
     struct LegendItem {
-        enum Kind { Series, Alarm, Unlocked, Above, NoAnswer, Zone } kind;
+        enum Kind { Series, Alarm, Unlocked, Above, Below, NoAnswer, Zone } kind;
         QString text;
         QColor colour;
         QRectF at;
@@ -469,18 +474,20 @@ TrendChart::Frame TrendChart::Build(QSize size) const
 
     for (std::size_t i = 0; i < series.size(); ++i)
         f.envelopes.push_back(ComputeEnvelope(series[i], shown_, plotWidth));
-    bool alarm = false, unlocked = false, above = false, noAnswer = false;
+    bool alarm = false, unlocked = false, above = false, below = false, noAnswer = false;
     for (std::size_t i = 0; i < series.size(); ++i) {
         alarm = alarm || series[i].HasThreshold;
         for (const auto& c : f.envelopes[i].columns) {
             unlocked = unlocked || c.unlocked;
             above = above || c.aboveRange;
+            below = below || c.belowRange;
             noAnswer = noAnswer || c.noAnswer;
         }
     }
     if (alarm) items.push_back({Frame::LegendItem::Alarm, "alarm level", kQuiet, {}});
     if (unlocked) items.push_back({Frame::LegendItem::Unlocked, "unlocked", kQuiet, {}});
     if (above) items.push_back({Frame::LegendItem::Above, "above range", kQuiet, {}});
+    if (below) items.push_back({Frame::LegendItem::Below, "below range", kQuiet, {}});
     if (noAnswer) items.push_back({Frame::LegendItem::NoAnswer, "no answer", kQuiet, {}});
     items.push_back({Frame::LegendItem::Zone, utc_ ? "times in UTC" : "local times", kQuiet, {}});
     int x = left, y = 6;
@@ -571,10 +578,12 @@ void TrendChart::Paint(QPainter& p, const Frame& f) const
             p.fillRect(sw, QColor(0x80, 0x80, 0x80, 60));
             p.fillRect(QRectF(sw.left(), sw.top(), sw.width(), 3), QColor(0x80, 0x80, 0x80, 170));
             break;
-        case Frame::LegendItem::Above: {
+        case Frame::LegendItem::Above:
+        case Frame::LegendItem::Below: {
+            const double tip = it.kind == Frame::LegendItem::Above ? -5 : 5;
             QPolygonF tri;
-            tri << QPointF(sw.center().x() - 4.5, my + 3) << QPointF(sw.center().x() + 4.5, my + 3)
-                << QPointF(sw.center().x(), my - 5);
+            tri << QPointF(sw.center().x() - 4.5, my - tip * 0.6) << QPointF(sw.center().x() + 4.5, my - tip * 0.6)
+                << QPointF(sw.center().x(), my + tip);
             p.setPen(Qt::NoPen);
             p.setBrush(kQuiet);
             p.drawPolygon(tri);
@@ -761,16 +770,21 @@ void TrendChart::Paint(QPainter& p, const Frame& f) const
             p.setBrush(c);
             for (const QPointF& d : dots) p.drawEllipse(d, 2.5, 2.5);
 
-            // Above the range: a mark at the bound, no closer than 10 px to the last.
-            double lastMark = -1e9;
+            // Beyond the range: a mark at the bound pointing the way out, no closer than 10 px to the last.
+            double lastAbove = -1e9, lastBelow = -1e9;
             for (int ci = 0; ci < n; ++ci) {
                 const auto& col = cols[static_cast<std::size_t>(ci)];
-                if (!col.aboveRange || xOf(ci) - lastMark < 10) continue;
-                const double x = xOf(ci), y = yOf(col.aboveValue);
-                QPolygonF tri;
-                tri << QPointF(x - 4.5, y - 2) << QPointF(x + 4.5, y - 2) << QPointF(x, y - 10);
-                p.drawPolygon(tri);
-                lastMark = x;
+                const double x = xOf(ci);
+                if (col.aboveRange && x - lastAbove >= 10) {
+                    const double y = yOf(col.aboveValue);
+                    p.drawPolygon(QPolygonF{{QPointF(x - 4.5, y - 2), QPointF(x + 4.5, y - 2), QPointF(x, y - 10)}});
+                    lastAbove = x;
+                }
+                if (col.belowRange && x - lastBelow >= 10) {
+                    const double y = yOf(col.belowValue);
+                    p.drawPolygon(QPolygonF{{QPointF(x - 4.5, y + 2), QPointF(x + 4.5, y + 2), QPointF(x, y + 10)}});
+                    lastBelow = x;
+                }
             }
             // No answer: a tick on the pane's floor.
             QColor tick = c;
@@ -878,6 +892,7 @@ void TrendChart::paintEvent(QPaintEvent*)
 
         QString value;
         if (reading_.Status == SampleStatus::AboveRange) value = "> ";
+        if (reading_.Status == SampleStatus::BelowRange) value = "< ";
         value += ValueText(reading_.Value, s.LogScale);
         if (!s.Unit.empty()) value += " " + Q(s.Unit);
         if (reading_.Status == SampleStatus::Unlocked) value += "  (unlocked)";

@@ -26,6 +26,8 @@ struct EnvelopeColumn {
     bool unlocked = false;      // the demodulator was unlocked during this column
     bool aboveRange = false;    // a value stood above the unit's range
     double aboveValue = 0;      // the bound the unit gave for it
+    bool belowRange = false;    // a value stood under what the unit can measure
+    double belowValue = 0;      // the bound the unit gave for it
     bool noAnswer = false;      // the unit did not answer in this column
 };
 
