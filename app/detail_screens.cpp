@@ -44,6 +44,7 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         site.configChanged = req.configChanged;
         site.changeMade = req.changeMade;
         site.replyRead = req.replyRead;
+        site.lineGap = req.lineGap;
         const ScreenMaker make = ScreenFor(req.kind);
         if (!make) return nullptr;
         std::unique_ptr<StepScreen> screen = make(link, dialogs, req.unitName, req.address, site);

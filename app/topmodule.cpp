@@ -443,6 +443,7 @@ void TTopModule::BtnTrendsClick()
 void TTopModule::ApplyOptions(const OptionsRead& read)
 {
     Poll.LineSpeed = read.options.Polling.LineSpeed;
+    Poll.KeepWatching = read.options.Polling.KeepWatching;
     recording_.Apply(read.options.Trends);
     if (!read.problem.empty()) dialogs_.Message({"Options", read.problem, ui::Buttons::OK, ui::Icon::Warning});
 }
@@ -602,6 +603,7 @@ void TTopModule::OpenSwitch(int sw)
     req.linkId = rec.EndId;
     req.delayMs = rec.DelayMs;
     req.timeoutSec = rec.TimeoutSec;
+    req.lineGap = Poll.LineGap(address);
     std::unique_ptr<ui::Screen> screen = MakeDetailScreen ? MakeDetailScreen(req) : nullptr;
     if (!screen) {
         dialogs_.Message({"Switch " + std::to_string(sw),

@@ -68,6 +68,10 @@ struct UnitSite {
     // Every reply a read step has read, with its mnemonic: what an open status
     // view reads is sampled too. Empty when nobody samples.
     std::function<void(const std::string& mnemonic, const std::string& reply)> replyRead;
+    // Offered the line on each tick it is free between the screen's own commands
+    // (the rest of the station polled meanwhile): true while the tick is taken.
+    // `mayStart` is false inside an edit, its pause or a re-read. Empty: never.
+    std::function<bool(bool mayStart)> lineGap;
 };
 
 // Step numbers every step screen shares.
@@ -381,6 +385,8 @@ private:
     void HoldNote(ui::Label& line, const std::string& text, Colour colour);
     void KeepHeldNote();
     void RunMode();
+    // The line is lent for this tick (see UnitSite::lineGap).
+    bool LineLent();
     int ReplyTimeoutMs(const std::string& mnemonic) const;
 
     std::string role_, address_;
