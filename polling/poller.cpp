@@ -220,6 +220,9 @@ void Poller::DetailOpened(DetailKind kind)
 
 void Poller::UnitScreen(bool open)
 {
+    const long long now = SecondsOf(Clock().Now());
+    if (open && !unitScreen_) screenOpenedSec_ = now;
+    if (!open && unitScreen_) NoteAutoLogOwed(screenOpenedSec_, now);
     unitScreen_ = open;
     ReportScope();
 }

@@ -86,6 +86,9 @@ public:
 
 using PollGo = BasicGo<CycleStep>;
 
+// Seconds since an epoch that begins at a midnight (whole days of 86400 s).
+long long SecondsOf(const DateTime& t);
+
 class Poller : public StepRunner<CycleStep> {
 public:
     Poller(ILink& link, ui::IDialogs& dialogs);
@@ -270,6 +273,7 @@ private:
     bool RunLogStep();
     void TestAutoLogTrigger();
     bool AutoLogDue(long long& seconds) const;
+    void NoteAutoLogOwed(long long fromSeconds, long long toSeconds);
     void LogBegin();
     void NextLogLink();
     void LogUnit();
@@ -331,6 +335,8 @@ private:
     };
     std::vector<OwedChange> watchChanges_; // changes the background found on logged links
     int watchResumeDevice_ = -1;           // the end the cycle goes on from after such an entry
+    long long screenOpenedSec_ = -1;       // when a unit's screen took the line
+    long long owedAutoLogSec_ = -1;        // an automatic log that fell due meanwhile; -1: none
     DetailKind detailKind_ = DetailKind::None; // the model of the detail screen last opened
 };
 

@@ -100,6 +100,13 @@ protected:
             screen.Timer2Timer();
         }
     }
+    void CloseScreen(StepScreen& screen)
+    {
+        screen.BtnCloseDetailClick();
+        for (int i = 0; i < 60 && !screen.CloseRequested; ++i) ScreenTicks(screen, 1);
+        ASSERT_TRUE(screen.CloseRequested);
+        dialogs.CloseModal(ui::ModalResult::OK);
+    }
     bool JournalHas(int link, AlarmState state) const
     {
         for (const AlarmEntry& e : journal->Entries())
@@ -195,8 +202,8 @@ TEST_F(KeepWatchingTest, NoCommandGoesWhileAnotherIsAwaitedInAnyMix)
             TDetail710* screen = OpenModemScreen();
             ASSERT_NE(screen, nullptr);
             ScreenTicks(*screen, 400);
-            screen->BtnCloseDetailClick();
-            ScreenTicks(*screen, 50);
+            CloseScreen(*screen);
+            ASSERT_FALSE(top->DetailScreen());
         } else {
             top->Poll.Request(PollState::OneLink, 1);
         }
@@ -206,6 +213,36 @@ TEST_F(KeepWatchingTest, NoCommandGoesWhileAnotherIsAwaitedInAnyMix)
         EXPECT_EQ(overlaps, 0);
         TearDown();
     }
+}
+
+// An automatic log that falls due while a unit's screen has the line (the
+// window's tick resting) runs as soon as the screen has closed.
+TEST_F(KeepWatchingTest, AnAutomaticLogDueWhileAScreenWasOpenRunsWhenItCloses)
+{
+    Start(false);
+    ASSERT_FALSE(HasFatalFailure());
+    top->Table[2].EndText = "Log"; // link 1 is logged: its modems 0100 and 0104
+    top->Setup.AutoLog.On = true;
+    top->Setup.AutoLog.IntervalIndex = 0; // every 10 minutes
+    top->Setup.AutoLog.OffsetIndex = 0;
+    comms->ToggleCaptureFile("CaptureM.txt");
+    clock.now = {2026, 12, 13, 8, 9, 0, 0};
+    for (int i = 0; i < 20; ++i) WindowTick();
+    TDetail710* screen = OpenModemScreen();
+    ASSERT_NE(screen, nullptr);
+    ScreenTicks(*screen, 2400); // two minutes: 08:10 passes
+    CloseScreen(*screen);
+    ASSERT_FALSE(top->DetailScreen());
+    EXPECT_FALSE(folder.exists("0100.txt")) << "nothing logged while the screen was open";
+    for (int i = 0; i < 600 && !folder.exists("0104.txt"); ++i) WindowTick();
+    for (int i = 0; i < 100 && top->Poll.LoggingInProgress; ++i) WindowTick();
+    ASSERT_TRUE(folder.exists("0100.txt"));
+    const std::string log = folder.read("0100.txt");
+    EXPECT_EQ(log.find(" Auto Log at "), log.rfind(" Auto Log at ")) << "once";
+    EXPECT_NE(log.find(" Auto Log at 13/12/2026 08:11:"), std::string::npos) << log.substr(0, 200);
+    comms->ToggleCaptureFile("CaptureM.txt");
+    EXPECT_NE(folder.read("CaptureM.txt").find("due at 08:10 while a unit's screen was open, run late"),
+              std::string::npos);
 }
 
 } // namespace
