@@ -478,8 +478,10 @@ void TTopModule::RefreshWatched()
         return;
     }
     const long long age = Poll.NarrowedSeconds();
-    LblWatched.Caption = "Link " + std::to_string(LinkOfRecord(Poll.LinkRecord))
-                         + " shown \u2014 the rest of the station last polled " + AgeText(age) + " ago";
+    const std::string shown = "Link " + std::to_string(LinkOfRecord(Poll.LinkRecord)) + " shown \u2014 the rest of the station ";
+    // With KeepWatching each round of the rest in the background counts as covering it again.
+    LblWatched.Caption = shown + (Poll.WatchingInBackground() ? "is polled in the background"
+                                                              : "last polled " + AgeText(age) + " ago");
     // Beyond a minute the rest of the station is no longer what the summary would show.
     LblWatched.FontColor = age > 60 ? Colours::Red : Colours::Default;
 }

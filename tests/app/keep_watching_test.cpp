@@ -166,6 +166,8 @@ TEST_F(KeepWatchingTest, AFaultElsewhereWhileTheOneLinkViewIsShownReachesTheJour
     ASSERT_EQ(port->station().Control("fault 0300 rx 1").rfind("OK", 0), 0u);
     for (int i = 0; i < 600; ++i) Tick();
     EXPECT_TRUE(JournalHas(3, AlarmState::Fault));
+    EXPECT_EQ(top->LblWatched.Caption, "Link 1 shown \u2014 the rest of the station is polled in the background");
+    EXPECT_EQ(top->LblWatched.FontColor, Colours::Default) << "each round of the rest covers it again";
     // The link shown keeps most of the line: three quarters of its time at least.
     const long shown = SentTo("0100", from) + SentTo("0102", from) + SentTo("0104", from);
     const long rest = SentTo("0200", from) + SentTo("0300", from);
