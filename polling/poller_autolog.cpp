@@ -124,12 +124,15 @@ void Poller::TestAutoLogTrigger()
     const bool due = AutoLogDue(seconds);
     const long long owed = std::exchange(owedAutoLogSec_, -1);
     if (!due && owed < 0) return;
-    if (!due && link_.CaptureOn()) {
+    if (!due) {
         // Run late: it fell due while a unit's screen had the line.
         const long long m = (owed / 60) % 1440;
         char at[8];
         std::snprintf(at, sizeof at, "%02lld:%02lld", m / 60, m % 60);
-        link_.WriteCapture(std::string(" due at ") + at + " while a unit's screen was open, run late", "[ALog]");
+        if (link_.CaptureOn())
+            link_.WriteCapture(std::string(" due at ") + at + " while a unit's screen was open, run late", "[ALog]");
+        for (IPollWatcher* w : Watchers)
+            w->AutoLogLate(std::string("Automatic log due at ") + at + " ran late: a unit's screen was open");
     }
     // The log borrows the current record; polling comes back to where it was.
     resumeDevice_ = Engine.CurrentDevice;

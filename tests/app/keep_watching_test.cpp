@@ -242,6 +242,11 @@ TEST_F(KeepWatchingTest, AnAutomaticLogDueWhileAScreenWasOpenRunsWhenItCloses)
     const std::string log = folder.read("0100.txt");
     EXPECT_EQ(log.find(" Auto Log at "), log.rfind(" Auto Log at ")) << "once";
     EXPECT_NE(log.find(" Auto Log at 13/12/2026 08:11:"), std::string::npos) << log.substr(0, 200);
+    const AlarmEntry& late = journal->Entries().back();
+    EXPECT_EQ(late.end, "Port");
+    EXPECT_EQ(late.state, AlarmState::Normal);
+    EXPECT_EQ(late.fault, "Automatic log due at 08:10 ran late: a unit's screen was open");
+    EXPECT_EQ(journal->UnacknowledgedCount(), 0) << "a note, no alarm";
     comms->ToggleCaptureFile("CaptureM.txt");
     EXPECT_NE(folder.read("CaptureM.txt").find("due at 08:10 while a unit's screen was open, run late"),
               std::string::npos);
