@@ -511,6 +511,13 @@ void AlarmJournal::PortState(bool open)
     Trim();
 }
 
+void AlarmJournal::AutoLogLate(const std::string& note)
+{
+    const AlarmState now = tracks_[PortSource].state;
+    Record(PortSource, 0, Unit::Modem1, "", now == AlarmState::Unknown ? AlarmState::Normal : now, note);
+    Trim();
+}
+
 std::string AlarmLogLine(const AlarmEntry& e, bool levelPrefix)
 {
     struct Severity {

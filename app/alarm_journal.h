@@ -92,6 +92,8 @@ public:
     void UnitPolled(const UnitPoll& poll) override;
     void RoundDone() override;
     void PortState(bool open) override;
+    // A line of the port's, its state unchanged: no alarm, nothing to acknowledge.
+    void AutoLogLate(const std::string& note) override;
     void ChangeMade(int record, const std::string& address, const ChangeRecord& change) override;
 
     // Changes recorded since the program started, by result.

@@ -46,6 +46,7 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         site.replyRead = req.replyRead;
         site.confirmEveryChange = req.confirmEveryChange;
         site.showTrend = req.showTrend;
+        site.lineGap = req.lineGap;
         const ScreenMaker make = ScreenFor(req.kind);
         if (!make) return nullptr;
         std::unique_ptr<StepScreen> screen = make(link, dialogs, req.unitName, req.address, site);

@@ -157,6 +157,9 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
     const OptionsRead options = ReadOptions();
     if (!options.problem.empty()) std::fprintf(stderr, "kestro: %s\n", options.problem.c_str());
     poller.LineSpeed = options.options.Polling.LineSpeed;
+    // Read as the window reads it; headless polling is never narrowed (no view, no
+    // screen), so the whole station is always polled and it changes nothing here.
+    poller.KeepWatching = options.options.Polling.KeepWatching;
     QObject wakeContext;
     ConnectLineSpeed(poller, comms, &wakeContext);
     TrendRecording recording(poller.Sampling, dialogs);

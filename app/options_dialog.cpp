@@ -12,6 +12,8 @@ TOptionsDialog::TOptionsDialog()
     KCONTROL(PollingBox);
     KCONTROL(ChkLineSpeed);
     KCONTROL(LblLineSpeed);
+    KCONTROL(ChkKeepWatching);
+    KCONTROL(LblKeepWatching);
     KCONTROL(TrendsBox);
     KCONTROL(ChkSample);
     KCONTROL(LblSample);
@@ -30,6 +32,10 @@ TOptionsDialog::TOptionsDialog()
     LblLineSpeed.Caption = "The next unit is asked as soon as a reply is in, instead of on the next 50 ms tick; "
                            "each unit's delay and time-out still apply.";
     LblLineSpeed.WordWrap = true;
+    ChkKeepWatching.Caption = "&Keep watching the whole station";
+    LblKeepWatching.Caption = "While the One Link view or a unit's screen is open, the rest of the station is "
+                              "polled between its commands, with a quarter of the line's time at most.";
+    LblKeepWatching.WordWrap = true;
     TrendsBox.Caption = "Trends";
     ChkSample.Caption = "&Sample the modems' link quality";
     LblSample.Caption = "Every modem's Eb/No, BER and the other readings its status view shows are read once "
@@ -63,6 +69,8 @@ std::vector<ui::Place> TOptionsDialog::Layout() const
         {"PollingBox", "", 0, 0, 1, 2},
         {"ChkLineSpeed", "PollingBox", 0, 0},
         {"LblLineSpeed", "PollingBox", 1, 0},
+        {"ChkKeepWatching", "PollingBox", 2, 0},
+        {"LblKeepWatching", "PollingBox", 3, 0},
         {"TrendsBox", "", 1, 0, 1, 2},
         {"ChkSample", "TrendsBox", 0, 0, 1, 2},
         {"LblSample", "TrendsBox", 1, 0, 1, 2},
@@ -84,6 +92,7 @@ void TOptionsDialog::FormActivate()
     const OptionsRead read = ReadOptions();
     options_ = read.options;
     ChkLineSpeed.Checked = options_.Polling.LineSpeed;
+    ChkKeepWatching.Checked = options_.Polling.KeepWatching;
     ChkSample.Checked = options_.Trends.Sample;
     ChkConfirmEveryChange.Checked = options_.Editing.ConfirmEveryChange;
     EdtInterval.Text = std::to_string(options_.Trends.IntervalMinutes);
@@ -95,6 +104,7 @@ void TOptionsDialog::BtnOKClick()
 {
     Options chosen = options_;
     chosen.Polling.LineSpeed = ChkLineSpeed.Checked;
+    chosen.Polling.KeepWatching = ChkKeepWatching.Checked;
     chosen.Trends.Sample = ChkSample.Checked;
     chosen.Editing.ConfirmEveryChange = ChkConfirmEveryChange.Checked;
     struct Box {

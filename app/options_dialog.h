@@ -17,6 +17,8 @@ public:
     ui::GroupBox PollingBox;
     ui::CheckBox ChkLineSpeed;
     ui::Label LblLineSpeed;
+    ui::CheckBox ChkKeepWatching;
+    ui::Label LblKeepWatching;
     ui::GroupBox TrendsBox;
     ui::CheckBox ChkSample;
     ui::Label LblSample;

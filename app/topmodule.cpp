@@ -444,6 +444,7 @@ void TTopModule::ApplyOptions(const OptionsRead& read)
 {
     Poll.LineSpeed = read.options.Polling.LineSpeed;
     Poll.ConfirmEveryChange = read.options.Editing.ConfirmEveryChange;
+    Poll.KeepWatching = read.options.Polling.KeepWatching;
     recording_.Apply(read.options.Trends);
     if (!read.problem.empty()) dialogs_.Message({"Options", read.problem, ui::Buttons::OK, ui::Icon::Warning});
 }
@@ -478,8 +479,10 @@ void TTopModule::RefreshWatched()
         return;
     }
     const long long age = Poll.NarrowedSeconds();
-    LblWatched.Caption = "Link " + std::to_string(LinkOfRecord(Poll.LinkRecord))
-                         + " shown \u2014 the rest of the station last polled " + AgeText(age) + " ago";
+    const std::string shown = "Link " + std::to_string(LinkOfRecord(Poll.LinkRecord)) + " shown \u2014 the rest of the station ";
+    // With KeepWatching each round of the rest in the background counts as covering it again.
+    LblWatched.Caption = shown + (Poll.WatchingInBackground() ? "is polled in the background"
+                                                              : "last polled " + AgeText(age) + " ago");
     // Beyond a minute the rest of the station is no longer what the summary would show.
     LblWatched.FontColor = age > 60 ? Colours::Red : Colours::Default;
 }
@@ -603,6 +606,7 @@ void TTopModule::OpenSwitch(int sw)
     req.linkId = rec.EndId;
     req.delayMs = rec.DelayMs;
     req.timeoutSec = rec.TimeoutSec;
+    req.lineGap = Poll.LineGap(address);
     std::unique_ptr<ui::Screen> screen = MakeDetailScreen ? MakeDetailScreen(req) : nullptr;
     if (!screen) {
         dialogs_.Message({"Switch " + std::to_string(sw),

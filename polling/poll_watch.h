@@ -39,6 +39,8 @@ public:
     virtual void RoundDone() {}
     // The port was opened (from the start box or Comms) or was lost.
     virtual void PortState(bool open) { (void)open; }
+    // An automatic log ran later than it fell due (a unit's screen had the line); `note` says so.
+    virtual void AutoLogLate(const std::string& note) { (void)note; }
     // The scope of the polling changed.
     virtual void ScopeChanged(PollScope scope) { (void)scope; }
     // An operator's change to the unit at `address` of device record `record`, answered.

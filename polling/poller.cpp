@@ -11,7 +11,7 @@
 
 namespace kestro {
 
-Poller::Poller(ILink& link, ui::IDialogs& dialogs) : Engine(link, Table), link_(link), dialogs_(dialogs)
+Poller::Poller(ILink& link, ui::IDialogs& dialogs) : Engine(link, Table), link_(link), dialogs_(dialogs), watchEngine_(link, Table)
 {
     Timer1.Interval = 50;
     Timer1.Enabled = false;
@@ -25,6 +25,11 @@ void Poller::Tick()
         view_->ShowCountdown(Engine.WaitingCountdown);
         Engine.WaitingCountdown -= Timer1.Interval;
         if (Engine.WaitingCountdown < 0) Engine.WaitingCountdown = 0;
+    }
+    if (watchEngine_.Busy) { // the background's query, left by a screen that has gone
+        WatchRead();
+        ReportScope();
+        return;
     }
     if (view_->TakeLine()) return;
     ApplyPending();
@@ -133,6 +138,8 @@ void Poller::EnterOneLink()
     view_->ShowOneLink(LinkRecord, active);
     if (active) {
         Step = CycleStep::NextEnd;
+        watchSkipAddress_.clear();
+        WatchBegin();
     } else {
         Pending = PollState::Edit; // an unconfigured link opens straight into editing
         Step = CycleStep::Idle;
@@ -152,7 +159,10 @@ bool Poller::LinkLogged(int record) const
     return IsLinkRecord(record) && Table[DistantRecord(LinkOfRecord(record))].EndText == "Log";
 }
 
-bool Poller::LineBusy() const { return Engine.Busy || LoggingInProgress || link_.CommandOutstanding(); }
+bool Poller::LineBusy() const
+{
+    return Engine.Busy || watchEngine_.Busy || LoggingInProgress || link_.CommandOutstanding();
+}
 
 void Poller::LoadStation()
 {
@@ -210,6 +220,9 @@ void Poller::DetailOpened(DetailKind kind)
 
 void Poller::UnitScreen(bool open)
 {
+    const long long now = SecondsOf(Clock().Now());
+    if (open && !unitScreen_) screenOpenedSec_ = now;
+    if (!open && unitScreen_) NoteAutoLogOwed(screenOpenedSec_, now);
     unitScreen_ = open;
     ReportScope();
 }

@@ -51,6 +51,9 @@ struct DetailRequest {
     bool confirmEveryChange = false;
     // Opens the Trends window on the unit (the window's owner sets it).
     std::function<void()> showTrend;
+    // KeepWatching: the screen offers the line between two of its commands
+    // (Poller::LineGap); empty when the rest of the station is not watched.
+    std::function<bool(bool mayStart)> lineGap;
 };
 
 // What the poller shows. Every call comes from the tick; the defaults show nothing.
@@ -86,6 +89,9 @@ public:
 };
 
 using PollGo = BasicGo<CycleStep>;
+
+// Seconds since an epoch that begins at a midnight (whole days of 86400 s).
+long long SecondsOf(const DateTime& t);
 
 class Poller : public StepRunner<CycleStep> {
 public:
@@ -131,6 +137,21 @@ public:
     // With LineSpeed the owner calls Hurry when a message has arrived, and asks
     // Wake to call WakeUp after the given milliseconds (a delay being spent).
     void Hurry();
+
+    // While the One Link view or a unit's screen is open, the rest of the
+    // station is polled in the gaps of that polling, one fault query at a time,
+    // with at most a quarter of the line's time (the narrowed polling slows by
+    // at most a third). Off, nothing but the narrowed polling is sent.
+    bool KeepWatching = false;
+    // What a unit's screen calls on each tick its line is free between its own
+    // commands: true while the tick is the background's (its command sent or its
+    // reply awaited). `mayStart`: a new query may go (no edit, pause or re-read
+    // of the screen's in hand). Empty when KeepWatching is off.
+    std::function<bool(bool mayStart)> LineGap(const std::string& shownAddress);
+    // The background's command is on the line.
+    bool Watching() const { return watchEngine_.Busy; }
+    // The rest of the station is being polled in the background now.
+    bool WatchingInBackground() const;
     std::function<void(int ms)> Wake;
     void WakeUp();
     // An operator's request, taken up by the next tick with the line free.
@@ -214,6 +235,15 @@ private:
     void SetOnline(Unit u, bool on);
     bool AnyOnline() const;
     void UnitResult(Unit u, int result, const std::string& reply);
+    void RecordResult(int record, Unit u, const std::string& address, int result, const std::string& reply,
+                      const std::array<int, 4>& results);
+
+    // The background watch (poller_watch.cpp)
+    bool WatchGap(bool mayStart);
+    bool WatchSend();
+    bool WatchRead();
+    bool WatchSkips(int record, Unit u) const;
+    void WatchBegin();
     PollGo ConfigChangeFound(CycleStep returnStep, int logUnit);
 
     // The sampling's turn between two ends (poller_sample.cpp)
@@ -250,6 +280,7 @@ private:
     bool RunLogStep();
     void TestAutoLogTrigger();
     bool AutoLogDue(long long& seconds) const;
+    void NoteAutoLogOwed(long long fromSeconds, long long toSeconds);
     void LogBegin();
     void NextLogLink();
     void LogUnit();
@@ -294,6 +325,25 @@ private:
     bool repollResumed_ = false;                  // that end was left half polled: poll it afresh
     bool logWriteReported_ = false; // one message per log run or change entry that cannot be written
     bool changeAfterDetail_ = false;
+
+    // background watch state
+    TransactionEngine watchEngine_;
+    int watchRecord_ = 0;          // the record asked last; 0: a round begins
+    int watchUnit_ = -1;           // its unit asked last
+    int watchUnitsAsked_ = 0;      // this round
+    std::string watchMnemonic_;
+    std::string watchSkipAddress_; // the unit a screen shows (polled by the screen)
+    long long watchSentMs_ = -1;
+    long long watchCreditMs_ = 0;  // line time the background may still take
+    long long watchCreditAtMs_ = -1;
+    struct OwedChange {
+        int record, logUnit;
+        std::string address;
+    };
+    std::vector<OwedChange> watchChanges_; // changes the background found on logged links
+    int watchResumeDevice_ = -1;           // the end the cycle goes on from after such an entry
+    long long screenOpenedSec_ = -1;       // when a unit's screen took the line
+    long long owedAutoLogSec_ = -1;        // an automatic log that fell due meanwhile; -1: none
     DetailKind detailKind_ = DetailKind::None; // the model of the detail screen last opened
 };
 

@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <utility>
+
 #include "polling/log_batch.h"
 #include "support/clock.h"
 #include "support/files.h"
@@ -15,17 +18,17 @@
 
 namespace kestro {
 
+long long SecondsOf(const DateTime& t)
+{
+    return QDate(t.year, t.month, t.day).toJulianDay() * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second;
+}
+
 namespace {
 
 // A logged unit's event and statistics logs come five entries at a time until
 // the unit says there are no more. A unit that never says so must not hold the
 // whole station's polling: these many rounds is far beyond any real log.
 constexpr int kMaxLogRounds = 200;
-
-long long SecondsOf(const DateTime& t)
-{
-    return QDate(t.year, t.month, t.day).toJulianDay() * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second;
-}
 
 bool ReadOnly(const std::string& path)
 {
@@ -96,14 +99,41 @@ bool Poller::AutoLogDue(long long& seconds) const
     return (minutes - Setup.AutoLog.OffsetMinutes()) % interval == 0;
 }
 
+// The minutes a unit's screen held the line (the tick resting), the one it
+// closed in excepted (the trigger still sees that one): an automatic log due in
+// them is owed, and runs as soon as the cycle is back.
+void Poller::NoteAutoLogOwed(long long fromSeconds, long long toSeconds)
+{
+    const int interval = Setup.AutoLog.IntervalMinutes();
+    if (!Setup.AutoLog.On || fromSeconds < 0 || interval <= 0) return;
+    for (long long m = fromSeconds / 60; m < toSeconds / 60; ++m) {
+        const long long at = m * 60;
+        if (LastAutoLog >= 0 && at - LastAutoLog <= 60) continue; // it ran in that minute
+        if ((static_cast<int>(m % 1440) - Setup.AutoLog.OffsetMinutes()) % interval == 0) owedAutoLogSec_ = at;
+    }
+}
+
 void Poller::TestAutoLogTrigger()
 {
+    if (!Setup.AutoLog.On) owedAutoLogSec_ = -1; // switched off meanwhile: nothing is owed
     // Not over an operator's request, nor over a configuration-change entry in progress.
-    if (LoggingInProgress || !Setup.AutoLog.On || Engine.Busy || Pending != PollState::None
+    if (LoggingInProgress || !Setup.AutoLog.On || Engine.Busy || watchEngine_.Busy || Pending != PollState::None
         || Step >= CycleStep::LogStart)
         return;
     long long seconds = 0;
-    if (!AutoLogDue(seconds)) return;
+    const bool due = AutoLogDue(seconds);
+    const long long owed = std::exchange(owedAutoLogSec_, -1);
+    if (!due && owed < 0) return;
+    if (!due) {
+        // Run late: it fell due while a unit's screen had the line.
+        const long long m = (owed / 60) % 1440;
+        char at[8];
+        std::snprintf(at, sizeof at, "%02lld:%02lld", m / 60, m % 60);
+        if (link_.CaptureOn())
+            link_.WriteCapture(std::string(" due at ") + at + " while a unit's screen was open, run late", "[ALog]");
+        for (IPollWatcher* w : Watchers)
+            w->AutoLogLate(std::string("Automatic log due at ") + at + " ran late: a unit's screen was open");
+    }
     // The log borrows the current record; polling comes back to where it was.
     resumeDevice_ = Engine.CurrentDevice;
     repollResumed_ = Step != CycleStep::NextEnd;

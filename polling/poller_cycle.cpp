@@ -78,6 +78,10 @@ void Poller::PollStep()
     view_->ShowTime("Time: " + Clock().LongTime(now.hour, now.minute, now.second));
     if (link_.CaptureOn()) link_.WriteCapture(std::to_string(StepNumber(Step)), "[pn ]");
     if (DelayGate()) return;
+    // KeepWatching: between two ends of the One Link view, the rest of the station's turn.
+    if (Step == CycleStep::NextEnd && State == PollState::OneLink && KeepWatching && !Engine.Busy
+        && WatchGap(true))
+        return;
     RunSteps([this] { RunCycleStep(); });
     AfterStep();
 }
@@ -172,6 +176,20 @@ void Poller::AfterStep()
 // next end begins once it has none due.
 bool Poller::SampleOrBeginEnd()
 {
+    if (watchResumeDevice_ >= 0) Engine.CurrentDevice = std::exchange(watchResumeDevice_, -1);
+    if (!watchChanges_.empty()) {
+        // A change the background found on a logged link is entered first.
+        const OwedChange owed = watchChanges_.front();
+        watchChanges_.erase(watchChanges_.begin());
+        watchResumeDevice_ = Engine.CurrentDevice;
+        Engine.CurrentDevice = owed.record;
+        logUnit_ = owed.logUnit;
+        logAddress_ = owed.address;
+        returnStep_ = CycleStep::NextEnd;
+        changeAfterDetail_ = false;
+        Step = CycleStep::ChangeOpen;
+        return false;
+    }
     if (SampleNow()) return false; // sent: its reply is read at ReadSample
     return BeginEnd();
 }
@@ -308,7 +326,16 @@ void Poller::UnitResult(Unit u, int result, const std::string& reply)
 {
     if (result == ResultWaiting || !IsValidRecord(Engine.CurrentDevice)) return;
     UnitResults[static_cast<std::size_t>(u)] = result;
-    UnitSeen& seen = seen_[static_cast<std::size_t>(Engine.CurrentDevice)][static_cast<std::size_t>(u)];
+    RecordResult(Engine.CurrentDevice, u, Engine.CurrentAddress, result, reply, UnitResults);
+}
+
+// What a poll found, wherever it was asked: the unit's and its end's colours
+// (the end's from `results`, its units' results this pass), what was seen and
+// the watchers.
+void Poller::RecordResult(int record, Unit u, const std::string& address, int result, const std::string& reply,
+                          const std::array<int, 4>& results)
+{
+    UnitSeen& seen = seen_[static_cast<std::size_t>(record)][static_cast<std::size_t>(u)];
     const DateTime at = Clock().Now();
     seen.askedMs = MsOf(at);
     if (result != ResultNoComms) {
@@ -317,19 +344,19 @@ void Poller::UnitResult(Unit u, int result, const std::string& reply)
     }
     seen.result = result;
     seen.reply = reply;
-    DeviceRecord& rec = Current();
+    DeviceRecord& rec = Table[record];
     rec.ColourOf(u) = PaletteColour(result);
     Colour end = Colours::Lime;
     struct Rule { int result; Colour colour; };
     static constexpr Rule rules[] = {{ResultFault, Colours::Red}, {ResultNoComms, Colours::Blue},
                                      {ResultRefused, Colours::Fuchsia}, {ResultUnreadable, Colours::Purple}};
     for (const Rule& r : rules)
-        for (int got : UnitResults)
+        for (int got : results)
             if (got == r.result) end = r.colour;
     rec.EndColour = end;
     view_->UnitRecoloured();
     if (!Watchers.empty()) {
-        const UnitPoll poll{Engine.CurrentDevice, u, Engine.CurrentAddress, result, reply};
+        const UnitPoll poll{record, u, address, result, reply};
         for (IPollWatcher* w : Watchers) w->UnitPolled(poll);
     }
 }

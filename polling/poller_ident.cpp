@@ -111,6 +111,7 @@ void Poller::OpenIdentified(const std::string& answer)
         for (IPollWatcher* w : Watchers) w->ChangeMade(record, address, c);
     };
     req.replyRead = SampleTap(answer);
+    req.lineGap = LineGap(Engine.CurrentAddress);
     if (req.kind == DetailKind::None) {
         Step = CycleStep::Idle;
         dialogs_.Message({"Problem - Model unknown", "Contact factory", ui::Buttons::OK, ui::Icon::Warning});

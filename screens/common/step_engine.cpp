@@ -278,11 +278,24 @@ void StepScreen::Timer2Timer()
         lastCapturedStep_ = Step;
         if (link_.CaptureOn()) link_.WriteCapture(std::to_string(Step), "[num]");
     }
-    if (DelayMs == 0) {
+    if (DelayMs == 0 && !LineLent()) {
         TakeRequest();
         RunMode();
     }
     KeepHeldNote();
+}
+
+bool StepScreen::LineLent()
+{
+    if (!site_.lineGap || Busy) return false;
+    // Never inside a change (asked, posted, sent, answered or pausing after a
+    // refusal), a full re-read, a configuration, memory or switchover being sent
+    // or the screen's closing; and an operator's request goes first.
+    static const char* const kActing[] = {"SETCONFIG", "LOADSTMEM", "SWITCHOVER", "EXITMODAL"};
+    bool acting = false;
+    for (const char* mode : kActing) acting = acting || StateName == mode;
+    const bool mayStart = StepRequest == 0 && PendingState.empty() && !EditInHand() && !ReRead && !acting;
+    return site_.lineGap(mayStart);
 }
 
 void StepScreen::RunMode()

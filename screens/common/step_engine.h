@@ -74,6 +74,10 @@ struct UnitSite {
     // Opens the Trends window on this unit, over the screen. Empty where nothing is
     // kept over time for the unit: the screen then has no "Trend" button.
     std::function<void()> showTrend;
+    // Offered the line on each tick it is free between the screen's own commands
+    // (the rest of the station polled meanwhile): true while the tick is taken.
+    // `mayStart` is false inside an edit, its pause or a re-read. Empty: never.
+    std::function<bool(bool mayStart)> lineGap;
 };
 
 // Step numbers every step screen shares.
@@ -402,6 +406,8 @@ private:
     void HoldNote(ui::Label& line, const std::string& text, Colour colour);
     void KeepHeldNote();
     void RunMode();
+    // The line is lent for this tick (see UnitSite::lineGap).
+    bool LineLent();
     int ReplyTimeoutMs(const std::string& mnemonic) const;
 
     std::string role_, address_;

@@ -15,7 +15,7 @@ using test::MainWindowTest;
 TEST(OptionsDialog, ShowsTheFileSavesTheChoiceAndKeepsTheRest)
 {
     test::TempFolder folder;
-    folder.write("Kestro.ini", "[Polling]\nKeepWatching=true\n");
+    folder.write("Kestro.ini", "[Polling]\nKeepWatching=true\n[Site]\nName=North\n");
     TOptionsDialog dialog;
     Options saved;
     int savedCount = 0;
@@ -25,6 +25,7 @@ TEST(OptionsDialog, ShowsTheFileSavesTheChoiceAndKeepsTheRest)
     };
     dialog.FormActivate();
     EXPECT_FALSE(dialog.ChkLineSpeed.Checked);
+    EXPECT_TRUE(dialog.ChkKeepWatching.Checked);
     EXPECT_EQ(dialog.LblProblem.Caption, "");
 
     dialog.ChkLineSpeed.Checked = true;
@@ -35,7 +36,8 @@ TEST(OptionsDialog, ShowsTheFileSavesTheChoiceAndKeepsTheRest)
     EXPECT_TRUE(saved.Polling.LineSpeed);
     const Options read = ReadOptions().options;
     EXPECT_TRUE(read.Polling.LineSpeed);
-    EXPECT_TRUE(read.Polling.KeepWatching) << "an option the dialog does not show is kept";
+    EXPECT_TRUE(read.Polling.KeepWatching);
+    EXPECT_NE(folder.read("Kestro.ini").find("Name=North"), std::string::npos) << "a key the dialog does not know is kept";
 
     // Cancel saves nothing.
     TOptionsDialog again;
@@ -100,9 +102,11 @@ TEST_F(MainWindowTest, TheOptionsButtonOpensTheDialogAndWhatItSavesTakesEffect)
     EXPECT_EQ(dialogs.modalScreens.back(), &top->OptionsDialog);
     top->OptionsDialog.ChkLineSpeed.Checked = true;
     top->OptionsDialog.ChkConfirmEveryChange.Checked = true;
+    top->OptionsDialog.ChkKeepWatching.Checked = true;
     top->OptionsDialog.BtnOKClick();
     EXPECT_TRUE(top->Poll.LineSpeed);
     EXPECT_TRUE(top->Poll.ConfirmEveryChange) << "the next detail screen asks before every change";
+    EXPECT_TRUE(top->Poll.KeepWatching);
 
     // At start: what the file says, and a file that cannot be read is said once.
     folder.write("Kestro.ini", "[Polling]\nLineSpeed=maybe\n");

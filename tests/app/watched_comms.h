@@ -31,6 +31,7 @@ public:
 
     void SendString(const std::string& command) override
     {
+        if (beforeSend) beforeSend(command);
         ++sent_;
         lines.push_back(command);
         TSerialComms::SendString(command);
@@ -79,6 +80,8 @@ public:
     }
 
     std::vector<std::string> lines; // every command line sent, in order
+    // Told of each command line before it goes (a test may look at who is waiting).
+    std::function<void(const std::string&)> beforeSend;
     long Sent() const { return sent_; }
     long Received() const { return received_; }
 
