@@ -21,6 +21,7 @@
 
 #include "screens/common/config_memory.h"
 #include "screens/common/event_log_screen.h"
+#include "screens/common/modem_utilities.h"
 #include "screens/common/params.h"
 #include "screens/common/unit_clock.h"
 #include "screens/modem450/modem450_model.h"
@@ -108,6 +109,7 @@ public:
     ConfigMemory Memories{*this, link_, {MemConfigListBox, Label90, BtnProceedLoad, BtnCancelLoad, LoadPreviewBox},
                           [this](const std::string& stored) { FillPreview(stored); },
                           [this] { MarkConfigChanged(); }};
+    ModemSwitchover Switchover{*this, BtnForceSwitch, Label64, [this] { ClearUtilityLines(); }, ConfigMemory::Idle};
 
     // ---- Handlers --------------------------------------------------------------------------------------------
     void FormActivate() override;
@@ -127,10 +129,7 @@ public:
     void BtnStoreMemClick();
     void BtnProceedLoadClick();
     void BtnCancelLoadClick();
-    void BtnForceSwitchClick()
-    {
-        if (!AskFirst("FSW=", BtnForceSwitch, [this] { BtnForceSwitchClick(); })) RequestMode("SWITCHOVER");
-    }
+    void BtnForceSwitchClick() { Switchover.Press(); }
     void ClearUtilityLines();
 
     // Lock rule: the configuration's controls enabled or not.
@@ -334,8 +333,6 @@ protected:
 
     void MemoryEntry();
     void MemorySteps();
-    void SwitchoverEntry();
-    void SwitchoverSteps();
 
     std::deque<ui::Label> captions_;
     ui::Edit* editing_ = nullptr; // the box entered and not yet left

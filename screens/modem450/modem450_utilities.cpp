@@ -1,5 +1,5 @@
 // The 450 screen's Logs and Utilities views: the log downloads, the clock,
-// buffer centring, the configuration memories and the switchover.
+// buffer centring and the configuration memories.
 #include <map>
 
 #include "screens/common/modem_log.h"
@@ -512,26 +512,6 @@ void TDetail450T::FillPreview(const std::string& c)
                         item(items450::UnlockAction, app.unlock),
                         "w/Unlock"};
     }
-}
-
-// ---- Switchover ------------------------------------------------------------------------------------------------
-
-void TDetail450T::SwitchoverEntry()
-{
-    ClearUtilityLines();
-    SendCommand("FSW=");
-}
-
-void TDetail450T::SwitchoverSteps()
-{
-    if (Step != 1) return;
-    const std::string r = ReadReply("FSW");
-    if (r == replies::CountedOut) return;
-    LastReply = r;
-    const SwitchoverResult result = SwitchoverAnswer(r, Distant);
-    Note(Label64, result.text, result.colour);
-    RequestMode("UTILITIES");
-    Step = MemIdle;
 }
 
 } // namespace kestro

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "screens/common/modem_log.h"
+#include "screens/common/modem_utilities.h"
 #include "screens/common/params.h"
 #include "screens/common/unit_clock.h"
 
@@ -97,6 +98,8 @@ public:
     ui::ComboBox OptTurbo, OptDrate, OptModul, OptFramg, OptDInAM;
     UnitClock UnitClk{{Label66, Label71, Label78, Label79, Label89, Label80, OffsetListBox, OffsetPart, BtnSetModTime},
                       DateOrder::DayMonthYear};
+    // The 1:1 switchover: a mode of the Utilities view, resting on step 2 once answered.
+    ModemSwitchover Switchover{*this, BtnForceSwitch, Label64, [this] { ClearUtilityNotes(); }, 2};
 
     // ---- Handlers -------------------------------------------------------------------------------------------
     void FormActivate() override;
@@ -134,7 +137,7 @@ public:
     void BtnStoreMemClick();
     void BtnProceedLoadClick();
     void BtnCancelLoadClick();
-    void BtnForceSwitchClick();
+    void BtnForceSwitchClick() { Switchover.Press(); }
     void BtnFactoryClick();
     void BtnFactoryHideClick() { BoxFactOptions.Visible = false; }
 
@@ -190,8 +193,6 @@ private:
     void UtilitiesSteps();
     void MemoryEntry();
     void MemorySteps();
-    void SwitchoverEntry();
-    void SwitchoverSteps();
 
     // Status replies.
     Go OnLRS(const std::string& r);

@@ -1,6 +1,5 @@
 // The 710 screen's Utilities view: the unit clock, buffer centring, the
-// configuration memories with their preview, the 1:1 switchover, and the
-// Installed Options box.
+// configuration memories with their preview, and the Installed Options box.
 #include "screens/common/modem_memory.h"
 #include "screens/modem710/modem710.h"
 #include "screens/modem710/modem710_tables.h"
@@ -128,31 +127,6 @@ void TDetail710::DoCenterBuffClick()
     ClearUtilityNotes();
     Note(Label57, "Centering buffer...", Colours::Blue);
     RequestStep(25);
-}
-
-// ---- Switchover ------------------------------------------------------------------------------------------------
-
-void TDetail710::BtnForceSwitchClick()
-{
-    if (AskFirst("FSW=", BtnForceSwitch, [this] { BtnForceSwitchClick(); })) return;
-    RequestMode("SWITCHOVER");
-}
-
-void TDetail710::SwitchoverEntry()
-{
-    ClearUtilityNotes();
-    SendCommand("FSW=");
-}
-
-void TDetail710::SwitchoverSteps()
-{
-    if (Step != 1) return;
-    const std::string r = ReadReply("FSW");
-    if (r == replies::CountedOut) return;
-    const SwitchoverResult s = SwitchoverAnswer(r, DistantEnd);
-    Note(Label64, s.text, s.colour);
-    Step = 2;
-    RequestMode("UTILITIES");
 }
 
 // ---- Memories --------------------------------------------------------------------------------------------------
