@@ -28,4 +28,19 @@ void ModemSwitchover::Steps(bool distant)
     s_.RequestMode("UTILITIES");
 }
 
+void BufferCentring::Press()
+{
+    if (s_.AskFirst("RCB=", button_, [this] { Press(); })) return;
+    clearNotes_();
+    Note(note_, "Centering buffer...", Colours::Blue);
+    start_();
+}
+
+Go BufferCentring::Answer(const std::string& reply)
+{
+    const BufferResult b = BufferCentreResult(reply);
+    Note(note_, b.text, b.colour);
+    return Go::Default();
+}
+
 } // namespace kestro

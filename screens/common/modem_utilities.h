@@ -35,4 +35,28 @@ private:
     int done_;
 };
 
+// Buffer centring: the press clears the notes, shows "Centering buffer..." and
+// hands over to the screen's step that sends "RCB="; its answer, taken or
+// refused, is shown on the buffer's note.
+class BufferCentring {
+public:
+    // `start`: posts the screen's "RCB=" step.
+    BufferCentring(StepScreen& screen, ui::Button& button, ui::Label& note, std::function<void()> clearNotes,
+                   std::function<void()> start)
+        : s_(screen), button_(button), note_(note), clearNotes_(std::move(clearNotes)), start_(std::move(start))
+    {
+    }
+
+    // The operator's press: asked first when every change is asked about.
+    void Press();
+    Go Answer(const std::string& reply);
+
+private:
+    StepScreen& s_;
+    ui::Button& button_;
+    ui::Label& note_;
+    std::function<void()> clearNotes_;
+    std::function<void()> start_;
+};
+
 } // namespace kestro

@@ -109,6 +109,9 @@ public:
     ConfigMemory Memories{*this, link_, {MemConfigListBox, Label90, BtnProceedLoad, BtnCancelLoad, LoadPreviewBox},
                           [this](const std::string& stored) { FillPreview(stored); },
                           [this] { MarkConfigChanged(); }};
+    // The Utilities view's one-off actions; buffer centring runs from the Utilities cycle.
+    BufferCentring Centring{*this, DoCenterBuff, Label57, [this] { ClearUtilityLines(); },
+                            [this] { PendingUtility = UtilCentre; }};
     ModemSwitchover Switchover{*this, BtnForceSwitch, Label64, [this] { ClearUtilityLines(); }, ConfigMemory::Idle};
 
     // ---- Handlers --------------------------------------------------------------------------------------------
@@ -123,7 +126,7 @@ public:
     void BtnReadEvLogClick() { ChooseLogFile(false); }
     void BtnReadStatsLogClick() { ChooseLogFile(true); }
     void BtnReadLogClick();
-    void DoCenterBuffClick();
+    void DoCenterBuffClick() { Centring.Press(); }
     void BtnSetModTimeClick();
     void BtnLoadMemClick();
     void BtnStoreMemClick();
@@ -325,8 +328,7 @@ protected:
     Go OnUtilTIM(const std::string& r);
     Go NoUtilTIM(const std::string& r);
     Go OnUtilRED(const std::string& r);
-    Go OnRCB(const std::string& r);
-    Go NoRCB(const std::string& r);
+    Go OnRCB(const std::string& r) { return Centring.Answer(r); }
     Go AfterSetTime(const std::string& r);
     Go PendingOr(int step);
     void SwitchoverTexts();

@@ -224,7 +224,7 @@ std::span<const CommandStep<S>> Modem450Tables::UtilityCycle450()
 std::span<const CommandStep<S>> Modem450Tables::UtilityActions()
 {
     static const CommandStep<S> rows[] = {
-        {S::UtilCentre, "RCB=", Go::To(S::UtilPause), Go::To(S::UtilPause), &S::OnRCB, &S::NoRCB, nullptr,
+        {S::UtilCentre, "RCB=", Go::To(S::UtilPause), Go::To(S::UtilPause), &S::OnRCB, &S::OnRCB, nullptr,
          &S::BeforeCentre},
         {S::UtilSetDate, nullptr, Go::To(S::UtilSetTime), Go::To(S::UtilSetTime), &S::ClockOnSetDate,
          &S::ClockNoSetDate, &S::ClockMakeSetDate, &S::BeforeSetDate},
@@ -345,23 +345,6 @@ bool TDetail450T::BeforeSetDate()
 {
     PendingUtility = 0;
     return ClockBeforeSetDate();
-}
-
-Go TDetail450T::OnRCB(const std::string& r)
-{
-    const BufferResult b = BufferCentreResult(r);
-    Note(Label57, b.text, b.colour);
-    return Go::Default();
-}
-
-Go TDetail450T::NoRCB(const std::string& r) { return OnRCB(r); }
-
-void TDetail450T::DoCenterBuffClick()
-{
-    if (AskFirst("RCB=", DoCenterBuff, [this] { DoCenterBuffClick(); })) return;
-    ClearUtilityLines();
-    Note(Label57, "Centering buffer...", Colours::Blue);
-    PendingUtility = UtilCentre;
 }
 
 void TDetail450T::BtnSetModTimeClick()

@@ -106,13 +106,6 @@ Go TDetail710::OnUtilRED(const std::string& r)
     return Go::Default();
 }
 
-Go TDetail710::OnRCB(const std::string& r)
-{
-    const BufferResult b = BufferCentreResult(r);
-    Note(Label57, b.text, b.colour);
-    return Go::Default();
-}
-
 void TDetail710::BtnSetModTimeClick()
 {
     if (AskFirst("DAY=", BtnSetModTime, [this] { BtnSetModTimeClick(); })) return;
@@ -121,13 +114,6 @@ void TDetail710::BtnSetModTimeClick()
     RequestStep(31);
 }
 
-void TDetail710::DoCenterBuffClick()
-{
-    if (AskFirst("RCB=", DoCenterBuff, [this] { DoCenterBuffClick(); })) return;
-    ClearUtilityNotes();
-    Note(Label57, "Centering buffer...", Colours::Blue);
-    RequestStep(25);
-}
 
 // ---- Memories --------------------------------------------------------------------------------------------------
 
