@@ -210,7 +210,7 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     AddMode("READLOG", {[this] { LogEntry(); }, [this] { LogSteps(); }});
     AddMode("UTILITIES", {[this] { UtilitiesEntry(); }, [this] { UtilitiesSteps(); }});
     AddMode("LOADSTMEM", {[this] { MemoryEntry(); }, [this] { MemorySteps(); }});
-    AddMode("SWITCHOVER", {[this] { SwitchoverEntry(); }, [this] { SwitchoverSteps(); }});
+    AddMode("SWITCHOVER", {[this] { Switchover.Entry(); }, [this] { Switchover.Steps(Distant); }});
     WireConfiguration();
 }
 

@@ -21,6 +21,7 @@
 
 #include "screens/common/config_memory.h"
 #include "screens/common/event_log_screen.h"
+#include "screens/common/modem_utilities.h"
 #include "screens/common/params.h"
 #include "screens/common/unit_clock.h"
 #include "screens/modem450/modem450_model.h"
@@ -108,6 +109,10 @@ public:
     ConfigMemory Memories{*this, link_, {MemConfigListBox, Label90, BtnProceedLoad, BtnCancelLoad, LoadPreviewBox},
                           [this](const std::string& stored) { FillPreview(stored); },
                           [this] { MarkConfigChanged(); }};
+    // The Utilities view's one-off actions; buffer centring runs from the Utilities cycle.
+    BufferCentring Centring{*this, DoCenterBuff, Label57, [this] { ClearUtilityLines(); },
+                            [this] { PendingUtility = UtilCentre; }};
+    ModemSwitchover Switchover{*this, BtnForceSwitch, Label64, [this] { ClearUtilityLines(); }, ConfigMemory::Idle};
 
     // ---- Handlers --------------------------------------------------------------------------------------------
     void FormActivate() override;
@@ -121,16 +126,13 @@ public:
     void BtnReadEvLogClick() { ChooseLogFile(false); }
     void BtnReadStatsLogClick() { ChooseLogFile(true); }
     void BtnReadLogClick();
-    void DoCenterBuffClick();
+    void DoCenterBuffClick() { Centring.Press(); }
     void BtnSetModTimeClick();
     void BtnLoadMemClick();
     void BtnStoreMemClick();
     void BtnProceedLoadClick();
     void BtnCancelLoadClick();
-    void BtnForceSwitchClick()
-    {
-        if (!AskFirst("FSW=", BtnForceSwitch, [this] { BtnForceSwitchClick(); })) RequestMode("SWITCHOVER");
-    }
+    void BtnForceSwitchClick() { Switchover.Press(); }
     void ClearUtilityLines();
 
     // Lock rule: the configuration's controls enabled or not.
@@ -326,16 +328,13 @@ protected:
     Go OnUtilTIM(const std::string& r);
     Go NoUtilTIM(const std::string& r);
     Go OnUtilRED(const std::string& r);
-    Go OnRCB(const std::string& r);
-    Go NoRCB(const std::string& r);
+    Go OnRCB(const std::string& r) { return Centring.Answer(r); }
     Go AfterSetTime(const std::string& r);
     Go PendingOr(int step);
     void SwitchoverTexts();
 
     void MemoryEntry();
     void MemorySteps();
-    void SwitchoverEntry();
-    void SwitchoverSteps();
 
     std::deque<ui::Label> captions_;
     ui::Edit* editing_ = nullptr; // the box entered and not yet left

@@ -1,5 +1,5 @@
 // The 450 screen's Logs and Utilities views: the log downloads, the clock,
-// buffer centring, the configuration memories and the switchover.
+// buffer centring and the configuration memories.
 #include <map>
 
 #include "screens/common/modem_log.h"
@@ -224,7 +224,7 @@ std::span<const CommandStep<S>> Modem450Tables::UtilityCycle450()
 std::span<const CommandStep<S>> Modem450Tables::UtilityActions()
 {
     static const CommandStep<S> rows[] = {
-        {S::UtilCentre, "RCB=", Go::To(S::UtilPause), Go::To(S::UtilPause), &S::OnRCB, &S::NoRCB, nullptr,
+        {S::UtilCentre, "RCB=", Go::To(S::UtilPause), Go::To(S::UtilPause), &S::OnRCB, &S::OnRCB, nullptr,
          &S::BeforeCentre},
         {S::UtilSetDate, nullptr, Go::To(S::UtilSetTime), Go::To(S::UtilSetTime), &S::ClockOnSetDate,
          &S::ClockNoSetDate, &S::ClockMakeSetDate, &S::BeforeSetDate},
@@ -345,23 +345,6 @@ bool TDetail450T::BeforeSetDate()
 {
     PendingUtility = 0;
     return ClockBeforeSetDate();
-}
-
-Go TDetail450T::OnRCB(const std::string& r)
-{
-    const BufferResult b = BufferCentreResult(r);
-    Note(Label57, b.text, b.colour);
-    return Go::Default();
-}
-
-Go TDetail450T::NoRCB(const std::string& r) { return OnRCB(r); }
-
-void TDetail450T::DoCenterBuffClick()
-{
-    if (AskFirst("RCB=", DoCenterBuff, [this] { DoCenterBuffClick(); })) return;
-    ClearUtilityLines();
-    Note(Label57, "Centering buffer...", Colours::Blue);
-    PendingUtility = UtilCentre;
 }
 
 void TDetail450T::BtnSetModTimeClick()
@@ -512,26 +495,6 @@ void TDetail450T::FillPreview(const std::string& c)
                         item(items450::UnlockAction, app.unlock),
                         "w/Unlock"};
     }
-}
-
-// ---- Switchover ------------------------------------------------------------------------------------------------
-
-void TDetail450T::SwitchoverEntry()
-{
-    ClearUtilityLines();
-    SendCommand("FSW=");
-}
-
-void TDetail450T::SwitchoverSteps()
-{
-    if (Step != 1) return;
-    const std::string r = ReadReply("FSW");
-    if (r == replies::CountedOut) return;
-    LastReply = r;
-    const SwitchoverResult result = SwitchoverAnswer(r, Distant);
-    Note(Label64, result.text, result.colour);
-    RequestMode("UTILITIES");
-    Step = MemIdle;
 }
 
 } // namespace kestro

@@ -483,7 +483,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     AddMode("READLOG", {[this] { LogEntry(); }, [this] { LogSteps(); }});
     AddMode("UTILITIES", {[this] { UtilitiesEntry(); }, [this] { UtilitiesSteps(); }});
     AddMode("LOADSTMEM", {[this] { MemoryEntry(); }, [this] { MemorySteps(); }});
-    AddMode("SWITCHOVER", {[this] { SwitchoverEntry(); }, [this] { SwitchoverSteps(); }});
+    AddMode("SWITCHOVER", {[this] { Switchover.Entry(); }, [this] { Switchover.Steps(DistantEnd); }});
 }
 
 void TDetail710::FormActivate()

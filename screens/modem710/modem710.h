@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "screens/common/modem_log.h"
+#include "screens/common/modem_utilities.h"
 #include "screens/common/params.h"
 #include "screens/common/unit_clock.h"
 
@@ -97,6 +98,10 @@ public:
     ui::ComboBox OptTurbo, OptDrate, OptModul, OptFramg, OptDInAM;
     UnitClock UnitClk{{Label66, Label71, Label78, Label79, Label89, Label80, OffsetListBox, OffsetPart, BtnSetModTime},
                       DateOrder::DayMonthYear};
+    // Buffer centring runs from the Utilities steps at step 25.
+    BufferCentring Centring{*this, DoCenterBuff, Label57, [this] { ClearUtilityNotes(); }, [this] { RequestStep(25); }};
+    // The 1:1 switchover: a mode of the Utilities view, resting on step 2 once answered.
+    ModemSwitchover Switchover{*this, BtnForceSwitch, Label64, [this] { ClearUtilityNotes(); }, 2};
 
     // ---- Handlers -------------------------------------------------------------------------------------------
     void FormActivate() override;
@@ -128,13 +133,13 @@ public:
     void BtnReadStatsLogClick() { ChooseLog(true); }
     void BtnReadModemLogClick();
     void BtnSetModTimeClick();
-    void DoCenterBuffClick();
+    void DoCenterBuffClick() { Centring.Press(); }
     void OffsetListBoxEnter() { ClearUtilityNotes(); }
     void BtnLoadMemClick();
     void BtnStoreMemClick();
     void BtnProceedLoadClick();
     void BtnCancelLoadClick();
-    void BtnForceSwitchClick();
+    void BtnForceSwitchClick() { Switchover.Press(); }
     void BtnFactoryClick();
     void BtnFactoryHideClick() { BoxFactOptions.Visible = false; }
 
@@ -190,8 +195,6 @@ private:
     void UtilitiesSteps();
     void MemoryEntry();
     void MemorySteps();
-    void SwitchoverEntry();
-    void SwitchoverSteps();
 
     // Status replies.
     Go OnLRS(const std::string& r);
@@ -339,7 +342,7 @@ private:
     Go OnUtilLRS(const std::string& r);
     Go OnTIM(const std::string& r);
     Go OnUtilRED(const std::string& r);
-    Go OnRCB(const std::string& r);
+    Go OnRCB(const std::string& r) { return Centring.Answer(r); }
     void FillPreview(const std::string& digit, const std::string& body);
     void FillDniPreview(const std::string& text);
     // A D+I list's item for what a D+I text holds at its place.

@@ -1,6 +1,5 @@
 // The 710 screen's Utilities view: the unit clock, buffer centring, the
-// configuration memories with their preview, the 1:1 switchover, and the
-// Installed Options box.
+// configuration memories with their preview, and the Installed Options box.
 #include "screens/common/modem_memory.h"
 #include "screens/modem710/modem710.h"
 #include "screens/modem710/modem710_tables.h"
@@ -107,13 +106,6 @@ Go TDetail710::OnUtilRED(const std::string& r)
     return Go::Default();
 }
 
-Go TDetail710::OnRCB(const std::string& r)
-{
-    const BufferResult b = BufferCentreResult(r);
-    Note(Label57, b.text, b.colour);
-    return Go::Default();
-}
-
 void TDetail710::BtnSetModTimeClick()
 {
     if (AskFirst("DAY=", BtnSetModTime, [this] { BtnSetModTimeClick(); })) return;
@@ -122,38 +114,6 @@ void TDetail710::BtnSetModTimeClick()
     RequestStep(31);
 }
 
-void TDetail710::DoCenterBuffClick()
-{
-    if (AskFirst("RCB=", DoCenterBuff, [this] { DoCenterBuffClick(); })) return;
-    ClearUtilityNotes();
-    Note(Label57, "Centering buffer...", Colours::Blue);
-    RequestStep(25);
-}
-
-// ---- Switchover ------------------------------------------------------------------------------------------------
-
-void TDetail710::BtnForceSwitchClick()
-{
-    if (AskFirst("FSW=", BtnForceSwitch, [this] { BtnForceSwitchClick(); })) return;
-    RequestMode("SWITCHOVER");
-}
-
-void TDetail710::SwitchoverEntry()
-{
-    ClearUtilityNotes();
-    SendCommand("FSW=");
-}
-
-void TDetail710::SwitchoverSteps()
-{
-    if (Step != 1) return;
-    const std::string r = ReadReply("FSW");
-    if (r == replies::CountedOut) return;
-    const SwitchoverResult s = SwitchoverAnswer(r, DistantEnd);
-    Note(Label64, s.text, s.colour);
-    Step = 2;
-    RequestMode("UTILITIES");
-}
 
 // ---- Memories --------------------------------------------------------------------------------------------------
 
