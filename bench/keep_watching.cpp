@@ -21,7 +21,7 @@
 
 #include "app/detail_screens.h"
 #include "app/headless.h"
-#include "bench/full_station.h"
+#include "bench/station_line.h"
 #include "polling/poller.h"
 #include "screens/common/step_engine.h"
 #include "serial/comms.h"
@@ -67,30 +67,11 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     SetProgramFolder(dir.path().toStdString());
     const bench::FullStation station = bench::MakeFullStation();
-    const QString stationFile = dir.filePath("station.json");
-    QFile f(stationFile);
-    f.open(QIODevice::WriteOnly);
-    f.write(station.json.c_str());
-    f.close();
-    const QString tty = dir.filePath("ttySIM");
     QProcess sim;
-    sim.start(KESTRO_SIM_PATH, {"--station", stationFile, "--link", tty, "--baud", "9600", "--turnaround", "10",
-                                "--exit-with-parent"});
-    for (int i = 0; i < 100 && !QFile::exists(tty); ++i) QThread::msleep(50);
-    if (!QFile::exists(tty)) {
-        std::fprintf(stderr, "the simulator did not start\n");
-        return 1;
-    }
-    setenv("KESTRO_COM1", tty.toLocal8Bit().constData(), 1);
+    if (!bench::StartSimulatedStation(sim, dir, station, 10)) return 1;
     StreamDialogs dialogs(stderr);
     TSerialComms comms(dialogs);
-    comms.Serial1.SetBaudrate(9600);
-    comms.Serial1.SetPort(1);
-    comms.Serial1.SetActive(true);
-    if (!comms.Serial1.Active()) {
-        std::fprintf(stderr, "the port did not open\n");
-        return 1;
-    }
+    if (!bench::OpenStationPort(comms)) return 1;
     const DeviceRecord& shownRecord = station.table[1];
     const std::string shown = shownRecord.Trans1Addr;
 

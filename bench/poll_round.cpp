@@ -34,7 +34,7 @@
 
 #include "app/headless.h"
 #include "app/topmodule.h"
-#include "bench/full_station.h"
+#include "bench/station_line.h"
 #include "northbound/http_server.h"
 #include "northbound/station_status.h"
 #include "serial/comms.h"
@@ -162,36 +162,14 @@ int main(int argc, char** argv)
 
     const bench::FullStation station = bench::MakeFullStation();
     const DeviceTable& table = station.table;
-    const QString stationFile = dir.filePath("station.json");
-    QFile f(stationFile);
-    f.open(QIODevice::WriteOnly);
-    f.write(station.json.c_str());
-    f.close();
-
-    // The simulator runs as its own process, so the CPU time measured is the program's alone.
-    const QString tty = dir.filePath("ttySIM");
     QProcess sim;
     constexpr int kTurnaroundMs = 10; // the simulator's default, said here so the limit can count it
-    sim.start(KESTRO_SIM_PATH, {"--station", stationFile, "--link", tty, "--baud", "9600", "--turnaround",
-                                QString::number(kTurnaroundMs), "--exit-with-parent"});
-    for (int i = 0; i < 100 && !QFile::exists(tty); ++i) QThread::msleep(50);
-    if (!QFile::exists(tty)) {
-        sim.waitForFinished(1000);
-        std::fprintf(stderr, "the simulator did not start: %s\n", sim.readAllStandardError().constData());
-        return 1;
-    }
-    setenv("KESTRO_COM1", tty.toLocal8Bit().constData(), 1);
+    if (!bench::StartSimulatedStation(sim, dir, station, kTurnaroundMs)) return 1;
 
     StreamDialogs dialogs(stderr); // a message in a benchmark is worth seeing
     TSerialComms comms(dialogs);
     CountingLink link(comms);
-    comms.Serial1.SetBaudrate(9600);
-    comms.Serial1.SetPort(1);
-    comms.Serial1.SetActive(true);
-    if (!comms.Serial1.Active()) {
-        std::fprintf(stderr, "the port did not open\n");
-        return 1;
-    }
+    if (!bench::OpenStationPort(comms)) return 1;
     TTopModule top(comms, link, dialogs, "poll_round");
     top.Table = table;
     top.RecomputeSystemActive();
