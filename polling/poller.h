@@ -140,8 +140,8 @@ public:
 
     // While the One Link view or a unit's screen is open, the rest of the
     // station is polled in the gaps of that polling, one fault query at a time,
-    // with at most a quarter of the line's time (the narrowed polling slows by
-    // at most a third). Off, nothing but the narrowed polling is sent.
+    // with at most a fifth of the line's time (the narrowed polling slows by
+    // at most a quarter). Off, nothing but the narrowed polling is sent.
     bool KeepWatching = false;
     // What a unit's screen calls on each tick its line is free between its own
     // commands: true while the tick is the background's (its command sent or its

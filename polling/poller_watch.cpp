@@ -1,8 +1,8 @@
 // KeepWatching: while the polling is narrowed to one link (the One Link view)
 // or to one unit (its screen), the rest of the station is asked for its faults
 // in the gaps of that polling, one command at a time on the program's one line.
-// The gaps are shared by time: the background may take a quarter of the line's
-// time at most, so the narrowed polling slows by a third at most, and a unit
+// The gaps are shared by time: the background may take a fifth of the line's
+// time at most, so the narrowed polling slows by a quarter at most, and a unit
 // that does not answer costs the background its time-out, not the screen.
 #include <algorithm>
 
@@ -110,9 +110,10 @@ bool Poller::WatchRead()
     const std::string got = watchEngine_.ReadReply(watchMnemonic_);
     if (got == replies::CountedOut) return false;
     const long long now = MsOf(Clock().Now());
-    // The line time it took, the tick that read the reply included, weighs four
-    // times: what the foreground keeps is three times what the background takes.
-    watchCreditMs_ -= 4 * (now - watchSentMs_ + Timer1.Interval);
+    // The line time it took, the tick that read the reply included, weighs five
+    // times: what the foreground keeps is four times what the background takes,
+    // a margin within the third the screen's loop may lose.
+    watchCreditMs_ -= 5 * (now - watchSentMs_ + Timer1.Interval);
     const int record = watchRecord_;
     if (!IsValidRecord(record)) return true;
     const Unit u = static_cast<Unit>(watchUnit_);
