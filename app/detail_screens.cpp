@@ -46,6 +46,7 @@ DetailFactory MakeDetailScreen(ILink& link, ui::IDialogs& dialogs)
         site.replyRead = req.replyRead;
         site.confirmEveryChange = req.confirmEveryChange;
         site.showTrend = req.showTrend;
+        site.stationNews = req.stationNews;
         site.lineGap = req.lineGap;
         const ScreenMaker make = ScreenFor(req.kind);
         if (!make) return nullptr;

@@ -607,6 +607,7 @@ void TTopModule::OpenSwitch(int sw)
     req.delayMs = rec.DelayMs;
     req.timeoutSec = rec.TimeoutSec;
     req.lineGap = Poll.LineGap(address);
+    req.stationNews = NewsFor("Switch " + std::to_string(sw));
     std::unique_ptr<ui::Screen> screen = MakeDetailScreen ? MakeDetailScreen(req) : nullptr;
     if (!screen) {
         dialogs_.Message({"Switch " + std::to_string(sw),

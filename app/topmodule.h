@@ -201,6 +201,11 @@ private:
     void OnlineKey(bool shown) override { LblOnlineKey.Visible = shown; }
     void Communicating(bool shown, const std::string& text) override;
     bool OpenDetail(const DetailRequest& req, bool modem) override;
+    // The news of the rest of the station for an open screen's frame: `shown` is
+    // where the operator looks ("Modem 1 of link 3"); the counts turn red once an
+    // alarm comes in after `unacknowledgedAtOpen`.
+    StationNews NewsWhileShown(const std::string& shown, int unacknowledgedAtOpen) const;
+    std::function<StationNews()> NewsFor(const std::string& shown) const;
     void CaptureChanged() override { RefreshCaptureCaption(); }
     void ShowLoggingNotice(bool shown) override;
     void AutoLogTimes(bool on, const std::string& text) override;

@@ -2,6 +2,7 @@
 // summary and the One Link view, and the operator's requests handed to it.
 #include "app/topmodule.h"
 
+#include "app/alarm_journal.h"
 #include "northbound/station_status.h"
 #include "support/clock.h"
 #include "support/freshness.h"
@@ -273,6 +274,10 @@ bool TTopModule::OpenDetail(const DetailRequest& request, bool modem)
     // The units whose readings are kept over time get the way to them.
     const bool kept = modem || req.kind == DetailKind::Orna;
     if (ShowTrendFor && kept) req.showTrend = [this, address = req.address] { ShowTrendFor(address); };
+    // "Modem 1, Local end" on link 3: "Modem 1 of link 3".
+    const int link = LinkOfRecord(req.deviceNumber);
+    req.stationNews = NewsFor(req.unitName.substr(0, req.unitName.find(','))
+                              + (link > 0 ? " of link " + std::to_string(link) : std::string()));
     std::unique_ptr<ui::Screen> screen = MakeDetailScreen ? MakeDetailScreen(req) : nullptr;
     if (!screen) {
         dialogs_.Message({"Detail screen", std::string("This version of Kestro has no detail screen for the ")
@@ -292,6 +297,27 @@ bool TTopModule::OpenDetail(const DetailRequest& request, bool modem)
         Poll.DetailClosed(modem);
     });
     return true;
+}
+
+StationNews TTopModule::NewsWhileShown(const std::string& shown, int unacknowledgedAtOpen) const
+{
+    StationNews news;
+    const long long age = Poll.NarrowedSeconds();
+    news.watched = shown + " shown \u2014 the rest of the station "
+        + (Poll.WatchingInBackground() ? "is polled in the background" : "last polled " + AgeText(age) + " ago");
+    news.stale = age > 60;
+    if (Journal) {
+        const int open = Journal->UnacknowledgedCount();
+        news.alarms = "Active alarms: " + std::to_string(Journal->ActiveCount()) + ", unacknowledged: " + std::to_string(open);
+        news.newAlarm = open > unacknowledgedAtOpen;
+    }
+    return news;
+}
+
+std::function<StationNews()> TTopModule::NewsFor(const std::string& shown) const
+{
+    const int atOpen = Journal ? Journal->UnacknowledgedCount() : 0;
+    return [this, shown, atOpen] { return NewsWhileShown(shown, atOpen); };
 }
 
 void TTopModule::ShowLoggingNotice(bool shown)

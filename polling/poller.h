@@ -51,6 +51,8 @@ struct DetailRequest {
     bool confirmEveryChange = false;
     // Opens the Trends window on the unit (the window's owner sets it).
     std::function<void()> showTrend;
+    // The frame's line about the rest of the station (the window's owner sets it).
+    std::function<StationNews()> stationNews;
     // KeepWatching: the screen offers the line between two of its commands
     // (Poller::LineGap); empty when the rest of the station is not watched.
     std::function<bool(bool mayStart)> lineGap;

@@ -14,4 +14,14 @@ std::string AgeText(long long seconds);
 // 1970), for the time between two readings.
 long long MsOf(const DateTime& t);
 
+// What the frame's last line says while a screen has the line: where the
+// operator is looking and how fresh the rest of the station is, and the
+// station's alarm counts.
+struct StationNews {
+    std::string watched;   // "Modem 1 of link 3 shown — the rest of the station last polled 1 min 20 s ago"
+    bool stale = false;    // the rest was last covered more than a minute ago
+    std::string alarms;    // "Active alarms: 2, unacknowledged: 1"
+    bool newAlarm = false; // an alarm came in since the screen opened
+};
+
 } // namespace kestro

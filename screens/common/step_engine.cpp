@@ -34,6 +34,10 @@ StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std
     KCONTROL(BtnStatus);
     KCONTROL(BtnConfig);
     if (site_.showTrend) KCONTROL(BtnTrend);
+    if (site_.stationNews) {
+        KCONTROL(LblWatched);
+        KCONTROL(LblStationAlarms);
+    }
     KCONTROL(BtnCaptureFile);
     KCONTROL(Label18);
     KCONTROL(BtnHelp);
@@ -68,6 +72,7 @@ StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std
     BtnTrend.Caption = "&Trend";
     BtnTrend.Hint = "The unit's readings over time";
     BtnTrend.OnClick = [this] { BtnTrendClick(); };
+    ShowStationNews(); // filled from the start, not a second later
 }
 
 StepScreen::~StepScreen()
@@ -264,6 +269,8 @@ void StepScreen::Timer2Timer()
         ~Leave() { flag = false; }
     } leave{inTick_};
 
+    // Once a second is often enough for ages counted in seconds.
+    if (newsTicks_++ % 20 == 0) ShowStationNews();
     if (StepRequest != 0) KeyPressedBox.Visible = true;
     if (WaitingMs != 0) Label69.Caption = std::to_string(WaitingMs) + " msec";
     // A counter that reaches or passes zero has run out, whatever the delay or
@@ -441,6 +448,16 @@ void StepScreen::BtnTrendClick()
 {
     // The window reads only the database: the screen's own loop goes on behind it.
     if (site_.showTrend) site_.showTrend();
+}
+
+void StepScreen::ShowStationNews()
+{
+    if (!site_.stationNews) return;
+    const StationNews news = site_.stationNews();
+    LblWatched.Caption = news.watched;
+    LblWatched.FontColor = news.stale ? Colours::Red : Colours::Default;
+    LblStationAlarms.Caption = news.alarms;
+    LblStationAlarms.FontColor = news.newAlarm ? Colours::Red : Colours::Default;
 }
 
 void StepScreen::BtnCaptureFileClick()
@@ -943,6 +960,11 @@ std::vector<ui::Place> StepScreen::FrameLayout(int row) const
     buttons.insert(buttons.end(), {"BtnCaptureFile", "Label18", "BtnHelp", "BtnCloseDetail"});
     int col = 0;
     for (const auto& b : buttons) p.push_back({b, "", row + 2, col++});
+    // The rest of the station, under everything, as a status bar would say it.
+    if (site_.stationNews) {
+        p.push_back({"LblWatched", "", row + 3, 0, 1, columns - 2});
+        p.push_back({"LblStationAlarms", "", row + 3, columns - 2, 1, 2});
+    }
     return p;
 }
 

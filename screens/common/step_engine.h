@@ -25,6 +25,7 @@
 
 #include "protocol/exchange.h"
 #include "serial/link.h"
+#include "support/freshness.h"
 #include "steps/step_runner.h"
 #include "support/change_record.h"
 #include "support/colour.h"
@@ -74,6 +75,8 @@ struct UnitSite {
     // Opens the Trends window on this unit, over the screen. Empty where nothing is
     // kept over time for the unit: the screen then has no "Trend" button.
     std::function<void()> showTrend;
+    // The station's news for the frame's last line, asked once a second. Empty: no line.
+    std::function<StationNews()> stationNews;
     // Offered the line on each tick it is free between the screen's own commands
     // (the rest of the station polled meanwhile): true while the tick is taken.
     // `mayStart` is false inside an edit, its pause or a re-read. Empty: never.
@@ -145,6 +148,8 @@ public:
     ui::Button BtnStatus, BtnConfig, BtnCloseDetail, BtnHelp, BtnCaptureFile;
     // The unit's readings over time, beside the status view (only where the site offers it).
     ui::Button BtnTrend;
+    // The rest of the station while this screen has the line (only where the site tells it).
+    ui::Label LblWatched, LblStationAlarms;
     ui::Label Label18;      // capture state
     ui::Label Instruction;  // blue instruction line
     ui::Label LblAddress;   // "Address 0001", at the end of the instruction line
@@ -290,6 +295,7 @@ public:
     void BtnHelpClick();
     void BtnCaptureFileClick();
     void BtnTrendClick();
+    void ShowStationNews();
     void FormClose(); // the window closes: timers off, result OK
 
     const std::string& Address() const { return address_; }
@@ -416,6 +422,7 @@ private:
     ViewBox views_[4];
     std::vector<std::pair<std::string, ModeSpec>> modes_;
     bool inTick_ = false;
+    long newsTicks_ = 0;
     bool questionUp_ = false;
     // The change in hand is asked about only because every change is; the
     // screen itself would have sent it at once.

@@ -186,6 +186,22 @@ TEST_F(IdentificationTest, AScreenOfAUnitWithReadingsKeptOffersItsTrend)
     }
 }
 
+TEST_F(IdentificationTest, AScreensFrameSaysWhereTheOperatorLooksAndHowFreshTheRestIs)
+{
+    DoubleClick(false, Unit::Modem1);
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_TRUE(opened[0].stationNews);
+    StationNews news = opened[0].stationNews();
+    EXPECT_EQ(news.watched.rfind("Modem 1 of link 1 shown \u2014 the rest of the station last polled ", 0), 0u)
+        << news.watched;
+    EXPECT_FALSE(news.stale);
+    clock.Advance(90'000);
+    news = opened[0].stationNews();
+    EXPECT_TRUE(news.stale) << news.watched;
+    EXPECT_NE(news.watched.find(" ago"), std::string::npos);
+    dialogs.CloseModal(ui::ModalResult::Cancel);
+}
+
 TEST_F(IdentificationTest, AModelWithoutAScreenInThisVersionSaysSo)
 {
     top->MakeDetailScreen = [](const DetailRequest&) { return std::unique_ptr<ui::Screen>(); };

@@ -140,6 +140,11 @@ protected:
                 req.pair = true;
                 // As the main window gives it to the units whose readings are kept.
                 if (kind != DetailKind::Zel && kind != DetailKind::Switch) req.showTrend = [] {};
+                // The frame's last line at its longest.
+                req.stationNews = [] {
+                    return StationNews{"Modem 2 of link 20 shown \u2014 the rest of the station last polled 23 h 59 min ago",
+                                       true, "Active alarms: 164, unacknowledged: 164", true};
+                };
                 details.push_back(make(req));
                 EXPECT_NE(details.back(), nullptr) << DetailKindName(kind);
                 if (!details.back()) { details.pop_back(); continue; }

@@ -630,6 +630,32 @@ TEST(SharedBehaviour, NoLeavesTheMaskAsTheUnitHoldsIt)
 namespace kestro::test {
 namespace {
 
+// The frame's last line says what the site tells of the rest of the station,
+// red where it says so, and is asked again once a second; a screen whose site
+// tells nothing has no such line.
+TEST(SharedBehaviour, TheFramesLastLineSaysHowTheRestOfTheStationIsWatched)
+{
+    StationNews news{"Modem 1 of link 3 shown \u2014 the rest of the station last polled 45 s ago", false,
+                     "Active alarms: 0, unacknowledged: 0", false};
+    UnitSite site = EverySite("1710213100", 3);
+    site.stationNews = [&news] { return news; };
+    Bench b(MakeScreenCase<TDetail710>("710", M710Answers(), "Modem 1, Local end", "0001", site));
+    b.Tick();
+    EXPECT_EQ(b.screen->LblWatched.Caption, news.watched);
+    EXPECT_EQ(b.screen->LblWatched.FontColor, Colours::Default);
+    EXPECT_EQ(b.screen->LblStationAlarms.Caption, news.alarms);
+    news = {"Modem 1 of link 3 shown \u2014 the rest of the station last polled 1 min 20 s ago", true,
+            "Active alarms: 1, unacknowledged: 1", true};
+    b.Tick(20);
+    EXPECT_EQ(b.screen->LblWatched.Caption, news.watched);
+    EXPECT_EQ(b.screen->LblWatched.FontColor, Colours::Red) << "the rest not covered for over a minute";
+    EXPECT_EQ(b.screen->LblStationAlarms.Caption, news.alarms);
+    EXPECT_EQ(b.screen->LblStationAlarms.FontColor, Colours::Red) << "an alarm came in meanwhile";
+
+    Bench plain(ScreenNamed("710"));
+    EXPECT_EQ(plain.screen->Find("LblWatched"), nullptr);
+}
+
 // A unit whose readings are kept gets a "Trend" button in the screen's foot, shown
 // with the status view only, which asks for the unit's trend; a screen whose
 // site offers none has no such button at all.

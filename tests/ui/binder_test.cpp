@@ -104,6 +104,18 @@ TEST(Binder, BuildsNamedWidgetsInTheirGroupsAndPushesOnlyChanges)
     title->setText("touched");
     win.binder().Push();
     EXPECT_EQ(title->text(), "touched");
+
+    // Texts are 8-bit as the units' are, but a line written in UTF-8 shows its dash.
+    const std::pair<std::string, QString> texts[] = {
+        {"Temperature (\xB0" "C):", QString::fromUtf8("Temperature (\u00b0C):")},
+        {"Link 3 shown \u2014 the rest", QString::fromUtf8("Link 3 shown \u2014 the rest")},
+        {"38.5 \xB0" "C \xB1", QString::fromUtf8("38.5 \u00b0C \u00b1")},
+    };
+    for (const auto& [text, shown] : texts) {
+        s.Title.Caption = text;
+        win.binder().Push();
+        EXPECT_EQ(title->text(), shown);
+    }
 }
 
 TEST(Binder, OperatorEventsReachTheNamedHandlers)

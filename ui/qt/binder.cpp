@@ -43,7 +43,18 @@ namespace kestro::ui::qt {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+// The program's texts are 8-bit, as the units' are (a degree sign is "\xB0"); the
+// few that need a character 8 bits have not ("—") are written in UTF-8. A text
+// that reads as UTF-8 with such a character is taken as UTF-8, any other as 8-bit.
+QString Q(const std::string& s)
+{
+    const auto size = static_cast<qsizetype>(s.size());
+    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(s.data(), size);
+    QString utf8 = QString::fromUtf8(s.data(), size);
+    if (!utf8.contains(QChar::ReplacementCharacter)) return utf8;
+    return QString::fromLatin1(s.data(), size);
+}
 
 // A label that wraps may also break a word too long for its line (a link's
 // information typed without blanks): a zero-width space after every 20th
