@@ -210,7 +210,9 @@ TEST_F(KeepWatchingTest, NoCommandGoesWhileAnotherIsAwaitedInAnyMix)
             top->Poll.Request(PollState::OneLink, 1);
         }
         for (int i = 0; i < 600; ++i) WindowTick();
-        if (m.autoLog) EXPECT_TRUE(folder.exists("0100.txt")) << "the automatic log ran";
+        if (m.autoLog) {
+            EXPECT_TRUE(folder.exists("0100.txt")) << "the automatic log ran";
+        }
         EXPECT_GT(comms->lines.size(), 100u);
         EXPECT_EQ(overlaps, 0);
         TearDown();
