@@ -616,12 +616,14 @@ private:
             bool exempt = false;
             for (const auto& x : model_.exemptions)
                 if (x.control == e.control && x.when(s, expected)) exempt = true;
-            if (!strict_)
-                for (const auto& k : model_.known)
+            if (!strict_) {
+                for (const auto& k : model_.known) {
                     if (Checked(k.id)) continue;
-                    else if (k.control == e.control || (k.control.size() > 1 && k.control.back() == '*' &&
+                    if (k.control == e.control || (k.control.size() > 1 && k.control.back() == '*' &&
                                                    e.control.rfind(k.control.substr(0, k.control.size() - 1), 0) == 0))
                         exempt = true;
+                }
+            }
             if (exempt) continue;
             failure = Broken{2, e.control + " shows " + Quoted(shown) + " but the unit holds " + Quoted(e.value)};
             return;
