@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "support/clock.h"
 #include "support/freshness.h"
@@ -145,19 +146,18 @@ std::string SampleMetrics(const Sampler& sampling, const std::vector<Row>& rows,
         if (lines.empty()) continue;
         out += "# HELP " + name + " " + ReadingHelp(info) + "\n# TYPE " + name + " gauge\n" + lines;
     }
-    for (const char* device : {"modem", "transceiver"}) {
-        const std::string name = std::string("kestro_") + device + "_sample_timestamp_seconds";
-        std::string stamps;
-        for (const auto& [row, samples] : latest) {
-            if (IsModem(row->record, row->unit) != (std::string(device) == "modem")) continue;
-            UtcSeconds last = 0;
-            for (const Sample& s : samples)
-                if (s.address == row->status.address) last = std::max(last, s.time);
-            if (last > 0) stamps += name + row->labels + " " + std::to_string(last) + "\n";
-        }
-        if (!stamps.empty())
-            out += "# HELP " + name + " When the unit's latest sample was taken.\n# TYPE " + name + " gauge\n" + stamps;
+    // When each unit's latest sample was taken, one family per kind of unit.
+    std::map<std::string, std::string> stamps;
+    for (const auto& [row, samples] : latest) {
+        UtcSeconds last = 0;
+        for (const Sample& s : samples)
+            if (s.address == row->status.address) last = std::max(last, s.time);
+        const std::string name = std::string("kestro_") + (IsModem(row->record, row->unit) ? "modem" : "transceiver")
+            + "_sample_timestamp_seconds";
+        if (last > 0) stamps[name] += name + row->labels + " " + std::to_string(last) + "\n";
     }
+    for (const auto& [name, lines] : stamps)
+        out += "# HELP " + name + " When the unit's latest sample was taken.\n# TYPE " + name + " gauge\n" + lines;
     out += "# HELP kestro_sampling_interval_seconds The link-quality sampling interval set.\n"
            "# TYPE kestro_sampling_interval_seconds gauge\n";
     out += "kestro_sampling_interval_seconds " + std::to_string(sampling.IntervalMs() / 1000) + "\n";

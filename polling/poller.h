@@ -237,6 +237,8 @@ private:
     void SetOnline(Unit u, bool on);
     bool AnyOnline() const;
     void UnitResult(Unit u, int result, const std::string& reply);
+    // A modem's answered fault word on the printed report, under its own end's ID.
+    void PrintModemFaults(const std::string& reply, Unit u, const std::string& endId);
     void RecordResult(int record, Unit u, const std::string& address, int result, const std::string& reply,
                       const std::array<int, 4>& results);
 

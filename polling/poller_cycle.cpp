@@ -275,13 +275,7 @@ PollGo Poller::OnModemFault(const std::string& r)
     const bool first = u == Unit::Modem1;
     bool changed = false;
     UnitResult(u, ModemFaultResult(r, changed), r);
-    if (At(r, 1) == '=') {
-        // Every modem gets its line, the 710 (six characters after "=") as its own
-        // screen prints it, and each under its own end's ID: a distant unit's line
-        // under the local end's ID would read as the local unit clearing at once.
-        const long summaryLength = r.size() == 7 ? 6 : 5;
-        PrintStatusLine(Range(r, 2, 1 + summaryLength), first ? "Mod1" : "Mod2", Current().EndId);
-    }
+    PrintModemFaults(r, u, Current().EndId);
     const CycleStep next = NextAfter(u, false);
     const int modemBase = CurrentIsDistant() ? 3 : 1; // link-log unit numbers: 1, 2 local; 3, 4 distant
     if (changed) return ConfigChangeFound(next, modemBase + (first ? 0 : 1));
@@ -401,6 +395,16 @@ PollGo Poller::ConfigChangeFound(CycleStep returnStep, int logUnit)
     logAddress_ = Engine.CurrentAddress;
     changeAfterDetail_ = false;
     return PollGo::To(CycleStep::ChangeOpen);
+}
+
+void Poller::PrintModemFaults(const std::string& reply, Unit u, const std::string& endId)
+{
+    if (At(reply, 1) != '=') return;
+    // Every modem gets its line, the 710 (six characters after "=") as its own
+    // screen prints it, and each under its own end's ID: a distant unit's line
+    // under the local end's ID would read as the local unit clearing at once.
+    const long summaryLength = reply.size() == 7 ? 6 : 5;
+    PrintStatusLine(Range(reply, 2, 1 + summaryLength), u == Unit::Modem1 ? "Mod1" : "Mod2", endId);
 }
 
 } // namespace kestro

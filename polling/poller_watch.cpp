@@ -124,10 +124,7 @@ bool Poller::WatchRead()
     else if (u == Unit::Trans1 || u == Unit::Trans2) result = TransceiverStatusResult(got);
     else result = ModemFaultResult(got, changed);
     if (result == ResultWaiting) return true;
-    if (!IsSwitchRecord(record) && (u == Unit::Modem1 || u == Unit::Modem2) && At(got, 1) == '=') {
-        const long summaryLength = got.size() == 7 ? 6 : 5;
-        PrintStatusLine(Range(got, 2, 1 + summaryLength), u == Unit::Modem1 ? "Mod1" : "Mod2", rec.EndId);
-    }
+    if (!IsSwitchRecord(record) && (u == Unit::Modem1 || u == Unit::Modem2)) PrintModemFaults(got, u, rec.EndId);
     // The end's colour from what each of its units last showed.
     std::array<int, 4> results{-1, -1, -1, -1};
     for (Unit v : AllUnits)

@@ -1,5 +1,7 @@
 #include "trends/transceiver_readings.h"
 
+#include <vector>
+
 #include "protocol/identification.h"
 #include "support/support6.h"
 #include "support/text.h"
@@ -82,13 +84,13 @@ Decoded DecodeTelemetryReading(Reading reading, const std::string& reply)
 std::span<const QualityQuery> TelemetryQueries()
 {
     // One answer carries them all: the sampler asks once and reads each from it.
-    static constexpr QualityQuery kQueries[] = {
-        {"CMS?", Reading::LnaCurrent},
-        {"CMS?", Reading::UpTemperature},
-        {"CMS?", Reading::RfPower},
-        {"CMS?", Reading::DownTemperature},
-    };
-    return kQueries;
+    static const std::vector<QualityQuery> queries = [] {
+        std::vector<QualityQuery> q;
+        for (const TelemetryField& f : kOrna)
+            if (f.reading) q.push_back({"CMS?", *f.reading});
+        return q;
+    }();
+    return queries;
 }
 
 } // namespace kestro

@@ -1,7 +1,9 @@
 // The ORNA screen's step engine and status read, on a fake clock against a
 // scripted unit: the order of the reads, what each reply shows, time-outs,
 // requests during a reply, and closing.
+#include "screens/transceiver/orna_tables.h"
 #include "tests/screens/orna_fixture.h"
+#include "trends/transceiver_readings.h"
 
 namespace kestro::test {
 namespace {
@@ -12,6 +14,16 @@ std::string WithField(std::string reply, std::size_t pos, const std::string& fie
 {
     reply.replace(pos - 1, field.size(), field);
     return reply;
+}
+
+// The view's labels take the telemetry table's fields row for row: a row added to
+// one and not the other would show a value under another's caption.
+TEST(OrnaTelemetryLabels, StandRowForRowWithTheAnswersFields)
+{
+    const auto labels = OrnaTables::Measures();
+    const auto fields = OrnaTelemetry();
+    ASSERT_EQ(labels.size(), fields.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_STREQ(labels[i].name, fields[i].name) << i;
 }
 
 TEST_F(Orna, FirstPassReadsEverythingOnceThenLoopsOverTheStatus)
