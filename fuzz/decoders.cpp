@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every model of the registry, and none (0) as before any modem screen opened.
     const auto models = ModemModels();
     const std::size_t pick = in.Byte() % (models.size() + 1);
-    SetCurrentModemModel(pick < models.size() ? models[pick].code : 0);
+    UseModemModel(pick < models.size() ? models[pick].code : 0);
     const std::string code = in.Rest();
     UnitFaultText(code);
     TxFaultText(code);

@@ -123,6 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int i = 0; i < 6000 && !in.Empty(); ++i) tick(1);
     tick(10);
-    SetCurrentModemModel(0);
+    UseModemModel(0);
     return 0;
 }

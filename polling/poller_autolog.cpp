@@ -260,15 +260,12 @@ PollGo Poller::OnConfiguration(const std::string& r)
 PollGo Poller::OnFaults(const std::string& r)
 {
     if (At(r, 1) == '=') {
-        const bool is710 = r.size() == 7;
-        // Receive fault texts depend on the model: decode as the unit that answered.
-        const int model = CurrentModemModel();
-        SetCurrentModemModel(is710 ? 710 : 450);
+        // Receive fault texts are read as the unit that answered, whatever screen was open last.
+        const RxFaultCodes codes = RxFaultCodesOfAnswer(r);
         AppendLog("Unit: " + UnitFaultText(FaultCode(r, 2)).text);
         AppendLog("TX  : " + TxFaultText(FaultCode(r, 3)).text);
-        AppendLog("RX  : " + RxFaultText(FaultCode(r, 4)).text);
-        if (is710) AppendLog("ONet: " + OpenNetworkFaultText(FaultCode(r, 5)).text);
-        SetCurrentModemModel(model);
+        AppendLog("RX  : " + RxFaultTextOf(FaultCode(r, 4), codes).text);
+        if (codes == RxFaultCodes::Extended) AppendLog("ONet: " + OpenNetworkFaultText(FaultCode(r, 5)).text);
     } else {
         AppendLog("FLT : " + Range(r, 2, 22));
     }

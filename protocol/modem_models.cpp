@@ -12,7 +12,7 @@ constexpr int k5120Codes[] = {5120};
 constexpr int k710Codes[] = {710, 1710, 2710};
 
 constexpr ModemModel kModels[] = {
-    {710, "710", DetailKind::Modem710, k710Codes, 7, true},
+    {710, "710", DetailKind::Modem710, k710Codes, 7, true, RxFaultCodes::Extended},
     {450, "450", DetailKind::Modem450, k450Codes, 6},
     {451, "450T", DetailKind::Modem450, k450TCodes, 6, true},
     {410, "410", DetailKind::Modem410, k410Codes, 5},
@@ -36,6 +36,12 @@ const ModemModel* ModemModelByCode(int code)
     for (const auto& m : kModels)
         if (m.code == code) return &m;
     return nullptr;
+}
+
+void UseModemModel(int code)
+{
+    const ModemModel* m = ModemModelByCode(code);
+    SetCurrentModemModel(code, m ? m->rxFaultCodes : RxFaultCodes::Common);
 }
 
 const ModemModel* ModemModelOfKind(DetailKind kind)

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "protocol/identification.h"
+#include "support/support6.h"
 
 namespace kestro {
 
@@ -17,6 +18,7 @@ struct ModemModel {
     std::span<const int> identityCodes; // the number the identity text starts with
     int configChangedAt;    // where the fault word marks a configuration changed at the unit
     bool uplinkPowerControl = false; // reads its distant end's Eb/No and its power increase
+    RxFaultCodes rxFaultCodes = RxFaultCodes::Common; // how its receive fault codes read
 };
 
 std::span<const ModemModel> ModemModels();
@@ -26,5 +28,8 @@ const ModemModel* ModemModelByIdentity(int identityCode);
 const ModemModel* ModemModelByCode(int code);
 // The first model of a kind (the kind's own), nullptr: not a modem's kind.
 const ModemModel* ModemModelOfKind(DetailKind kind);
+// The decoders read receive fault texts as this model's from now on (0 or a code
+// the registry does not know: the common set).
+void UseModemModel(int code);
 
 } // namespace kestro

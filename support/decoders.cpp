@@ -12,6 +12,7 @@ namespace kestro {
 namespace {
 
 int currentModemModel = 0;
+RxFaultCodes currentRxCodes = RxFaultCodes::Common;
 
 struct CodeRow {
     char code;
@@ -55,8 +56,8 @@ constexpr CodeRow txRows[] = {
 };
 constexpr FaultTable txTable{txRows, "Invalid code recvd: ", SeverityFault};
 
-// The 710 reports codes 2 to 5 with meanings of its own.
-constexpr CodeRow rx710Rows[] = {
+// The extended set gives codes 2 to 8 meanings of their own.
+constexpr CodeRow rxExtendedRows[] = {
     {'0', "Rx traffic OK", SeverityOK},
     {'1', "Demodulator unlocked", SeverityFault},
     {'2', "AGC Alarm - signal level out of range", SeverityFault},
@@ -67,7 +68,7 @@ constexpr CodeRow rx710Rows[] = {
     {'7', "Eb/No threshold exceeded", SeverityFault},
     {'8', "Buffer clock activity", SeverityFault},
 };
-constexpr FaultTable rx710Table{rx710Rows, "Invalid code recvd: ", SeverityFault};
+constexpr FaultTable rxExtendedTable{rxExtendedRows, "Invalid code recvd: ", SeverityFault};
 
 constexpr CodeRow rxRows[] = {
     {'0', "Rx traffic OK", SeverityOK},
@@ -169,40 +170,54 @@ constexpr ColourRow warnColours[] = {
 } // namespace
 
 int CurrentModemModel() { return currentModemModel; }
-void SetCurrentModemModel(int model) { currentModemModel = model; }
+void SetCurrentModemModel(int model, RxFaultCodes codes)
+{
+    currentModemModel = model;
+    currentRxCodes = codes;
+}
 
 FaultText UnitFaultText(const std::string& code) { return Decode(unitTable, code); }
 FaultText TxFaultText(const std::string& code) { return Decode(txTable, code); }
 
-FaultText RxFaultText(const std::string& code) { return RxFaultTextOf(code, currentModemModel); }
+FaultText RxFaultText(const std::string& code) { return RxFaultTextOf(code, currentRxCodes); }
 
-FaultText RxFaultTextOf(const std::string& code, int model)
+FaultText RxFaultTextOf(const std::string& code, RxFaultCodes codes)
 {
-    return Decode(model == 710 ? rx710Table : rxTable, code);
+    return Decode(codes == RxFaultCodes::Extended ? rxExtendedTable : rxTable, code);
+}
+
+namespace {
+// "=" and the unit, Tx, Rx and open-network groups, then the two characters every word ends with.
+constexpr std::size_t OpenNetworkAnswerLength = 7;
+} // namespace
+
+RxFaultCodes RxFaultCodesOfAnswer(const std::string& reply)
+{
+    return reply.size() == OpenNetworkAnswerLength ? RxFaultCodes::Extended : RxFaultCodes::Common;
 }
 
 FaultText OpenNetworkFaultText(const std::string& code) { return Decode(openNetworkTable, code); }
 
 std::vector<FaultGroup> ModemFaultGroups(const std::string& reply)
 {
-    const bool is710 = reply.size() == 7;
+    const RxFaultCodes codes = RxFaultCodesOfAnswer(reply);
     struct Group {
         long position;
         const char* name;
-        FaultText (*decode)(const std::string& code, bool is710);
-        bool only710;
+        FaultText (*decode)(const std::string& code, RxFaultCodes codes);
+        bool openNetwork; // only in a word that carries the open-network group
     };
     static constexpr Group groups[] = {
-        {2, "Unit", [](const std::string& c, bool) { return UnitFaultText(c); }, false},
-        {3, "TX", [](const std::string& c, bool) { return TxFaultText(c); }, false},
-        {4, "RX", [](const std::string& c, bool m710) { return RxFaultTextOf(c, m710 ? 710 : 0); }, false},
-        {5, "ONet", [](const std::string& c, bool) { return OpenNetworkFaultText(c); }, true},
+        {2, "Unit", [](const std::string& c, RxFaultCodes) { return UnitFaultText(c); }, false},
+        {3, "TX", [](const std::string& c, RxFaultCodes) { return TxFaultText(c); }, false},
+        {4, "RX", [](const std::string& c, RxFaultCodes set) { return RxFaultTextOf(c, set); }, false},
+        {5, "ONet", [](const std::string& c, RxFaultCodes) { return OpenNetworkFaultText(c); }, true},
     };
     std::vector<FaultGroup> found;
     if (At(reply, 1) != '=') return found;
     for (const Group& g : groups) {
-        if ((g.only710 && !is710) || g.position > static_cast<long>(reply.size())) continue;
-        FaultText f = g.decode(Mid(reply, g.position, 1), is710);
+        if ((g.openNetwork && codes != RxFaultCodes::Extended) || g.position > static_cast<long>(reply.size())) continue;
+        FaultText f = g.decode(Mid(reply, g.position, 1), codes);
         if (f.severity != SeverityOK) found.push_back({g.name, std::move(f)});
     }
     return found;

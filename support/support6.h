@@ -67,13 +67,19 @@ struct FaultText {
 
 FaultText UnitFaultText(const std::string& code);
 FaultText TxFaultText(const std::string& code);
-FaultText RxFaultText(const std::string& code); // reads CurrentModemModel()
-// As RxFaultText, for a modem of the given model whatever screen was open last.
-FaultText RxFaultTextOf(const std::string& code, int model);
+// The receive fault codes a modem reports: most models share one set; the
+// extended set gives codes 2 to 8 meanings of their own. Which set a model uses
+// is the model registry's to say.
+enum class RxFaultCodes { Common, Extended };
+FaultText RxFaultText(const std::string& code); // in the current modem model's set
+FaultText RxFaultTextOf(const std::string& code, RxFaultCodes codes);
+// The set a fault answer ("=" and the word) is read in: a word long enough to
+// carry the open-network group comes from a modem with the extended set.
+RxFaultCodes RxFaultCodesOfAnswer(const std::string& reply);
 
-// What a modem's fault answer ("=" and the word) reports, group by group, decoded as
-// the model its length shows (seven characters: a 710, with its open-network group);
-// groups without a fault, and those a short answer lacks, are left out.
+// What a modem's fault answer reports, group by group, read in the set its length
+// shows (with the open-network group when it carries one); groups without a fault,
+// and those a short answer lacks, are left out.
 struct FaultGroup {
     const char* name; // "Unit", "TX", "RX", "ONet"
     FaultText fault;
@@ -95,10 +101,11 @@ Colour DisabledTextColour(bool disabled);
 Colour PresenceColour(const std::string& text);
 Colour PresenceHighlight(const std::string& text);
 
-// The model of the modem screen that became active last (710, 450, ...); 0 until
-// one has. Only the Rx fault texts depend on it.
+// The model of the modem screen that became active last (its registry code); 0
+// until one has. Only the Rx fault texts depend on it, through its set of codes;
+// the registry's UseModemModel sets both.
 int CurrentModemModel();
-void SetCurrentModemModel(int model);
+void SetCurrentModemModel(int model, RxFaultCodes codes);
 
 // ---- Date and time text ---------------------------------------------------------
 // "HH:MM:SS", in the computer's long time format when it is a valid time of day,

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "protocol/modem_models.h"
 #include "screens/modem450/modem450_internal.h"
 #include "support/support6.h"
 #include "trends/modem_readings.h"
@@ -301,7 +302,7 @@ void TDetailModem::ClearStatus()
 Go TDetailModem::OnEID(const std::string& r)
 {
     ModelCode = TextToInteger(Range(r, 2, 5));
-    SetCurrentModemModel(ModelCode);
+    UseModemModel(ModelCode);
     // A code the registry does not know is run as a 410 and shown as it came.
     const Model450* known = Model450ByCode(ModelCode);
     Model = known && known->readsIdentity ? known : &Qrv410();

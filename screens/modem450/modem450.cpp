@@ -1,6 +1,7 @@
 // The 450 screen: its controls, the opening and the frame's buttons.
 #include "screens/modem450/modem450.h"
 
+#include "protocol/modem_models.h"
 #include "screens/common/unit_site.h"
 #include "screens/modem450/modem450_internal.h"
 #include "support/support6.h"
@@ -260,10 +261,10 @@ void TDetail450T::OpenScreen()
     if (!Model->readsIdentity)
         if (const Model450* m = Model450ByCode(Variant.modelCode)) Model = m;
     ModelCode = Model->code;
-    SetCurrentModemModel(ModelCode);
+    UseModemModel(ModelCode);
     FreqLow = Variant.freqLow;
     FreqHigh = Variant.freqHigh;
-    const bool aupc = Model->uplinkPowerControl;
+    const bool aupc = Model->Registered().uplinkPowerControl;
     BtnSwopAUPCunit.Visible = AUPCbox.Visible = aupc;
     InterfaceType.Items = Texts(items450::Interface);
     if (!Variant.cim) InterfaceType.Items.pop_back();

@@ -20,11 +20,18 @@ const Model450& Qrv450T()
 {
     static const Model450 m{.code = 451,
                             .name = "QRV-450T",
-                            .uplinkPowerControl = true,
                             .uncodedFec = true,
                             .localRemoteChoice = true,
                             .layout = Layout450()};
     return m;
+}
+
+const ModemModel& Model450::Registered() const
+{
+    // Every description of the family is registered (a test holds them to it).
+    static const ModemModel unknown{0, "", DetailKind::Modem450, {}, 6};
+    const ModemModel* m = ModemModelByCode(code);
+    return m ? *m : unknown;
 }
 
 std::vector<ParamRow<TDetail450T>> Placed(std::span<const ParamRow<TDetail450T>> rows,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/modem_models.h"
 #include "screens/common/config_memory.h"
 #include "screens/common/params.h"
 #include "screens/modem450/modem450_tables.h"
@@ -51,8 +52,7 @@ struct Model450 {
     int code;          // as the screen and the decoders know the model: 450, 451 (the 450T), 410, 5120
     const char* name;  // "QRV-450T"
 
-    // ---- What it has ---------------------------------------------------------------------------
-    bool uplinkPowerControl = false; // the AUPC group, "REB?"/"PLI?" after "TXO?", the AUPC preview
+    // ---- What it has (beside what the registry says of it: Registered()) -----------------------
     bool uncodedFec = false;         // " None (uncoded)" heads the FEC type lists
     bool localRemoteChoice = false;  // the local/remote list, from software 1.11 (a 450R always)
     bool readsIdentity = false;      // learns its model from its own "EID?" in the first read
@@ -91,6 +91,11 @@ struct Model450 {
     const char* timeoutNotice = "Communications were timed out, check system set-up";
     bool captureSteps = true;     // the capture file names each step
     bool slowTestMode = true;     // "TST" gets three seconds to answer
+
+    // The model registry's entry of this model: its identity, its fault word, and
+    // whether it has uplink power control (the AUPC group, "REB?"/"PLI?" after
+    // "TXO?", the AUPC preview).
+    const ModemModel& Registered() const;
 };
 
 // The family's descriptions; the plain 450 is the family's base.

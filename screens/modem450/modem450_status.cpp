@@ -198,8 +198,7 @@ Go TDetail450T::OnFLT(const std::string& r)
     FaultRefusals = 0;
     // Unit, Tx, Rx, (spare,) configuration changed: the word ends where the
     // registry marks the change.
-    const ModemModel* known = ModemModelByCode(Model->code);
-    const int changedAt = known ? known->configChangedAt : 6;
+    const int changedAt = Model->Registered().configChangedAt;
     ShowFaults(Range(r, 2, changedAt), changedAt - 1);
     return Go::Default();
 }
@@ -336,7 +335,7 @@ Go TDetail450T::NoTXO(const std::string& r)
 Go TDetail450T::AfterTXO(const std::string&)
 {
     // The uplink power control is read after the carrier; else the model's loop goes on as its row says.
-    return Model->uplinkPowerControl ? Go::To(23) : Go::Default();
+    return Model->Registered().uplinkPowerControl ? Go::To(23) : Go::Default();
 }
 
 Go TDetail450T::OnREB(const std::string& r)

@@ -476,7 +476,7 @@ void TDetail450T::FillPreview(const std::string& c)
                     ItemAt("IMP", at("IMP")) + " Impedance",
                     "ODU Comms" + ItemAt("ODU", at("ODU")),
                     at("TST") == "0" ? std::string("Normal Operation") : "Test: " + ItemAt("TST", at("TST"))};
-    const bool aupc = Model->uplinkPowerControl && !Variant.receiveOnly && PlaceOf(layout, "AUP");
+    const bool aupc = Model->Registered().uplinkPowerControl && !Variant.receiveOnly && PlaceOf(layout, "AUP");
     MemoPC.Visible = aupc;
     if (aupc) {
         const auto item = [](std::span<const ListItem> items, const std::string& wire) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "protocol/modem_models.h"
 #include "screens/common/unit_site.h"
 #include "screens/modem710/modem710_tables.h"
 #include "support/support6.h"
@@ -488,7 +489,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
 
 void TDetail710::FormActivate()
 {
-    SetCurrentModemModel(710);
+    UseModemModel(710);
     for (auto* g : {&GridDrop, &GridInsert})
         for (int c = 0; c < g->ColCount; ++c) g->Cell(c, 0) = std::to_string(c + 1);
     BtnCaptureFile.Caption = CaptureButtonCaption(link_.CaptureOn());

@@ -9,8 +9,10 @@
 #include "screens/modem450/modem410.h"
 #include "screens/modem450/modem450.h"
 #include "screens/modem710/modem710.h"
+#include "screens/modem_models.h"
 #include "sim/unit.h"
 #include "support/support6.h"
+#include "tests/common/guards.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/recording_link.h"
 
@@ -107,6 +109,40 @@ TEST(ModemDetailFactory, EverySimulatedModemIsIdentifiedAsItsModel)
         ASSERT_EQ(err, 0) << m.name << " " << unit.identity;
         EXPECT_EQ(ModemModelByIdentity(code), &m) << m.name << " " << unit.identity;
         EXPECT_EQ(ModemKindFor("=" + unit.identity), m.kind) << m.name;
+    }
+}
+
+// The screens' half of the registry names only registered models, and each
+// family description is the registered model of its code: what a description
+// reads from the registry (its fault word, uplink power control) is its own.
+TEST(ModemDetailFactory, EveryScreenModelIsRegisteredUnderItsCode)
+{
+    for (const ModemScreenModel& s : ModemScreenModels()) {
+        const ModemModel* registered = ModemModelByCode(s.code);
+        ASSERT_NE(registered, nullptr) << s.code;
+        if (!s.description) continue;
+        EXPECT_EQ(s.description().code, s.code);
+        EXPECT_EQ(&s.description().Registered(), registered) << s.code;
+    }
+}
+
+// A modem's receive fault code 3 means one thing on the 710 and another on every
+// other model; the screen that became active last decides how it reads.
+TEST(ModemDetailFactory, EachModelReadsReceiveFaultsInItsOwnSet)
+{
+    const test::ScopedModemModel restore;
+    const struct { int code; const char* rx3; } cases[] = {
+        {710, "Demux"},
+        {450, "Frame sync lost (PAXEL or RS)"},
+        {451, "Frame sync lost (PAXEL or RS)"},
+        {410, "Frame sync lost (PAXEL or RS)"},
+        {5120, "Frame sync lost (PAXEL or RS)"},
+        {0, "Frame sync lost (PAXEL or RS)"},
+    };
+    for (const auto& c : cases) {
+        UseModemModel(c.code);
+        EXPECT_EQ(CurrentModemModel(), c.code);
+        EXPECT_EQ(RxFaultText("3").text, c.rx3) << c.code;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "protocol/modem_models.h"
 #include "support/support6.h"
 
 namespace kestro::test {
@@ -36,8 +37,8 @@ private:
 class ScopedModemModel {
 public:
     ScopedModemModel() : old_(CurrentModemModel()) {}
-    explicit ScopedModemModel(int model) : ScopedModemModel() { SetCurrentModemModel(model); }
-    ~ScopedModemModel() { SetCurrentModemModel(old_); }
+    explicit ScopedModemModel(int model) : ScopedModemModel() { UseModemModel(model); }
+    ~ScopedModemModel() { UseModemModel(old_); }
     ScopedModemModel(const ScopedModemModel&) = delete;
     ScopedModemModel& operator=(const ScopedModemModel&) = delete;
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "protocol/modem_models.h"
 #include "screens/modem710/modem710.h"
 #include "support/clock.h"
 #include "support/support6.h"
@@ -125,7 +126,7 @@ protected:
         link.answers = M710Answers();
         TDetail710::DataFileName().clear();
     }
-    void TearDown() override { SetCurrentModemModel(0); }
+    void TearDown() override { UseModemModel(0); }
 
     // identity: "EID?" text; device 3 is a local end, 4 a distant end, 42 and 44
     // the redundant modems beside the switches. The main window calls a unit

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/modem_models.h"
 #include "support/support6.h"
 #include "tests/screens/every_screen.h"
 
@@ -29,7 +30,7 @@ public:
     ~Bench()
     {
         screen.reset();
-        SetCurrentModemModel(0);
+        UseModemModel(0);
     }
     Bench(const Bench&) = delete;
     Bench& operator=(const Bench&) = delete;

@@ -54,8 +54,8 @@ TEST(FaultDecoders, TextsAndSeverities)
 
 class ModelFixture : public ::testing::Test {
 protected:
-    void SetUp() override { SetCurrentModemModel(0); }
-    void TearDown() override { SetCurrentModemModel(0); }
+    void SetUp() override { SetCurrentModemModel(0, RxFaultCodes::Common); }
+    void TearDown() override { SetCurrentModemModel(0, RxFaultCodes::Common); }
 };
 
 using RxFaultTextTest = ModelFixture;
@@ -75,11 +75,11 @@ TEST_F(RxFaultTextTest, CodesTwoToFiveDependOnTheActiveModemScreen)
     };
     EXPECT_EQ(CurrentModemModel(), 0);
     for (const auto& c : cases) {
-        SetCurrentModemModel(710);
+        SetCurrentModemModel(710, RxFaultCodes::Extended);
         EXPECT_EQ(RxFaultText(c.code).text, c.text710) << c.code;
-        SetCurrentModemModel(450);
+        SetCurrentModemModel(450, RxFaultCodes::Common);
         EXPECT_EQ(RxFaultText(c.code).text, c.textOther) << c.code;
-        SetCurrentModemModel(0);
+        SetCurrentModemModel(0, RxFaultCodes::Common);
         EXPECT_EQ(RxFaultText(c.code).text, c.textOther) << c.code;
         EXPECT_EQ(RxFaultText(c.code).severity, c.code == "0" ? SeverityOK : SeverityFault) << c.code;
     }
@@ -104,25 +104,26 @@ protected:
 
 TEST_F(LogLineTest, EventEntriesBecomeDateTimeAndDescription)
 {
-    const struct { int model; std::string entry, line; } cases[] = {
-        {0, "F12050301140322", "05 Mar 2001  14:03:22  Unit fault, PSU fault, 12V"},
-        {0, "C12050301140322", "05 Mar 2001  14:03:22  Unit clear, PSU fault, 12V"},
-        {0, "I42050301140322", "05 Mar 2001  14:03:22  Log cleared"},
-        {0, "F42050301140322", "05 Mar 2001  14:03:22  fault, Log cleared"},
-        {710, "F23311298235959", "31 Dec 1998  23:59:59  RX traffic fault, Demux"},
-        {450, "F23311298235959", "31 Dec 1998  23:59:59  RX traffic fault, Frame sync lost (PAXEL or RS)"},
-        {0, "C30010100000000", "01 Jan 2000  00:00:00  TX traffic clear, Tx traffic OK"},
-        {0, "F52050301140322", "05 Mar 2001  14:03:22  Open Network fault, BER alarm"},
-        {0, "F1Z050301140322", "05 Mar 2001  14:03:22  Unit fault, Invalid code rcvd: Z"},
-        {0, "F92050301140322", "05 Mar 2001  14:03:22  fault, "},    // unknown group
-        {0, "X12050301140322", "05 Mar 2001  14:03:22  Unit PSU fault, 12V"}, // unknown kind
-        {0, "F1205xx01256161", "date  25:61:61  Unit fault, PSU fault, 12V"},
-        {0, "012050301140322", ""},
-        {0, "000000000000000", ""},
-        {0, "", ""},
+    constexpr auto Common = RxFaultCodes::Common, Extended = RxFaultCodes::Extended;
+    const struct { RxFaultCodes codes; std::string entry, line; } cases[] = {
+        {Common, "F12050301140322", "05 Mar 2001  14:03:22  Unit fault, PSU fault, 12V"},
+        {Common, "C12050301140322", "05 Mar 2001  14:03:22  Unit clear, PSU fault, 12V"},
+        {Common, "I42050301140322", "05 Mar 2001  14:03:22  Log cleared"},
+        {Common, "F42050301140322", "05 Mar 2001  14:03:22  fault, Log cleared"},
+        {Extended, "F23311298235959", "31 Dec 1998  23:59:59  RX traffic fault, Demux"},
+        {Common, "F23311298235959", "31 Dec 1998  23:59:59  RX traffic fault, Frame sync lost (PAXEL or RS)"},
+        {Common, "C30010100000000", "01 Jan 2000  00:00:00  TX traffic clear, Tx traffic OK"},
+        {Common, "F52050301140322", "05 Mar 2001  14:03:22  Open Network fault, BER alarm"},
+        {Common, "F1Z050301140322", "05 Mar 2001  14:03:22  Unit fault, Invalid code rcvd: Z"},
+        {Common, "F92050301140322", "05 Mar 2001  14:03:22  fault, "},    // unknown group
+        {Common, "X12050301140322", "05 Mar 2001  14:03:22  Unit PSU fault, 12V"}, // unknown kind
+        {Common, "F1205xx01256161", "date  25:61:61  Unit fault, PSU fault, 12V"},
+        {Common, "012050301140322", ""},
+        {Common, "000000000000000", ""},
+        {Common, "", ""},
     };
     for (const auto& c : cases) {
-        SetCurrentModemModel(c.model);
+        SetCurrentModemModel(0, c.codes);
         EXPECT_EQ(EventLogLine(c.entry), c.line) << '"' << c.entry << '"';
     }
 }

@@ -19,12 +19,12 @@ protected:
     {
         clock.now = DateTime{2001, 3, 5, 14, 3, 22, 0};
         Printing() = PrintState{};
-        SetCurrentModemModel(0);
+        SetCurrentModemModel(0, RxFaultCodes::Common);
     }
     ~PrintingTest() override
     {
         Printing() = PrintState{};
-        SetCurrentModemModel(0);
+        SetCurrentModemModel(0, RxFaultCodes::Common);
     }
     std::string Log() const { return folder.read("PrintLog.txt"); }
 
@@ -84,23 +84,24 @@ TEST_F(PrintingTest, StatusLineNamesTheFaults)
 {
     Printing().active = true;
     Printing().firstRound = true;
-    const struct { int model; std::string summary, unit, device, tail; } cases[] = {
-        {0, "00000", "Modem 1", "Link 3", " Link 3       Modem 1: No faults"},
-        {0, "1000", "Modem 1", "Link 3", " Link 3       Modem 1: unit fault"},
-        {0, "0200", "Modem 2", "Link 3", " Link 3       Modem 2: tx fault"},
-        {0, "1230", "Modem 1", "Link 3", " Link 3       Modem 1: unit fault tx faultFrame sync lost (PAXEL or RS)"},
-        {710, "0030", "Modem 1", "Link 3", " Link 3       Modem 1:Demux"},
+    constexpr auto Common = RxFaultCodes::Common, Extended = RxFaultCodes::Extended;
+    const struct { RxFaultCodes codes; std::string summary, unit, device, tail; } cases[] = {
+        {Common, "00000", "Modem 1", "Link 3", " Link 3       Modem 1: No faults"},
+        {Common, "1000", "Modem 1", "Link 3", " Link 3       Modem 1: unit fault"},
+        {Common, "0200", "Modem 2", "Link 3", " Link 3       Modem 2: tx fault"},
+        {Common, "1230", "Modem 1", "Link 3", " Link 3       Modem 1: unit fault tx faultFrame sync lost (PAXEL or RS)"},
+        {Extended, "0030", "Modem 1", "Link 3", " Link 3       Modem 1:Demux"},
         // Unit codes run up to E: letters are faults too.
-        {0, "A000", "Modem 1", "Link 3", " Link 3       Modem 1: unit fault"},
+        {Common, "A000", "Modem 1", "Link 3", " Link 3       Modem 1: unit fault"},
         // Characters that are no fault code add nothing.
-        {0, "X0x0", "Modem 1", "Link 3", " Link 3       Modem 1:"},
-        {0, "", "Modem 1", "Link 3", " Link 3       Modem 1:"},
-        {0, "0000", "Switch", "A very long device name", " A very long  Switch: No faults"},
-        {0, "0000", "Switch", "", "              Switch: No faults"},
+        {Common, "X0x0", "Modem 1", "Link 3", " Link 3       Modem 1:"},
+        {Common, "", "Modem 1", "Link 3", " Link 3       Modem 1:"},
+        {Common, "0000", "Switch", "A very long device name", " A very long  Switch: No faults"},
+        {Common, "0000", "Switch", "", "              Switch: No faults"},
     };
     for (const auto& c : cases) {
         folder.write("PrintLog.txt", "");
-        SetCurrentModemModel(c.model);
+        SetCurrentModemModel(0, c.codes);
         PrintStatusLine(c.summary, c.unit, c.device);
         EXPECT_EQ(Log(), "\r\n" + kStamp + c.tail) << '"' << c.summary << '"';
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "protocol/modem_models.h"
 #include "support/support6.h"
 #include "tests/traces/golden.h"
 #include "tests/traces/trace_recorder.h"
@@ -20,7 +21,7 @@ protected:
     void SetUp() override
     {
         // The decoders' current model is left over from whichever screen ran before.
-        SetCurrentModemModel(0);
+        UseModemModel(0);
         Fixture::SetUp();
         this->link.tap = &trace;
         this->dialogs.tap = &trace;
