@@ -146,6 +146,26 @@ template <> struct ModelTables<TDetailModem> {
         return texts;
     }
 
+    // Its words for the family's controls, and the family's controls it has no use for:
+    // no uplink power control, statistics log, AGC, temperature, local/remote or
+    // statistics interval settings, receive-only or CIM boxes; its events log is read
+    // through its own file choice.
+    static constexpr ControlCaption Captions[] = {
+        {"BtnConfigMod", "Con&fig of Modem"},
+        {"BtnViewLog", "&Log"},
+        {"LogBox", "Stored Events"},
+        {"LblNrLogEvents", "Number of unread stored events"},
+        {"LblTXfault", "TX"},
+        {"LblRXfault", "RX"},
+        {"LblTXO", "TX carrier"},
+        {"LblFraming", "Framing"},
+    };
+    static constexpr const char* Hidden[] = {
+        "BtnSwopAUPCunit", "AUPCbox", "AUPCdisplaybox", "MemoPC", "NrLogStats", "LblNrLogStats", "AGC", "LblAGC",
+        "Temperature", "LblTemperature", "ConfLRS", "CfgConfLRS", "ssi", "Cfgssi", "BoxRXO", "BoxCIM",
+        "BtnReadEvLog", "BtnReadStatsLog", "NLogStats", "BtnChooseFilename",
+    };
+
     static Model450 Description410()
     {
         static const char* const absent[] = {"AUP", "SSI", "IPA", "LNB", "LRS"};
@@ -173,6 +193,8 @@ template <> struct ModelTables<TDetailModem> {
                         .circuitIdCapitals = false,
                         .logCompleted = "Reading log completed",
                         .logClearRefused = "Clearing log:",
+                        .captions = Captions,
+                        .hidden = Hidden,
                         .memory = &Memory(),
                         .preview = &preview,
                         .pauseTicks = 14,
@@ -236,14 +258,6 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
         m->OnEnter = [this] { Instruction.Caption = "Check boxes of desired alarms to be masked."; };
     CaptionLogControls("&Read Modem Events", "Now read the modem and store the event information to file");
     Caption = "Detail of a QRV 410 Modem";
-    BtnConfig.Caption = "Con&fig of Modem";
-    BtnViewLog.Caption = "&Log";
-    LogBox.Caption = "Stored Events";
-    Cap("LblNrLogEvents").Caption = "Number of unread stored events";
-    Cap("LblTXfault").Caption = "TX";
-    Cap("LblRXfault").Caption = "RX";
-    Cap("LblTXO").Caption = "TX carrier";
-    Cap("LblFraming").Caption = "Framing";
     // The longer view captions leave the capture state two lines in the button row.
     Label18.WordWrap = true;
 }
@@ -277,11 +291,6 @@ void TDetailModem::OpenScreen()
     // No options, no receive-only handling, no uplink power control, no CIM.
     Variant = ModemVariant{};
     Caption = "Detail of a QRV410 Modem";
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &BtnSwopAUPCunit, &AUPCbox, &NrLogStats, &Cap("LblNrLogStats"), &AGC, &Cap("LblAGC"), &Temperature,
-             &Cap("LblTemperature"), &ConfLRS, &Cap("CfgConfLRS"), &ssi, &Cap("Cfgssi"), &BoxRXO, &BoxCIM,
-             &AUPCdisplaybox, &MemoPC, &BtnReadEvLog, &BtnReadStatsLog, &NLogStats, &BtnChooseFilename})
-        c->Visible = false;
     for (ui::Control* c : std::initializer_list<ui::Control*>{&ModelNo, &Cap("LblModelNo"), &IFband,
                                                               &Cap("LblIFband"), &RXoption, &Cap("LblRXoption")})
         c->Visible = true;

@@ -213,6 +213,8 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     AddMode("LOADSTMEM", {[this] { MemoryEntry(); }, [this] { MemorySteps(); }});
     AddMode("SWITCHOVER", {[this] { Switchover.Entry(); }, [this] { Switchover.Steps(Distant); }});
     WireConfiguration();
+    for (const auto& [control, caption] : model.captions)
+        if (ui::Control* c = Find(control)) c->Caption = caption;
 }
 
 // ---- Opening --------------------------------------------------------------------------------------
@@ -286,6 +288,8 @@ void TDetail450T::OpenScreen()
 
     captionTail_ = Variant.modelName + Variant.bandText + Variant.optionsText + Variant.rxOnlyText;
     Caption = "Detail of " + Role() + ", link: " + Site().linkId + "       " + captionTail_;
+    for (const char* control : Model->hidden)
+        if (ui::Control* c = Find(control)) c->Visible = false;
 }
 
 void TDetail450T::BuildFecLists()

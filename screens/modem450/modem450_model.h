@@ -36,6 +36,12 @@ struct RowOverlay {
     bool (TDetail450T::*enabled)() const = nullptr;
 };
 
+// A family control (by its form name) and the model's own caption for it.
+struct ControlCaption {
+    const char* control;
+    const char* caption;
+};
+
 // The load preview's words that differ by model.
 struct PreviewTexts {
     const char* powerUnit;
@@ -81,6 +87,9 @@ struct Model450 {
     // The Log view's notes: a download read whole, a log the unit would not clear.
     const char* logCompleted = nullptr; // nullptr: "Reading Events Log completed" (or Statistics)
     const char* logClearRefused = "Log: ";
+    // Family controls the model words its own way, and those it never shows (by form name).
+    std::span<const ControlCaption> captions = {};
+    std::span<const char* const> hidden = {};
 
     // ---- How it asks and pauses -----------------------------------------------------------------
     const ConfigMemoryTexts* memory = nullptr; // nullptr: the family's

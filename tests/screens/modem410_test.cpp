@@ -324,6 +324,29 @@ TEST_F(Modem410, UtilitiesWithoutLRSAndTheMemoryTexts)
     ASSERT_TRUE(RunUntil([&] { return screen->StateName == "UTILITIES"; }));
 }
 
+// The 410 words the family's controls its own way and hides those it has no use
+// for, by their form names: a name that stood for no control would be lost silently.
+TEST_F(Modem410, ItsOwnCaptionsAndHiddenControlsNameRealControls)
+{
+    // As built: the Configuration button takes the view's captions once it has been used.
+    const TDetailModem built(link, dialogs, role, "0001", UnitSite{});
+    OpenAndLoop();
+    for (const Model450* model : {&Qrv410(), &Duv5120()}) {
+        for (const auto& [control, caption] : model->captions) {
+            const ui::Control* c = built.Find(control);
+            ASSERT_NE(c, nullptr) << control;
+            EXPECT_EQ(c->Caption, caption) << control;
+        }
+        for (const char* control : model->hidden) {
+            const ui::Control* c = screen->Find(control);
+            ASSERT_NE(c, nullptr) << control;
+            EXPECT_FALSE(c->Visible) << control;
+        }
+    }
+    EXPECT_EQ(screen->Find("LblTXO")->Caption, "TX carrier");
+    EXPECT_FALSE(screen->Find("BtnChooseFilename")->Visible);
+}
+
 // The 410's settings are the family's rows with its overlay, at the places of
 // its 66-character configuration; the rows it lacks are not there, and the
 // 5120, which keeps its settings where the 410 does, runs the same table.
