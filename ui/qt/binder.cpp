@@ -629,6 +629,10 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
         auto* g = new QGroupBox(parent);
         childLayout = new QGridLayout(g);
         childLayout->setSpacing(4);
+        // Thin above and below: the boxes of a view stand in columns three and four
+        // deep, and the style's margins cost a whole row in each.
+        const int side = g->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+        childLayout->setContentsMargins(side, 4, side, 4);
         return g;
     }
     case Kind::Panel: {
