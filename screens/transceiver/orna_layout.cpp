@@ -24,11 +24,9 @@ std::span<const OrnaTables::Caption> OrnaTables::Captions()
         {"CapUGO", "Gain Offset:", "StaUpGrp", 1, 0, 1},
         {"CapUSM", "Slope Mode:", "StaUpGrp", 1, 2, 1},
         {"CapUSA", "Slope Adjust:", "StaUpGrp", 2, 0, 1},
-        // The amplifier beside the slope, so that the mute stands beside its converter's
-        // own indicator as on the down converter, in a box one row shorter.
-        {"CapAMP", "Amplifier", "StaUpGrp", 2, 3, 1},
         {"CapXMT", "Transmitter", "StaUpGrp", 3, 1, 1},
-        {"CapUMU", "Up Mute", "StaUpGrp", 3, 3, 1},
+        {"CapAMP", "Amplifier", "StaUpGrp", 3, 3, 1},
+        {"CapUMU", "Up Mute", "StaUpGrp", 4, 1, 1},
         // Down converter
         {"CapDFQ", "Frequency:", "StaDnGrp", 0, 0, 1},
         {"CapDAT", "Attenuation:", "StaDnGrp", 0, 2, 1},
@@ -86,9 +84,9 @@ std::vector<ui::Place> TDetailOrna::Layout() const
         {"StaUGO", "StaUpGrp", 1, 1},
         {"StaUSM", "StaUpGrp", 1, 3},
         {"StaUSA", "StaUpGrp", 2, 1},
-        {"StaAMP", "StaUpGrp", 2, 2, 1, 1, P::Centre},
         {"StaXMT", "StaUpGrp", 3, 0, 1, 1, P::Centre},
-        {"StaUMU", "StaUpGrp", 3, 2, 1, 1, P::Centre},
+        {"StaAMP", "StaUpGrp", 3, 2, 1, 1, P::Centre},
+        {"StaUMU", "StaUpGrp", 4, 0, 1, 1, P::Centre},
 
         {"StaDFQ", "StaDnGrp", 0, 1},
         {"StaDAT", "StaDnGrp", 0, 3},
