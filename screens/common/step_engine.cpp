@@ -947,10 +947,12 @@ std::vector<ui::Place> StepScreen::FrameLayout(int row) const
 {
     const int columns = FrameColumns();
     std::vector<ui::Place> p;
-    p.push_back({"Instruction", "", row, 0, 1, columns - 1});
-    p.push_back({"LblAddress", "", row, columns - 1, 1, 1});
+    // The waiting notice stands beside the two text lines rather than under them: a
+    // row of its own cost every view its height, and its coming and going moved the buttons.
+    p.push_back({"Instruction", "", row, 0, 1, columns - 2});
+    p.push_back({"LblAddress", "", row, columns - 2, 1, 1});
     p.push_back({"Label54", "", row + 1, 0, 1, columns - 1});
-    p.push_back({"KeyPressedBox", "", row + 1, columns - 1, 1, 1});
+    p.push_back({"KeyPressedBox", "", row, columns - 1, 2, 1});
     p.push_back({"Label68", "KeyPressedBox", 0, 0});
     p.push_back({"Label69", "KeyPressedBox", 0, 1});
     std::vector<std::string> buttons = {BtnStatus.Name, BtnConfig.Name};

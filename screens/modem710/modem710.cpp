@@ -399,7 +399,9 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     LoadPreview.Visible = DNIPreview.Visible = false;
     GridDNI.Resize(24, 3);
     GridDNI.MinHeight = 90;
-    for (auto* m : {&MemoTX, &MemoRX, &MemoUn, &MemoPC}) m->MinHeight = 150;
+    // Seven lines of each stored setting, the rest a scroll away: with the installed
+    // options and the D+I preview up, a taller preview pushed the view past the screen.
+    for (auto* m : {&MemoTX, &MemoRX, &MemoUn, &MemoPC}) m->MinHeight = 120;
     BtnFactory.Caption = "Installed &Options";
     BtnFactoryHide.Caption = "Hid&e";
     BoxFactOptions.Caption = "Installed Options";

@@ -102,19 +102,23 @@ std::vector<ui::Place> TDetail710::Layout() const
         {"StaTxGrp", "StatusPanel", 1, 1, 1, 1, P::Top},
 
         // ---- Configuration
+        // The external reference stands under the transmit settings and the buttons under
+        // the Unit box: in the Unit box they made the view taller than the screen, and the
+        // button that hides the AUPC box went out of sight with the Unit box it swaps with.
         {"TxGroup", "ConfigPanel", 0, 0, 1, 1, P::Top},
-        {"RxGroup", "ConfigPanel", 0, 1, 1, 1, P::Top},
+        {"ExtRefBox", "ConfigPanel", 1, 0, 3, 1, P::Top},
+        {"RxGroup", "ConfigPanel", 0, 1, 4, 1, P::Top},
         {"UnitGroup", "ConfigPanel", 0, 2, 1, 1, P::Top},
         {"AupcBox", "ConfigPanel", 0, 2, 1, 1, P::Top},
-        {"DNIbox", "ConfigPanel", 0, 3, 1, 1, P::Top},
+        {"BtnBkwd", "ConfigPanel", 1, 2, 1, 1, P::Centre},
+        {"BtnSwopAUPCunit", "ConfigPanel", 2, 2, 1, 1, P::Centre},
+        {"BtnDNI", "ConfigPanel", 3, 2, 1, 1, P::Centre},
+        {"DNIbox", "ConfigPanel", 0, 3, 4, 1, P::Top},
         {"AlarmMasks", "UnitGroup", 6, 0, 1, 2},
         {"PaxelBox", "UnitGroup", 7, 0, 1, 2},
+        // The clocks and the backward alarms take turns in one place.
         {"ClocksBox", "UnitGroup", 8, 0, 1, 2},
-        {"BkwdBox", "UnitGroup", 9, 0, 1, 2},
-        {"ExtRefBox", "UnitGroup", 10, 0, 1, 2},
-        {"BtnBkwd", "UnitGroup", 11, 0, 1, 1, P::Centre},
-        {"BtnSwopAUPCunit", "UnitGroup", 11, 1, 1, 1, P::Centre},
-        {"BtnDNI", "UnitGroup", 12, 0, 1, 1, P::Centre},
+        {"BkwdBox", "UnitGroup", 8, 0, 1, 2},
 
         // ---- Drop and insert
         {"GridLegend", "DNIbox", 0, 0, 2, 1},
@@ -152,12 +156,14 @@ std::vector<ui::Place> TDetail710::Layout() const
         {"LblLoadData", "LoadDataBox", 0, 0}, {"BtnReadModemLog", "LoadDataBox", 0, 1},
 
         // ---- Utilities
-        {"ClockBox", "UtilitiesPanel", 0, 0, 2, 1, P::Top},
+        // The remote-mode notice under the options button, beside the clock, rather than
+        // on a line of its own: with the options and both previews up the view outgrew the screen.
+        {"ClockBox", "UtilitiesPanel", 0, 0, 3, 1, P::Top},
         {"BufferBox", "UtilitiesPanel", 0, 1, 1, 1, P::Top},
-        {"SwitchBox", "UtilitiesPanel", 1, 1, 1, 1, P::Top},
+        {"SwitchBox", "UtilitiesPanel", 1, 1, 2, 1, P::Top},
         {"MemBox", "UtilitiesPanel", 0, 2, 1, 1, P::Top},
         {"BtnFactory", "UtilitiesPanel", 1, 2, 1, 1, P::Centre},
-        {"Label60", "UtilitiesPanel", 2, 0},
+        {"Label60", "UtilitiesPanel", 2, 2},
         {"BoxFactOptions", "UtilitiesPanel", 3, 0, 1, 3},
         {"LoadPreview", "UtilitiesPanel", 4, 0, 1, 3},
         {"DNIPreview", "UtilitiesPanel", 5, 0, 1, 3},

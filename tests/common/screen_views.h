@@ -206,6 +206,10 @@ private:
 // The smallest size the window's layout allows as it stands.
 inline QSize MinimumWindowSize(ui::qt::ScreenWindow& w)
 {
+    // Measured on show, as the operator meets it: a hidden window's boxes never
+    // hear that a control in them came up, and would answer with their old size.
+    const bool shown = w.isVisible();
+    if (!shown) w.show();
     w.binder().Push();
     QApplication::processEvents();
     if (QLayout* l = w.layout()) {
@@ -213,7 +217,9 @@ inline QSize MinimumWindowSize(ui::qt::ScreenWindow& w)
         l->activate();
     }
     QApplication::processEvents(); // the window takes its new size before anyone looks at it
-    return w.minimumSizeHint();
+    const QSize least = w.minimumSizeHint();
+    if (!shown) w.hide();
+    return least;
 }
 
 } // namespace kestro::test

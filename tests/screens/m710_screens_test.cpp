@@ -26,7 +26,7 @@ protected:
 
     void Build()
     {
-        screen = std::make_unique<TDetail710>(link, dialogs, "Modem 1, Local end", "1100", Site());
+        screen = std::make_unique<TDetail710>(link, dialogs, "Modem 1, Local end", "1100", AsOpenedFromTheStation(Site(), "Modem 1 of link 1"));
         Show();
     }
 };

@@ -33,7 +33,7 @@ protected:
         SetUpWidgets(name);
         link.sequences["RNE?"] = {"=2F12050301140322,I42050301140500,", "*"};
         link.answers["CST?4"] = link.answers["MGC?"];
-        Make(std::move(site));
+        Make(AsOpenedFromTheStation(std::move(site), "Modem 1 of link 1"));
         Show();
         EXPECT_TRUE(LayoutWarnings().isEmpty()) << LayoutWarnings().join("\n").toStdString();
         auto& s = *screen;

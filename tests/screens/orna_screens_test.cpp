@@ -31,7 +31,7 @@ protected:
 
     void Build()
     {
-        screen = std::make_unique<TDetailOrna>(link, dialogs, "Transceiver 1, Local", "1102", Site(false, true));
+        screen = std::make_unique<TDetailOrna>(link, dialogs, "Transceiver 1, Local", "1102", AsOpenedFromTheStation(Site(false, true), "Transceiver 1 of link 1"));
         Show();
     }
 };

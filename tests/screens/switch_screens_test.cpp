@@ -27,7 +27,7 @@ protected:
 
     void Build()
     {
-        screen = std::make_unique<TDetailSwitch>(link, dialogs, "switch 1", "1000", Site());
+        screen = std::make_unique<TDetailSwitch>(link, dialogs, "switch 1", "1000", AsOpenedFromTheStation(Site(), "switch 1", false));
         Show();
     }
 };

@@ -14,7 +14,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "screens/common/step_engine.h"
+#include "support/freshness.h"
 #include "tests/common/screen_views.h"
 #include "ui/qt/screen_window.h"
 
@@ -35,6 +38,18 @@ protected:
             QDir().mkpath(shots);
             QApplication::setStyle(QStyleFactory::create("Fusion"));
         }
+    }
+
+    // The site as the main window gives it: the frame's last line, and the Trend
+    // button for a unit whose readings are kept, so that the pictures show the whole frame.
+    static UnitSite AsOpenedFromTheStation(UnitSite site, const std::string& unit, bool readingsKept = true)
+    {
+        if (readingsKept) site.showTrend = [] {};
+        site.stationNews = [unit] {
+            return StationNews{unit + " shown \u2014 the rest of the station last polled 4 s ago", false,
+                               "Active alarms: 2, unacknowledged: 0", false};
+        };
+        return site;
     }
 
     // Puts the fixture's screen into a window; the test drives the step timer itself, tick by tick.

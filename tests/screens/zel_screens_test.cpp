@@ -24,7 +24,7 @@ protected:
 
     void Build()
     {
-        screen = std::make_unique<TDetailZel>(link, dialogs, "Transceiver 1, Local", "1302", Site());
+        screen = std::make_unique<TDetailZel>(link, dialogs, "Transceiver 1, Local", "1302", AsOpenedFromTheStation(Site(), "Transceiver 1 of link 1", false));
         Show();
     }
 };

@@ -189,10 +189,16 @@ private:
 // message that comes or goes does not widen its box and move what stands beside.
 // Its height is the room of its lines at the width it was given (not a height
 // for width, which the boxes' layouts would not pass up to the window).
+// A label that wraps a text of its own (not a message) keeps the width it would
+// like; its height too is the room of its lines at the width it was given, or a
+// box would cut its last lines off.
 class MessageLabel : public QLabel {
 public:
-    explicit MessageLabel(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
-    QSize sizeHint() const override { return {minimumSizeHint().width(), Lines(width())}; }
+    explicit MessageLabel(QWidget* parent, bool message = true) : QLabel(parent), message_(message) { setWordWrap(true); }
+    QSize sizeHint() const override
+    {
+        return {message_ ? minimumSizeHint().width() : QLabel::sizeHint().width(), Lines(width())};
+    }
     QSize minimumSizeHint() const override { return {QLabel::minimumSizeHint().width(), Lines(width())}; }
     bool hasHeightForWidth() const override { return false; }
 
@@ -205,6 +211,7 @@ protected:
     }
 
 private:
+    bool message_;
     int Lines(int w) const
     {
         const int one = fontMetrics().lineSpacing() + 2 * margin() + 2 * frameWidth();
@@ -560,7 +567,8 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
 {
     switch (c.kind) {
     case Kind::Label: {
-        auto* l = static_cast<Label&>(c).Message ? new MessageLabel(parent) : new QLabel(parent);
+        const auto& label = static_cast<Label&>(c);
+        auto* l = label.Message ? new MessageLabel(parent) : label.WordWrap ? new MessageLabel(parent, false) : new QLabel(parent);
         l->setTextFormat(Qt::PlainText);
         return l;
     }
@@ -629,6 +637,10 @@ QWidget* Binder::Create(Control& c, QWidget* parent, QGridLayout*& childLayout)
         auto* g = new QGroupBox(parent);
         childLayout = new QGridLayout(g);
         childLayout->setSpacing(4);
+        // Thin above and below: the boxes of a view stand in columns three and four
+        // deep, and the style's margins cost a whole row in each.
+        const int side = g->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+        childLayout->setContentsMargins(side, 4, side, 4);
         return g;
     }
     case Kind::Panel: {
