@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "screens/common/config_memory.h"
+#include "screens/common/modem_log.h"
 #include "screens/common/params.h"
 #include "screens/modem450/modem450_tables.h"
 #include "trends/modem_readings.h"
@@ -78,9 +79,8 @@ struct Model450 {
     const char* rereadCaption = "Re-Read Con&fig";
     const char* configureCaption = "Con&figure";
     bool circuitIdCapitals = true; // a typed circuit ID is sent in capitals
-    // The Log view's notes: a download read whole, a log the unit would not clear.
-    const char* logCompleted = nullptr; // nullptr: "Reading Events Log completed" (or Statistics)
-    const char* logClearRefused = "Log: ";
+    // What the Log view says: the count's digits, a download read whole, a log the unit would not clear.
+    ModemLogTexts log{.eventsDigits = 2};
 
     // ---- How it asks and pauses -----------------------------------------------------------------
     const ConfigMemoryTexts* memory = nullptr; // nullptr: the family's
