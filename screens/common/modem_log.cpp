@@ -4,6 +4,7 @@
 #include "screens/common/step_engine.h"
 #include "support/files.h"
 #include "support/folder.h"
+#include "support/support6.h"
 #include "support/text.h"
 
 namespace kestro {
@@ -56,26 +57,12 @@ ui::FileSpec LogFileChoice(const std::string& title)
     return request;
 }
 
-void ModemLogControls::Choose(ui::IDialogs& dialogs, const std::string& title, std::weak_ptr<bool> alive,
-                              std::function<void(const std::string&)> chosen)
+void ModemLogControls::Chosen(const std::string& path)
 {
-    dialogs.ChooseFile(LogFileChoice(title), [this, alive, chosen = std::move(chosen)](std::string path) {
-        const auto on = alive.lock();
-        if (!on || !*on || path.empty()) return;
-        FileName = path;
-        const bool exists = FileExists(path);
-        BoxExistDataFile.Visible = exists;
-        BoxNewDataFile.Visible = !exists;
-        chosen(path);
-    });
-}
-
-bool ModemLogControls::Store(std::string& error) const
-{
-    std::vector<std::string> lines;
-    if (Append) lines.push_back(" ");
-    lines.insert(lines.end(), MemoLog.Lines.begin(), MemoLog.Lines.end());
-    return StoreLines(FileName, lines, Append, error);
+    FileName = path;
+    const bool exists = FileExists(path);
+    BoxExistDataFile.Visible = exists;
+    BoxNewDataFile.Visible = !exists;
 }
 
 std::vector<std::string> DecodeLogBatch(const std::string& reply, int entryLength,
@@ -84,6 +71,119 @@ std::vector<std::string> DecodeLogBatch(const std::string& reply, int entryLengt
     std::vector<std::string> lines = LogBatchLines(reply, entryLength, decode);
     for (std::string& line : lines) line = address + "  " + line;
     return lines;
+}
+
+const ModemLogKind EventsLog{"CAE=", 15, &EventLogLine, "Events", "Event Log data stored in "};
+const ModemLogKind StatisticsLog{"CAS=", 26, &StatsLogLine, "Statistics", "Statistics Log data stored in "};
+
+namespace {
+
+// The unread count of one log: the number, or the unit's reason and nothing to read.
+int ShowCount(ui::Label& label, const std::string& reply, int digits, const char* text)
+{
+    if (!IsAnswer(reply)) {
+        label.Caption = Range(reply, 2, 22);
+        return 0;
+    }
+    const int n = TextToInteger(Mid(reply, 2, digits));
+    label.Caption = std::to_string(n) + text;
+    return n;
+}
+
+// Entries an answer holds, empty slots counted: an entry cut short ends the batch.
+int EntriesIn(const std::string& reply, int entryLength)
+{
+    int n = 0;
+    while (n < 5 && static_cast<int>(Mid(reply, 3 + n * (entryLength + 1), entryLength).size()) == entryLength) ++n;
+    return n;
+}
+
+} // namespace
+
+void ModemLogDownload::CountEvents(const std::string& reply)
+{
+    eventsToRead = ShowCount(v_.events, reply, texts.eventsDigits, " Events Log lines to read");
+}
+
+void ModemLogDownload::CountStatistics(const std::string& reply)
+{
+    statisticsToRead = ShowCount(v_.statistics, reply, 3, " Statistics Log lines to read");
+    // Where the last download went stays in view until the operator leaves the view.
+    if (!Contains(v_.guide.Caption, " stored in ")) v_.guide.Caption = "Select Log to download; data will be saved to disk";
+}
+
+void ModemLogDownload::Counted()
+{
+    v_.readStatistics.Enabled = statisticsToRead > 0;
+    v_.readEvents.Enabled = eventsToRead > 0;
+}
+
+void ModemLogDownload::Choose(bool statisticsLog, ui::IDialogs& dialogs, std::weak_ptr<bool> alive,
+                              std::function<void(const std::string&)> chosen)
+{
+    statistics = statisticsLog;
+    v_.readEvents.Enabled = v_.readStatistics.Enabled = false;
+    dialogs.ChooseFile(LogFileChoice("Choose a filename for storing Log data"),
+                       [this, alive = std::move(alive), chosen = std::move(chosen)](std::string path) {
+                           const auto on = alive.lock();
+                           if (!on || !*on) return;
+                           if (path.empty()) {
+                               // Nothing chosen: the operator may choose again.
+                               Counted();
+                               return;
+                           }
+                           v_.guide.Caption = std::string("Going to store ") + Kind().word + " Log data to: " + path;
+                           chosen(path);
+                       });
+}
+
+void ModemLogDownload::Start()
+{
+    v_.memo.Visible = true;
+    Note(v_.progress, "Reading...", Colours::Blue);
+    lines.clear();
+    rounds_ = 0;
+}
+
+bool ModemLogDownload::Batch(const std::string& reply, const std::string& address)
+{
+    for (std::string& line : DecodeLogBatch(reply, Kind().entryLength, Kind().decode, address)) {
+        v_.memo.Lines.push_back(line);
+        lines.push_back(std::move(line));
+    }
+    return EntriesIn(reply, Kind().entryLength) > 0 && ++rounds_ < MaxRounds;
+}
+
+int ModemLogDownload::Store(const std::string& file, bool append, bool clear, int clearStep, int after)
+{
+    v_.memo.Visible = true;
+    std::vector<std::string> written;
+    if (append) written.push_back(" ");
+    written.insert(written.end(), lines.begin(), lines.end());
+    std::string error;
+    if (!StoreLines(file, written, append, error)) {
+        // The unit keeps its log when the data could not be kept.
+        Note(v_.progress, "Log not cleared: " + error, Colours::Red);
+        return after;
+    }
+    if (texts.storedNote) {
+        v_.guide.Caption = Kind().stored + file;
+        if (statistics) v_.statistics.Caption.clear();
+    }
+    if (clear) return clearStep;
+    Completed();
+    return after;
+}
+
+void ModemLogDownload::Completed()
+{
+    Note(v_.progress, texts.completed ? texts.completed : std::string("Reading ") + Kind().word + " Log completed",
+         Colours::Blue);
+}
+
+void ModemLogDownload::ClearRefused(const std::string& reply)
+{
+    Note(v_.progress, texts.clearRefused + Range(reply, 2, 22), Colours::Red);
 }
 
 } // namespace kestro

@@ -125,9 +125,9 @@ template <> struct ModelTables<TDetailModem> {
     static std::span<const CommandStep<S>> Log()
     {
         static const CommandStep<S> rows[] = {
-            {1, "NUE?", Go::To(3), Go::To(3), &S::OnLogNUE, &S::NoLogNUE},
-            {S::LogEvents, "RNE?", Go::To(S::LogEvents), Go::To(S::LogSave), &S::OnRNE},
-            {S::LogClear, nullptr, Go::To(35), Go::To(35), &S::OnClear, &S::NoClear, &S::MakeClear},
+            {1, "NUE?", Go::To(3), Go::To(3), &S::OnLogNUE, &S::OnLogNUE},
+            {S::LogEvents, "RNE?", Go::To(S::LogEvents), Go::To(S::LogSave), &S::OnLogBatch},
+            {S::LogClear, nullptr, Go::To(35), Go::To(35), &S::OnLogCleared, &S::NoLogCleared, &S::MakeClear},
         };
         return rows;
     }
@@ -191,8 +191,11 @@ template <> struct ModelTables<TDetailModem> {
                         .rereadCaption = " Re-Read Modem Con&fig ",
                         .configureCaption = "  Con&figure Modem",
                         .circuitIdCapitals = false,
-                        .logCompleted = "Reading log completed",
-                        .logClearRefused = "Clearing log:",
+                        // Where the data went is noted once the unit's log is cleared.
+                        .log = {.eventsDigits = 2,
+                                .completed = "Reading log completed",
+                                .clearRefused = "Clearing log:",
+                                .storedNote = false},
                         .captions = Captions,
                         .hidden = Hidden,
                         .memory = &Memory(),
@@ -527,7 +530,7 @@ void TDetailModem::LogEntry()
     Note(NlogLines, "Reading number of modem log events...", Colours::Blue);
     Label19.Caption.clear();
     Label3.Caption.clear();
-    StatsKind = false;
+    Logs.statistics = false;
     Step = 1;
 }
 
@@ -540,7 +543,8 @@ void TDetailModem::LogSteps()
 
 Go TDetailModem::OnLogNUE(const std::string& r)
 {
-    EventsToRead = TextToInteger(Range(r, 2, 3));
+    if (!IsAnswer(r)) return TDetail450T::OnLogNUE(r);
+    Logs.eventsToRead = TextToInteger(Range(r, 2, 3));
     NlogLines.Caption = "Number of unread stored events: " + Range(r, 2, 3);
     BtnChooseFilename.Visible = true;
     Label19.Caption = "Choose a data file name so that modem event data will not be lost once read from the modem";

@@ -55,7 +55,6 @@ protected:
     std::string& EventFileName() override;
     void LogEntry() override;
     void LogSteps() override;
-    void LogSaved() override {}
 
     void UtilityEnableRule() override;
 

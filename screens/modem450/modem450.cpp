@@ -343,11 +343,6 @@ void TDetail450T::BtnUtilitiesClick()
     RequestMode("UTILITIES");
 }
 
-void TDetail450T::ClearUtilityLines()
-{
-    for (auto* l : {&Label90, &Label80, &Label89, &Label64, &Label57}) l->Caption.clear();
-}
-
 void TDetail450T::BtnSwopAUPCunitClick()
 {
     if (UnitBox.Visible) {

@@ -21,6 +21,7 @@
 
 #include "screens/common/config_memory.h"
 #include "screens/common/event_log_screen.h"
+#include "screens/common/modem_log.h"
 #include "screens/common/modem_utilities.h"
 #include "screens/common/params.h"
 #include "screens/common/unit_clock.h"
@@ -99,19 +100,23 @@ public:
     std::vector<FecEntry> Fec; // the FEC type lists' entries and codes
     RateLimits TxLimits, RxLimits;
     std::string RateNote; // what the data-rate limits changed in the boxes
-    // Logs.
-    int EventsToRead = 0, StatsToRead = 0;
-    bool StatsKind = false; // the download in progress is the statistics log
-    std::vector<std::string> Downloaded; // this download's lines
-    // Utilities.
-    int PendingUtility = 0;
+    // The Log view's download, with the model's texts.
+    ModemLogDownload Logs{{NlogLines, NLogStats, Label19, Label3, BtnReadEvLog, BtnReadStatsLog, MemoLog}, Model->log};
+    // The Utilities view's cycle of reads; buffer centring and the clock's setting run from it.
+    UtilityCycle Cycle{*this,
+                       {.first = Model->utilFirstStep, .time = 5, .redundancy = 7, .pause = UtilPause,
+                        .setClock = UtilSetDate, .centre = UtilCentre},
+                       UnitClk,
+                       {Label90, Label80, Label89, Label64, Label57},
+                       OnLine,
+                       [this] { return Remote || Distant; },
+                       [this] { UtilityEnableRule(); }};
     // The configuration memories: a mode of the Utilities view.
     ConfigMemory Memories{*this, link_, {MemConfigListBox, Label90, BtnProceedLoad, BtnCancelLoad, LoadPreviewBox},
                           [this](const std::string& stored) { FillPreview(stored); },
                           [this] { MarkConfigChanged(); }};
     // The Utilities view's one-off actions; buffer centring runs from the Utilities cycle.
-    BufferCentring Centring{*this, DoCenterBuff, Label57, [this] { ClearUtilityLines(); },
-                            [this] { PendingUtility = UtilCentre; }};
+    BufferCentring Centring{*this, DoCenterBuff, Label57, [this] { ClearUtilityLines(); }, [this] { Cycle.PressCentre(); }};
     ModemSwitchover Switchover{*this, BtnForceSwitch, Label64, [this] { ClearUtilityLines(); }, ConfigMemory::Idle};
 
     // ---- Handlers --------------------------------------------------------------------------------------------
@@ -127,13 +132,13 @@ public:
     void BtnReadStatsLogClick() { ChooseLogFile(true); }
     void BtnReadLogClick();
     void DoCenterBuffClick() { Centring.Press(); }
-    void BtnSetModTimeClick();
+    void BtnSetModTimeClick() { Cycle.PressSetClock(BtnSetModTime); }
     void BtnLoadMemClick();
     void BtnStoreMemClick();
     void BtnProceedLoadClick();
     void BtnCancelLoadClick();
     void BtnForceSwitchClick() { Switchover.Press(); }
-    void ClearUtilityLines();
+    void ClearUtilityLines() { Cycle.ClearNotes(); }
 
     // Lock rule: the configuration's controls enabled or not.
     virtual void ApplyLock(bool lockRequest);
@@ -297,26 +302,14 @@ protected:
     // ---- Logs, utilities, memories, switchover ------------------------------------------------------
     void ChooseLogFile(bool statistics);
     virtual Go OnLogNUE(const std::string& r);
-    Go NoLogNUE(const std::string& r);
     Go OnLogNUS(const std::string& r);
-    Go NoLogNUS(const std::string& r);
-    Go OnRNE(const std::string& r);
-    Go OnRNS(const std::string& r);
-    virtual void SaveDownload();
-    Go AddLogRecords(const std::string& r, int width, std::string (*decode)(const std::string&));
-    std::vector<std::string> AppendLines() const;
-    virtual void LogSaved();
-    void LogCompleted();
-    std::string MakeClear();
-    bool BeforeCentre();
-    bool BeforeSetDate();
-    int LogRounds = 0;
+    Go OnLogBatch(const std::string& r);
+    void SaveDownload();
+    std::string MakeClear() { return Logs.ClearCommand(); }
     int FaultRefusals = 0; // "FLT?" refused in a row
-    virtual Go OnClear(const std::string& r);
-    Go NoClear(const std::string& r);
+    Go OnLogCleared(const std::string& r);
+    Go NoLogCleared(const std::string& r);
     void LogCounted();
-    void SelectLogNote();
-    std::string LogKindWord() const { return StatsKind ? "Statistics" : "Events"; }
     std::string& EventFileName() override;
 
     void UtilitiesEntry();
@@ -329,9 +322,6 @@ protected:
     Go NoUtilTIM(const std::string& r);
     Go OnUtilRED(const std::string& r);
     Go OnRCB(const std::string& r) { return Centring.Answer(r); }
-    Go AfterSetTime(const std::string& r);
-    Go PendingOr(int step);
-    void SwitchoverTexts();
 
     void MemoryEntry();
     void MemorySteps();

@@ -14,6 +14,7 @@
 
 #include "protocol/modem_models.h"
 #include "screens/common/config_memory.h"
+#include "screens/common/modem_log.h"
 #include "screens/common/params.h"
 #include "screens/modem450/modem450_tables.h"
 #include "trends/modem_readings.h"
@@ -84,9 +85,8 @@ struct Model450 {
     const char* rereadCaption = "Re-Read Con&fig";
     const char* configureCaption = "Con&figure";
     bool circuitIdCapitals = true; // a typed circuit ID is sent in capitals
-    // The Log view's notes: a download read whole, a log the unit would not clear.
-    const char* logCompleted = nullptr; // nullptr: "Reading Events Log completed" (or Statistics)
-    const char* logClearRefused = "Log: ";
+    // What the Log view says: the count's digits, a download read whole, a log the unit would not clear.
+    ModemLogTexts log{.eventsDigits = 2};
     // Family controls the model words its own way, and those it never shows (by form name).
     std::span<const ControlCaption> captions = {};
     std::span<const char* const> hidden = {};

@@ -1,5 +1,5 @@
-// The 450 screen's Logs and Utilities views: the log downloads, the clock,
-// buffer centring and the configuration memories.
+// The 450 screen's Logs and Utilities views: the log downloads and the
+// Utilities cycle on the family's steps, and the configuration memories.
 #include <map>
 
 #include "screens/common/modem_log.h"
@@ -13,21 +13,18 @@ namespace kestro {
 
 namespace {
 using S = TDetail450T;
-// Rounds of "RNE?"/"RNS?" one download may take: a unit that kept answering
-// would otherwise hold the screen for ever.
-constexpr int MaxLogRounds = 400;
 } // namespace
 
-// ---- Logs ------------------------------------------------------------------------------------------------
+// ---- Logs: the modems' download (ModemLogDownload) on the family's steps -----------------------------
 
 std::span<const CommandStep<S>> Modem450Tables::Log450()
 {
     static const CommandStep<S> rows[] = {
-        {1, "NUE?", Go::To(3), Go::To(3), &S::OnLogNUE, &S::NoLogNUE},
-        {3, "NUS?", Go::To(5), Go::To(5), &S::OnLogNUS, &S::NoLogNUS},
-        {S::LogEvents, "RNE?", Go::To(S::LogEvents), Go::To(S::LogSave), &S::OnRNE},
-        {S::LogStats, "RNS?", Go::To(S::LogStats), Go::To(S::LogSave), &S::OnRNS},
-        {S::LogClear, nullptr, Go::To(1), Go::To(1), &S::OnClear, &S::NoClear, &S::MakeClear},
+        {1, "NUE?", Go::To(3), Go::To(3), &S::OnLogNUE, &S::OnLogNUE},
+        {3, "NUS?", Go::To(5), Go::To(5), &S::OnLogNUS, &S::OnLogNUS},
+        {S::LogEvents, "RNE?", Go::To(S::LogEvents), Go::To(S::LogSave), &S::OnLogBatch},
+        {S::LogStats, "RNS?", Go::To(S::LogStats), Go::To(S::LogSave), &S::OnLogBatch},
+        {S::LogClear, nullptr, Go::To(1), Go::To(1), &S::OnLogCleared, &S::NoLogCleared, &S::MakeClear},
     };
     return rows;
 }
@@ -58,63 +55,27 @@ void TDetail450T::LogSteps()
 
 Go TDetail450T::OnLogNUE(const std::string& r)
 {
-    EventsToRead = TextToInteger(Range(r, 2, 3));
-    NlogLines.Caption = std::to_string(EventsToRead) + " Events Log lines to read";
-    return Go::Default();
-}
-
-Go TDetail450T::NoLogNUE(const std::string& r)
-{
-    EventsToRead = 0;
-    NlogLines.Caption = Range(r, 2, 22);
+    Logs.CountEvents(r);
     return Go::Default();
 }
 
 Go TDetail450T::OnLogNUS(const std::string& r)
 {
-    StatsToRead = TextToInteger(Range(r, 2, 4));
-    NLogStats.Caption = std::to_string(StatsToRead) + " Statistics Log lines to read";
-    SelectLogNote();
+    Logs.CountStatistics(r);
     return Go::Default();
-}
-
-Go TDetail450T::NoLogNUS(const std::string& r)
-{
-    StatsToRead = 0;
-    NLogStats.Caption = Range(r, 2, 22);
-    SelectLogNote();
-    return Go::Default();
-}
-
-void TDetail450T::SelectLogNote()
-{
-    // Where the last download went stays in view until the operator leaves the view.
-    if (!Contains(Label19.Caption, " stored in ")) Label19.Caption = "Select Log to download; data will be saved to disk";
 }
 
 void TDetail450T::LogCounted()
 {
     EnableViewButtons(true, true, true, true);
-    BtnReadStatsLog.Enabled = StatsToRead > 0;
-    BtnReadEvLog.Enabled = EventsToRead > 0;
+    Logs.Counted();
     Step = LogIdle;
 }
 
 void TDetail450T::ChooseLogFile(bool statistics)
 {
-    StatsKind = statistics;
-    BtnReadEvLog.Enabled = BtnReadStatsLog.Enabled = false;
-    dialogs_.ChooseFile(LogFileChoice("Choose a filename for storing Log data"), [this, alive = Alive()](std::string path) {
-        const auto on = alive.lock();
-        if (!on || !*on) return;
-        if (path.empty()) {
-            // Nothing chosen: the operator may choose again.
-            BtnReadStatsLog.Enabled = StatsToRead > 0;
-            BtnReadEvLog.Enabled = EventsToRead > 0;
-            return;
-        }
+    Logs.Choose(statistics, dialogs_, Alive(), [this](const std::string& path) {
         EventFileName() = path;
-        Label19.Caption = "Going to store " + LogKindWord() + " Log data to: " + path;
         ShowFileBoxes();
     });
 }
@@ -123,92 +84,33 @@ void TDetail450T::BtnReadLogClick()
 {
     EnableViewButtons(false, false, false, false);
     LoadDataBox.Visible = false;
-    MemoLog.Visible = true;
-    Note(Label3, "Reading...", Colours::Blue);
-    Downloaded.clear();
-    LogRounds = 0;
-    StartStep(StatsKind ? LogStats : LogEvents);
+    Logs.Start();
+    StartStep(Logs.statistics ? LogStats : LogEvents);
 }
 
-Go TDetail450T::AddLogRecords(const std::string& r, int width, std::string (*decode)(const std::string&))
+Go TDetail450T::OnLogBatch(const std::string& r)
 {
-    int records = 0;
-    for (int i = 0; i < 5; ++i) {
-        const std::string record = Mid(r, 3 + i * (width + 1), width);
-        if (static_cast<int>(record.size()) < width) break;
-        ++records;
-        const std::string line = decode(record);
-        if (line.empty()) continue;
-        const std::string shown = Address() + "  " + line;
-        MemoLog.Lines.push_back(shown);
-        Downloaded.push_back(shown);
-    }
-    // An answer without records, or a unit that never stops, ends the download.
-    if (records == 0 || ++LogRounds >= MaxLogRounds) return Go::To(LogSave);
-    return Go::Default();
+    return Logs.Batch(r, Address()) ? Go::Default() : Go::To(LogSave);
 }
-
-Go TDetail450T::OnRNE(const std::string& r) { return AddLogRecords(r, 15, &EventLogLine); }
-Go TDetail450T::OnRNS(const std::string& r) { return AddLogRecords(r, 26, &StatsLogLine); }
 
 void TDetail450T::SaveDownload()
 {
-    MemoLog.Visible = true;
-    std::string error;
-    // Only this download's lines: an earlier one in the same visit is in the file already.
-    if (!StoreLines(EventFileName(), AppendLines(), WriteMode == 1, error)) {
-        // The unit keeps its log when the data could not be kept.
-        Note(Label3, "Log not cleared: " + error, Colours::Red);
-        Step = Model->afterLogStep;
-        return;
-    }
-    LogSaved();
-    if (Remote || Distant) {
-        Step = LogClear;
-        return;
-    }
-    LogCompleted();
-    Step = Model->afterLogStep;
+    Step = Logs.Store(EventFileName(), WriteMode == 1, Remote || Distant, LogClear, Model->afterLogStep);
 }
 
-std::vector<std::string> TDetail450T::AppendLines() const
+Go TDetail450T::OnLogCleared(const std::string&)
 {
-    std::vector<std::string> lines;
-    if (WriteMode == 1) lines.push_back(" ");
-    lines.insert(lines.end(), Downloaded.begin(), Downloaded.end());
-    return lines;
-}
-
-void TDetail450T::LogSaved()
-{
-    if (StatsKind) {
-        Label19.Caption = "Statistics Log data stored in " + EventFileName();
-        NLogStats.Caption.clear();
-    } else {
-        Label19.Caption = "Event Log data stored in " + EventFileName();
-    }
-}
-
-void TDetail450T::LogCompleted()
-{
-    Note(Label3, Model->logCompleted ? Model->logCompleted : "Reading " + LogKindWord() + " Log completed", Colours::Blue);
-}
-
-std::string TDetail450T::MakeClear() { return StatsKind ? "CAS=" : "CAE="; }
-
-Go TDetail450T::OnClear(const std::string&)
-{
-    LogCompleted();
+    Logs.Completed();
     return Go::Default();
 }
 
-Go TDetail450T::NoClear(const std::string& r)
+Go TDetail450T::NoLogCleared(const std::string& r)
 {
-    Note(Label3, Model->logClearRefused + Range(r, 2, 22), Colours::Red);
+    Logs.ClearRefused(r);
     return Go::Default();
 }
 
-// ---- Utilities ------------------------------------------------------------------------------------------
+// ---- Utilities: the modems' cycle (UtilityCycle) on the family's steps --------------------------------
 
 std::span<const CommandStep<S>> Modem450Tables::UtilityCycle450()
 {
@@ -224,10 +126,9 @@ std::span<const CommandStep<S>> Modem450Tables::UtilityCycle450()
 std::span<const CommandStep<S>> Modem450Tables::UtilityActions()
 {
     static const CommandStep<S> rows[] = {
-        {S::UtilCentre, "RCB=", Go::To(S::UtilPause), Go::To(S::UtilPause), &S::OnRCB, &S::OnRCB, nullptr,
-         &S::BeforeCentre},
+        {S::UtilCentre, "RCB=", Go::To(S::UtilPause), Go::To(S::UtilPause), &S::OnRCB, &S::OnRCB},
         {S::UtilSetDate, nullptr, Go::To(S::UtilSetTime), Go::To(S::UtilSetTime), &S::ClockOnSetDate,
-         &S::ClockNoSetDate, &S::ClockMakeSetDate, &S::BeforeSetDate},
+         &S::ClockNoSetDate, &S::ClockMakeSetDate, &S::ClockBeforeSetDate},
         {S::UtilSetTime, nullptr, Go::To(S::UtilPause), Go::To(S::UtilPause), &S::ClockOnSetTime,
          &S::ClockNoSetTime, &S::ClockMakeSetTime, &S::ClockBeforeSetTime},
     };
@@ -257,17 +158,14 @@ void TDetail450T::UtilitiesEntry()
     BtnProceedLoad.Visible = BtnCancelLoad.Visible = false;
     LoadPreviewBox.Visible = false;
     UtilityEnableRule();
-    PendingUtility = 0;
-    Step = Model->utilFirstStep;
+    Cycle.Enter();
 }
 
 void TDetail450T::UtilitiesSteps()
 {
     UnitClk.Refresh();
     if (RunCommandStep<S>(*this, UtilityRows())) return;
-    if (Step >= UtilPause && Step < UtilPause + 16) {
-        if (++Step == UtilPause + 16) Follow(PendingOr(Model->utilFirstStep));
-    }
+    Cycle.Pause();
 }
 
 void TDetail450T::UtilityEnableRule()
@@ -278,17 +176,10 @@ void TDetail450T::UtilityEnableRule()
                               : "Re-centering of the buffer is not allowed at this time";
     DoCenterBuff.Enabled = BtnStoreMem.Enabled = BtnSetModTime.Enabled = allowed;
     BtnLoadMem.Enabled = allowed && OnLine;
-    SwitchoverTexts();
-}
-
-void TDetail450T::SwitchoverTexts()
-{
-    BtnForceSwitch.Enabled = (Remote || Distant) && OnLine;
+    BtnForceSwitch.Enabled = allowed && OnLine;
     Label63.Caption = OnLine ? "Click on the button below to force the slave modem of a 1:1 pair or 1:N system to switchover"
                              : "To control switchover, the modem must be the On-Line unit in a 1:1 pair";
 }
-
-Go TDetail450T::PendingOr(int step) { return Go::To(PendingUtility != 0 ? PendingUtility : step); }
 
 Go TDetail450T::OnUtilLRS(const std::string& r)
 {
@@ -304,56 +195,11 @@ Go TDetail450T::NoUtilLRS(const std::string& r)
     return Go::Default();
 }
 
-Go TDetail450T::OnUtilDAY(const std::string& r)
-{
-    ClockOnDAY(r);
-    return PendingOr(5);
-}
-
-Go TDetail450T::NoUtilDAY(const std::string& r)
-{
-    ClockNoDAY(r);
-    return PendingOr(Model->utilFirstStep);
-}
-
-Go TDetail450T::OnUtilTIM(const std::string& r)
-{
-    ClockOnTIM(r);
-    return PendingOr((Remote || Distant) && OnLine ? 7 : Model->utilFirstStep);
-}
-
-Go TDetail450T::NoUtilTIM(const std::string& r)
-{
-    ClockNoTIM(r);
-    return PendingOr(Model->utilFirstStep);
-}
-
-Go TDetail450T::OnUtilRED(const std::string& r)
-{
-    OnLine = IsAnswer(r) && At(r, 2) == '1';
-    UtilityEnableRule();
-    return PendingOr(Model->utilFirstStep);
-}
-
-bool TDetail450T::BeforeCentre()
-{
-    PendingUtility = 0;
-    return true;
-}
-
-bool TDetail450T::BeforeSetDate()
-{
-    PendingUtility = 0;
-    return ClockBeforeSetDate();
-}
-
-void TDetail450T::BtnSetModTimeClick()
-{
-    if (AskFirst("DAY=", BtnSetModTime, [this] { BtnSetModTimeClick(); })) return;
-    ClearUtilityLines();
-    UnitClk.StartSetting();
-    PendingUtility = UtilSetDate;
-}
+Go TDetail450T::OnUtilDAY(const std::string& r) { return Cycle.OnDate(r); }
+Go TDetail450T::NoUtilDAY(const std::string& r) { return Cycle.NoDate(r); }
+Go TDetail450T::OnUtilTIM(const std::string& r) { return Cycle.OnTime(r); }
+Go TDetail450T::NoUtilTIM(const std::string& r) { return Cycle.NoTime(r); }
+Go TDetail450T::OnUtilRED(const std::string& r) { return Cycle.OnRedundancy(r); }
 
 // ---- Memories -----------------------------------------------------------------------------------------------
 

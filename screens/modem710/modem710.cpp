@@ -513,7 +513,7 @@ void TDetail710::FormActivate()
     OnLine = false;
     WasLocal = false;
     StepRequest = 0;
-    EventsCount = StatsCount = 0;
+    Logs.eventsToRead = Logs.statisticsToRead = 0;
     PendingCommand.clear();
     DistantEnd = IsDistantEnd(Site());
 

@@ -82,6 +82,7 @@ public:
     ui::Label NlogLines, NLogStats, Label19, Label3;
     ui::Button BtnReadEvLog, BtnReadStatsLog;
     ModemLogControls LogFiles;
+    ModemLogDownload Logs{{NlogLines, NLogStats, Label19, Label3, BtnReadEvLog, BtnReadStatsLog, LogFiles.MemoLog}};
 
     // ---- Utilities -------------------------------------------------------------------------------------------
     ui::GroupBox ClockBox, BufferBox, MemBox, SwitchBox;
@@ -98,8 +99,16 @@ public:
     ui::ComboBox OptTurbo, OptDrate, OptModul, OptFramg, OptDInAM;
     UnitClock UnitClk{{Label66, Label71, Label78, Label79, Label89, Label80, OffsetListBox, OffsetPart, BtnSetModTime},
                       DateOrder::DayMonthYear};
-    // Buffer centring runs from the Utilities steps at step 25.
-    BufferCentring Centring{*this, DoCenterBuff, Label57, [this] { ClearUtilityNotes(); }, [this] { RequestStep(25); }};
+    // The Utilities view's cycle of reads; buffer centring and the clock's setting run from it.
+    // The 710 says it is on line with exactly "=1".
+    UtilityCycle Cycle{*this,
+                       {.first = 1, .time = 5, .redundancy = 15, .pause = 45, .setClock = 31, .centre = 25, .exactOnLine = true},
+                       UnitClk,
+                       {Label90, Label80, Label89, Label64, Label57},
+                       OnLine,
+                       [this] { return Remote || DistantEnd; },
+                       [this] { ApplyUtilityEnables(); }};
+    BufferCentring Centring{*this, DoCenterBuff, Label57, [this] { ClearUtilityNotes(); }, [this] { Cycle.PressCentre(); }};
     // The 1:1 switchover: a mode of the Utilities view, resting on step 2 once answered.
     ModemSwitchover Switchover{*this, BtnForceSwitch, Label64, [this] { ClearUtilityNotes(); }, 2};
 
@@ -132,7 +141,7 @@ public:
     void BtnReadEvLogClick() { ChooseLog(false); }
     void BtnReadStatsLogClick() { ChooseLog(true); }
     void BtnReadModemLogClick();
-    void BtnSetModTimeClick();
+    void BtnSetModTimeClick() { Cycle.PressSetClock(BtnSetModTime); }
     void DoCenterBuffClick() { Centring.Press(); }
     void OffsetListBoxEnter() { ClearUtilityNotes(); }
     void BtnLoadMemClick();
@@ -157,8 +166,6 @@ public:
     int RbsStep = 2, RbsMinimum = 16;
     bool ConfigReadFailed = false;
     bool Locked = true;
-    int EventsCount = 0, StatsCount = 0;
-    bool StatsChosen = false;
     bool LoadChosen = false; // the memory button was Load (not Store)
     int MemoryCounter = 0;
     int MemoryRetries = 0;
@@ -327,21 +334,22 @@ private:
     // Logs.
     Go OnLogNUE(const std::string& r);
     Go OnLogNUS(const std::string& r);
-    Go OnRNE(const std::string& r);
-    Go OnRNS(const std::string& r);
-    void Step11();
-    void Step61();
-    Go OnClear(const std::string& r);
-    void Step5();
+    void LogCounted();
+    Go OnLogBatch(const std::string& r);
+    void StoreLog();
+    Go OnLogCleared(const std::string& r);
+    Go NoLogCleared(const std::string& r);
     void ChooseLog(bool statistics);
-    void LogResult(bool ok, const std::string& reply);
 
     // Utilities.
     void ApplyUtilityEnables();
-    void ClearUtilityNotes();
+    void ClearUtilityNotes() { Cycle.ClearNotes(); }
     Go OnUtilLRS(const std::string& r);
-    Go OnTIM(const std::string& r);
-    Go OnUtilRED(const std::string& r);
+    Go OnUtilDAY(const std::string& r) { return Cycle.OnDate(r); }
+    Go NoUtilDAY(const std::string& r) { return Cycle.NoDate(r); }
+    Go OnUtilTIM(const std::string& r) { return Cycle.OnTime(r); }
+    Go NoUtilTIM(const std::string& r) { return Cycle.NoTime(r); }
+    Go OnUtilRED(const std::string& r) { return Cycle.OnRedundancy(r); }
     Go OnRCB(const std::string& r) { return Centring.Answer(r); }
     void FillPreview(const std::string& digit, const std::string& body);
     void FillDniPreview(const std::string& text);

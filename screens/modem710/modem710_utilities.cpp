@@ -33,8 +33,8 @@ std::span<const CommandStep<TDetail710>> M710Tables::UtilitySteps()
 {
     static const CommandStep<S> rows[] = {
         {1, "LRS?", Go::To(3), Go::To(3), &S::OnUtilLRS, &S::OnUtilLRS},
-        {3, "DAY?", Go::To(5), Go::To(1), &S::ClockOnDAY, &S::ClockNoDAY},
-        {5, "TIM?", Go::To(1), Go::To(1), &S::OnTIM, &S::ClockNoTIM},
+        {3, "DAY?", Go::To(5), Go::To(1), &S::OnUtilDAY, &S::NoUtilDAY},
+        {5, "TIM?", Go::To(1), Go::To(1), &S::OnUtilTIM, &S::NoUtilTIM},
         {15, "RED?", Go::To(1), Go::To(1), &S::OnUtilRED, &S::OnUtilRED},
         {25, "RCB=", Go::To(45), Go::To(45), &S::OnRCB, &S::OnRCB},
         {31, nullptr, Go::To(33), Go::To(33), &S::ClockOnSetDate, &S::ClockNoSetDate, &S::ClockMakeSetDate,
@@ -43,11 +43,6 @@ std::span<const CommandStep<TDetail710>> M710Tables::UtilitySteps()
          &S::ClockBeforeSetTime},
     };
     return rows;
-}
-
-void TDetail710::ClearUtilityNotes()
-{
-    for (auto* l : {&Label89, &Label80, &Label57, &Label64, &Label90}) l->Caption.clear();
 }
 
 void TDetail710::ApplyUtilityEnables()
@@ -68,21 +63,13 @@ void TDetail710::UtilitiesEntry()
     EnableViewButtons(true, true, false, true);
     BtnProceedLoad.Visible = BtnCancelLoad.Visible = false;
     ApplyUtilityEnables();
-    StepRequest = 0;
-    Step = 1;
+    Cycle.Enter();
 }
 
 void TDetail710::UtilitiesSteps()
 {
     UnitClk.Refresh();
-    if (Step >= 45 && Step < 60) {
-        ++Step;
-        return;
-    }
-    if (Step == 60) {
-        NextStep(1);
-        return;
-    }
+    if (Cycle.Pause()) return;
     RunCommandStep<TDetail710>(*this, T::UtilitySteps());
 }
 
@@ -91,27 +78,6 @@ Go TDetail710::OnUtilLRS(const std::string& r)
     OnLRS(r);
     ApplyUtilityEnables();
     return Go::Default();
-}
-
-Go TDetail710::OnTIM(const std::string& r)
-{
-    ClockOnTIM(r);
-    return Go::To((Remote || DistantEnd) && OnLine ? 15 : 1);
-}
-
-Go TDetail710::OnUtilRED(const std::string& r)
-{
-    OnLine = r == "=1";
-    ApplyUtilityEnables();
-    return Go::Default();
-}
-
-void TDetail710::BtnSetModTimeClick()
-{
-    if (AskFirst("DAY=", BtnSetModTime, [this] { BtnSetModTimeClick(); })) return;
-    ClearUtilityNotes();
-    UnitClk.StartSetting();
-    RequestStep(31);
 }
 
 

@@ -1,6 +1,9 @@
 // The 710 screen's Logs and Utilities views: log counts, downloads into a data
 // file and the clearing of the unit's log; the clock, buffer centring,
 // memories and switchover.
+#include <algorithm>
+#include <deque>
+
 #include "support/files.h"
 #include "tests/screens/m710_fixture.h"
 
@@ -97,19 +100,64 @@ TEST_F(M710LogFiles, LocalUnitKeepsItsLogAndAFailedFileKeepsTheUnitsLog)
     Download(false, folder.file("no/such/folder/x.txt"));
     EXPECT_EQ(link.Count("CAE="), 0);
     EXPECT_EQ(screen->Label3.FontColor, Colours::Red);
-    EXPECT_EQ(screen->Label3.Caption.rfind("Log: ", 0), 0u);
+    EXPECT_EQ(screen->Label3.Caption.rfind("Log not cleared: ", 0), 0u);
 }
 
-TEST_F(M710LogFiles, RefusedClearIsShownAndEmptyBatchesEndTheDownload)
+TEST_F(M710LogFiles, ACancelledFileBoxLetsTheOperatorChooseAgain)
+{
+    OpenAndPoll();
+    ShowLogs();
+    dialogs.files.clear(); // the box is cancelled
+    screen->BtnReadEvLogClick();
+    EXPECT_TRUE(screen->BtnReadEvLog.Enabled && screen->BtnReadStatsLog.Enabled);
+    EXPECT_FALSE(screen->LogFiles.BoxNewDataFile.Visible || screen->LogFiles.BoxExistDataFile.Visible);
+}
+
+TEST_F(M710LogFiles, RefusedClearIsShownWithTheUnitsReason)
 {
     link.answers["CAE="] = "*";
-    link.answers["RNE?"] = "=0" + std::string(5 * 16, '0');
+    link.sequences["RNE?"] = {EventBatch, "*"};
     OpenAndPoll();
     ShowLogs();
     Download(false, folder.file("e.txt"));
-    EXPECT_EQ(link.Count("RNE?"), 1);
     EXPECT_EQ(screen->Label3.Caption, "Log: Not permitted");
     EXPECT_EQ(screen->Label3.FontColor, Colours::Red);
+    EXPECT_FALSE(folder.read("e.txt").empty()) << "the file was written before the clear";
+}
+
+// An answer of empty slots still counts as read and the next batch is asked
+// for; the download ends at an answer without entries, or after 400 rounds
+// with a unit that never says it has no more.
+TEST_F(M710LogFiles, ADownloadEndsOnAnAnswerWithoutEntriesOrAfter400Rounds)
+{
+    const std::string empty = std::string(15, '0') + ",";
+    const std::string emptySlots = "=5" + empty + empty + empty + empty + empty;
+    struct Case {
+        const char* unit;
+        std::deque<std::string> batches; // then `always`, for as long as it is asked
+        std::string always;
+        int asked;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"answers without entries at once", {}, "=", 1, 0},
+        {"answers empty slots, then an entry", {emptySlots, "=1" "C12140324101600,"}, "=", 3, 1},
+        {"refuses after one entry", {"=1" "C12140324101600,"}, "*", 2, 1},
+        {"answers empty slots for ever", {}, emptySlots, 400, 0},
+    };
+    OpenAndPoll();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        link.sequences["RNE?"] = c.batches;
+        link.answers["RNE?"] = c.always;
+        ShowLogs();
+        const int before = link.Count("RNE?");
+        Download(false, folder.file("e.txt"));
+        EXPECT_EQ(link.Count("RNE?") - before, c.asked);
+        EXPECT_EQ(link.Count("CAE="), &c - cases + 1) << "the unit's log is cleared once the file holds it";
+        const std::string text = folder.read("e.txt");
+        EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.lines) << text;
+    }
 }
 
 // ---- Utilities ---------------------------------------------------------------------------------------------
@@ -163,16 +211,36 @@ TEST_F(M710Tools, DateAndTimeAreTakenAtOneInstantAcrossMidnight)
 {
     OpenAndPoll();
     ShowUtilities();
-    link.autoReply = false;
-    clock.now = {2024, 3, 14, 23, 59, 59, 900};
+    link.acceptSettings = false; // "DAY=" is answered by hand
+    // The press is taken after the cycle's "RED?" is answered, a few ticks before midnight.
+    clock.now = {2024, 3, 14, 23, 59, 59, 700};
     screen->BtnSetModTimeClick();
     ASSERT_TRUE(RunUntil([&] { return link.Last().rfind("DAY=", 0) == 0; }, 20));
     EXPECT_EQ(link.Last(), "DAY=140324");
     // The unit answers after midnight; the time still belongs to the date sent.
-    Tick(4);
+    Tick(8);
     link.Reply("0001", "DAY", "=140324");
     ASSERT_TRUE(RunUntil([&] { return link.Last().rfind("TIM=", 0) == 0; }, 20));
     EXPECT_EQ(link.Last(), "TIM=235959");
+}
+
+// Buffer centring pressed while the clock is being set waits until the time is
+// set too: the unit is never left with its date set and not its time.
+TEST_F(M710Tools, CentringPressedWhileTheClockIsSetWaitsForTheTime)
+{
+    OpenAndPoll();
+    ShowUtilities();
+    const std::size_t from = link.sent.size();
+    link.onSend = [&](const std::string& command) {
+        if (command.rfind("DAY=", 0) == 0) screen->DoCenterBuffClick();
+    };
+    screen->BtnSetModTimeClick();
+    ASSERT_TRUE(RunUntil([&] { return link.Count("RCB=") == 1 && !screen->Busy; }));
+    link.onSend = nullptr;
+    std::vector<std::string> actions;
+    for (const auto& command : SentSince(from))
+        if (At(command, 4) == '=') actions.push_back(command.substr(0, 4));
+    EXPECT_EQ(actions, (std::vector<std::string>{"DAY=", "TIM=", "RCB="}));
 }
 
 TEST_F(M710Tools, LocalOffLineUnitCannotCentreSwitchOrLoad)

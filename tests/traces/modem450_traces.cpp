@@ -1,7 +1,10 @@
 // Golden traces of the 450 family's screen (450, 450T, 450R) and of the 410 and
 // 5120's: opening, the status loop, the configuration read, an accepted and a
 // refused change, a distant unit's change answered Yes and No, the Utilities
-// view's cycle, a time-out in the loop and a mask ticked on and off; on a distant
+// view's cycle, a time-out in the loop and a mask ticked on and off, each log read
+// into a file with the unit's log cleared or kept (the 410 and 5120 have the
+// events log only), a batch of empty entries, a refused clear, and the Utilities
+// cycle with the clock's setting or buffer centring pressed in it; on a distant
 // 450T, an AUPC change declined and then another made, and a question that
 // outlives its view.
 #include <map>
@@ -83,6 +86,14 @@ public:
             {"utilities_cycle", &M450Traces::UtilitiesCycle},
             {"status_time_out", &M450Traces::StatusTimeOut},
             {"mask_on_and_off", &M450Traces::MaskOnAndOff},
+            {"events_log_remote", &M450Traces::EventsLogRemote},
+            {"events_log_local", &M450Traces::EventsLogLocal},
+            {"statistics_log_remote", &M450Traces::StatisticsLogRemote},
+            {"statistics_log_local", &M450Traces::StatisticsLogLocal},
+            {"log_batch_of_empty_entries", &M450Traces::LogBatchOfEmptyEntries},
+            {"log_clear_refused", &M450Traces::LogClearRefused},
+            {"utilities_set_clock", &M450Traces::UtilitiesSetClock},
+            {"utilities_centring", &M450Traces::UtilitiesCentring},
         };
         return table;
     }
@@ -155,6 +166,102 @@ public:
             Tick(40);
         });
     }
+    // The 410 and the 5120 keep an events log only.
+    static bool StatisticsScenario(const std::string& scenario) { return scenario.rfind("statistics_", 0) == 0; }
+    // The Log view counted and waiting for the operator.
+    void LogShown(const std::string& lrs)
+    {
+        link.answers["LRS?"] = lrs;
+        link.sequences["RNE?"] = {"=2" "F12050301140322," "I42050301140500,", "*"};
+        link.sequences["RNS?"] = {"=1" "12345678901234050301141000,", "*"};
+        Opened();
+        if (HasFatalFailure()) return;
+        screen->BtnViewLogClick();
+        const int idle = variant.eid ? 3 : TDetail450T::LogIdle;
+        ASSERT_TRUE(RunUntil([&] { return screen->StateName == "READLOG" && screen->Step == idle && !screen->Busy; }));
+    }
+    // One log read into a new file, then what the view shows and the file holds.
+    void ReadLog(bool statistics)
+    {
+        const std::string name = statistics ? "stats.txt" : "events.txt";
+        dialogs.files.push_back(folder.file(name));
+        if (variant.eid) ClickNoted("BtnChooseFilename", [&] { Act([&] { screen->BtnChooseFilenameClick(); }); });
+        else if (statistics) ClickNoted("BtnReadStatsLog", [&] { Act([&] { screen->BtnReadStatsLogClick(); }); });
+        else ClickNoted("BtnReadEvLog", [&] { Act([&] { screen->BtnReadEvLogClick(); }); });
+        ClickNoted("BtnNewDataFile", [&] { Act([&] { screen->BtnNewDataFileClick(); }); });
+        ClickNoted("BtnReadUnitLog", [&] { Act([&] { screen->BtnReadLogClick(); }); });
+        Tick(60);
+        NoteShown("Label3", screen->Label3.Caption);
+        NoteShown("Label19", screen->Label19.Caption);
+        NoteShown("NlogLines", screen->NlogLines.Caption);
+        NoteShown("NLogStats", screen->NLogStats.Caption);
+        NoteFile(name);
+    }
+    void EventsLogRemote()
+    {
+        Record([&] { LogShown("=1"); }, [&] { ReadLog(false); });
+    }
+    void EventsLogLocal()
+    {
+        Record([&] { LogShown("=0"); }, [&] { ReadLog(false); });
+    }
+    void StatisticsLogRemote()
+    {
+        Record([&] { LogShown("=1"); }, [&] { ReadLog(true); });
+    }
+    void StatisticsLogLocal()
+    {
+        Record([&] { LogShown("=0"); }, [&] { ReadLog(true); });
+    }
+    // A batch of five empty entries, then one entry, then the end.
+    void LogBatchOfEmptyEntries()
+    {
+        Record([&] { LogShown("=1"); }, [&] {
+            const std::string empty = "000000000000000,";
+            link.sequences["RNE?"] = {"=5" + empty + empty + empty + empty + empty, "=1" "C12050301140400,", "*"};
+            ReadLog(false);
+        });
+    }
+    void LogClearRefused()
+    {
+        Record([&] { LogShown("=1"); }, [&] {
+            link.answers["CAE="] = "*Not permitted";
+            ReadLog(false);
+        });
+    }
+    // The Utilities view's cycle with the clock's setting, or buffer centring, pressed
+    // while the cycle's first query waits for its answer.
+    void UtilitiesPress(const std::string& what, const std::function<void()>& press)
+    {
+        Record([&] {
+            Opened();
+            if (HasFatalFailure()) return;
+            screen->BtnUtilitiesClick();
+            Tick(3);
+        }, [&] {
+            const std::string first = variant.eid ? "DAY?" : "LRS?";
+            bool pressed = false;
+            link.onSend = [&](const std::string& command) {
+                if (pressed || command != first) return;
+                pressed = true;
+                ClickNoted(what, [&] { Act(press); });
+            };
+            Tick(40);
+            link.onSend = nullptr;
+            NoteShown("Label66", screen->Label66.Caption);
+            NoteShown("Label89", screen->Label89.Caption);
+            NoteShown("Label80", screen->Label80.Caption);
+            NoteShown("Label57", screen->Label57.Caption);
+        });
+    }
+    void UtilitiesSetClock()
+    {
+        UtilitiesPress("BtnSetModTime", [&] { screen->BtnSetModTimeClick(); });
+    }
+    void UtilitiesCentring()
+    {
+        UtilitiesPress("DoCenterBuff", [&] { screen->DoCenterBuffClick(); });
+    }
     void UtilitiesCycle()
     {
         Record([&] { Opened(); }, [&] {
@@ -213,7 +320,8 @@ std::vector<std::string> M450Names()
 {
     std::vector<std::string> names;
     for (const auto& [model, variant] : Variants())
-        for (const auto& [scenario, run] : M450Traces::Scenarios()) names.push_back(model + "_" + scenario);
+        for (const auto& [scenario, run] : M450Traces::Scenarios())
+            if (!variant.eid || !M450Traces::StatisticsScenario(scenario)) names.push_back(model + "_" + scenario);
     return names;
 }
 

@@ -1,8 +1,10 @@
 // Golden traces of the 710 screen: opening, the status loop, the configuration
 // read, an accepted and a refused change, a distant unit's change answered Yes
 // and No, the Utilities view's cycle, a time-out in the loop, a mask ticked on and
-// off, a change and a log download on a redundant modem, and D+I sent before a
-// change of coding.
+// off, a change and a log download on a redundant modem, D+I sent before a
+// change of coding; each log read into a file with the unit's log cleared or
+// kept, a batch of empty entries, a refused clear, and the Utilities cycle with
+// the clock's setting or buffer centring pressed in it.
 #include <map>
 
 #include "tests/screens/m710_fixture.h"
@@ -37,6 +39,13 @@ public:
             {"m710_redundant_unit_change", &M710Traces::RedundantUnitChange},
             {"m710_dni_then_coding_change", &M710Traces::DniThenCodingChange},
             {"m710_redundant_unit_local_log", &M710Traces::RedundantUnitLocalLog},
+            {"m710_events_log_remote", &M710Traces::EventsLogRemote},
+            {"m710_statistics_log_remote", &M710Traces::StatisticsLogRemote},
+            {"m710_statistics_log_local", &M710Traces::StatisticsLogLocal},
+            {"m710_log_batch_of_empty_entries", &M710Traces::LogBatchOfEmptyEntries},
+            {"m710_log_clear_refused", &M710Traces::LogClearRefused},
+            {"m710_utilities_set_clock", &M710Traces::UtilitiesSetClock},
+            {"m710_utilities_centring", &M710Traces::UtilitiesCentring},
         };
         return table;
     }
@@ -143,6 +152,94 @@ public:
             ClickNoted("BtnReadModemLog", [&] { Act([&] { screen->BtnReadModemLogClick(); }); });
             Tick(60);
         });
+    }
+    // The Log view of the unit at record `device`, counted and waiting for the operator.
+    void LogShown(const std::string& lrs, int device = 3)
+    {
+        link.answers["LRS?"] = lrs;
+        link.sequences["RNE?"] = {"=2" "F12140324101500," "I42140324101700,", "*"};
+        link.sequences["RNS?"] = {"=1" "12345678901234140324104500,", "*"};
+        OpenAndPoll(Site("1710213100", device));
+        if (HasFatalFailure()) return;
+        screen->BtnViewLogClick();
+        ASSERT_TRUE(RunUntil([&] { return screen->PendingState.empty() && screen->Step == 6 && !screen->Busy; }));
+    }
+    // One log read into a new file, then what the view shows and the file holds.
+    void ReadLog(bool statistics)
+    {
+        const std::string name = statistics ? "stats.txt" : "events.txt";
+        dialogs.files.push_back(folder.file(name));
+        if (statistics) ClickNoted("BtnReadStatsLog", [&] { Act([&] { screen->BtnReadStatsLogClick(); }); });
+        else ClickNoted("BtnReadEvLog", [&] { Act([&] { screen->BtnReadEvLogClick(); }); });
+        ClickNoted("BtnNewDataFile", [&] { Act(screen->LogFiles.BtnNewDataFile.OnClick); });
+        ClickNoted("BtnReadModemLog", [&] { Act([&] { screen->BtnReadModemLogClick(); }); });
+        Tick(60);
+        NoteShown("Label3", screen->Label3.Caption);
+        NoteShown("Label19", screen->Label19.Caption);
+        NoteShown("NlogLines", screen->NlogLines.Caption);
+        NoteShown("NLogStats", screen->NLogStats.Caption);
+        NoteFile(name);
+    }
+    void EventsLogRemote()
+    {
+        Record([&] { LogShown("=1"); }, [&] { ReadLog(false); });
+    }
+    void StatisticsLogRemote()
+    {
+        Record([&] { LogShown("=1"); }, [&] { ReadLog(true); });
+    }
+    void StatisticsLogLocal()
+    {
+        Record([&] { LogShown("=0"); }, [&] { ReadLog(true); });
+    }
+    // A batch of five empty entries, then one entry, then the end.
+    void LogBatchOfEmptyEntries()
+    {
+        Record([&] { LogShown("=1"); }, [&] {
+            const std::string empty = "000000000000000,";
+            link.sequences["RNE?"] = {"=5" + empty + empty + empty + empty + empty, "=1" "C12140324101600,", "*"};
+            ReadLog(false);
+        });
+    }
+    void LogClearRefused()
+    {
+        Record([&] { LogShown("=1"); }, [&] {
+            link.answers["CAE="] = "*Not permitted";
+            ReadLog(false);
+        });
+    }
+    // The Utilities view's cycle with the clock's setting, or buffer centring, pressed
+    // while the cycle's first query waits for its answer.
+    void UtilitiesPress(const std::string& what, const std::function<void()>& press)
+    {
+        Record([&] {
+            Opened();
+            if (HasFatalFailure()) return;
+            screen->BtnUtilitiesClick();
+            Tick(3);
+        }, [&] {
+            const std::string first = "LRS?";
+            bool pressed = false;
+            link.onSend = [&](const std::string& command) {
+                if (pressed || command != first) return;
+                pressed = true;
+                ClickNoted(what, [&] { Act(press); });
+            };
+            Tick(40);
+            link.onSend = nullptr;
+            NoteShown("Label66", screen->Label66.Caption);
+            NoteShown("Label89", screen->Label89.Caption);
+            NoteShown("Label80", screen->Label80.Caption);
+            NoteShown("Label57", screen->Label57.Caption);
+        });
+    }
+    void UtilitiesSetClock()
+    {
+        UtilitiesPress("BtnSetModTime", [&] { screen->BtnSetModTimeClick(); });
+    }
+    void UtilitiesCentring()
+    {
+        UtilitiesPress("DoCenterBuff", [&] { screen->DoCenterBuffClick(); });
     }
     // A D+I timeslot stepped and sent, then a change of coding that re-reads the
     // configuration, then "Configure D+I" again with nothing changed.

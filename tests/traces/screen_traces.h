@@ -67,6 +67,25 @@ protected:
         trace.Note("click " + what);
         click();
     }
+    // What a control shows, the test's folder written "<folder>/".
+    void NoteShown(const std::string& name, std::string text)
+    {
+        const std::string dir = this->folder.path();
+        for (std::size_t at; (at = text.find(dir)) != std::string::npos;) text.replace(at, dir.size(), "<folder>/");
+        trace.Note(name + ": " + text);
+    }
+    // The lines of a file in the test's folder, each line's carriage return written "\\r".
+    void NoteFile(const std::string& name)
+    {
+        if (!this->folder.exists(name)) {
+            trace.Note("no file " + name);
+            return;
+        }
+        for (std::string line : Lines(this->folder.read(name))) {
+            if (!line.empty() && line.back() == '\r') line.replace(line.size() - 1, 1, "\\r");
+            trace.Note(name + ": " + line);
+        }
+    }
 };
 
 // The scenario names make the cases' names: "m710_opening" runs as Records/m710_opening.
