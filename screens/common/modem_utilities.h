@@ -1,7 +1,8 @@
 #pragma once
 // The one-off actions of a modem's Utilities view that the 710 and the 450
 // family share, one implementation each: the 1:1 switchover and the receive
-// buffer's centring. A screen instantiates them with its controls, how it
+// buffer's centring (the configuration memories are `ConfigMemory`, in
+// config_memory.h). A screen instantiates them with its controls, how it
 // clears its Utilities notes and where its own steps take over.
 #include <functional>
 #include <string>
