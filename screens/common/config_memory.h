@@ -13,9 +13,8 @@
 
 namespace kestro {
 
-// The steps of the memory mode. They are a model's own numbers: the capture
-// file names every step, and a unit's traffic reads the same from one release
-// to the next.
+// The steps of the memory mode, in a model's own numbers: the capture file
+// names every step, so a model's capture reads as it always has.
 struct MemorySteps {
     int preReply = 0;     // reads the answer to the model's first query, if it has one
     int querySend = 0;    // then sends the location's query
