@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "screens/common/modem_memory.h"
+#include "protocol/exchange.h"
 #include "screens/common/unit_clock.h"
+#include "support/text.h"
 
 namespace kestro {
 
@@ -25,8 +26,11 @@ void ModemSwitchover::Steps(bool distant)
     const std::string r = s_.ReadReply("FSW");
     if (r == replies::CountedOut) return;
     s_.LastReply = r;
-    const SwitchoverResult result = SwitchoverAnswer(r, distant);
-    Note(note_, result.text, result.colour);
+    // A distant unit that does not answer has most likely switched: its answer
+    // would come back over the link the switchover itself interrupts.
+    if (IsAnswer(r) || (distant && At(r, 1) == 'T')) Note(note_, "Switchover command acknowledged", Colours::Blue);
+    else if (At(r, 1) == 'T') Note(note_, "No comms", Colours::Red);
+    else Note(note_, Range(r, 2, 22), Colours::Red);
     s_.Step = done_;
     s_.RequestMode("UTILITIES");
 }
@@ -41,8 +45,8 @@ void BufferCentring::Press()
 
 Go BufferCentring::Answer(const std::string& reply)
 {
-    const BufferResult b = BufferCentreResult(reply);
-    Note(note_, b.text, b.colour);
+    if (IsAnswer(reply)) Note(note_, "Buffer centered OK", Colours::Blue);
+    else Note(note_, Range(reply, 2, 22), Colours::Red);
     return Go::Default();
 }
 

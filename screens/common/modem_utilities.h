@@ -1,7 +1,8 @@
 #pragma once
 // What a modem's Utilities view does that the 710 and the 450 family share,
 // one implementation each: the cycle of reads with the action a button leaves
-// pending, the 1:1 switchover and the receive buffer's centring. A screen
+// pending, the 1:1 switchover and the receive buffer's centring (the
+// configuration memories are `ConfigMemory`, in config_memory.h). A screen
 // instantiates them with its controls, its step numbers and how it applies its
 // enable rule.
 #include <functional>

@@ -132,18 +132,17 @@ template <> struct ModelTables<TDetailModem> {
         return rows;
     }
 
-    static const ConfigMemoryTexts& Memory()
+    static const ConfigMemoryModel& Memory()
     {
-        static const ConfigMemoryTexts texts{"Confir&m",
-                                             "Over&Write",
-                                             "No config is stored in memory ",
-                                             "Modem re-configured using memory location ",
-                                             "Problem! Is the Modem in Remote mode?",
-                                             "Current modem config now stored in memory ",
-                                             "Problem! Is Modem in Remote mode?",
-                                             ".",
-                                             11};
-        return texts;
+        static const ConfigMemoryModel memory{.confirmCaption = "Confir&m",
+                                              .overwriteCaption = "Over&Write",
+                                              .loaded = "Modem re-configured using memory location ",
+                                              .loadRefused = "Problem! Is the Modem in Remote mode?",
+                                              .stored = "Current modem config now stored in memory ",
+                                              .storeRefused = "Problem! Is Modem in Remote mode?",
+                                              .suffix = ".",
+                                              .shortPause = 11};
+        return memory;
     }
 
     // Its words for the family's controls, and the family's controls it has no use for:

@@ -210,7 +210,7 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     AddMode("SETCONFIG", {nullptr, [this] { ConfigSteps(); }, true});
     AddMode("READLOG", {[this] { LogEntry(); }, [this] { LogSteps(); }});
     AddMode("UTILITIES", {[this] { UtilitiesEntry(); }, [this] { UtilitiesSteps(); }});
-    AddMode("LOADSTMEM", {[this] { MemoryEntry(); }, [this] { MemorySteps(); }});
+    AddMode("LOADSTMEM", {[this] { Memories.Entry(Memory()); }, [this] { Memories.Steps(Memory(), Distant); }});
     AddMode("SWITCHOVER", {[this] { Switchover.Entry(); }, [this] { Switchover.Steps(Distant); }});
     WireConfiguration();
     for (const auto& [control, caption] : model.captions)

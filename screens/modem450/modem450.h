@@ -112,12 +112,15 @@ public:
                        [this] { return Remote || Distant; },
                        [this] { UtilityEnableRule(); }};
     // The configuration memories: a mode of the Utilities view.
-    ConfigMemory Memories{*this, link_, {MemConfigListBox, Label90, BtnProceedLoad, BtnCancelLoad, LoadPreviewBox},
-                          [this](const std::string& stored) { FillPreview(stored); },
-                          [this] { MarkConfigChanged(); }};
+    ConfigMemory Memories{*this,
+                          link_,
+                          {MemConfigListBox, Label90, BtnStoreMem, BtnProceedLoad, BtnCancelLoad, LoadPreviewBox},
+                          {.clearNotes = [this] { ClearUtilityLines(); },
+                           .fillPreview = [this](const std::string& stored) { FillPreview(stored); },
+                           .loaded = [this] { MarkConfigChanged(); }}};
     // The Utilities view's one-off actions; buffer centring runs from the Utilities cycle.
     BufferCentring Centring{*this, DoCenterBuff, Label57, [this] { ClearUtilityLines(); }, [this] { Cycle.PressCentre(); }};
-    ModemSwitchover Switchover{*this, BtnForceSwitch, Label64, [this] { ClearUtilityLines(); }, ConfigMemory::Idle};
+    ModemSwitchover Switchover{*this, BtnForceSwitch, Label64, [this] { ClearUtilityLines(); }, MemIdle};
 
     // ---- Handlers --------------------------------------------------------------------------------------------
     void FormActivate() override;
@@ -133,10 +136,10 @@ public:
     void BtnReadLogClick();
     void DoCenterBuffClick() { Centring.Press(); }
     void BtnSetModTimeClick() { Cycle.PressSetClock(BtnSetModTime); }
-    void BtnLoadMemClick();
-    void BtnStoreMemClick();
-    void BtnProceedLoadClick();
-    void BtnCancelLoadClick();
+    void BtnLoadMemClick() { Memories.Press(false); }
+    void BtnStoreMemClick() { Memories.Press(true); }
+    void BtnProceedLoadClick() { Memories.Proceed(); }
+    void BtnCancelLoadClick() { Memories.Cancel(); }
     void BtnForceSwitchClick() { Switchover.Press(); }
     void ClearUtilityLines() { Cycle.ClearNotes(); }
 
@@ -178,8 +181,7 @@ protected:
     std::span<const CommandStep<TDetail450T>> StatusLoop() const;
     std::span<const CommandStep<TDetail450T>> UtilityRows() const;
     const ParamTable<TDetail450T>& Params() const { return ModelParams(*Model); }
-    using MemoryTexts = ConfigMemoryTexts;
-    const MemoryTexts& Memory() const;
+    const ConfigMemoryModel& Memory() const;
     // Where each setting stands in the model's configuration text.
     std::span<const FieldPlace> ConfigLayout() const { return Model->layout; }
     const PreviewTexts& Preview() const;
@@ -323,9 +325,6 @@ protected:
     Go OnUtilRED(const std::string& r);
     Go OnRCB(const std::string& r) { return Centring.Answer(r); }
 
-    void MemoryEntry();
-    void MemorySteps();
-
     std::deque<ui::Label> captions_;
     ui::Edit* editing_ = nullptr; // the box entered and not yet left
     ui::Label& Cap(const char* name) const;
@@ -335,7 +334,7 @@ public:
     // Steps of the other modes, for tests.
     static constexpr int LogIdle = 7, LogEvents = 11, LogStats = 21, LogSave = 31, LogClear = 33;
     static constexpr int UtilPause = 60, UtilCentre = 41, UtilSetDate = 43, UtilSetTime = 45;
-    static constexpr int MemOperator = ConfigMemory::Operator, MemIdle = ConfigMemory::Idle;
+    static constexpr int MemOperator = MemorySteps{}.operatorWait, MemIdle = MemorySteps{}.idle;
 };
 
 } // namespace kestro

@@ -92,7 +92,7 @@ struct Model450 {
     std::span<const char* const> hidden = {};
 
     // ---- How it asks and pauses -----------------------------------------------------------------
-    const ConfigMemoryTexts* memory = nullptr; // nullptr: the family's
+    const ConfigMemoryModel* memory = nullptr; // nullptr: the family's
     const PreviewTexts* preview = nullptr;     // nullptr: the family's
     int pauseTicks = 20;          // after a refused change, before the re-read
     bool askAtOnce = false;       // the confirmation opens at once

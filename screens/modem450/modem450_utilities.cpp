@@ -3,7 +3,6 @@
 #include <map>
 
 #include "screens/common/modem_log.h"
-#include "screens/common/modem_memory.h"
 #include "screens/modem450/modem450.h"
 #include "screens/modem450/modem450_internal.h"
 #include "support/files.h"
@@ -203,52 +202,10 @@ Go TDetail450T::OnUtilRED(const std::string& r) { return Cycle.OnRedundancy(r); 
 
 // ---- Memories -----------------------------------------------------------------------------------------------
 
-const TDetail450T::MemoryTexts& TDetail450T::Memory() const
+const ConfigMemoryModel& TDetail450T::Memory() const
 {
-    if (Model->memory) return *Model->memory;
-    static const MemoryTexts texts{"  Confir&m",
-                                   " Over&Write",
-                                   "No config is stored in memory ",
-                                   "Unit re-configured using memory location ",
-                                   nullptr,
-                                   "Current config now stored in memory ",
-                                   nullptr,
-                                   "",
-                                   14};
-    return texts;
-}
-
-void TDetail450T::BtnLoadMemClick()
-{
-    Memories.Start(false);
-    RequestMode("LOADSTMEM");
-}
-
-void TDetail450T::BtnStoreMemClick()
-{
-    if (MemConfigListBox.ItemIndex >= 0 && AskFirst("CST=" + Mid(MemConfigListBox.Text(), 2, 1), BtnStoreMem, [this] { BtnStoreMemClick(); })) return;
-    Memories.Start(true);
-    RequestMode("LOADSTMEM");
-}
-
-void TDetail450T::MemoryEntry()
-{
-    if (MemConfigListBox.ItemIndex >= 0) ClearUtilityLines();
-    Memories.Entry(Memory());
-}
-
-void TDetail450T::MemorySteps() { Memories.Steps(Memory(), Distant); }
-
-void TDetail450T::BtnProceedLoadClick()
-{
-    if (!Memories.Store && AskFirst("CLD=" + Memories.Location, BtnProceedLoad, [this] { BtnProceedLoadClick(); })) return;
-    if (StateName == "LOADSTMEM") Memories.Proceed();
-}
-
-void TDetail450T::BtnCancelLoadClick()
-{
-    ClearUtilityLines();
-    Memories.Cancel();
+    static const ConfigMemoryModel family{};
+    return Model->memory ? *Model->memory : family;
 }
 
 // ---- The load preview ---------------------------------------------------------------------------------------

@@ -485,7 +485,7 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     AddMode("SETCONFIG", {[this] { ConfigEntry(); }, [this] { ConfigSteps(); }, true});
     AddMode("READLOG", {[this] { LogEntry(); }, [this] { LogSteps(); }});
     AddMode("UTILITIES", {[this] { UtilitiesEntry(); }, [this] { UtilitiesSteps(); }});
-    AddMode("LOADSTMEM", {[this] { MemoryEntry(); }, [this] { MemorySteps(); }});
+    AddMode("LOADSTMEM", {[this] { Memories.Entry(Memory()); }, [this] { Memories.Steps(Memory(), DistantEnd); }});
     AddMode("SWITCHOVER", {[this] { Switchover.Entry(); }, [this] { Switchover.Steps(DistantEnd); }});
 }
 

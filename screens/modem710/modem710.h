@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/common/config_memory.h"
 #include "screens/common/modem_log.h"
 #include "screens/common/modem_utilities.h"
 #include "screens/common/params.h"
@@ -111,6 +112,15 @@ public:
     BufferCentring Centring{*this, DoCenterBuff, Label57, [this] { ClearUtilityNotes(); }, [this] { Cycle.PressCentre(); }};
     // The 1:1 switchover: a mode of the Utilities view, resting on step 2 once answered.
     ModemSwitchover Switchover{*this, BtnForceSwitch, Label64, [this] { ClearUtilityNotes(); }, 2};
+    // The configuration memories, a mode of the Utilities view; a location's
+    // D+I set is asked for first and shown beside its preview.
+    ConfigMemory Memories{*this,
+                          link_,
+                          {MemConfigListBox, Label90, BtnStoreMem, BtnProceedLoad, BtnCancelLoad, LoadPreview, &DNIPreview},
+                          {.clearNotes = [this] { ClearUtilityNotes(); },
+                           .fillPreview = [this](const std::string& stored) { FillPreview(stored); },
+                           .firstAnswer = [this](const std::string& r) { DniAnswer(r); }}};
+    static const ConfigMemoryModel& Memory();
 
     // ---- Handlers -------------------------------------------------------------------------------------------
     void FormActivate() override;
@@ -144,10 +154,10 @@ public:
     void BtnSetModTimeClick() { Cycle.PressSetClock(BtnSetModTime); }
     void DoCenterBuffClick() { Centring.Press(); }
     void OffsetListBoxEnter() { ClearUtilityNotes(); }
-    void BtnLoadMemClick();
-    void BtnStoreMemClick();
-    void BtnProceedLoadClick();
-    void BtnCancelLoadClick();
+    void BtnLoadMemClick() { Memories.Press(false); }
+    void BtnStoreMemClick() { Memories.Press(true); }
+    void BtnProceedLoadClick() { Memories.Proceed(); }
+    void BtnCancelLoadClick() { Memories.Cancel(); }
     void BtnForceSwitchClick() { Switchover.Press(); }
     void BtnFactoryClick();
     void BtnFactoryHideClick() { BoxFactOptions.Visible = false; }
@@ -166,9 +176,6 @@ public:
     int RbsStep = 2, RbsMinimum = 16;
     bool ConfigReadFailed = false;
     bool Locked = true;
-    bool LoadChosen = false; // the memory button was Load (not Store)
-    int MemoryCounter = 0;
-    int MemoryRetries = 0;
     // The data file, kept from one opening of the screen to the next.
     static std::string& DataFileName();
 
@@ -200,8 +207,6 @@ private:
     void LogSteps();
     void UtilitiesEntry();
     void UtilitiesSteps();
-    void MemoryEntry();
-    void MemorySteps();
 
     // Status replies.
     Go OnLRS(const std::string& r);
@@ -351,18 +356,16 @@ private:
     Go NoUtilTIM(const std::string& r) { return Cycle.NoTime(r); }
     Go OnUtilRED(const std::string& r) { return Cycle.OnRedundancy(r); }
     Go OnRCB(const std::string& r) { return Centring.Answer(r); }
-    void FillPreview(const std::string& digit, const std::string& body);
-    void FillDniPreview(const std::string& text);
+    void FillPreview(const std::string& body);
+    void DniAnswer(const std::string& reply);
     // A D+I list's item for what a D+I text holds at its place.
     static std::string DniItemShown(ui::ComboBox TDetail710::*list, const std::string& text);
-    std::string MemoryDigit() const;
 
     ui::Edit* enteredEdit_ = nullptr;
     // Each box whose typed value failed its check, and that value.
     std::map<ui::Edit*, std::string, std::less<>> failed_;
     bool lockRequested_ = true;
     std::span<const ListItem> txRateItems_, rxRateItems_;
-    int memoryStep_ = 0;
     std::deque<ui::Label> captions_;
 };
 

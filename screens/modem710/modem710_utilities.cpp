@@ -1,6 +1,5 @@
 // The 710 screen's Utilities view: the unit clock, buffer centring, the
 // configuration memories with their preview, and the Installed Options box.
-#include "screens/common/modem_memory.h"
 #include "screens/modem710/modem710.h"
 #include "screens/modem710/modem710_tables.h"
 #include "support/support6.h"
@@ -18,14 +17,6 @@ std::string Number(const std::string& text, int width, int decimals)
     const double v = TextToReal(text, errorPos);
     return errorPos == 0 ? RealToField(width, decimals, v) : " " + text;
 }
-
-// The memory answers' texts of the 710, for the shared memory steps.
-const MemoryTexts Texts710 = {
-    "Config present in memory location ", ". Confirm load.", "  Confir&m", "Warning! Location ",
-    " contains data. Overwrite?", " Over&Write", "No config is stored in memory ", "Storing...", "Loading...",
-    "Unit re-configured using memory location ", "Problem with memory load.",
-    "Current config now stored in memory ", "Problem with memory store",
-};
 
 } // namespace
 
@@ -83,150 +74,27 @@ Go TDetail710::OnUtilLRS(const std::string& r)
 
 // ---- Memories --------------------------------------------------------------------------------------------------
 
-std::string TDetail710::MemoryDigit() const
+const ConfigMemoryModel& TDetail710::Memory()
 {
-    const int n = MemConfigListBox.ItemIndex;
-    const bool chosen = n >= 0 && n < static_cast<int>(T::MemoryLocations.size());
-    return T::MemoryLocations[chosen ? static_cast<std::size_t>(n) : 0].wire;
+    // The memory texts every modem shares, asked with "MGC?" after the location's D+I set; the
+    // steps are the 710's own, as its capture files have always named them.
+    static const ConfigMemoryModel memory{
+        .query = "MGC?",
+        .preQuery = "DNI?",
+        .previewTail = " preview",
+        .previewLength = 120,
+        .shortPause = 12,
+        .steps = {.preReply = 12, .querySend = 1, .queryReply = 2, .operatorWait = 9, .load = 20, .loadWait = 3,
+                  .loadReply = 4, .store = 21, .storeReply = 6, .pause = 7, .pauseHold = 8, .idle = 9},
+    };
+    return memory;
 }
 
-void TDetail710::BtnLoadMemClick()
+// The location's D+I set, when it has one, is shown beside the preview.
+void TDetail710::DniAnswer(const std::string& reply)
 {
-    ClearUtilityNotes();
-    LoadChosen = true;
-    MemoryRetries = 0;
-    RequestMode("LOADSTMEM");
-}
-
-void TDetail710::BtnStoreMemClick()
-{
-    if (MemConfigListBox.ItemIndex >= 0 && AskFirst("CST=" + MemoryDigit(), BtnStoreMem, [this] { BtnStoreMemClick(); })) return;
-    ClearUtilityNotes();
-    LoadChosen = false;
-    MemoryRetries = 0;
-    RequestMode("LOADSTMEM");
-}
-
-void TDetail710::MemoryEntry()
-{
-    if (MemConfigListBox.ItemIndex < 0) {
-        RequestMode("UTILITIES");
-        Step = 9;
-        return;
-    }
-    ClearUtilityNotes();
-    SendCommand("DNI?" + MemoryDigit());
-    Step = 12;
-}
-
-void TDetail710::MemorySteps()
-{
-    const std::string digit = MemoryDigit();
-    const MemoryFlow flow{Texts710, digit, LoadChosen, DistantEnd};
-    switch (Step) {
-    case 12: {
-        const std::string r = ReadReply("DNI");
-        if (r == replies::CountedOut) return;
-        if (IsAnswer(r)) FillDniPreview(Mid(r, 2, T::DniLength));
-        Step = 1;
-        return;
-    }
-    case 1: SendCommand("MGC?" + digit); return;
-    case 2: {
-        const std::string r = ReadReply("MGC");
-        if (r == replies::CountedOut) return;
-        const MemoryQuery q = flow.Query(r, MemoryRetries);
-        Note(Label90, q.text, q.colour);
-        if (q.kind == MemoryQuery::Present) {
-            BtnProceedLoad.Caption = q.button;
-            FillPreview(digit, Mid(r, 2, 120));
-            LoadPreview.Visible = true;
-            BtnProceedLoad.Visible = BtnCancelLoad.Visible = true;
-            Step = 9;
-        } else if (q.kind == MemoryQuery::EmptyLoad) {
-            Step = 7;
-        } else if (q.kind == MemoryQuery::EmptyStore) {
-            Step = 21;
-        } else if (q.kind == MemoryQuery::Retry) {
-            ++MemoryRetries;
-            Step = 0;
-        } else {
-            Step = 9;
-            RequestMode("UTILITIES");
-        }
-        return;
-    }
-    case 20:
-        Note(Label90, Texts710.loading, Colours::Blue);
-        SendCommand("CLD=" + digit);
-        MemoryCounter = 0;
-        Step = 3;
-        return;
-    case 21:
-        Note(Label90, Texts710.storing, Colours::Blue);
-        SendCommand("CST=" + digit);
-        Step = 6;
-        return;
-    case 3:
-        // The unit takes a while to load a configuration: its answer is read
-        // after a fixed wait.
-        if (MemoryCounter <= (DistantEnd ? 75 : 50)) {
-            ++MemoryCounter;
-            if (link_.CaptureOn()) link_.WriteCapture(std::to_string(MemoryCounter), "[delay]");
-        } else {
-            Step = 4;
-        }
-        return;
-    case 4: {
-        const std::string r = ReadReply("CLD");
-        if (r == replies::CountedOut) return;
-        const MemoryResult m = flow.Loaded(r);
-        Note(Label90, m.text, m.colour);
-        if (IsAnswer(r)) DelayMs = 2500;
-        Step = 9;
-        RequestMode("UTILITIES");
-        return;
-    }
-    case 6: {
-        const std::string r = ReadReply("CST");
-        if (r == replies::CountedOut) return;
-        const MemoryResult m = flow.Stored(r);
-        Note(Label90, m.text, m.colour);
-        Step = 7;
-        return;
-    }
-    case 7:
-        MemoryCounter = 0;
-        Step = 8;
-        return;
-    case 8:
-        if (++MemoryCounter >= 12) {
-            Step = 9;
-            RequestMode("UTILITIES");
-        }
-        return;
-    default: return;
-    }
-}
-
-void TDetail710::BtnProceedLoadClick()
-{
-    if (LoadChosen && AskFirst("CLD=" + MemoryDigit(), BtnProceedLoad, [this] { BtnProceedLoadClick(); })) return;
-    LoadPreview.Visible = DNIPreview.Visible = false;
-    BtnProceedLoad.Visible = BtnCancelLoad.Visible = false;
-    StartStep(LoadChosen ? 20 : 21);
-}
-
-void TDetail710::BtnCancelLoadClick()
-{
-    LoadPreview.Visible = DNIPreview.Visible = false;
-    BtnProceedLoad.Visible = BtnCancelLoad.Visible = false;
-    ClearUtilityNotes();
-    RequestMode("UTILITIES");
-}
-
-void TDetail710::FillDniPreview(const std::string& text)
-{
+    if (!IsAnswer(reply)) return;
+    const std::string text = Mid(reply, 2, T::DniLength);
     for (int c = 0; c < T::DniChannels; ++c) {
         GridDNI.Cell(c, 0) = std::to_string(c + 1);
         GridDNI.Cell(c, 1) = T::TimeslotCell(At(text, T::DropFrom + c));
@@ -243,9 +111,8 @@ std::string TDetail710::DniItemShown(ui::ComboBox TDetail710::*list, const std::
     return T::TextOf(T::RowOf(list).items, Mid(text, T::DniPositionOf(list), 1));
 }
 
-void TDetail710::FillPreview(const std::string& digit, const std::string& b)
+void TDetail710::FillPreview(const std::string& b)
 {
-    LoadPreview.Caption = "Memory location " + digit + " preview";
     // Each line reads the memory's configuration at its setting's place, and
     // shows a list's item as the Configuration view would.
     const auto item = [&b](ui::ComboBox S::*list) { return ItemShown(list, b); };

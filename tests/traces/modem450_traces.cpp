@@ -3,10 +3,12 @@
 // refused change, a distant unit's change answered Yes and No, the Utilities
 // view's cycle, a time-out in the loop and a mask ticked on and off, each log read
 // into a file with the unit's log cleared or kept (the 410 and 5120 have the
-// events log only), a batch of empty entries, a refused clear, and the Utilities
-// cycle with the clock's setting or buffer centring pressed in it; on a distant
-// 450T, an AUPC change declined and then another made, and a question that
-// outlives its view.
+// events log only), a batch of empty entries, a refused clear, the Utilities
+// cycle with the clock's setting or buffer centring pressed in it, and the
+// configuration memories (a load confirmed, a store over a used location, a load
+// from an empty location, a query refused or unanswered until it is given up, a
+// load the unit refuses); on a distant 450T, an AUPC change declined and then
+// another made, and a question that outlives its view.
 #include <map>
 
 #include "screens/modem450/modem410.h"
@@ -94,6 +96,12 @@ public:
             {"log_clear_refused", &M450Traces::LogClearRefused},
             {"utilities_set_clock", &M450Traces::UtilitiesSetClock},
             {"utilities_centring", &M450Traces::UtilitiesCentring},
+            {"memory_load", &M450Traces::MemoryLoad},
+            {"memory_store_over_used", &M450Traces::MemoryStoreOverUsed},
+            {"memory_load_empty", &M450Traces::MemoryLoadEmpty},
+            {"memory_query_refused", &M450Traces::MemoryQueryRefused},
+            {"memory_query_unanswered", &M450Traces::MemoryQueryUnanswered},
+            {"memory_load_refused", &M450Traces::MemoryLoadRefused},
         };
         return table;
     }
@@ -262,6 +270,92 @@ public:
     {
         UtilitiesPress("DoCenterBuff", [&] { screen->DoCenterBuffClick(); });
     }
+    // ---- The configuration memories, from the Utilities view's cycle ----
+    // A used location holds what the unit runs now.
+    std::string Stored() { return link.answers.at("MGC?"); }
+    void InUtilities()
+    {
+        Opened();
+        if (HasFatalFailure()) return;
+        screen->BtnUtilitiesClick();
+        ASSERT_TRUE(RunUntil([&] { return screen->StateName == "UTILITIES" && link.Last() == "TIM?" && !screen->Busy; }));
+        Watch({Line(screen->Label90), Line(screen->Label54), Shown(screen->BtnProceedLoad), Shown(screen->BtnCancelLoad),
+               Shown(screen->LoadPreviewBox),
+               Text(screen->MemoTX), Text(screen->MemoRX), Text(screen->MemoUn), Text(screen->MemoPC)});
+    }
+    void Press(bool store, int location)
+    {
+        trace.Note("choose location " + std::to_string(location) + " of MemConfigListBox");
+        screen->MemConfigListBox.ItemIndex = location;
+        ui::Button& button = store ? screen->BtnStoreMem : screen->BtnLoadMem;
+        ClickNoted(button.Name, [&] { Act(button.OnClick); });
+    }
+    void Confirm() { ClickNoted("BtnProceedLoad", [&] { Act(screen->BtnProceedLoad.OnClick); }); }
+    void MemoryLoad()
+    {
+        Record([&] {
+            link.answers["CST?4"] = Stored();
+            InUtilities();
+        }, [&] {
+            Press(false, 4);
+            TickWatching(20);
+            Confirm();
+            TickWatching(130);
+        });
+    }
+    void MemoryStoreOverUsed()
+    {
+        Record([&] {
+            link.answers["CST?2"] = Stored();
+            InUtilities();
+        }, [&] {
+            Press(true, 2);
+            TickWatching(20);
+            Confirm();
+            TickWatching(40);
+        });
+    }
+    void MemoryLoadEmpty()
+    {
+        Record([&] {
+            link.answers["CST?3"] = "*";
+            InUtilities();
+        }, [&] {
+            Press(false, 3);
+            TickWatching(40);
+        });
+    }
+    void MemoryQueryRefused()
+    {
+        Record([&] {
+            link.answers["CST?5"] = "?";
+            InUtilities();
+        }, [&] {
+            Press(false, 5);
+            TickWatching(50);
+        });
+    }
+    void MemoryQueryUnanswered()
+    {
+        Record([&] { InUtilities(); }, [&] {
+            Press(false, 6);
+            TickWatching(120);
+        });
+    }
+    void MemoryLoadRefused()
+    {
+        Record([&] {
+            link.answers["CST?1"] = Stored();
+            link.answers["CLD=1"] = "*";
+            InUtilities();
+        }, [&] {
+            Press(false, 1);
+            TickWatching(20);
+            Confirm();
+            TickWatching(80);
+        });
+    }
+
     void UtilitiesCycle()
     {
         Record([&] { Opened(); }, [&] {

@@ -3,8 +3,11 @@
 // and No, the Utilities view's cycle, a time-out in the loop, a mask ticked on and
 // off, a change and a log download on a redundant modem, D+I sent before a
 // change of coding; each log read into a file with the unit's log cleared or
-// kept, a batch of empty entries, a refused clear, and the Utilities cycle with
-// the clock's setting or buffer centring pressed in it.
+// kept, a batch of empty entries, a refused clear, the Utilities cycle with the
+// clock's setting or buffer centring pressed in it, and the configuration
+// memories: a load confirmed, a store over a used location, a load from an empty
+// location, a query refused or unanswered until it is given up, and a load the
+// unit refuses.
 #include <map>
 
 #include "tests/screens/m710_fixture.h"
@@ -46,6 +49,12 @@ public:
             {"m710_log_clear_refused", &M710Traces::LogClearRefused},
             {"m710_utilities_set_clock", &M710Traces::UtilitiesSetClock},
             {"m710_utilities_centring", &M710Traces::UtilitiesCentring},
+            {"m710_memory_load", &M710Traces::MemoryLoad},
+            {"m710_memory_store_over_used", &M710Traces::MemoryStoreOverUsed},
+            {"m710_memory_load_empty", &M710Traces::MemoryLoadEmpty},
+            {"m710_memory_query_refused", &M710Traces::MemoryQueryRefused},
+            {"m710_memory_query_unanswered", &M710Traces::MemoryQueryUnanswered},
+            {"m710_memory_load_refused", &M710Traces::MemoryLoadRefused},
         };
         return table;
     }
@@ -257,6 +266,85 @@ public:
             Tick(30);
         });
     }
+    // ---- The configuration memories, from the Utilities view's cycle ----
+    void InUtilities()
+    {
+        Opened();
+        if (HasFatalFailure()) return;
+        screen->BtnUtilitiesClick();
+        ASSERT_TRUE(RunUntil([&] { return screen->StateName == "UTILITIES" && link.Last() == "TIM?" && !screen->Busy; }));
+        Watch({Line(screen->Label90), Line(screen->Label54), Shown(screen->BtnProceedLoad), Shown(screen->BtnCancelLoad),
+               Shown(screen->LoadPreview), Shown(screen->DNIPreview),
+               Text(screen->MemoTX), Text(screen->MemoRX), Text(screen->MemoUn), Text(screen->MemoPC)});
+    }
+    void Press(bool store, int location)
+    {
+        trace.Note("choose location " + std::to_string(location) + " of MemConfigListBox");
+        screen->MemConfigListBox.ItemIndex = location;
+        ui::Button& button = store ? screen->BtnStoreMem : screen->BtnLoadMem;
+        ClickNoted(button.Name, [&] { Act(button.OnClick); });
+    }
+    void Confirm() { ClickNoted("BtnProceedLoad", [&] { Act(screen->BtnProceedLoad.OnClick); }); }
+    void MemoryLoad()
+    {
+        Record([&] { InUtilities(); }, [&] {
+            Press(false, 4);
+            TickWatching(20);
+            Confirm();
+            TickWatching(130);
+        });
+    }
+    void MemoryStoreOverUsed()
+    {
+        Record([&] { InUtilities(); }, [&] {
+            Press(true, 2);
+            TickWatching(20);
+            Confirm();
+            TickWatching(40);
+        });
+    }
+    void MemoryLoadEmpty()
+    {
+        Record([&] {
+            link.answers["MGC?3"] = "*";
+            link.answers["DNI?3"] = "*";
+            InUtilities();
+        }, [&] {
+            Press(false, 3);
+            TickWatching(40);
+        });
+    }
+    void MemoryQueryRefused()
+    {
+        Record([&] {
+            link.answers["MGC?5"] = "?";
+            InUtilities();
+        }, [&] {
+            Press(false, 5);
+            TickWatching(50);
+        });
+    }
+    void MemoryQueryUnanswered()
+    {
+        Record([&] { InUtilities(); }, [&] {
+            link.answers.erase("MGC?");
+            Press(false, 6);
+            TickWatching(120);
+        });
+    }
+    void MemoryLoadRefused()
+    {
+        Record([&] {
+            link.answers["CLD=1"] = "*";
+            InUtilities();
+        }, [&] {
+            Press(false, 1);
+            TickWatching(20);
+            Confirm();
+            TickWatching(80);
+        });
+    }
+
     void UtilitiesCycle()
     {
         Record([&] { Opened(); }, [&] {

@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "protocol/modem_models.h"
+#include "support/colour.h"
 #include "support/support6.h"
 #include "tests/traces/golden.h"
 #include "tests/traces/trace_recorder.h"
@@ -86,6 +88,56 @@ protected:
             trace.Note(name + ": " + line);
         }
     }
+
+    // What the operator sees of a view, noted as it changes: a line's text and
+    // colour (a blank line has none), a button's or a box's caption while it is shown, a memo's lines.
+    struct Watched {
+        std::string name;
+        std::function<std::string()> now;
+    };
+    static Watched Line(const ui::Label& label)
+    {
+        return {label.Name, [&label] {
+                    return label.Caption.empty() ? std::string("blank")
+                                                 : "\"" + label.Caption + "\" " + ColourName(label.FontColor);
+                }};
+    }
+    static Watched Shown(const ui::Control& box)
+    {
+        return {box.Name, [&box] { return box.Visible ? "shown \"" + box.Caption + "\"" : std::string("hidden"); }};
+    }
+    static Watched Text(const ui::Memo& memo)
+    {
+        return {memo.Name, [&memo] {
+                    std::string text;
+                    for (const auto& line : memo.Lines) text += (text.empty() ? "\"" : " | \"") + line + "\"";
+                    return text;
+                }};
+    }
+    // From now on these are watched; what they show now is taken as seen.
+    void Watch(std::vector<Watched> watched)
+    {
+        watched_ = std::move(watched);
+        seen_.clear();
+        for (const auto& w : watched_) seen_.push_back(w.now());
+    }
+    // Ticks, noting after each tick what changed in the watched controls.
+    void TickWatching(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            this->Tick();
+            for (std::size_t k = 0; k < watched_.size(); ++k) {
+                std::string now = watched_[k].now();
+                if (now == seen_[k]) continue;
+                trace.Note(watched_[k].name + " " + now);
+                seen_[k] = std::move(now);
+            }
+        }
+    }
+
+private:
+    std::vector<Watched> watched_;
+    std::vector<std::string> seen_;
 };
 
 // The scenario names make the cases' names: "m710_opening" runs as Records/m710_opening.
