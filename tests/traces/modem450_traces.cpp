@@ -13,7 +13,7 @@
 
 #include "screens/modem450/modem410.h"
 #include "tests/screens/modem450_fixture.h"
-#include "tests/traces/screen_traces.h"
+#include "tests/traces/modem_traces.h"
 
 namespace kestro::test {
 namespace {
@@ -46,11 +46,11 @@ protected:
     }
 };
 
-class M450Traces : public Traced<M450Family> {
+class M450Traces : public ModemTraces<M450Family> {
 protected:
     void SetUp() override
     {
-        Traced::SetUp();
+        ModemTraces::SetUp();
         const std::string& name = GetParam();
         variant = Variants().at(name.substr(0, name.find('_')));
         if (variant.eid) {
@@ -64,7 +64,8 @@ protected:
         }
     }
     bool ReceiveOnly() const { return std::string(variant.identity).rfind("2450", 0) == 0; }
-    void Opened(bool distant = false) { OpenAndLoop(Site(variant.identity, distant)); }
+    void Opened(bool distant) { OpenAndLoop(Site(variant.identity, distant)); }
+    void Opened() override { Opened(false); }
     void Configured(bool distant = false)
     {
         Opened(distant);
@@ -176,8 +177,7 @@ public:
     }
     // The 410 and the 5120 keep an events log only.
     static bool StatisticsScenario(const std::string& scenario) { return scenario.rfind("statistics_", 0) == 0; }
-    // The Log view counted and waiting for the operator.
-    void LogShown(const std::string& lrs)
+    void LogShown(const std::string& lrs) override
     {
         link.answers["LRS?"] = lrs;
         link.sequences["RNE?"] = {"=2" "F12050301140322," "I42050301140500,", "*"};
@@ -188,181 +188,27 @@ public:
         const int idle = variant.eid ? 3 : TDetail450T::LogIdle;
         ASSERT_TRUE(RunUntil([&] { return screen->StateName == "READLOG" && screen->Step == idle && !screen->Busy; }));
     }
-    // One log read into a new file, then what the view shows and the file holds.
-    void ReadLog(bool statistics)
+    // The 410 and the 5120 choose their file before the read; the family chooses a log first.
+    void ClickReadLog(bool statistics) override
     {
-        const std::string name = statistics ? "stats.txt" : "events.txt";
-        dialogs.files.push_back(folder.file(name));
         if (variant.eid) ClickNoted("BtnChooseFilename", [&] { Act([&] { screen->BtnChooseFilenameClick(); }); });
         else if (statistics) ClickNoted("BtnReadStatsLog", [&] { Act([&] { screen->BtnReadStatsLogClick(); }); });
         else ClickNoted("BtnReadEvLog", [&] { Act([&] { screen->BtnReadEvLogClick(); }); });
         ClickNoted("BtnNewDataFile", [&] { Act([&] { screen->BtnNewDataFileClick(); }); });
         ClickNoted("BtnReadUnitLog", [&] { Act([&] { screen->BtnReadLogClick(); }); });
-        Tick(60);
-        NoteShown("Label3", screen->Label3.Caption);
-        NoteShown("Label19", screen->Label19.Caption);
-        NoteShown("NlogLines", screen->NlogLines.Caption);
-        NoteShown("NLogStats", screen->NLogStats.Caption);
-        NoteFile(name);
     }
-    void EventsLogRemote()
+    std::string OneEvent() const override { return "C12050301140400"; }
+    // The 410's cycle has no "LRS?".
+    std::string FirstUtilityQuery() const override { return variant.eid ? "DAY?" : "LRS?"; }
+    std::string MemoryQuery() const override { return "CST?"; }
+    std::vector<Watched> MemoryWatched() override
     {
-        Record([&] { LogShown("=1"); }, [&] { ReadLog(false); });
+        return {Line(screen->Label90), Line(screen->Label54), Shown(screen->BtnProceedLoad), Shown(screen->BtnCancelLoad),
+                Shown(screen->LoadPreviewBox),
+                Text(screen->MemoTX), Text(screen->MemoRX), Text(screen->MemoUn), Text(screen->MemoPC)};
     }
-    void EventsLogLocal()
-    {
-        Record([&] { LogShown("=0"); }, [&] { ReadLog(false); });
-    }
-    void StatisticsLogRemote()
-    {
-        Record([&] { LogShown("=1"); }, [&] { ReadLog(true); });
-    }
-    void StatisticsLogLocal()
-    {
-        Record([&] { LogShown("=0"); }, [&] { ReadLog(true); });
-    }
-    // A batch of five empty entries, then one entry, then the end.
-    void LogBatchOfEmptyEntries()
-    {
-        Record([&] { LogShown("=1"); }, [&] {
-            const std::string empty = "000000000000000,";
-            link.sequences["RNE?"] = {"=5" + empty + empty + empty + empty + empty, "=1" "C12050301140400,", "*"};
-            ReadLog(false);
-        });
-    }
-    void LogClearRefused()
-    {
-        Record([&] { LogShown("=1"); }, [&] {
-            link.answers["CAE="] = "*Not permitted";
-            ReadLog(false);
-        });
-    }
-    // The Utilities view's cycle with the clock's setting, or buffer centring, pressed
-    // while the cycle's first query waits for its answer.
-    void UtilitiesPress(const std::string& what, const std::function<void()>& press)
-    {
-        Record([&] {
-            Opened();
-            if (HasFatalFailure()) return;
-            screen->BtnUtilitiesClick();
-            Tick(3);
-        }, [&] {
-            const std::string first = variant.eid ? "DAY?" : "LRS?";
-            bool pressed = false;
-            link.onSend = [&](const std::string& command) {
-                if (pressed || command != first) return;
-                pressed = true;
-                ClickNoted(what, [&] { Act(press); });
-            };
-            Tick(40);
-            link.onSend = nullptr;
-            NoteShown("Label66", screen->Label66.Caption);
-            NoteShown("Label89", screen->Label89.Caption);
-            NoteShown("Label80", screen->Label80.Caption);
-            NoteShown("Label57", screen->Label57.Caption);
-        });
-    }
-    void UtilitiesSetClock()
-    {
-        UtilitiesPress("BtnSetModTime", [&] { screen->BtnSetModTimeClick(); });
-    }
-    void UtilitiesCentring()
-    {
-        UtilitiesPress("DoCenterBuff", [&] { screen->DoCenterBuffClick(); });
-    }
-    // ---- The configuration memories, from the Utilities view's cycle ----
     // A used location holds what the unit runs now.
-    std::string Stored() { return link.answers.at("MGC?"); }
-    void InUtilities()
-    {
-        Opened();
-        if (HasFatalFailure()) return;
-        screen->BtnUtilitiesClick();
-        ASSERT_TRUE(RunUntil([&] { return screen->StateName == "UTILITIES" && link.Last() == "TIM?" && !screen->Busy; }));
-        Watch({Line(screen->Label90), Line(screen->Label54), Shown(screen->BtnProceedLoad), Shown(screen->BtnCancelLoad),
-               Shown(screen->LoadPreviewBox),
-               Text(screen->MemoTX), Text(screen->MemoRX), Text(screen->MemoUn), Text(screen->MemoPC)});
-    }
-    void Press(bool store, int location)
-    {
-        trace.Note("choose location " + std::to_string(location) + " of MemConfigListBox");
-        screen->MemConfigListBox.ItemIndex = location;
-        ui::Button& button = store ? screen->BtnStoreMem : screen->BtnLoadMem;
-        ClickNoted(button.Name, [&] { Act(button.OnClick); });
-    }
-    void Confirm() { ClickNoted("BtnProceedLoad", [&] { Act(screen->BtnProceedLoad.OnClick); }); }
-    void MemoryLoad()
-    {
-        Record([&] {
-            link.answers["CST?4"] = Stored();
-            InUtilities();
-        }, [&] {
-            Press(false, 4);
-            TickWatching(20);
-            Confirm();
-            TickWatching(130);
-        });
-    }
-    void MemoryStoreOverUsed()
-    {
-        Record([&] {
-            link.answers["CST?2"] = Stored();
-            InUtilities();
-        }, [&] {
-            Press(true, 2);
-            TickWatching(20);
-            Confirm();
-            TickWatching(40);
-        });
-    }
-    void MemoryLoadEmpty()
-    {
-        Record([&] {
-            link.answers["CST?3"] = "*";
-            InUtilities();
-        }, [&] {
-            Press(false, 3);
-            TickWatching(40);
-        });
-    }
-    void MemoryQueryRefused()
-    {
-        Record([&] {
-            link.answers["CST?5"] = "?";
-            InUtilities();
-        }, [&] {
-            Press(false, 5);
-            TickWatching(50);
-        });
-    }
-    void MemoryQueryUnanswered()
-    {
-        Record([&] { InUtilities(); }, [&] {
-            Press(false, 6);
-            TickWatching(120);
-        });
-    }
-    void MemoryLoadRefused()
-    {
-        Record([&] {
-            link.answers["CST?1"] = Stored();
-            link.answers["CLD=1"] = "*";
-            InUtilities();
-        }, [&] {
-            Press(false, 1);
-            TickWatching(20);
-            Confirm();
-            TickWatching(80);
-        });
-    }
-
-    void UtilitiesCycle()
-    {
-        Record([&] { Opened(); }, [&] {
-            ClickNoted("BtnUtilities", [&] { screen->BtnUtilitiesClick(); });
-            Tick(40);
-        });
-    }
+    void UsedLocation(int location) override { link.answers["CST?" + std::to_string(location)] = link.answers.at("MGC?"); }
 };
 
 // Only a 450T has uplink power control: the max increase declined after the sweep

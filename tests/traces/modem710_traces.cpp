@@ -11,14 +11,15 @@
 #include <map>
 
 #include "tests/screens/m710_fixture.h"
-#include "tests/traces/screen_traces.h"
+#include "tests/traces/modem_traces.h"
 
 namespace kestro::test {
 namespace {
 
-class M710Traces : public Traced<M710Fixture> {
+class M710Traces : public ModemTraces<M710Fixture> {
 protected:
-    void Opened(int device = 3) { OpenAndPoll(Site("1710213100", device)); }
+    void Opened(int device) { OpenAndPoll(Site("1710213100", device)); }
+    void Opened() override { Opened(3); }
     void Configured(int device = 3)
     {
         Opened(device);
@@ -156,100 +157,29 @@ public:
             ASSERT_TRUE(RunUntil([&] { return screen->PendingState.empty() && screen->Step == 6 && !screen->Busy; }));
         }, [&] {
             dialogs.files.push_back(folder.file("events.txt"));
-            ClickNoted("BtnReadEvLog", [&] { Act([&] { screen->BtnReadEvLogClick(); }); });
-            ClickNoted("BtnNewDataFile", [&] { Act(screen->LogFiles.BtnNewDataFile.OnClick); });
-            ClickNoted("BtnReadModemLog", [&] { Act([&] { screen->BtnReadModemLogClick(); }); });
+            ClickReadLog(false);
             Tick(60);
         });
     }
-    // The Log view of the unit at record `device`, counted and waiting for the operator.
-    void LogShown(const std::string& lrs, int device = 3)
+    // The Log view of the unit at record 3, counted and waiting for the operator.
+    void LogShown(const std::string& lrs) override
     {
         link.answers["LRS?"] = lrs;
         link.sequences["RNE?"] = {"=2" "F12140324101500," "I42140324101700,", "*"};
         link.sequences["RNS?"] = {"=1" "12345678901234140324104500,", "*"};
-        OpenAndPoll(Site("1710213100", device));
+        Opened();
         if (HasFatalFailure()) return;
         screen->BtnViewLogClick();
         ASSERT_TRUE(RunUntil([&] { return screen->PendingState.empty() && screen->Step == 6 && !screen->Busy; }));
     }
-    // One log read into a new file, then what the view shows and the file holds.
-    void ReadLog(bool statistics)
+    void ClickReadLog(bool statistics) override
     {
-        const std::string name = statistics ? "stats.txt" : "events.txt";
-        dialogs.files.push_back(folder.file(name));
         if (statistics) ClickNoted("BtnReadStatsLog", [&] { Act([&] { screen->BtnReadStatsLogClick(); }); });
         else ClickNoted("BtnReadEvLog", [&] { Act([&] { screen->BtnReadEvLogClick(); }); });
         ClickNoted("BtnNewDataFile", [&] { Act(screen->LogFiles.BtnNewDataFile.OnClick); });
         ClickNoted("BtnReadModemLog", [&] { Act([&] { screen->BtnReadModemLogClick(); }); });
-        Tick(60);
-        NoteShown("Label3", screen->Label3.Caption);
-        NoteShown("Label19", screen->Label19.Caption);
-        NoteShown("NlogLines", screen->NlogLines.Caption);
-        NoteShown("NLogStats", screen->NLogStats.Caption);
-        NoteFile(name);
     }
-    void EventsLogRemote()
-    {
-        Record([&] { LogShown("=1"); }, [&] { ReadLog(false); });
-    }
-    void StatisticsLogRemote()
-    {
-        Record([&] { LogShown("=1"); }, [&] { ReadLog(true); });
-    }
-    void StatisticsLogLocal()
-    {
-        Record([&] { LogShown("=0"); }, [&] { ReadLog(true); });
-    }
-    // A batch of five empty entries, then one entry, then the end.
-    void LogBatchOfEmptyEntries()
-    {
-        Record([&] { LogShown("=1"); }, [&] {
-            const std::string empty = "000000000000000,";
-            link.sequences["RNE?"] = {"=5" + empty + empty + empty + empty + empty, "=1" "C12140324101600,", "*"};
-            ReadLog(false);
-        });
-    }
-    void LogClearRefused()
-    {
-        Record([&] { LogShown("=1"); }, [&] {
-            link.answers["CAE="] = "*Not permitted";
-            ReadLog(false);
-        });
-    }
-    // The Utilities view's cycle with the clock's setting, or buffer centring, pressed
-    // while the cycle's first query waits for its answer.
-    void UtilitiesPress(const std::string& what, const std::function<void()>& press)
-    {
-        Record([&] {
-            Opened();
-            if (HasFatalFailure()) return;
-            screen->BtnUtilitiesClick();
-            Tick(3);
-        }, [&] {
-            const std::string first = "LRS?";
-            bool pressed = false;
-            link.onSend = [&](const std::string& command) {
-                if (pressed || command != first) return;
-                pressed = true;
-                ClickNoted(what, [&] { Act(press); });
-            };
-            Tick(40);
-            link.onSend = nullptr;
-            NoteShown("Label66", screen->Label66.Caption);
-            NoteShown("Label89", screen->Label89.Caption);
-            NoteShown("Label80", screen->Label80.Caption);
-            NoteShown("Label57", screen->Label57.Caption);
-        });
-    }
-    void UtilitiesSetClock()
-    {
-        UtilitiesPress("BtnSetModTime", [&] { screen->BtnSetModTimeClick(); });
-    }
-    void UtilitiesCentring()
-    {
-        UtilitiesPress("DoCenterBuff", [&] { screen->DoCenterBuffClick(); });
-    }
+    std::string OneEvent() const override { return "C12140324101600"; }
     // A D+I timeslot stepped and sent, then a change of coding that re-reads the
     // configuration, then "Configure D+I" again with nothing changed.
     void DniThenCodingChange()
@@ -266,92 +196,20 @@ public:
             Tick(30);
         });
     }
-    // ---- The configuration memories, from the Utilities view's cycle ----
-    void InUtilities()
+    // ---- The configuration memories: the unit answers every location with what it runs now ----
+    std::string MemoryQuery() const override { return "MGC?"; }
+    std::vector<Watched> MemoryWatched() override
     {
-        Opened();
-        if (HasFatalFailure()) return;
-        screen->BtnUtilitiesClick();
-        ASSERT_TRUE(RunUntil([&] { return screen->StateName == "UTILITIES" && link.Last() == "TIM?" && !screen->Busy; }));
-        Watch({Line(screen->Label90), Line(screen->Label54), Shown(screen->BtnProceedLoad), Shown(screen->BtnCancelLoad),
-               Shown(screen->LoadPreview), Shown(screen->DNIPreview),
-               Text(screen->MemoTX), Text(screen->MemoRX), Text(screen->MemoUn), Text(screen->MemoPC)});
+        return {Line(screen->Label90), Line(screen->Label54), Shown(screen->BtnProceedLoad), Shown(screen->BtnCancelLoad),
+                Shown(screen->LoadPreview), Shown(screen->DNIPreview),
+                Text(screen->MemoTX), Text(screen->MemoRX), Text(screen->MemoUn), Text(screen->MemoPC)};
     }
-    void Press(bool store, int location)
+    void EmptyLocation(int location) override
     {
-        trace.Note("choose location " + std::to_string(location) + " of MemConfigListBox");
-        screen->MemConfigListBox.ItemIndex = location;
-        ui::Button& button = store ? screen->BtnStoreMem : screen->BtnLoadMem;
-        ClickNoted(button.Name, [&] { Act(button.OnClick); });
+        link.answers["MGC?" + std::to_string(location)] = "*";
+        link.answers["DNI?" + std::to_string(location)] = "*";
     }
-    void Confirm() { ClickNoted("BtnProceedLoad", [&] { Act(screen->BtnProceedLoad.OnClick); }); }
-    void MemoryLoad()
-    {
-        Record([&] { InUtilities(); }, [&] {
-            Press(false, 4);
-            TickWatching(20);
-            Confirm();
-            TickWatching(130);
-        });
-    }
-    void MemoryStoreOverUsed()
-    {
-        Record([&] { InUtilities(); }, [&] {
-            Press(true, 2);
-            TickWatching(20);
-            Confirm();
-            TickWatching(40);
-        });
-    }
-    void MemoryLoadEmpty()
-    {
-        Record([&] {
-            link.answers["MGC?3"] = "*";
-            link.answers["DNI?3"] = "*";
-            InUtilities();
-        }, [&] {
-            Press(false, 3);
-            TickWatching(40);
-        });
-    }
-    void MemoryQueryRefused()
-    {
-        Record([&] {
-            link.answers["MGC?5"] = "?";
-            InUtilities();
-        }, [&] {
-            Press(false, 5);
-            TickWatching(50);
-        });
-    }
-    void MemoryQueryUnanswered()
-    {
-        Record([&] { InUtilities(); }, [&] {
-            link.answers.erase("MGC?");
-            Press(false, 6);
-            TickWatching(120);
-        });
-    }
-    void MemoryLoadRefused()
-    {
-        Record([&] {
-            link.answers["CLD=1"] = "*";
-            InUtilities();
-        }, [&] {
-            Press(false, 1);
-            TickWatching(20);
-            Confirm();
-            TickWatching(80);
-        });
-    }
-
-    void UtilitiesCycle()
-    {
-        Record([&] { Opened(); }, [&] {
-            ClickNoted("BtnUtilities", [&] { screen->BtnUtilitiesClick(); });
-            Tick(40);
-        });
-    }
+    void SilentLocation(int) override { link.answers.erase("MGC?"); }
 };
 
 TEST_P(M710Traces, Records) { (this->*Scenarios().at(GetParam()))(); }
