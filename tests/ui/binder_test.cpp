@@ -8,7 +8,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
@@ -309,6 +311,40 @@ TEST(Binder, AGridAsksForTheRoomOfItsCells)
     EXPECT_GE(legend->minimumSizeHint().width(), legendCells) << "the legend is never cut";
     EXPECT_LE(wide->sizeHint().width(), 256);
     EXPECT_LT(wide->minimumSizeHint().width(), 100) << "a wide grid scrolls";
+}
+
+// A memo filled afresh (a memory's preview) is read from its first line; one that
+// grows (a log coming in) follows its last.
+TEST(Binder, AFreshMemoShowsItsFirstLineAndAGrowingOneItsLast)
+{
+    struct Memos : Screen {
+        Memos() { KCONTROL(Preview); }
+        std::vector<Place> Layout() const override { return {{"Preview", "", 0, 0}}; }
+        Memo Preview;
+    } s;
+    ScreenWindow win(s);
+    win.show();
+    auto* memo = Find<QPlainTextEdit>(win, "Preview");
+    const auto lines = [](const char* first, int n) {
+        std::vector<std::string> l{first};
+        for (int i = 1; i < n; ++i) l.push_back("line " + std::to_string(i));
+        return l;
+    };
+    memo->setFixedHeight(30);
+    s.Preview.Lines = lines("Tx", 40);
+    win.binder().Push();
+    QApplication::processEvents();
+    memo->setFixedHeight(60);
+    QApplication::processEvents();
+    EXPECT_EQ(memo->verticalScrollBar()->value(), 0) << "filled: from the top";
+    s.Preview.Lines.push_back("one more");
+    win.binder().Push();
+    EXPECT_EQ(memo->textCursor().blockNumber(), 40);
+    EXPECT_GT(memo->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(memo->viewport()->rect().contains(memo->cursorRect())) << "grown: the last line in sight";
+    s.Preview.Lines = lines("Rx", 41);
+    win.binder().Push();
+    EXPECT_EQ(memo->verticalScrollBar()->value(), 0) << "filled afresh: from the top again";
 }
 
 } // namespace

@@ -1157,7 +1157,11 @@ void Binder::Apply(Entry& e, const State& now)
             QStringList l;
             for (const auto& s : now.lines) l << Q(s);
             m->setPlainText(l.join('\n'));
-            m->moveCursor(QTextCursor::End);
+            // A memo that grows (a log coming in) follows its last line; one filled
+            // afresh (a preview) is read from its first.
+            const bool grew = !all && !was.lines.empty() && now.lines.size() > was.lines.size()
+                              && std::equal(was.lines.begin(), was.lines.end(), now.lines.begin());
+            m->moveCursor(grew ? QTextCursor::End : QTextCursor::Start);
         }
         if (all || was.readOnly != now.readOnly) m->setReadOnly(now.readOnly);
         break;
