@@ -4,19 +4,19 @@
 
 namespace kestro {
 
-std::vector<std::string> LogBatchLines(const std::string& reply, int entryLength,
-                                       std::string (*decode)(const std::string&))
+LogBatch ReadLogBatch(const std::string& reply, int entryLength, std::string (*decode)(const std::string&))
 {
-    std::vector<std::string> lines;
-    if (At(reply, 1) != '=') return lines;
+    LogBatch batch;
+    if (At(reply, 1) != '=') return batch;
     for (int i = 0; i < 5; ++i) {
         const long from = 3 + static_cast<long>(i) * (entryLength + 1);
         const std::string entry = Mid(reply, from, entryLength);
         if (static_cast<int>(entry.size()) < entryLength) break;
+        ++batch.entries;
         std::string line = decode(entry);
-        if (!line.empty()) lines.push_back(std::move(line));
+        if (!line.empty()) batch.lines.push_back(std::move(line));
     }
-    return lines;
+    return batch;
 }
 
 } // namespace kestro

@@ -279,10 +279,11 @@ PollGo Poller::OnLogBatch(const std::string& r, bool events)
 {
     bool more = false;
     if (At(r, 1) == '=') {
-        const std::vector<std::string> lines = LogBatchLines(r, events ? 15 : 26, events ? EventLogLine : StatsLogLine);
-        for (const std::string& line : lines) AppendLog((events ? "LogE: " : "Stat: ") + line);
-        // An answer with no entry left in it ends the log as surely as a refusal.
-        more = !lines.empty() && ++logRounds_ < kMaxLogRounds;
+        const LogBatch batch = ReadLogBatch(r, events ? 15 : 26, events ? EventLogLine : StatsLogLine);
+        for (const std::string& line : batch.lines) AppendLog((events ? "LogE: " : "Stat: ") + line);
+        // An answer with no entry left in it ends the log as surely as a refusal;
+        // empty slots are read, and the next answer may hold more.
+        more = batch.entries > 0 && ++logRounds_ < kMaxLogRounds;
     } else if (At(r, 1) == 'T') {
         AppendLog(events ? "LogE: Timed out" : "Stat: Timed out");
     }

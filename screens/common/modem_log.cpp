@@ -65,12 +65,12 @@ void ModemLogControls::Chosen(const std::string& path)
     BoxNewDataFile.Visible = !exists;
 }
 
-std::vector<std::string> DecodeLogBatch(const std::string& reply, int entryLength,
-                                        std::string (*decode)(const std::string&), const std::string& address)
+LogBatch DecodeLogBatch(const std::string& reply, int entryLength, std::string (*decode)(const std::string&),
+                        const std::string& address)
 {
-    std::vector<std::string> lines = LogBatchLines(reply, entryLength, decode);
-    for (std::string& line : lines) line = address + "  " + line;
-    return lines;
+    LogBatch batch = ReadLogBatch(reply, entryLength, decode);
+    for (std::string& line : batch.lines) line = address + "  " + line;
+    return batch;
 }
 
 const ModemLogKind EventsLog{"CAE=", 15, &EventLogLine, "Events", "Event Log data stored in "};
@@ -87,14 +87,6 @@ int ShowCount(ui::Label& label, const std::string& reply, int digits, const char
     }
     const int n = TextToInteger(Mid(reply, 2, digits));
     label.Caption = std::to_string(n) + text;
-    return n;
-}
-
-// Entries an answer holds, empty slots counted: an entry cut short ends the batch.
-int EntriesIn(const std::string& reply, int entryLength)
-{
-    int n = 0;
-    while (n < 5 && static_cast<int>(Mid(reply, 3 + n * (entryLength + 1), entryLength).size()) == entryLength) ++n;
     return n;
 }
 
@@ -147,11 +139,12 @@ void ModemLogDownload::Start()
 
 bool ModemLogDownload::Batch(const std::string& reply, const std::string& address)
 {
-    for (std::string& line : DecodeLogBatch(reply, Kind().entryLength, Kind().decode, address)) {
+    LogBatch batch = DecodeLogBatch(reply, Kind().entryLength, Kind().decode, address);
+    for (std::string& line : batch.lines) {
         v_.memo.Lines.push_back(line);
         lines.push_back(std::move(line));
     }
-    return EntriesIn(reply, Kind().entryLength) > 0 && ++rounds_ < MaxRounds;
+    return batch.entries > 0 && ++rounds_ < MaxRounds;
 }
 
 int ModemLogDownload::Store(const std::string& file, bool append, bool clear, int clearStep, int after)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "polling/log_batch.h"
 #include "ui/controls.h"
 #include "ui/services.h"
 
@@ -110,10 +111,9 @@ private:
     int rounds_ = 0;
 };
 
-// The lines of one batch of a log answer: "=", one character skipped, then up to
-// five entries of `entryLength` characters each followed by a separator. Empty
-// entries give no line; every line starts with the unit's address and two blanks.
-std::vector<std::string> DecodeLogBatch(const std::string& reply, int entryLength,
-                                        std::string (*decode)(const std::string&), const std::string& address);
+// One batch of a log answer read as the automatic log reads it (ReadLogBatch),
+// every line starting with the unit's address and two blanks.
+LogBatch DecodeLogBatch(const std::string& reply, int entryLength, std::string (*decode)(const std::string&),
+                        const std::string& address);
 
 } // namespace kestro

@@ -91,6 +91,26 @@ TEST_F(AutoLogTest, AnEventAnswerCutShortWritesOnlyItsWholeEntries)
     EXPECT_EQ(log.find("LogE:"), log.rfind("LogE:")) << "one event line only:\n" << log;
 }
 
+TEST_F(AutoLogTest, AnAnswerOfEmptySlotsIsReadAndTheNextAnswerStillLogged)
+{
+    // Five empty slots are entries read, not the end of the log: the entry after them is kept.
+    link.answer = [this, old = link.answer](const std::string& address, const std::string& command) -> std::string {
+        if (address == "0001" && command == "RNE?") {
+            const std::string empty = "000000000000000,";
+            const int round = rneRounds++;
+            if (round == 0) return "=5" + empty + empty + empty + empty + empty;
+            return round == 1 ? "=1C12050301141000," : "*";
+        }
+        return old(address, command);
+    };
+    for (int i = 0; i < 200 && top->Poll.Step < CycleStep::LogStart; ++i) Tick();
+    for (int i = 0; i < 400 && top->Poll.LoggingInProgress; ++i) Tick();
+    ASSERT_FALSE(top->Poll.LoggingInProgress);
+    const std::string log = folder.read("0001.txt");
+    EXPECT_NE(log.find("LogE: 05 Mar 2001  14:10:00  Unit clear, PSU fault, 12V\n"), std::string::npos) << log;
+    EXPECT_EQ(rneRounds, 3) << "asked until the refusal";
+}
+
 // The link logs of the logged modems and the capture file while capture is on
 // are what the main window tells the file boxes to refuse.
 TEST_F(AutoLogTest, TheLinkLogsAndTheCaptureFileInUseAreRefusedByTheFileBoxes)
