@@ -34,7 +34,7 @@ namespace {
 
 class CountingLink : public ILink {
 public:
-    CountingLink(ILink& inner, std::string shown) : inner_(inner), shown_("<" + std::move(shown)) {}
+    CountingLink(TSerialComms& inner, std::string shown) : inner_(inner), shown_("<" + std::move(shown)) {}
     void SendString(const std::string& c) override
     {
         if (c.rfind(shown_, 0) == 0) ++screen;
@@ -48,7 +48,7 @@ public:
     long screen = 0, rest = 0;
 
 private:
-    ILink& inner_;
+    TSerialComms& inner_;
     std::string shown_;
 };
 

@@ -49,7 +49,7 @@ namespace {
 // Counts the characters that cross the wire.
 class CountingLink : public ILink {
 public:
-    explicit CountingLink(ILink& inner) : inner_(inner) {}
+    explicit CountingLink(TSerialComms& inner) : inner_(inner) {}
     void SendString(const std::string& c) override
     {
         sent += c.size() + 1;
@@ -71,7 +71,7 @@ public:
     mutable long received = 0;
 
 private:
-    ILink& inner_;
+    TSerialComms& inner_;
     mutable std::string seen_;
 };
 

@@ -31,6 +31,11 @@ void Poller::Tick()
         ReportScope();
         return;
     }
+    if (!Engine.Busy && !Engine.MayWrite()) {
+        // Another sender's reply is awaited (a screen's command): the tick waits for its turn.
+        ReportScope();
+        return;
+    }
     if (view_->TakeLine()) return;
     ApplyPending();
     if (Step != CycleStep::Enter) {
@@ -149,7 +154,7 @@ void Poller::EnterOneLink()
 void Poller::SendStep(const std::string& command, CycleStep reply)
 {
     int sent = StepNumber(Step);
-    Engine.SendCommand(command, sent);
+    if (!Engine.SendCommand(command, sent)) return; // not the polling's turn: the step runs again
     LastMnemonic = Mid(command, 1, 3);
     Step = reply;
 }

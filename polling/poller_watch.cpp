@@ -53,7 +53,7 @@ bool Poller::WatchGap(bool mayStart)
     const long long now = MsOf(Clock().Now());
     if (watchCreditAtMs_ >= 0) watchCreditMs_ = std::min(kCreditCapMs, watchCreditMs_ + (now - watchCreditAtMs_));
     watchCreditAtMs_ = now;
-    if (!mayStart || watchCreditMs_ <= 0 || link_.CommandOutstanding()) return false;
+    if (!mayStart || watchCreditMs_ <= 0 || !watchEngine_.MayWrite()) return false;
     return WatchSend();
 }
 
@@ -87,16 +87,16 @@ bool Poller::WatchSend()
         }
         const Unit u = static_cast<Unit>(unit);
         if (!Table.EndActive(record) || !Table[record].Enabled(u) || WatchSkips(record, u)) continue;
-        watchRecord_ = record;
-        watchUnit_ = unit;
-        ++watchUnitsAsked_;
         const bool transceiver = u == Unit::Trans1 || u == Unit::Trans2;
         const std::string command = transceiver ? "SFS?" : "FLT?";
-        watchMnemonic_ = Mid(command, 1, 3);
         watchEngine_.CurrentDevice = record;
         watchEngine_.CurrentAddress = Table[record].Addr(u);
         int sent = 0;
-        watchEngine_.SendCommand(command, sent);
+        if (!watchEngine_.SendCommand(command, sent)) return false; // the same unit is asked at the next turn
+        watchRecord_ = record;
+        watchUnit_ = unit;
+        ++watchUnitsAsked_;
+        watchMnemonic_ = Mid(command, 1, 3);
         watchSentMs_ = MsOf(Clock().Now());
         return true;
     }

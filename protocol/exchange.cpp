@@ -21,12 +21,12 @@ std::optional<std::string> MatchReply(const std::string& message, const std::str
     return result;
 }
 
-void Exchange::Send(const std::string& address, const std::string& command)
+bool Exchange::Send(const std::string& address, const std::string& command)
 {
+    if (!MayWrite()) return false;
     framed_ = FrameCommand(address, command);
     busy_ = true;
-    link_.SetCommandOutstanding(true);
-    link_.SendString(framed_);
+    return link_.WriteCommand(this, framed_);
 }
 
 std::optional<std::string> Exchange::Match(const std::string& address, const std::string& mnemonic)
@@ -51,7 +51,7 @@ std::string Exchange::TimedOut(int timeoutSec, TimeoutCapture style)
 
 void Exchange::Abandon()
 {
-    if (busy_) link_.SetCommandOutstanding(false);
+    if (busy_) link_.EndCommand(this);
     busy_ = false;
 }
 

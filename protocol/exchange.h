@@ -38,15 +38,25 @@ enum class TimeoutCapture {
     Detail,  // " at N sec" tagged "[timed out]"
 };
 
-// The one command on the line. The link carries the outstanding flag, so that
-// whoever else might send (another screen, an operator's request) can see that
-// the line is not free, whichever screen sent.
+// One sender's command on the line. A sender asks the link, the line's one
+// arbiter, for its turn: the command is written only when no other sender's
+// reply is awaited, and the line stays this exchange's until Match or TimedOut
+// ends the command, so whoever else might send (another screen, the polling,
+// the background watch) is told to wait.
 class Exchange {
 public:
     explicit Exchange(ILink& link) : link_(link) {}
+    // A sender that goes away never leaves the line taken.
+    ~Exchange() { Abandon(); }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
 
-    // Frames and sends; the line is busy until Match or TimedOut ends the command.
-    void Send(const std::string& address, const std::string& command);
+    // The line would be this sender's now: no other sender's reply is awaited.
+    bool MayWrite() const { return link_.MayWrite(this); }
+    // Frames and sends when the line is this sender's; the line is busy until
+    // Match or TimedOut ends the command. False, with nothing sent, while another
+    // sender's reply is awaited: the sender asks again on a later tick.
+    bool Send(const std::string& address, const std::string& command);
     // The result when the link's last message answers it; the command is over then.
     std::optional<std::string> Match(const std::string& address, const std::string& mnemonic);
     // Gives the command up: "TNo comms", with the capture line when capturing.

@@ -18,8 +18,9 @@ int TransactionEngine::RecordTimeout() const
     return IsValidRecord(CurrentDevice) ? TextToInteger(table_[CurrentDevice].TimeoutSec) : 0;
 }
 
-void TransactionEngine::SendCommand(const std::string& command, int& step)
+bool TransactionEngine::SendCommand(const std::string& command, int& step)
 {
+    if (!exchange_.MayWrite()) return false;
     MessageDelay = RecordDelay();
     exchange_.Send(CurrentAddress, command);
     LastCommand = exchange_.LastFramed();
@@ -30,6 +31,7 @@ void TransactionEngine::SendCommand(const std::string& command, int& step)
     WaitingCountdown = RecordTimeout() * 1000;
     LastResult.clear();
     if (EnableTimer) EnableTimer();
+    return true;
 }
 
 std::string TransactionEngine::ReadReply(const std::string& mnemonic)

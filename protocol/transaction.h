@@ -33,7 +33,11 @@ public:
     std::string LastResult;
 
     // Sends "<" + address + "/" + command and advances the caller's step by one.
-    void SendCommand(const std::string& command, int& step);
+    // False, with nothing sent and nothing changed, while another sender's reply
+    // is awaited on the line: the caller asks again on a later tick.
+    bool SendCommand(const std::string& command, int& step);
+    // The line would be this engine's now (see Exchange::MayWrite).
+    bool MayWrite() const { return exchange_.MayWrite(); }
     // The answer text, "*Not permitted", "?Invalid args", "TNo comms", or "counted out".
     std::string ReadReply(const std::string& mnemonic);
 

@@ -142,6 +142,9 @@ int StepScreen::ReplyTimeoutMs(const std::string& mnemonic) const
 
 void StepScreen::SendCommand(const std::string& command)
 {
+    // The line is another sender's (the background's query is awaited): nothing
+    // goes, and the step that sends runs again on a later tick.
+    if (!exchange_.MayWrite()) return;
     LastMnemonic = Mid(command, 1, 3);
     LastReply.clear();
     if (At(command, 4) == '=') GoesOut(command);
@@ -285,7 +288,9 @@ void StepScreen::Timer2Timer()
         lastCapturedStep_ = Step;
         if (link_.CaptureOn()) link_.WriteCapture(std::to_string(Step), "[num]");
     }
-    if (DelayMs == 0 && !LineLent()) {
+    // A tick whose line is another sender's waits for its turn; one that awaits
+    // the screen's own reply reads it.
+    if (DelayMs == 0 && !LineLent() && (Busy || exchange_.MayWrite())) {
         TakeRequest();
         RunMode();
     }
@@ -296,10 +301,12 @@ bool StepScreen::LineLent()
 {
     if (!site_.lineGap || Busy) return false;
     // Never inside a change (asked, posted, sent, answered or pausing after a
-    // refusal), a full re-read, a configuration, memory or switchover being sent
-    // or the screen's closing; and an operator's request goes first.
-    static const char* const kActing[] = {"SETCONFIG", "LOADSTMEM", "SWITCHOVER", "EXITMODAL"};
-    bool acting = false;
+    // refusal), a full re-read, a memory or switchover being sent or the
+    // screen's closing; and an operator's request goes first. The Configuration
+    // view after a change (the 410's from its first read on) reads back what the
+    // change moved and then idles: idle, it lends the line as any view does.
+    static const char* const kActing[] = {"LOADSTMEM", "SWITCHOVER", "EXITMODAL"};
+    bool acting = StateName == "SETCONFIG" && Step != edit_.idleStep;
     for (const char* mode : kActing) acting = acting || StateName == mode;
     const bool mayStart = StepRequest == 0 && PendingState.empty() && !EditInHand() && !ReRead && !acting;
     return site_.lineGap(mayStart);
@@ -675,8 +682,9 @@ void StepScreen::ConfirmAnswered(ui::Answer a)
     questionUp_ = false;
     ConfirmPending = false;
     if (a == ui::Answer::Yes) {
-        // Never two commands on the line: with a reply still awaited the send waits its turn.
-        if (Busy || StepRequest != 0) {
+        // Never two commands on the line: while a reply is awaited, the screen's
+        // own or the background's, the send waits for the tick the line is its.
+        if (Busy || StepRequest != 0 || !exchange_.MayWrite()) {
             StepRequest = edit_.sendStep;
         } else {
             SendCommand(PendingCommand);

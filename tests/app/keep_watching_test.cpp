@@ -3,13 +3,20 @@
 // option on, a fault raised on another link while the One Link view or a
 // detail screen is open reaches the alarm journal; off, only the shown unit is
 // asked. Whatever the mix (summary, One Link, screen, KeepWatching, LineSpeed,
-// an automatic log), no command goes while another is on the line.
+// an automatic log, changes confirmed at any moment), no command goes while
+// another is on the line; and an idle Configuration view lends the line as an
+// idle status view does.
 #include <QObject>
+
+#include <algorithm>
+#include <random>
 
 #include "app/alarm_journal.h"
 #include "app/detail_screens.h"
 #include "app/headless.h"
+#include "screens/modem450/modem450.h"
 #include "screens/modem710/modem710.h"
+#include "support/freshness.h"
 #include "tests/app/sim_station_fixture.h"
 
 namespace kestro {
@@ -33,15 +40,35 @@ const char* const kThreeLinks = R"({
   ]
 })";
 
+// The same line with a 410 where link 3's 710 was.
+const char* const kWithA410 = R"({
+  "name": "three links, a 410",
+  "links": [
+    {"local": {"modems": ["0100"], "transceivers": ["0102"]}, "distant": {"modems": ["0104"]}},
+    {"local": {"modems": ["0200"]}, "distant": {}},
+    {"local": {"modems": ["0300"]}, "distant": {}}
+  ],
+  "units": [
+    {"address": "0100", "model": "710"},
+    {"address": "0102", "model": "ORNA"},
+    {"address": "0104", "model": "450"},
+    {"address": "0200", "model": "450"},
+    {"address": "0300", "model": "410"}
+  ]
+})";
+
 class KeepWatchingTest : public test::SimStationTest {
 protected:
     std::unique_ptr<AlarmJournal> journal;
     QObject lineSpeedContext;
     int overlaps = 0; // commands sent while another was awaited
+    long long wakeAtMs = -1; // LineSpeed: when the polling's wait is over, on the fake clock
 
-    void Start(bool keepWatching, bool lineSpeed = false)
+    void Start(bool keepWatching, bool lineSpeed = false, const char* station = kThreeLinks)
     {
-        StartStation(kThreeLinks);
+        wakeAtMs = -1;
+        overlaps = 0;
+        StartStation(station);
         if (HasFatalFailure()) return;
         top->Table[3].Modem1Addr = "0200";
         top->Table[3].TimeoutSec = "2";
@@ -55,6 +82,14 @@ protected:
         top->Poll.KeepWatching = keepWatching;
         ConnectLineSpeed(top->Poll, *comms, &lineSpeedContext);
         top->Poll.LineSpeed = lineSpeed;
+        if (lineSpeed) {
+            // Each answer sets the next command going at once, but for a unit's
+            // message delay, waited out on the fake clock: a delay longer than a
+            // tick gives every answer its wait, so the line falls quiet between two
+            // commands and time passes only as the test moves it.
+            for (int record = 1; record <= RecordCount; ++record) top->Table[record].DelayMs = "100";
+            top->Poll.Wake = [this](int ms) { wakeAtMs = MsOf(clock.now) + ms; };
+        }
         // Every party's own flag is raised only once its send has returned: at a
         // send, none may be waiting for a reply.
         comms->beforeSend = [this](const std::string&) {
@@ -69,35 +104,84 @@ protected:
         SimStationTest::TearDown();
     }
 
-    // At line speed on an unpaced line the One Link view's answers set each other
-    // going without end: the tick waits a little real time instead of for a quiet line.
-    int settleMs = 3000;
-    void Settle()
-    {
-        if (settleMs >= 3000) comms->WaitUntil();
-        else comms->WaitUntil({}, settleMs);
-    }
+    void Settle() { comms->WaitUntil(); }
     void WindowTick()
     {
         Settle();
         clock.Advance(50);
+        if (wakeAtMs >= 0 && MsOf(clock.now) >= wakeAtMs) {
+            wakeAtMs = -1;
+            top->Poll.WakeUp();
+        }
         top->Timer1Timer();
     }
 
-    TDetail710* OpenModemScreen()
+    // The screen of Modem 1 at the local end of the link whose record is given.
+    template <class S = TDetail710> S* OpenModemScreen(int linkRecord = 1)
     {
-        top->Poll.LinkRecord = 1;
+        top->Poll.LinkRecord = linkRecord;
         top->UnitDblClick(false, Unit::Modem1);
         for (int i = 0; i < 200 && !top->DetailScreen(); ++i) WindowTick();
-        return dynamic_cast<TDetail710*>(top->DetailScreen().get());
+        return dynamic_cast<S*>(top->DetailScreen().get());
     }
-    // The screen's ticks, as its own timer gives them, the window's resting.
+    // The screen's ticks, as its own timers give them, the window's resting.
+    long screenTicks = 0;
     void ScreenTicks(StepScreen& screen, int n)
     {
         for (int i = 0; i < n; ++i) {
             Settle();
             clock.Advance(50);
             screen.Timer2Timer();
+            if (++screenTicks % 2 == 0 && screen.TimerModalBox.Enabled) screen.TimerModalBox.OnTimer();
+        }
+    }
+    template <class F> bool ScreenTicksUntil(StepScreen& screen, F done, int limit)
+    {
+        for (int i = 0; i < limit && !done(); ++i) ScreenTicks(screen, 1);
+        return done();
+    }
+    // The Configuration view has read the unit and waits for the operator.
+    bool ConfigurationIdle(StepScreen& screen)
+    {
+        screen.BtnConfig.OnClick();
+        return ScreenTicksUntil(
+            screen, [&] { return screen.ConfigVisible() && screen.Step == screen.Editing().idleStep && !screen.Busy; },
+            400);
+    }
+    // The Tx frequency's box ("TFQ" on the 710, "TxFreq" on the 450 family).
+    ui::Edit& FreqBox(StepScreen& screen)
+    {
+        auto* box = dynamic_cast<ui::Edit*>(screen.Find("TFQ"));
+        if (!box) box = dynamic_cast<ui::Edit*>(screen.Find("TxFreq"));
+        if (!box) ADD_FAILURE() << "no Tx frequency box";
+        static ui::Edit none;
+        return box ? *box : none;
+    }
+    // The operator types into a box and leaves it.
+    void Type(StepScreen& screen, ui::Edit& box, const std::string& text)
+    {
+        screen.OperatorAction();
+        if (box.OnEnter) box.OnEnter();
+        box.Text = text;
+        if (box.OnExit) box.OnExit();
+    }
+    // Changes of the Tx frequency, every one asked about, each answered Yes at a
+    // moment of `random`'s choosing while the screen and the background share the
+    // line; every other one just as the background's query is on it.
+    void ConfirmedChanges(StepScreen& screen, int changes, std::mt19937& random)
+    {
+        ASSERT_TRUE(ConfigurationIdle(screen));
+        ui::Edit& freq = FreqBox(screen);
+        for (int i = 0; i < changes; ++i) {
+            SCOPED_TRACE(testing::Message() << "change " << i);
+            Type(screen, freq, i % 2 == 0 ? "70.1" : "70.2");
+            ASSERT_TRUE(ScreenTicksUntil(screen, [&] { return dialogs.MessageOpen(); }, 40)) << "no question";
+            ScreenTicks(screen, std::uniform_int_distribution<int>(0, 12)(random));
+            if (i % 2 == 1) ScreenTicksUntil(screen, [&] { return top->Poll.Watching(); }, 200);
+            dialogs.AnswerNext();
+            ASSERT_TRUE(ScreenTicksUntil(
+                screen, [&] { return !screen.EditInHand() && !screen.Busy && screen.Step == screen.Editing().idleStep; },
+                400));
         }
     }
     void CloseScreen(StepScreen& screen)
@@ -177,32 +261,54 @@ TEST_F(KeepWatchingTest, AFaultElsewhereWhileTheOneLinkViewIsShownReachesTheJour
 }
 
 // Every mix of what can share the line: the One Link view or a modem screen,
-// KeepWatching and LineSpeed on or off, and an automatic log falling due while
-// the One Link view polls.
+// KeepWatching and LineSpeed on or off, an automatic log falling due while
+// the One Link view polls, and changes asked about ([Editing] ConfirmEveryChange)
+// whose Yes comes at any moment, on the 710 and on a 450.
 TEST_F(KeepWatchingTest, NoCommandGoesWhileAnotherIsAwaitedInAnyMix)
 {
+    enum Screen { None, M710, M450 };
     struct Mix {
-        bool watching, lineSpeed, screen, autoLog;
+        bool watching, lineSpeed;
+        Screen screen;
+        bool autoLog, confirmed;
     };
     const Mix mixes[] = {
-        {false, false, false, true}, {true, false, false, true}, {false, true, false, true}, {true, true, false, true},
-        {false, false, true, false}, {true, false, true, false}, {false, true, true, false}, {true, true, true, false},
+        {false, false, None, true, false}, {true, false, None, true, false},
+        {false, true, None, true, false},  {true, true, None, true, false},
+        {false, false, M710, false, false}, {true, false, M710, false, false},
+        {false, true, M710, false, false},  {true, true, M710, false, false},
+        {true, false, M710, false, true},   {true, true, M450, false, true},
+        {false, false, M450, false, true},
     };
+    std::mt19937 random(36);
     for (const Mix& m : mixes) {
         SCOPED_TRACE(testing::Message() << "KeepWatching " << m.watching << ", LineSpeed " << m.lineSpeed
-                                        << ", screen " << m.screen << ", automatic log " << m.autoLog);
+                                        << ", screen " << m.screen << ", automatic log " << m.autoLog
+                                        << ", confirmed changes " << m.confirmed);
         Start(m.watching, m.lineSpeed);
         ASSERT_FALSE(HasFatalFailure());
-        settleMs = m.lineSpeed ? 5 : 3000;
+        top->Poll.ConfirmEveryChange = m.confirmed;
+        dialogs.answerAtOnce = !m.confirmed;
         top->Table[2].EndText = "Log"; // link 1 is logged
         top->Setup.AutoLog.On = m.autoLog;
         top->Setup.AutoLog.IntervalIndex = 0; // every 10 minutes: 08:10 falls due below
         top->Setup.AutoLog.OffsetIndex = 0;
         clock.now = {2026, 12, 13, 8, 9, 40, 0};
         for (int i = 0; i < 40; ++i) WindowTick();
-        if (m.screen) {
-            TDetail710* screen = OpenModemScreen();
+        if (m.screen != None) {
+            StepScreen* screen = m.screen == M710 ? static_cast<StepScreen*>(OpenModemScreen())
+                                                  : OpenModemScreen<TDetail450T>(3);
             ASSERT_NE(screen, nullptr);
+            const std::size_t from = comms->lines.size();
+            if (m.confirmed) {
+                ConfirmedChanges(*screen, 8, random);
+                ASSERT_FALSE(HasFatalFailure());
+                const std::string address = m.screen == M710 ? "0100" : "0200";
+                long sent = 0;
+                for (std::size_t i = from; i < comms->lines.size(); ++i)
+                    sent += comms->lines[i].rfind("<" + address + "/TFQ=", 0) == 0;
+                EXPECT_EQ(sent, 8) << "every change answered Yes goes out once";
+            }
             ScreenTicks(*screen, 400);
             CloseScreen(*screen);
             ASSERT_FALSE(top->DetailScreen());
@@ -215,6 +321,53 @@ TEST_F(KeepWatchingTest, NoCommandGoesWhileAnotherIsAwaitedInAnyMix)
         }
         EXPECT_GT(comms->lines.size(), 100u);
         EXPECT_EQ(overlaps, 0);
+        TearDown();
+    }
+}
+
+// An idle Configuration view lends the line as an idle status view does: on the
+// 710 and a 450 after an accepted change (the view then in the mode that sends
+// changes), and on a 410 from its first read on. Past a minute of it, the rest
+// of the station has been asked and the frame's last line is not red.
+TEST_F(KeepWatchingTest, AnIdleConfigurationViewLendsTheLine)
+{
+    struct Case {
+        const char* name;
+        int linkRecord;
+        const char* address;
+        bool change;
+    };
+    const Case cases[] = {{"710 after a change", 1, "0100", true},
+                          {"450 after a change", 3, "0200", true},
+                          {"410", 5, "0300", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(true, false, kWithA410);
+        ASSERT_FALSE(HasFatalFailure());
+        Rounds(1);
+        StepScreen* screen = OpenModemScreen<StepScreen>(c.linkRecord);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(ConfigurationIdle(*screen));
+        if (c.change) {
+            Type(*screen, FreqBox(*screen), "70.1");
+            ASSERT_TRUE(ScreenTicksUntil(
+                *screen,
+                [&] { return !screen->EditInHand() && !screen->Busy && screen->Step == screen->Editing().idleStep; },
+                400));
+            EXPECT_NE(std::find_if(comms->lines.begin(), comms->lines.end(),
+                                   [&](const std::string& l) { return l.rfind("<" + std::string(c.address) + "/TFQ=", 0) == 0; }),
+                      comms->lines.end())
+                << "the change went out";
+        }
+        EXPECT_EQ(screen->StateName, "SETCONFIG");
+        const std::size_t from = comms->lines.size();
+        ScreenTicks(*screen, 1400); // 70 s
+        long rest = 0;
+        for (std::size_t i = from; i < comms->lines.size(); ++i) rest += comms->lines[i].rfind("<" + std::string(c.address), 0) != 0;
+        EXPECT_GT(rest, 0) << "the rest of the station is asked while the view idles";
+        EXPECT_NE(screen->LblWatched.FontColor, Colours::Red) << screen->LblWatched.Caption;
+        EXPECT_EQ(overlaps, 0);
+        CloseScreen(*screen);
         TearDown();
     }
 }

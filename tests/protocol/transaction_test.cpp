@@ -1,5 +1,10 @@
-// The transaction engine: framing, reply matching, refusals and time-outs.
+// The transaction engine: framing, reply matching, refusals and time-outs; and
+// the line's one arbiter below every sender.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "protocol/transaction.h"
 #include "support/clock.h"
@@ -96,6 +101,61 @@ TEST_F(TransactionTest, TimeoutThatIsNotANumberEndsAtTheFirstUnansweredPoll)
     engine.SendCommand("FLT?", step);
     clock.Advance(1);
     EXPECT_EQ(engine.ReadReply("FLT"), NoComms);
+}
+
+// Two senders on one line (the polling and the background watch, say): whoever
+// asks while the other's reply is awaited is told to wait, and nothing of it is
+// written or changed; the line is free again once the reply, the time-out or the
+// sender's going away ends the command.
+TEST_F(TransactionTest, TheLineIsTheSendersWhoseReplyIsAwaitedUntilThatCommandEnds)
+{
+    TransactionEngine other{link, table};
+    other.CurrentDevice = 1;
+    other.CurrentAddress = "0002";
+    const auto ends = std::vector<std::pair<const char*, std::function<void()>>>{
+        {"answered", [&] { link.Reply("0001", "FLT=0000"); EXPECT_EQ(engine.ReadReply("FLT"), "=0000"); }},
+        {"refused", [&] { link.Reply("0001", "FLT*"); EXPECT_EQ(engine.ReadReply("FLT"), NotPermitted); }},
+        {"timed out", [&] { clock.Advance(2001); EXPECT_EQ(engine.ReadReply("FLT"), NoComms); }},
+    };
+    for (const auto& [how, end] : ends) {
+        SCOPED_TRACE(how);
+        link.sent.clear();
+        ASSERT_TRUE(engine.SendCommand("FLT?", step));
+        EXPECT_TRUE(link.CommandOutstanding());
+        EXPECT_FALSE(other.MayWrite());
+        int otherStep = 7;
+        EXPECT_FALSE(other.SendCommand("FLT?", otherStep));
+        EXPECT_EQ(link.sent.size(), 1u) << "nothing written for the sender told to wait";
+        EXPECT_EQ(otherStep, 7);
+        EXPECT_FALSE(other.Busy);
+        // A reply for the other's unit does not end the command on the line.
+        link.Reply("0002", "FLT=0000");
+        EXPECT_EQ(engine.ReadReply("FLT"), CountedOut);
+        EXPECT_FALSE(other.MayWrite());
+        end();
+        EXPECT_FALSE(link.CommandOutstanding());
+        ASSERT_TRUE(other.SendCommand("FLT?", otherStep));
+        EXPECT_EQ(link.LastSent(), "<0002/FLT?");
+        EXPECT_FALSE(engine.MayWrite()) << "and now the first waits";
+        link.Reply("0002", "FLT=0000");
+        EXPECT_EQ(other.ReadReply("FLT"), "=0000");
+    }
+
+    // A sender that goes away with its command on the line leaves the line free.
+    {
+        TransactionEngine gone{link, table};
+        gone.CurrentAddress = "0003";
+        int s = 0;
+        ASSERT_TRUE(gone.SendCommand("FLT?", s));
+        EXPECT_FALSE(engine.MayWrite());
+    }
+    EXPECT_TRUE(engine.MayWrite());
+
+    // A command the program's own senders did not write holds the line as well.
+    link.SetCommandOutstanding(true);
+    EXPECT_FALSE(engine.SendCommand("FLT?", step));
+    link.SetCommandOutstanding(false);
+    EXPECT_TRUE(engine.SendCommand("FLT?", step));
 }
 
 } // namespace
