@@ -167,17 +167,21 @@ protected:
     }
     // Changes of the Tx frequency, every one asked about, each answered Yes at a
     // moment of `random`'s choosing while the screen and the background share the
-    // line; every other one just as the background's query is on it.
-    void ConfirmedChanges(StepScreen& screen, int changes, std::mt19937& random)
+    // line; every other one is made while the background's query to the unit that
+    // does not answer (`silent`) is out, so its Yes comes within that query's wait.
+    void ConfirmedChanges(StepScreen& screen, int changes, std::mt19937& random, const std::string& silent)
     {
         ASSERT_TRUE(ConfigurationIdle(screen));
         ui::Edit& freq = FreqBox(screen);
         for (int i = 0; i < changes; ++i) {
             SCOPED_TRACE(testing::Message() << "change " << i);
+            if (i % 2 == 1)
+                ScreenTicksUntil(
+                    screen, [&] { return top->Poll.Watching() && comms->lines.back().rfind("<" + silent, 0) == 0; },
+                    400);
             Type(screen, freq, i % 2 == 0 ? "70.1" : "70.2");
             ASSERT_TRUE(ScreenTicksUntil(screen, [&] { return dialogs.MessageOpen(); }, 40)) << "no question";
             ScreenTicks(screen, std::uniform_int_distribution<int>(0, 12)(random));
-            if (i % 2 == 1) ScreenTicksUntil(screen, [&] { return top->Poll.Watching(); }, 200);
             dialogs.AnswerNext();
             ASSERT_TRUE(ScreenTicksUntil(
                 screen, [&] { return !screen.EditInHand() && !screen.Busy && screen.Step == screen.Editing().idleStep; },
@@ -301,7 +305,11 @@ TEST_F(KeepWatchingTest, NoCommandGoesWhileAnotherIsAwaitedInAnyMix)
             ASSERT_NE(screen, nullptr);
             const std::size_t from = comms->lines.size();
             if (m.confirmed) {
-                ConfirmedChanges(*screen, 8, random);
+                // Link 3's 710 does not answer: the background's query to it is
+                // awaited for its whole time-out.
+                top->Table[5].TimeoutSec = "2";
+                ASSERT_EQ(port->station().Control("silent 0300 on").rfind("OK", 0), 0u);
+                ConfirmedChanges(*screen, 8, random, "0300");
                 ASSERT_FALSE(HasFatalFailure());
                 const std::string address = m.screen == M710 ? "0100" : "0200";
                 long sent = 0;
