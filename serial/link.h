@@ -46,8 +46,6 @@ public:
     {
         if (holder_ == who) holder_ = nullptr;
     }
-    // `who` awaits the reply to the command on the line.
-    bool Awaits(Sender who) const { return who != nullptr && holder_ == who; }
 
     // A reply is awaited, whoever sent: any part of the program can tell whether
     // the line is free.
