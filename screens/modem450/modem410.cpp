@@ -51,12 +51,10 @@ template <> struct ModelTables<TDetailModem> {
     {
         static const RowOverlay rows[] = {
             {.mnemonic = "TFQ", .prompt = "Enter a TX frequency, between {min} and {max} MHz, resolution 100Hz."},
-            {.mnemonic = "TDR", .commandWidth = 7, .entry = &S::DataRateEntry},
             {.mnemonic = "TPL", .prompt = "Enter TX power level, between 0 and -20 dBm, resolution .1 dB."},
             // No carrier under RTI control.
             {.mnemonic = "TXO", .items = items450::OffOn},
             {.mnemonic = "RFQ", .prompt = "Enter a RX frequency, between {min} and {max} MHz, resolution 100Hz."},
-            {.mnemonic = "RDR", .commandWidth = 7, .entry = &S::DataRateEntry},
             {.mnemonic = "RSW",
              .prompt = "Enter an RX demodulator acquisition sweep range, integer between 1 and 30."},
             {.mnemonic = "EBA",
@@ -189,7 +187,7 @@ template <> struct ModelTables<TDetailModem> {
                         .afterLogStep = 35,
                         .rereadCaption = " Re-Read Modem Con&fig ",
                         .configureCaption = "  Con&figure Modem",
-                        .circuitIdCapitals = false,
+                        .circuitId = Model450::CircuitIdCase::AsTyped,
                         // Where the data went is noted once the unit's log is cleared.
                         .log = {.eventsDigits = 2,
                                 .completed = "Reading log completed",

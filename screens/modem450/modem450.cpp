@@ -211,7 +211,14 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     AddMode("READLOG", {[this] { LogEntry(); }, [this] { LogSteps(); }});
     AddMode("UTILITIES", {[this] { UtilitiesEntry(); }, [this] { UtilitiesSteps(); }});
     AddMode("LOADSTMEM", {[this] { Memories.Entry(Memory()); }, [this] { Memories.Steps(Memory(), Distant); }});
-    AddMode("SWITCHOVER", {[this] { Switchover.Entry(); }, [this] { Switchover.Steps(Distant); }});
+    AddMode("SWITCHOVER", {[this] { Switchover.Entry(); },
+                           [this] {
+                               const int step = Step;
+                               Switchover.Steps(Distant);
+                               // A switchover not answered is a time-out like any other read's,
+                               // noted once the Utilities view it returns to is up.
+                               if (Step != step) switchoverTimedOut_ = At(LastReply, 1) == 'T';
+                           }});
     WireConfiguration();
     for (const auto& [control, caption] : model.captions)
         if (ui::Control* c = Find(control)) c->Caption = caption;

@@ -160,6 +160,9 @@ public:
     bool FramingOn() const;
     bool StatsOn() const;
     bool FramingSelectable() const;
+    // The unit is under remote control (a distant one reached as a slave too): the
+    // sweep width and the Eb/No alarm point are changed only then, even at a distant end.
+    bool RemoteSet() const;
 
     std::vector<ui::Place> Layout() const override;
 
@@ -288,6 +291,8 @@ protected:
     Entry IpEntry(const Row& row, const std::string& typed) const;
     Entry TargetEntry(const Row& row, const std::string& typed) const;
     std::string MaskText() const;
+    // The masks of a mask text named, for the record of changes: "Tx AIS, Buffer", "none".
+    std::string MaskWords(const std::string& mask) const;
     bool ReadInProgress() const;
     void SetAllEditColours(Colour back, Colour font);
     void ClearConfiguration();
@@ -329,6 +334,7 @@ protected:
     ui::Edit* editing_ = nullptr; // the box entered and not yet left
     ui::Label& Cap(const char* name) const;
     std::string captionTail_; // the model part of the window caption
+    bool switchoverTimedOut_ = false; // the last "FSW=" went unanswered
 
 public:
     // Steps of the other modes, for tests.

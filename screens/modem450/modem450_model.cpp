@@ -61,7 +61,6 @@ void Overlay(ParamRow<TDetail450T>& row, const RowOverlay& o)
     if (o.confirm) row.confirm = o.confirm;
     if (!o.items.empty()) row.items = o.items;
     if (o.min) row.min = *o.min;
-    if (o.commandWidth) row.commandWidth = o.commandWidth;
     if (o.entry) row.entry = o.entry;
     if (o.enabled) row.enabled = o.enabled;
 }

@@ -32,7 +32,6 @@ struct RowOverlay {
     const char* confirm = nullptr;
     std::span<const ListItem> items = {};
     std::optional<double> min = {};
-    int commandWidth = 0;
     Entry (TDetail450T::*entry)(const ParamRow<TDetail450T>& row, const std::string& typed) const = nullptr;
     bool (TDetail450T::*enabled)() const = nullptr;
 };
@@ -84,7 +83,10 @@ struct Model450 {
     // The Configuration view's button, in the view and elsewhere.
     const char* rereadCaption = "Re-Read Con&fig";
     const char* configureCaption = "Con&figure";
-    bool circuitIdCapitals = true; // a typed circuit ID is sent in capitals
+    // A typed circuit ID goes out in capitals and its box shows it as sent, or goes
+    // out as typed (padded to its width) and the box keeps the text as typed.
+    enum class CircuitIdCase { Capitals, AsTyped };
+    CircuitIdCase circuitId = CircuitIdCase::Capitals;
     // What the Log view says: the count's digits, a download read whole, a log the unit would not clear.
     ModemLogTexts log{.eventsDigits = 2};
     // Family controls the model words its own way, and those it never shows (by form name).

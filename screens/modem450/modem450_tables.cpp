@@ -2,6 +2,8 @@
 
 #include "screens/modem450/modem450_model.h"
 
+#include "protocol/modem_models.h"
+#include "support/support6.h"
 #include "support/text.h"
 #include "trends/modem_readings.h"
 
@@ -13,21 +15,21 @@ namespace {
 
 struct OptionRow {
     char digit;
-    const Model450& (*model)();
     const char* options;
     bool reedSolomon, turboA, turboB, cim;
 };
 
-// Identity position 1: the model and the options fitted.
+// Identity position 1: the options fitted. Which model that digit makes the
+// unit is the registry's to say (the identity codes of protocol/modem_models.cpp).
 const OptionRow Options[] = {
-    {'0', &Qrv450, "", false, false, false, false},
-    {'1', &Qrv450, ", Reed-Solomon Codec installed", true, false, false, false},
-    {'2', &Qrv450T, "", false, false, false, false},
-    {'3', &Qrv450T, ", Reed-Solomon Codec installed", true, false, false, false},
-    {'4', &Qrv450T, ", Turbo Codec installed", false, true, false, false},
-    {'5', &Qrv450T, ", Turbo Codec installed", false, true, true, false},
-    {'6', &Qrv450T, ", CIM", false, false, false, true},
-    {'7', &Qrv450T, ", CIM, Turbo Codec installed", false, true, true, true},
+    {'0', "", false, false, false, false},
+    {'1', ", Reed-Solomon Codec installed", true, false, false, false},
+    {'2', "", false, false, false, false},
+    {'3', ", Reed-Solomon Codec installed", true, false, false, false},
+    {'4', ", Turbo Codec installed", false, true, false, false},
+    {'5', ", Turbo Codec installed", false, true, true, false},
+    {'6', ", CIM", false, false, false, true},
+    {'7', ", CIM, Turbo Codec installed", false, true, true, true},
 };
 
 struct BandRow {
@@ -48,10 +50,18 @@ const BandRow Bands[] = {
 ModemVariant VariantFromIdentity(const std::string& identity)
 {
     ModemVariant v;
+    // The model of this screen's kind whose identity codes hold the number the
+    // text starts with; a number the registry gives no such model is a plain 450.
+    int errorPos = 0;
+    const int identityCode = TextToWhole(Mid(identity, 1, 4), errorPos);
+    const ModemModel* registered = errorPos == 0 ? ModemModelByIdentity(identityCode) : nullptr;
+    if (registered && registered->kind != DetailKind::Modem450) registered = nullptr;
+    if (const Model450* m = registered ? Model450ByCode(registered->code) : nullptr) {
+        v.modelCode = m->code;
+        v.modelName = m->name;
+    }
     for (const auto& o : Options)
         if (At(identity, 1) == o.digit) {
-            v.modelCode = o.model().code;
-            v.modelName = o.model().name;
             v.optionsText = o.options;
             v.reedSolomon = o.reedSolomon;
             v.turboA = o.turboA;
