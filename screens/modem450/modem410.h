@@ -35,19 +35,14 @@ public:
     std::vector<ui::Place> Layout() const override;
 
 protected:
-    void OpenScreen() override;
-
     Go OnEID(const std::string& r) override;
     Go NoEID(const std::string& r) override;
 
-    void BuildFecLists() override;
     void ConfigEntry() override;
-    void ConfigSteps() override;
     void ApplyLock(bool lockRequest) override;
     void ApplyRateLimits() override;
     void EnterDataRate(bool tx) override;
     void ShowInstructionMessages() override;
-    void EditAccepted() override;
     Go OnMGC(const std::string& r) override;
     Go NoMGC(const std::string& r) override;
     Go OnLogNUE(const std::string& r) override;

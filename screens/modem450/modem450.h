@@ -195,7 +195,10 @@ protected:
     // ---- What a model may do differently --------------------------------------------------------------
     virtual void OpenScreen();                                  // the opening
     virtual void ConfigEntry();
-    virtual void ConfigSteps();
+    void ConfigSteps();
+    std::span<const CommandStep<TDetail450T>> ConfigReadSteps() const;
+    // The configuration read asks the unit's local/remote state.
+    bool ReadsLocalRemote() const;
     virtual void FillConfiguration(const std::string& text);
     virtual void LogEntry();
     virtual void LogSteps();
@@ -299,7 +302,7 @@ protected:
     // The fault word: each code decoded and coloured by its severity; `changedAt`
     // is the position of the configuration-changed character.
     void ShowFaults(const std::string& codes, int changedAt);
-    virtual void BuildFecLists();
+    void BuildFecLists();
     virtual void ApplyRevision();
     // The data-rate boxes: the prompt on entering, the command's width.
     virtual void EnterDataRate(bool tx);
@@ -334,6 +337,7 @@ protected:
     ui::Edit* editing_ = nullptr; // the box entered and not yet left
     ui::Label& Cap(const char* name) const;
     std::string captionTail_; // the model part of the window caption
+    const Model450* madeAs_;  // the description the screen was made with
     bool switchoverTimedOut_ = false; // the last "FSW=" went unanswered
 
 public:

@@ -199,8 +199,18 @@ void TDetail450T::WireConfiguration()
     ConfAPPc.OnExit = [this] {
         if (ConfAPPc.Text != HeldTarget()) SendAPP(true);
     };
+    // A list the model prompts for its own way (a distant unit's prompt apart).
+    for (const RowOverlay& o : Model->overlay) {
+        const Row* row = Params().Find(o.mnemonic);
+        if (!row || !row->list || !o.prompt) continue;
+        ui::ComboBox& list = this->*row->list;
+        list.OnEnter = [this, &list, local = o.prompt, distant = o.distantPrompt] {
+            EnterList(list, true);
+            Instruction.Caption = Distant && distant ? distant : local;
+        };
+    }
     for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}) {
-        m->OnEnter = [this] { Instruction.Caption = "Check boxes of desired alarms to be masked"; };
+        m->OnEnter = [this] { Instruction.Caption = Model->maskPrompt; };
         m->OnClick = [this] { MaskClick(); };
     }
     // Which box is being edited, for "Send To Unit".
@@ -561,15 +571,21 @@ void TDetail450T::EditAccepted()
     if (LastMnemonic == "LRS") Remote = Held.lrs == 1;
     int next = CfgAccepted;
     if (LastMnemonic == "FRM" && LastReply == "=") next = CfgESA;
-    // A coding the data rate no longer fits moves the unit's rate, and the
-    // forced rate or modulation of the last coding no longer holds: read it all.
-    for (const char* coding : {"TFT", "TCR", "TMD", "RFT", "RCR", "RMD"})
-        if (LastMnemonic == coding) next = CfgMGC;
+    // What the unit may have adjusted besides is read again: the model's settings
+    // for that, and a value its field cannot hold whole (a 5120's rate to 1 bps),
+    // kept as the unit rounds it.
+    for (const char* m : Model->rereadAfter.empty() ? Modem450Tables::Reread450() : Model->rereadAfter)
+        if (LastMnemonic == m) next = CfgMGC;
+    if (PlaceOf(ConfigLayout(), LastMnemonic)) {
+        int sentError = 0, heldError = 0;
+        const double sent = TextToReal(Mid(PendingCommand, 5, static_cast<long>(PendingCommand.size())), sentError);
+        if (sent != TextToReal(HeldField(LastMnemonic), heldError)) next = CfgMGC;
+    }
     if (WasLocal && Remote) {
         WasLocal = false;
         next = CfgCID;
     }
-    if (!Remote) next = CfgLRS;
+    if (!Remote && ReadsLocalRemote()) next = CfgLRS;
     Step = next;
 }
 
@@ -615,26 +631,48 @@ void TDetail450T::ConfigEntry()
     Step = CfgCID;
 }
 
+std::span<const CommandStep<S>> Modem450Tables::Config450()
+{
+    static const CommandStep<S> rows[] = {
+        {S::CfgCID, "CID?", Go::To(S::CfgMGC), Go::To(S::CfgMGC), &S::OnCfgCID, &S::NoCfgCID},
+        {S::CfgMGC, "MGC?", Go::To(S::CfgLBL), Go::To(S::CfgLBL), &S::OnMGC, &S::NoMGC},
+        {S::CfgLNB, "LNB?", Go::To(S::CfgLBL), Go::To(S::CfgLBL), &S::OnLNB},
+        {S::CfgLBL, "LBL?", Go::To(S::CfgLRS), Go::To(S::CfgLRS), &S::OnLBL},
+        {S::CfgLRS, "LRS?", Go::To(S::CfgIdle), Go::To(S::CfgShow), &S::OnCfgLRS, &S::NoCfgLRS},
+        {S::CfgESA, "ESA?", Go::To(S::CfgAccepted), Go::To(S::CfgAccepted), &S::OnESA, &S::OnESA},
+    };
+    return rows;
+}
+
+std::span<const CommandStep<S>> TDetail450T::ConfigReadSteps() const
+{
+    return Model->configRead.empty() ? Modem450Tables::Config450() : Model->configRead;
+}
+
+bool TDetail450T::ReadsLocalRemote() const
+{
+    for (const auto& row : ConfigReadSteps())
+        if (row.step == CfgLRS) return true;
+    return false;
+}
+
 void TDetail450T::ConfigSteps()
 {
     if (RunEditExchange()) return;
-    static const CommandStep<S> rows[] = {
-        {CfgCID, "CID?", Go::To(CfgMGC), Go::To(CfgMGC), &S::OnCfgCID, &S::NoCfgCID},
-        {CfgMGC, "MGC?", Go::To(CfgLBL), Go::To(CfgLBL), &S::OnMGC, &S::NoMGC},
-        {CfgLNB, "LNB?", Go::To(CfgLBL), Go::To(CfgLBL), &S::OnLNB},
-        {CfgLBL, "LBL?", Go::To(CfgLRS), Go::To(CfgLRS), &S::OnLBL},
-        {CfgLRS, "LRS?", Go::To(CfgIdle), Go::To(CfgShow), &S::OnCfgLRS, &S::NoCfgLRS},
-        {CfgESA, "ESA?", Go::To(CfgAccepted), Go::To(CfgAccepted), &S::OnESA, &S::OnESA},
-    };
-    if (RunCommandStep<S>(*this, rows)) return;
+    if (RunCommandStep<S>(*this, ConfigReadSteps())) return;
     if (Step == CfgShow) {
         ShowInstructionMessages();
         Step = CfgIdle;
     } else if (Step == CfgAccepted) {
         StateName = "SETCONFIG";
         ApplyLock(false);
-        ShowInstructionMessages();
-        Step = CfgIdle;
+        if (Model->acceptedInstruction) {
+            Instruction.Caption = Model->acceptedInstruction;
+            Step = CfgShow;
+        } else {
+            ShowInstructionMessages();
+            Step = CfgIdle;
+        }
     }
 }
 

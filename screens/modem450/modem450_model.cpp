@@ -16,6 +16,14 @@ const Model450& Qrv450()
     return m;
 }
 
+// A coding the data rate no longer fits moves the unit's rate, and the forced
+// rate or modulation of the last coding no longer holds.
+std::span<const char* const> Modem450Tables::Reread450()
+{
+    static const char* const codings[] = {"TFT", "TCR", "TMD", "RFT", "RCR", "RMD"};
+    return codings;
+}
+
 const Model450& Qrv450T()
 {
     static const Model450 m{.code = 451,

@@ -32,20 +32,20 @@ const OptionRow Options[] = {
     {'7', ", CIM, Turbo Codec installed", false, true, true, true},
 };
 
-struct BandRow {
-    char digit;
-    const char* text;
-    int low, high;
-    bool band140;
-};
-
-// Identity position 5: the IF band.
-const BandRow Bands[] = {
-    {'1', ", 70 MHz IF band", 52, 88, false},
-    {'2', ", 140 MHz IF band", 104, 176, true},
+// Identity position 5 (a 410's position 5 of its own "EID?" text): the IF band.
+const IfBand Bands[] = {
+    {'1', "70 MHz", ", 70 MHz IF band", 52, 88, false},
+    {'2', "140 MHz", ", 140 MHz IF band", 104, 176, true},
 };
 
 } // namespace
+
+const IfBand* IfBandOf(char digit)
+{
+    for (const auto& b : Bands)
+        if (b.digit == digit) return &b;
+    return nullptr;
+}
 
 ModemVariant VariantFromIdentity(const std::string& identity)
 {
@@ -68,13 +68,12 @@ ModemVariant VariantFromIdentity(const std::string& identity)
             v.turboB = o.turboB;
             v.cim = o.cim;
         }
-    for (const auto& b : Bands)
-        if (At(identity, 5) == b.digit) {
-            v.bandText = b.text;
-            v.freqLow = b.low;
-            v.freqHigh = b.high;
-            v.band140 = b.band140;
-        }
+    if (const IfBand* b = IfBandOf(At(identity, 5))) {
+        v.bandText = b->text;
+        v.freqLow = b->low;
+        v.freqHigh = b->high;
+        v.band140 = b->band140;
+    }
     if (At(identity, 6) == '2') {
         v.receiveOnly = true;
         v.modelName = "QRV-450R DEMOD";
