@@ -1,6 +1,7 @@
 // The 410 and 5120 screen: what differs from the 450 screen.
 #include "screens/modem450/modem410.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "protocol/modem_models.h"
@@ -14,6 +15,8 @@ namespace {
 using S = TDetail450T;
 
 const ListItem Framing410[2] = {{" Unframed - PAXEL off", "0"}, {" Framed - PAXEL on", "1"}};
+// Neither model runs offset QPSK.
+const std::span<const ListItem> Modulation410(items450::Modulation, 2);
 const ListItem Impedance410[2] = {{" 50 ohms", "5"}, {" 75 ohms", "7"}};
 const ListItem FecTypes410[4] = {{" Viterbi", "1"}, {" Sequential", "2"}, {" Viterbi + R-S", "3"},
                                  {" Sequential + R-S", "4"}};
@@ -51,12 +54,18 @@ template <> struct ModelTables<TDetailModem> {
     {
         static const RowOverlay rows[] = {
             {.mnemonic = "TFQ", .prompt = "Enter a TX frequency, between {min} and {max} MHz, resolution 100Hz."},
-            {.mnemonic = "TDR", .commandWidth = 7, .entry = &S::DataRateEntry},
+            {.mnemonic = "TMD",
+             .prompt = "Choose from the selection provided. Change will cause re-read of configuration",
+             .distantPrompt = "Choose from the selection provided. May affect FEC code rate and/or data rate",
+             .items = Modulation410},
             {.mnemonic = "TPL", .prompt = "Enter TX power level, between 0 and -20 dBm, resolution .1 dB."},
             // No carrier under RTI control.
             {.mnemonic = "TXO", .items = items450::OffOn},
             {.mnemonic = "RFQ", .prompt = "Enter a RX frequency, between {min} and {max} MHz, resolution 100Hz."},
-            {.mnemonic = "RDR", .commandWidth = 7, .entry = &S::DataRateEntry},
+            {.mnemonic = "RMD",
+             .prompt = "Choose from the selection provided. Change will cause re-read of configuration",
+             .distantPrompt = "Choose from the selection provided. May affect FEC code rate and/or data rate",
+             .items = Modulation410},
             {.mnemonic = "RSW",
              .prompt = "Enter an RX demodulator acquisition sweep range, integer between 1 and 30."},
             {.mnemonic = "EBA",
@@ -112,7 +121,10 @@ template <> struct ModelTables<TDetailModem> {
         return rows;
     }
 
-    // The configuration is the circuit identity and "MGC?", nothing more.
+    // The configuration is the circuit identity and "MGC?", nothing more; it is
+    // read again after framing (the unit chooses its PAXEL slave address) and a
+    // modulation change (it may move its data rate).
+    static constexpr const char* RereadAfter[] = {"FRM", "TMD", "RMD"};
     static std::span<const CommandStep<S>> Config()
     {
         static const CommandStep<S> rows[] = {
@@ -158,6 +170,9 @@ template <> struct ModelTables<TDetailModem> {
         {"LblRXfault", "RX"},
         {"LblTXO", "TX carrier"},
         {"LblFraming", "Framing"},
+        {"BtnReadUnitLog", "&Read Modem Events"},
+        {"LblLoadData", "Now read the modem and store the event information to file"},
+        {"LblNewDataFile", "There is no pre-existing data file. A new file will be made to store the event data"},
     };
     static constexpr const char* Hidden[] = {
         "BtnSwopAUPCunit", "AUPCbox", "AUPCdisplaybox", "MemoPC", "NrLogStats", "LblNrLogStats", "AGC", "LblAGC",
@@ -184,12 +199,14 @@ template <> struct ModelTables<TDetailModem> {
                         .firstRead = FirstRead(),
                         .statusLoop = StatusLoop(),
                         .utilityCycle = UtilityCycle(),
+                        .configRead = Config(),
+                        .rereadAfter = RereadAfter,
                         .loopRestartStep = 5,
                         .utilFirstStep = 3,
                         .afterLogStep = 35,
                         .rereadCaption = " Re-Read Modem Con&fig ",
                         .configureCaption = "  Con&figure Modem",
-                        .circuitIdCapitals = false,
+                        .circuitId = Model450::CircuitIdCase::AsTyped,
                         // Where the data went is noted once the unit's log is cleared.
                         .log = {.eventsDigits = 2,
                                 .completed = "Reading log completed",
@@ -197,6 +214,11 @@ template <> struct ModelTables<TDetailModem> {
                                 .storedNote = false},
                         .captions = Captions,
                         .hidden = Hidden,
+                        .openingCaption = "Detail of a QRV410 Modem",
+                        .identityOptions = "RX / TX",
+                        .maskPrompt = "Check boxes of desired alarms to be masked.",
+                        .acceptedInstruction = "Click on a box to change the information",
+                        .fecTypes = FecTypes410,
                         .memory = &Memory(),
                         .preview = &preview,
                         .pauseTicks = 14,
@@ -242,23 +264,9 @@ TDetailModem::TDetailModem(ILink& link, ui::IDialogs& dialogs, const std::string
         l.Caption = text;
         Add(l, name);
     }
-    // Shown once the screen opens.
-    ModelNo.Visible = IFband.Visible = RXoption.Visible = false;
-    Cap("LblModelNo").Visible = Cap("LblIFband").Visible = Cap("LblRXoption").Visible = false;
     // The form's "Send To Unit" box, made the button it reads as.
     BtnSendToUnit.Name = "Edit1";
     BtnSendToUnit.Caption = "   Send To U&nit";
-    for (bool tx : {true, false}) {
-        ui::ComboBox& mod = tx ? TxMod : RxMod;
-        mod.OnEnter = [this, &mod] {
-            EnterList(mod, true);
-            Instruction.Caption = Distant ? "Choose from the selection provided. May affect FEC code rate and/or data rate"
-                                          : "Choose from the selection provided. Change will cause re-read of configuration";
-        };
-    }
-    for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo})
-        m->OnEnter = [this] { Instruction.Caption = "Check boxes of desired alarms to be masked."; };
-    CaptionLogControls("&Read Modem Events", "Now read the modem and store the event information to file");
     Caption = "Detail of a QRV 410 Modem";
     // The longer view captions leave the capture state two lines in the button row.
     Label18.WordWrap = true;
@@ -285,19 +293,6 @@ std::string& TDetailModem::EventFileName()
     return name;
 }
 
-void TDetailModem::OpenScreen()
-{
-    // A 410 until its own "EID?" says otherwise.
-    Model = &Qrv410();
-    TDetail450T::OpenScreen();
-    // No options, no receive-only handling, no uplink power control, no CIM.
-    Variant = ModemVariant{};
-    Caption = "Detail of a QRV410 Modem";
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&ModelNo, &Cap("LblModelNo"), &IFband,
-                                                              &Cap("LblIFband"), &RXoption, &Cap("LblRXoption")})
-        c->Visible = true;
-}
-
 void TDetailModem::ClearStatus()
 {
     TDetail450T::ClearStatus();
@@ -319,17 +314,12 @@ Go TDetailModem::OnEID(const std::string& r)
     Model = known && known->readsIdentity ? known : &Qrv410();
     modelName_ = known && known->readsIdentity ? known->name : Range(r, 2, 5);
     White(ModelNo, modelName_);
-    // Neither model runs offset QPSK.
-    for (auto* l : {&TxMod, &RxMod})
-        if (l->Items.size() > 2) {
-            l->Items.resize(2);
-            if (l->ItemIndex >= 2) l->ItemIndex = -1;
-        }
-    const bool band70 = At(r, 6) == '1';
-    White(IFband, band70 ? "70 MHz" : "140 MHz");
-    FreqLow = band70 ? 52 : 104;
-    FreqHigh = band70 ? 88 : 176;
-    White(RXoption, "RX / TX");
+    // Any band but the 70 MHz one is the 140 MHz band.
+    const IfBand& band = *IfBandOf(At(r, 6) == '1' ? '1' : '2');
+    White(IFband, band.name);
+    FreqLow = band.low;
+    FreqHigh = band.high;
+    White(RXoption, Model->identityOptions);
     Caption = "Detail of " + Role() + ", link: " + Site().linkId + "       " + modelName_;
     return Go::Default();
 }
@@ -341,17 +331,6 @@ Go TDetailModem::NoEID(const std::string& r)
 }
 
 // ---- Configuration ----------------------------------------------------------------------------------------
-
-void TDetailModem::BuildFecLists()
-{
-    // The 410 has no FEC type setting: the lists stay empty of a choice and disabled.
-    Fec.clear();
-    for (auto* l : {&TxFECtype, &RxFECtype}) {
-        l->Items = Texts(FecTypes410);
-        l->ItemIndex = -1;
-        l->Enabled = false;
-    }
-}
 
 void TDetailModem::ConfigEntry()
 {
@@ -367,21 +346,6 @@ void TDetailModem::ConfigEntry()
         Instruction.Caption.clear();
     }
     Step = CfgCID;
-}
-
-void TDetailModem::ConfigSteps()
-{
-    if (RunEditExchange()) return;
-    if (RunCommandStep<S>(*this, ModelTables<TDetailModem>::Config())) return;
-    if (Step == CfgAccepted) {
-        StateName = "SETCONFIG";
-        ApplyLock(false);
-        Instruction.Caption = "Click on a box to change the information";
-        Step = CfgShow;
-    } else if (Step == CfgShow) {
-        ShowInstructionMessages();
-        Step = CfgIdle;
-    }
 }
 
 Go TDetailModem::OnMGC(const std::string& r)
@@ -400,21 +364,6 @@ Go TDetailModem::NoMGC(const std::string& r)
     Instruction.Caption = At(r, 1) == 'T' ? "No comms with modem. Config data not avail." : "problem reading MGC...";
     ApplyLock(true);
     return Go::Default();
-}
-
-void TDetailModem::EditAccepted()
-{
-    MarkConfigChanged();
-    HoldAccepted(PendingCommand);
-    PaintHeld(false);
-    // What the unit decides itself is read back: framing on gives it a PAXEL
-    // slave address of its own, a modulation change may move its data rate (the
-    // prompt says the configuration is read again), and a value its field
-    // cannot hold whole (a 5120's rate to 1 bps) is kept as the unit rounds it.
-    int sentError = 0, heldError = 0;
-    const bool rounded = TextToReal(Mid(PendingCommand, 5, static_cast<long>(PendingCommand.size())), sentError)
-                         != TextToReal(HeldField(LastMnemonic), heldError);
-    Step = LastMnemonic == "FRM" || LastMnemonic == "TMD" || LastMnemonic == "RMD" || rounded ? CfgMGC : CfgAccepted;
 }
 
 void TDetailModem::ApplyLock(bool lockRequest)
@@ -467,10 +416,10 @@ void TDetailModem::RateRules(bool trim)
         }
         s.rate.Enabled = !bpsk && !Locked;
         s.rateCaption.FontColor = bpsk ? Colours::Gray : Colours::Black;
-        static const double minimum[3] = {4.8, 7.2, 8.4};
-        const int r = s.rate.ItemIndex < 0 || s.rate.ItemIndex > 2 ? 0 : s.rate.ItemIndex;
-        s.limits.min = bpsk ? 2.4 : minimum[r];
-        s.limits.max = bpsk ? Model->bpskMaxRate : Model->maxRate;
+        // The family's limits of its convolutional codings, up to the model's rates.
+        const RateLimits coding = DataRateLimits(1, bpsk ? 0 : 1, s.rate.ItemIndex);
+        s.limits.min = coding.min;
+        s.limits.max = std::min(coding.max, bpsk ? Model->bpskMaxRate : Model->maxRate);
         int errorPos = 0;
         const double v = TextToReal(s.dataRate.Text, errorPos);
         if (!trim || errorPos != 0 || s.mod.ItemIndex < 0 || s.dataRate.Color == Colours::Red) continue;

@@ -1,17 +1,18 @@
 #pragma once
 // The detail screen of the 410 modem and of the DUV-5120, which answers to the
 // same commands. What the two models are is their description (modem410.cpp):
-// the 66-character layout, the overlay on the family's rows and the rows they
-// lack, their own first read ("EID?"), status loop and Utilities cycle, how
-// their status answers read, "FLT?" asked three times, their captions, Log
-// notes and circuit ID case, memory and preview texts, confirmation at once and
-// an 11-tick pause. The overrides below are what no description says:
+// the 66-character layout, the overlay on the family's rows (prompts, items
+// without offset QPSK, limits) and the rows they lack, their own first read
+// ("EID?"), status loop, Utilities cycle and configuration read ("CID?" and
+// "MGC?"), the settings after which it is read again, how their status answers
+// read, "FLT?" asked three times, their captions, opening caption, Log notes,
+// FEC type entries and circuit ID case, memory and preview texts, confirmation
+// at once and an 11-tick pause. The overrides below are what no description
+// says, sequences and rules of their own:
 //
-// - the identity read by the screen itself: model, IF band, no offset QPSK, and
-//   the caption;
-// - no FEC type setting, its own lock rule, the modulation and buffer rules;
-// - a configuration read of "CID?" and "MGC?" only, read again after a change
-//   the unit may have adjusted;
+// - the identity read by the screen itself and the fields it fills;
+// - the configuration's entry, its answer and refusal, its lock rule, the
+//   modulation and buffer rules with their data-rate trim, and its messages;
 // - the events log only, through a chosen file;
 // - the Utilities view's enable rule.
 #include "screens/modem450/modem450.h"
@@ -35,19 +36,14 @@ public:
     std::vector<ui::Place> Layout() const override;
 
 protected:
-    void OpenScreen() override;
-
     Go OnEID(const std::string& r) override;
     Go NoEID(const std::string& r) override;
 
-    void BuildFecLists() override;
     void ConfigEntry() override;
-    void ConfigSteps() override;
     void ApplyLock(bool lockRequest) override;
     void ApplyRateLimits() override;
     void EnterDataRate(bool tx) override;
     void ShowInstructionMessages() override;
-    void EditAccepted() override;
     Go OnMGC(const std::string& r) override;
     Go NoMGC(const std::string& r) override;
     Go OnLogNUE(const std::string& r) override;

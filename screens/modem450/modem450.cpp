@@ -30,7 +30,7 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
 
 TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& role, const std::string& address,
                          UnitSite site, const Model450& model)
-    : EventLogScreen(link, dialogs, role, address, std::move(site), 5), Model(&model)
+    : EventLogScreen(link, dialogs, role, address, std::move(site), 5), Model(&model), madeAs_(&model)
 {
     SetUnitClock(&UnitClk);
     // The modems show a clock as date, then time.
@@ -211,7 +211,14 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     AddMode("READLOG", {[this] { LogEntry(); }, [this] { LogSteps(); }});
     AddMode("UTILITIES", {[this] { UtilitiesEntry(); }, [this] { UtilitiesSteps(); }});
     AddMode("LOADSTMEM", {[this] { Memories.Entry(Memory()); }, [this] { Memories.Steps(Memory(), Distant); }});
-    AddMode("SWITCHOVER", {[this] { Switchover.Entry(); }, [this] { Switchover.Steps(Distant); }});
+    AddMode("SWITCHOVER", {[this] { Switchover.Entry(); },
+                           [this] {
+                               const int step = Step;
+                               Switchover.Steps(Distant);
+                               // A switchover not answered is a time-out like any other read's,
+                               // noted once the Utilities view it returns to is up.
+                               if (Step != step) switchoverTimedOut_ = At(LastReply, 1) == 'T';
+                           }});
     WireConfiguration();
     for (const auto& [control, caption] : model.captions)
         if (ui::Control* c = Find(control)) c->Caption = caption;
@@ -258,8 +265,10 @@ void TDetail450T::OpenScreen()
     BoxCIM.Visible = false;
 
     // The model is what the identity the main window read says, unless the
-    // model reads its identity itself.
-    Variant = VariantFromIdentity(Site().identity);
+    // model reads its identity itself: then it has no options, no receive-only
+    // handling, no uplink power control and no CIM.
+    Model = madeAs_;
+    Variant = Model->readsIdentity ? ModemVariant{} : VariantFromIdentity(Site().identity);
     if (!Model->readsIdentity)
         if (const Model450* m = Model450ByCode(Variant.modelCode)) Model = m;
     ModelCode = Model->code;
@@ -287,13 +296,24 @@ void TDetail450T::OpenScreen()
         c->Visible = !rx;
 
     captionTail_ = Variant.modelName + Variant.bandText + Variant.optionsText + Variant.rxOnlyText;
-    Caption = "Detail of " + Role() + ", link: " + Site().linkId + "       " + captionTail_;
+    Caption = Model->openingCaption ? Model->openingCaption
+                                    : "Detail of " + Role() + ", link: " + Site().linkId + "       " + captionTail_;
     for (const char* control : Model->hidden)
         if (ui::Control* c = Find(control)) c->Visible = false;
 }
 
 void TDetail450T::BuildFecLists()
 {
+    if (!Model->fecTypes.empty()) {
+        // No FEC type setting: the lists show the model's codings, none chosen.
+        Fec.clear();
+        for (auto* l : {&TxFECtype, &RxFECtype}) {
+            l->Items = Texts(Model->fecTypes);
+            l->ItemIndex = -1;
+            l->Enabled = false;
+        }
+        return;
+    }
     Fec = FecTypeList(Variant, SoftwareRevision);
     std::vector<std::string> texts;
     for (const auto& e : Fec) texts.push_back(e.text);

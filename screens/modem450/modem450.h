@@ -160,6 +160,9 @@ public:
     bool FramingOn() const;
     bool StatsOn() const;
     bool FramingSelectable() const;
+    // The unit is under remote control (a distant one reached as a slave too): the
+    // sweep width and the Eb/No alarm point are changed only then, even at a distant end.
+    bool RemoteSet() const;
 
     std::vector<ui::Place> Layout() const override;
 
@@ -192,7 +195,10 @@ protected:
     // ---- What a model may do differently --------------------------------------------------------------
     virtual void OpenScreen();                                  // the opening
     virtual void ConfigEntry();
-    virtual void ConfigSteps();
+    void ConfigSteps();
+    std::span<const CommandStep<TDetail450T>> ConfigReadSteps() const;
+    // The configuration read asks the unit's local/remote state.
+    bool ReadsLocalRemote() const;
     virtual void FillConfiguration(const std::string& text);
     virtual void LogEntry();
     virtual void LogSteps();
@@ -288,13 +294,15 @@ protected:
     Entry IpEntry(const Row& row, const std::string& typed) const;
     Entry TargetEntry(const Row& row, const std::string& typed) const;
     std::string MaskText() const;
+    // The masks of a mask text named, for the record of changes: "Tx AIS, Buffer", "none".
+    std::string MaskWords(const std::string& mask) const;
     bool ReadInProgress() const;
     void SetAllEditColours(Colour back, Colour font);
     void ClearConfiguration();
     // The fault word: each code decoded and coloured by its severity; `changedAt`
     // is the position of the configuration-changed character.
     void ShowFaults(const std::string& codes, int changedAt);
-    virtual void BuildFecLists();
+    void BuildFecLists();
     virtual void ApplyRevision();
     // The data-rate boxes: the prompt on entering, the command's width.
     virtual void EnterDataRate(bool tx);
@@ -329,6 +337,8 @@ protected:
     ui::Edit* editing_ = nullptr; // the box entered and not yet left
     ui::Label& Cap(const char* name) const;
     std::string captionTail_; // the model part of the window caption
+    const Model450* madeAs_;  // the description the screen was made with
+    bool switchoverTimedOut_ = false; // the last "FSW=" went unanswered
 
 public:
     // Steps of the other modes, for tests.

@@ -14,6 +14,16 @@ namespace kestro {
 namespace {
 using S = TDetail450T;
 using I = ParamRow<S>;
+
+// A change in the record's words.
+ChangeRecord Described(std::string setting, std::string from, std::string to)
+{
+    ChangeRecord c;
+    c.setting = std::move(setting);
+    c.from = std::move(from);
+    c.to = std::move(to);
+    return c;
+}
 constexpr const char* FreqError = "ERROR: Bad frequency value. Please correct it";
 constexpr const char* RateError = "ERROR: Bad data rate value. Please correct it";
 } // namespace
@@ -47,9 +57,10 @@ std::span<const ParamRow<S>> Modem450Tables::Rows450()
         {.mnemonic = "TFQ", .kind = K::Number, .edit = &S::TxFreq, .decimals = 4, .fieldWidth = 8, .commandWidth = 8,
          .error = FreqError, .prompt = "Enter a Tx frequency, between {min} and {max} MHz, resolution 100Hz",
          .confirm = "Tx frequency to", .unit = " MHz", .reread = S::CfgMGC, .limits = &S::FreqLimits},
+        // A data rate goes out in as many characters as the model's command takes.
         {.mnemonic = "TDR", .kind = K::Number, .edit = &S::TxDataRate, .decimals = 3, .fieldWidth = 8,
-         .commandWidth = 8, .error = RateError, .confirm = "Tx data rate to", .unit = " kbps", .reread = S::CfgMGC,
-         .limits = &S::TxRateLimits},
+         .error = RateError, .confirm = "Tx data rate to", .unit = " kbps", .reread = S::CfgMGC,
+         .limits = &S::TxRateLimits, .entry = &S::DataRateEntry},
         {.mnemonic = "TCR", .kind = K::List, .list = &S::TxFECrate, .items = items450::FecRate,
          .confirm = "Tx FEC rate to", .reread = S::CfgMGC},
         {.mnemonic = "TMD", .kind = K::List, .list = &S::TxMod, .items = items450::Modulation,
@@ -70,8 +81,8 @@ std::span<const ParamRow<S>> Modem450Tables::Rows450()
          .error = FreqError, .prompt = "Enter a Rx frequency, between {min} and {max} MHz, resolution 100Hz",
          .confirm = "Rx frequency to", .unit = " MHz", .reread = S::CfgMGC, .limits = &S::FreqLimits},
         {.mnemonic = "RDR", .kind = K::Number, .edit = &S::RxDataRate, .decimals = 3, .fieldWidth = 8,
-         .commandWidth = 8, .error = RateError, .confirm = "Rx data rate to", .unit = " kbps", .reread = S::CfgMGC,
-         .limits = &S::RxRateLimits},
+         .error = RateError, .confirm = "Rx data rate to", .unit = " kbps", .reread = S::CfgMGC,
+         .limits = &S::RxRateLimits, .entry = &S::DataRateEntry},
         {.mnemonic = "RCR", .kind = K::List, .list = &S::RxFECrate, .items = items450::FecRate,
          .confirm = "Rx FEC rate to", .reread = S::CfgMGC},
         {.mnemonic = "RMD", .kind = K::List, .list = &S::RxMod, .items = items450::Modulation,
@@ -83,13 +94,15 @@ std::span<const ParamRow<S>> Modem450Tables::Rows450()
         {.mnemonic = "RSW", .kind = K::Number, .edit = &S::RxSweep, .min = 1, .max = 30, .fieldWidth = 2,
          .commandWidth = 2, .error = "ERROR: Bad sweep width. Please correct it",
          .prompt = "Enter Rx demodulator acquisition sweep range, integer between 1 and 30",
-         .confirm = "Rx sweep width to", .unit = " kHz", .reread = S::CfgMGC},
+         .confirm = "Rx sweep width to", .unit = " kHz", .reread = S::CfgMGC, .enabled = &S::RemoteSet,
+         .takes = &S::RemoteSet},
         {.mnemonic = "RCK", .kind = K::List, .list = &S::RxClkMode, .items = items450::ClockMode,
          .confirm = "Rx clock mode to", .reread = S::CfgMGC},
         {.mnemonic = "EBA", .kind = K::Number, .edit = &S::EbNoAlarmPt, .min = 0, .max = 16, .decimals = 1,
          .fieldWidth = 4, .commandWidth = 4, .error = "ERROR: Bad alarm point value. Please correct it",
          .prompt = "Enter an Eb/No alarm point, up to 4 digits, between 0 and 16 dB, resolution .1 dB",
-         .confirm = "Eb/No alarm point to", .unit = " dB", .reread = S::CfgMGC},
+         .confirm = "Eb/No alarm point to", .unit = " dB", .reread = S::CfgMGC, .enabled = &S::RemoteSet,
+         .takes = &S::RemoteSet},
         {.mnemonic = "RBS", .kind = K::List, .list = &S::RxBuffer, .items = items450::Buffer,
          .confirm = "Rx buffer mode to", .reread = S::CfgMGC, .enabled = &S::BufferSelectable},
         {.mnemonic = "ITF", .kind = K::List, .list = &S::InterfaceType, .items = items450::Interface,
@@ -124,6 +137,7 @@ bool TDetail450T::BufferSelectable() const { return RxClkMode.Text() == " Buffer
 bool TDetail450T::FramingOn() const { return Framing; }
 bool TDetail450T::StatsOn() const { return StatsLog; }
 bool TDetail450T::FramingSelectable() const { return !Distant && !Framing; }
+bool TDetail450T::RemoteSet() const { return Remote; }
 
 // ---- Wiring -------------------------------------------------------------------------------------------------
 
@@ -185,8 +199,18 @@ void TDetail450T::WireConfiguration()
     ConfAPPc.OnExit = [this] {
         if (ConfAPPc.Text != HeldTarget()) SendAPP(true);
     };
+    // A list the model prompts for its own way (a distant unit's prompt apart).
+    for (const RowOverlay& o : Model->overlay) {
+        const Row* row = Params().Find(o.mnemonic);
+        if (!row || !row->list || !o.prompt) continue;
+        ui::ComboBox& list = this->*row->list;
+        list.OnEnter = [this, &list, local = o.prompt, distant = o.distantPrompt] {
+            EnterList(list, true);
+            Instruction.Caption = Distant && distant ? distant : local;
+        };
+    }
     for (auto* m : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo}) {
-        m->OnEnter = [this] { Instruction.Caption = "Check boxes of desired alarms to be masked"; };
+        m->OnEnter = [this] { Instruction.Caption = Model->maskPrompt; };
         m->OnClick = [this] { MaskClick(); };
     }
     // Which box is being edited, for "Send To Unit".
@@ -259,13 +283,13 @@ Entry TDetail450T::PowerEntry(const Row& row, const std::string& typed) const
 
 std::string TDetail450T::CircuitIdField(const std::string& typed) const
 {
-    return CircuitIdEntry(typed, 24, Model->circuitIdCapitals);
+    return CircuitIdEntry(typed, 24, Model->circuitId == Model450::CircuitIdCase::Capitals);
 }
 
 Entry TDetail450T::CircuitIdEntryOf(const Row&, const std::string& typed) const
 {
     const std::string id = CircuitIdField(typed);
-    return {true, id, id, {}, {}};
+    return {true, Model->circuitId == Model450::CircuitIdCase::AsTyped ? typed : id, id, {}, {}};
 }
 
 Entry TDetail450T::IpEntry(const Row&, const std::string& typed) const
@@ -293,6 +317,8 @@ void TDetail450T::ArmEdit(const std::string& command, int reReadStep, const std:
     // One change at a time, and none while the configuration is being read:
     // the read would be abandoned and two commands could meet on the line.
     if (ReadInProgress() || EditInHand()) {
+        // The refused change's words go with it: the next change is recorded in its own.
+        DescribeChange({});
         RestoreSaved(m);
         SetMessageLine(edit_.busyNote, Colours::Red);
         return;
@@ -308,6 +334,11 @@ void TDetail450T::ChangeFecType(bool tx)
     const int code = FecCodeOf(list);
     if (code < 0) return;
     ApplyRateLimits();
+    const int held = FecPositionOf(TextToInteger(HeldField(tx ? "TFT" : "RFT")));
+    const bool known = !HeldField(tx ? "TFT" : "RFT").empty() && held >= 0;
+    DescribeChange(Described(tx ? "Tx FEC type" : "Rx FEC type",
+                             known ? TrimBlanks(Fec[static_cast<std::size_t>(held)].text) : std::string(),
+                             TrimBlanks(list.Text())));
     ArmEdit(std::string(tx ? "TFT=" : "RFT=") + std::to_string(code), CfgMGC,
             std::string(tx ? "Tx FEC type to" : "Rx FEC type to") + list.Text(), true);
 }
@@ -338,13 +369,43 @@ void TDetail450T::SendAPP(bool fromTarget)
     const std::string command =
         "APP=" + std::to_string(ConfAPPa.ItemIndex) + std::to_string(ConfAPPb.ItemIndex) + value
         + std::to_string(ConfAPPd.ItemIndex);
-    // The question names the part that differs from what the unit holds.
-    const AupcText held = SplitAupc(HeldField("APP"));
+    // The settings as the unit would hold them are what it holds ("3" typed for
+    // a target of 3.0 dB): nothing is sent or asked.
+    const std::string heldApp = HeldField("APP");
+    if (command.substr(4) == heldApp) {
+        RestoreSaved("APP");
+        return;
+    }
+    // The question, and the record, name the part that differs from what the unit holds.
+    const AupcText held = SplitAupc(heldApp);
+    const auto item = [](const ui::ComboBox& list, const std::string& digit) {
+        int errorPos = 0;
+        const int n = TextToWhole(digit, errorPos);
+        return digit.empty() || errorPos != 0 || n < 0 || n >= static_cast<int>(list.Items.size())
+                   ? std::string()
+                   : TrimBlanks(list.Items[static_cast<std::size_t>(n)]);
+    };
+    ChangeRecord words;
     std::string phrase;
-    if (held.action != std::to_string(ConfAPPa.ItemIndex)) phrase = "action on reaching max power to" + ConfAPPa.Text();
-    else if (held.unlock != std::to_string(ConfAPPb.ItemIndex)) phrase = "action on demod unlock to" + ConfAPPb.Text();
-    else if (held.increase != std::to_string(ConfAPPd.ItemIndex)) phrase = "max power increase permitted to" + ConfAPPd.Text();
-    else phrase = "AUPC Eb/No target value to " + field + " dB";
+    if (held.action != std::to_string(ConfAPPa.ItemIndex)) {
+        phrase = "action on reaching max power to" + ConfAPPa.Text();
+        words = Described("AUPC action on reaching max power", item(ConfAPPa, held.action),
+                          TrimBlanks(ConfAPPa.Text()));
+    } else if (held.unlock != std::to_string(ConfAPPb.ItemIndex)) {
+        phrase = "action on demod unlock to" + ConfAPPb.Text();
+        words = Described("AUPC action on demod unlock", item(ConfAPPb, held.unlock),
+                          TrimBlanks(ConfAPPb.Text()));
+    } else if (held.increase != std::to_string(ConfAPPd.ItemIndex)) {
+        phrase = "max power increase permitted to" + ConfAPPd.Text();
+        words = Described("AUPC max power increase permitted", item(ConfAPPd, held.increase),
+                          TrimBlanks(ConfAPPd.Text()));
+    } else {
+        phrase = "AUPC Eb/No target value to " + field + " dB";
+        const std::string was = HeldTarget();
+        words = Described("AUPC Eb/No target value", was.empty() ? std::string() : TrimBlanks(was) + " dB",
+                          TrimBlanks(field) + " dB");
+    }
+    DescribeChange(std::move(words));
     ArmEdit(command, CfgMGC, phrase, true);
 }
 
@@ -359,8 +420,18 @@ void TDetail450T::MaskClick()
 {
     // Compared with what the unit holds, so a box ticked back off is sent too.
     const std::string mask = MaskText();
-    if (mask == HeldField("MSK")) return;
+    const std::string held = HeldField("MSK");
+    if (mask == held) return;
+    DescribeChange(Described("Alarm masks", held.empty() ? std::string() : MaskWords(held), MaskWords(mask)));
     ArmEdit("MSK=" + mask, CfgMGC, "alarms masks", true);
+}
+
+std::string TDetail450T::MaskWords(const std::string& mask) const
+{
+    std::string words;
+    for (std::size_t i = 0; const auto* b : {&MaskTxAIS, &MaskRxAGC, &MaskBuffer, &MaskRxAIS, &MaskEbNo})
+        if (At(mask, static_cast<long>(++i)) == '1') words += (words.empty() ? "" : ", ") + b->Caption;
+    return words.empty() ? "none" : words;
 }
 
 std::string TDetail450T::HeldTarget() const
@@ -428,6 +499,10 @@ void TDetail450T::EditRefused(const std::string&)
 
 void TDetail450T::PaintHeld(bool withChangeInHand)
 {
+    // The data-rate boxes show the unit's rates again: a limit they were moved to
+    // is noted afresh only if the lock rule moves them again.
+    if (!RateNote.empty() && Label54.Caption == RateNote) SetMessageLine("", Colours::Black);
+    RateNote.clear();
     HeldConfiguration shown = Held;
     if (withChangeInHand) HoldCommand(shown, PendingCommand);
     // A typed value that failed its check stays, red, until it is corrected.
@@ -436,7 +511,8 @@ void TDetail450T::PaintHeld(bool withChangeInHand)
                         &IPaddress})
         if (e->Color == Colours::Red) refused.emplace_back(e, e->Text);
     FillConfiguration(shown.text);
-    CircuitID.Text = shown.circuitId;
+    // A box that says what the unit holds keeps its text (a 410's as typed).
+    if (CircuitIdField(CircuitID.Text) != shown.circuitId) CircuitID.Text = shown.circuitId;
     BoxLNB.ItemIndex = shown.lnb;
     ConfLRS.ItemIndex = shown.lrs;
     IPaddress.Text = shown.ip;
@@ -495,15 +571,21 @@ void TDetail450T::EditAccepted()
     if (LastMnemonic == "LRS") Remote = Held.lrs == 1;
     int next = CfgAccepted;
     if (LastMnemonic == "FRM" && LastReply == "=") next = CfgESA;
-    // A coding the data rate no longer fits moves the unit's rate, and the
-    // forced rate or modulation of the last coding no longer holds: read it all.
-    for (const char* coding : {"TFT", "TCR", "TMD", "RFT", "RCR", "RMD"})
-        if (LastMnemonic == coding) next = CfgMGC;
+    // What the unit may have adjusted besides is read again: the model's settings
+    // for that, and a value its field cannot hold whole (a 5120's rate to 1 bps),
+    // kept as the unit rounds it.
+    for (const char* m : Model->rereadAfter.empty() ? Modem450Tables::Reread450() : Model->rereadAfter)
+        if (LastMnemonic == m) next = CfgMGC;
+    if (PlaceOf(ConfigLayout(), LastMnemonic)) {
+        int sentError = 0, heldError = 0;
+        const double sent = TextToReal(Mid(PendingCommand, 5, static_cast<long>(PendingCommand.size())), sentError);
+        if (sent != TextToReal(HeldField(LastMnemonic), heldError)) next = CfgMGC;
+    }
     if (WasLocal && Remote) {
         WasLocal = false;
         next = CfgCID;
     }
-    if (!Remote) next = CfgLRS;
+    if (!Remote && ReadsLocalRemote()) next = CfgLRS;
     Step = next;
 }
 
@@ -549,26 +631,48 @@ void TDetail450T::ConfigEntry()
     Step = CfgCID;
 }
 
+std::span<const CommandStep<S>> Modem450Tables::Config450()
+{
+    static const CommandStep<S> rows[] = {
+        {S::CfgCID, "CID?", Go::To(S::CfgMGC), Go::To(S::CfgMGC), &S::OnCfgCID, &S::NoCfgCID},
+        {S::CfgMGC, "MGC?", Go::To(S::CfgLBL), Go::To(S::CfgLBL), &S::OnMGC, &S::NoMGC},
+        {S::CfgLNB, "LNB?", Go::To(S::CfgLBL), Go::To(S::CfgLBL), &S::OnLNB},
+        {S::CfgLBL, "LBL?", Go::To(S::CfgLRS), Go::To(S::CfgLRS), &S::OnLBL},
+        {S::CfgLRS, "LRS?", Go::To(S::CfgIdle), Go::To(S::CfgShow), &S::OnCfgLRS, &S::NoCfgLRS},
+        {S::CfgESA, "ESA?", Go::To(S::CfgAccepted), Go::To(S::CfgAccepted), &S::OnESA, &S::OnESA},
+    };
+    return rows;
+}
+
+std::span<const CommandStep<S>> TDetail450T::ConfigReadSteps() const
+{
+    return Model->configRead.empty() ? Modem450Tables::Config450() : Model->configRead;
+}
+
+bool TDetail450T::ReadsLocalRemote() const
+{
+    for (const auto& row : ConfigReadSteps())
+        if (row.step == CfgLRS) return true;
+    return false;
+}
+
 void TDetail450T::ConfigSteps()
 {
     if (RunEditExchange()) return;
-    static const CommandStep<S> rows[] = {
-        {CfgCID, "CID?", Go::To(CfgMGC), Go::To(CfgMGC), &S::OnCfgCID, &S::NoCfgCID},
-        {CfgMGC, "MGC?", Go::To(CfgLBL), Go::To(CfgLBL), &S::OnMGC, &S::NoMGC},
-        {CfgLNB, "LNB?", Go::To(CfgLBL), Go::To(CfgLBL), &S::OnLNB},
-        {CfgLBL, "LBL?", Go::To(CfgLRS), Go::To(CfgLRS), &S::OnLBL},
-        {CfgLRS, "LRS?", Go::To(CfgIdle), Go::To(CfgShow), &S::OnCfgLRS, &S::NoCfgLRS},
-        {CfgESA, "ESA?", Go::To(CfgAccepted), Go::To(CfgAccepted), &S::OnESA, &S::OnESA},
-    };
-    if (RunCommandStep<S>(*this, rows)) return;
+    if (RunCommandStep<S>(*this, ConfigReadSteps())) return;
     if (Step == CfgShow) {
         ShowInstructionMessages();
         Step = CfgIdle;
     } else if (Step == CfgAccepted) {
         StateName = "SETCONFIG";
         ApplyLock(false);
-        ShowInstructionMessages();
-        Step = CfgIdle;
+        if (Model->acceptedInstruction) {
+            Instruction.Caption = Model->acceptedInstruction;
+            Step = CfgShow;
+        } else {
+            ShowInstructionMessages();
+            Step = CfgIdle;
+        }
     }
 }
 

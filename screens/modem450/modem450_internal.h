@@ -25,6 +25,8 @@ struct Modem450Tables {
     static std::span<const CommandStep<S>> UtilityCycle450();
     static std::span<const CommandStep<S>> UtilityActions(); // buffer centring and the clock
     static std::span<const CommandStep<S>> Log450();
+    static std::span<const CommandStep<S>> Config450(); // the configuration read
+    static std::span<const char* const> Reread450();    // settings after which it is read again
 };
 
 // Rows, each placed where a model's layout puts its setting.

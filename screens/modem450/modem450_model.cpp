@@ -16,6 +16,14 @@ const Model450& Qrv450()
     return m;
 }
 
+// A coding the data rate no longer fits moves the unit's rate, and the forced
+// rate or modulation of the last coding no longer holds.
+std::span<const char* const> Modem450Tables::Reread450()
+{
+    static const char* const codings[] = {"TFT", "TCR", "TMD", "RFT", "RCR", "RMD"};
+    return codings;
+}
+
 const Model450& Qrv450T()
 {
     static const Model450 m{.code = 451,
@@ -61,7 +69,6 @@ void Overlay(ParamRow<TDetail450T>& row, const RowOverlay& o)
     if (o.confirm) row.confirm = o.confirm;
     if (!o.items.empty()) row.items = o.items;
     if (o.min) row.min = *o.min;
-    if (o.commandWidth) row.commandWidth = o.commandWidth;
     if (o.entry) row.entry = o.entry;
     if (o.enabled) row.enabled = o.enabled;
 }

@@ -28,11 +28,13 @@ template <class M> struct ModelTables;
 // What a model's overlay changes in one family row; an empty member keeps the family's.
 struct RowOverlay {
     const char* mnemonic;
+    // An edit box's prompt; a list's prompt on entering it (a local unit's where
+    // the next member gives a distant unit's).
     const char* prompt = nullptr;
+    const char* distantPrompt = nullptr;
     const char* confirm = nullptr;
     std::span<const ListItem> items = {};
     std::optional<double> min = {};
-    int commandWidth = 0;
     Entry (TDetail450T::*entry)(const ParamRow<TDetail450T>& row, const std::string& typed) const = nullptr;
     bool (TDetail450T::*enabled)() const = nullptr;
 };
@@ -76,20 +78,39 @@ struct Model450 {
 
     // ---- Steps: empty, the family's -----------------------------------------------------------
     // The Utilities view's cycle of reads; the family's buffer centring and
-    // clock setting follow it whatever the model.
-    Steps firstRead = {}, statusLoop = {}, utilityCycle = {};
+    // clock setting follow it whatever the model. The configuration read runs on
+    // the screen's configuration steps (CfgCID ...).
+    Steps firstRead = {}, statusLoop = {}, utilityCycle = {}, configRead = {};
+    // Settings the unit may adjust others for when it takes them: the
+    // configuration is read again after each (a value its field cannot hold
+    // whole is read back whatever the setting).
+    std::span<const char* const> rereadAfter = {};
     int loopRestartStep = 1; // where the status loop starts again after a time-out
     int utilFirstStep = 1;   // where the Utilities cycle starts
     int afterLogStep = 1;    // where the Logs machine goes after a download
     // The Configuration view's button, in the view and elsewhere.
     const char* rereadCaption = "Re-Read Con&fig";
     const char* configureCaption = "Con&figure";
-    bool circuitIdCapitals = true; // a typed circuit ID is sent in capitals
+    // A typed circuit ID goes out in capitals and its box shows it as sent, or goes
+    // out as typed (padded to its width) and the box keeps the text as typed.
+    enum class CircuitIdCase { Capitals, AsTyped };
+    CircuitIdCase circuitId = CircuitIdCase::Capitals;
     // What the Log view says: the count's digits, a download read whole, a log the unit would not clear.
     ModemLogTexts log{.eventsDigits = 2};
     // Family controls the model words its own way, and those it never shows (by form name).
     std::span<const ControlCaption> captions = {};
     std::span<const char* const> hidden = {};
+    // The window's caption from the opening until the unit's own identity is read
+    // (a model that reads it itself); nullptr: the caption from the identity text.
+    const char* openingCaption = nullptr;
+    const char* identityOptions = nullptr; // what its options field shows once the identity is read
+    const char* maskPrompt = "Check boxes of desired alarms to be masked";
+    // After a change taken: the instruction shown a tick before the messages;
+    // nullptr: the messages at once.
+    const char* acceptedInstruction = nullptr;
+    // A model without the FEC type setting: what its FEC type lists show, disabled
+    // and never chosen; empty: the lists the options give, as settings.
+    std::span<const ListItem> fecTypes = {};
 
     // ---- How it asks and pauses -----------------------------------------------------------------
     const ConfigMemoryModel* memory = nullptr; // nullptr: the family's

@@ -2,6 +2,8 @@
 
 #include "screens/modem450/modem450_model.h"
 
+#include "protocol/modem_models.h"
+#include "support/support6.h"
 #include "support/text.h"
 #include "trends/modem_readings.h"
 
@@ -13,58 +15,65 @@ namespace {
 
 struct OptionRow {
     char digit;
-    const Model450& (*model)();
     const char* options;
     bool reedSolomon, turboA, turboB, cim;
 };
 
-// Identity position 1: the model and the options fitted.
+// Identity position 1: the options fitted. Which model that digit makes the
+// unit is the registry's to say (the identity codes of protocol/modem_models.cpp).
 const OptionRow Options[] = {
-    {'0', &Qrv450, "", false, false, false, false},
-    {'1', &Qrv450, ", Reed-Solomon Codec installed", true, false, false, false},
-    {'2', &Qrv450T, "", false, false, false, false},
-    {'3', &Qrv450T, ", Reed-Solomon Codec installed", true, false, false, false},
-    {'4', &Qrv450T, ", Turbo Codec installed", false, true, false, false},
-    {'5', &Qrv450T, ", Turbo Codec installed", false, true, true, false},
-    {'6', &Qrv450T, ", CIM", false, false, false, true},
-    {'7', &Qrv450T, ", CIM, Turbo Codec installed", false, true, true, true},
+    {'0', "", false, false, false, false},
+    {'1', ", Reed-Solomon Codec installed", true, false, false, false},
+    {'2', "", false, false, false, false},
+    {'3', ", Reed-Solomon Codec installed", true, false, false, false},
+    {'4', ", Turbo Codec installed", false, true, false, false},
+    {'5', ", Turbo Codec installed", false, true, true, false},
+    {'6', ", CIM", false, false, false, true},
+    {'7', ", CIM, Turbo Codec installed", false, true, true, true},
 };
 
-struct BandRow {
-    char digit;
-    const char* text;
-    int low, high;
-    bool band140;
-};
-
-// Identity position 5: the IF band.
-const BandRow Bands[] = {
-    {'1', ", 70 MHz IF band", 52, 88, false},
-    {'2', ", 140 MHz IF band", 104, 176, true},
+// Identity position 5 (a 410's position 5 of its own "EID?" text): the IF band.
+const IfBand Bands[] = {
+    {'1', "70 MHz", ", 70 MHz IF band", 52, 88, false},
+    {'2', "140 MHz", ", 140 MHz IF band", 104, 176, true},
 };
 
 } // namespace
 
+const IfBand* IfBandOf(char digit)
+{
+    for (const auto& b : Bands)
+        if (b.digit == digit) return &b;
+    return nullptr;
+}
+
 ModemVariant VariantFromIdentity(const std::string& identity)
 {
     ModemVariant v;
+    // The model of this screen's kind whose identity codes hold the number the
+    // text starts with; a number the registry gives no such model is a plain 450.
+    int errorPos = 0;
+    const int identityCode = TextToWhole(Mid(identity, 1, 4), errorPos);
+    const ModemModel* registered = errorPos == 0 ? ModemModelByIdentity(identityCode) : nullptr;
+    if (registered && registered->kind != DetailKind::Modem450) registered = nullptr;
+    if (const Model450* m = registered ? Model450ByCode(registered->code) : nullptr) {
+        v.modelCode = m->code;
+        v.modelName = m->name;
+    }
     for (const auto& o : Options)
         if (At(identity, 1) == o.digit) {
-            v.modelCode = o.model().code;
-            v.modelName = o.model().name;
             v.optionsText = o.options;
             v.reedSolomon = o.reedSolomon;
             v.turboA = o.turboA;
             v.turboB = o.turboB;
             v.cim = o.cim;
         }
-    for (const auto& b : Bands)
-        if (At(identity, 5) == b.digit) {
-            v.bandText = b.text;
-            v.freqLow = b.low;
-            v.freqHigh = b.high;
-            v.band140 = b.band140;
-        }
+    if (const IfBand* b = IfBandOf(At(identity, 5))) {
+        v.bandText = b->text;
+        v.freqLow = b->low;
+        v.freqHigh = b->high;
+        v.band140 = b->band140;
+    }
     if (At(identity, 6) == '2') {
         v.receiveOnly = true;
         v.modelName = "QRV-450R DEMOD";

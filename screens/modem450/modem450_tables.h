@@ -25,6 +25,17 @@ struct ModemVariant {
 };
 ModemVariant VariantFromIdentity(const std::string& identity);
 
+// An IF band as an identity's digit names it: its words and frequency limits, MHz.
+struct IfBand {
+    char digit;
+    const char* name; // "70 MHz"
+    const char* text; // in the caption: ", 70 MHz IF band"
+    int low, high;
+    bool band140;
+};
+// The band of `digit`; nullptr when no band has it.
+const IfBand* IfBandOf(char digit);
+
 // One entry of a FEC type list and the unit's code for it. Each entry carries
 // its own code, so the list can be any length the options give.
 struct FecEntry {

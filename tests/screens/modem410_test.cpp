@@ -361,11 +361,11 @@ TEST(Modem410Description, SettingsAreTheFamilysRowsWithTheOverlayAtTheirPlaces)
         std::size_t items;
     } cases[] = {
         {"TFQ", 1, 8, 8, 0, nullptr, 0},
-        {"TDR", 9, 7, 7, 0, nullptr, 0},
+        {"TDR", 9, 7, 0, 0, nullptr, 0}, // a rate goes out in the model's rate width
         {"TPL", 20, 4, 4, -20, nullptr, 0},
         {"TXO", 25, 1, 0, 0, " Off", 2},
         {"RFQ", 26, 8, 8, 0, nullptr, 0},
-        {"RDR", 34, 7, 7, 0, nullptr, 0},
+        {"RDR", 34, 7, 0, 0, nullptr, 0},
         {"RSW", 45, 2, 2, 1, nullptr, 0},
         {"EBA", 48, 4, 4, 2, nullptr, 0},
         {"ITF", 53, 1, 0, 0, " RS422/EIA530 DCE", 3},

@@ -551,5 +551,181 @@ TEST_F(Modem450Edit, AMaskTickedBackWhileInFlightShowsWhatTheUnitTook)
     EXPECT_TRUE(s.MaskRxAGC.Checked);
 }
 
+// The AUPC target typed another way but going out as the unit holds it ("3"
+// or "3.04" for 3.0 dB) changes nothing: no question at a distant end, nothing
+// sent, nothing recorded, and the box shows the unit's value.
+TEST_F(Modem450Edit, AnAupcTargetTheUnitHoldsChangesNothing)
+{
+    for (const bool distant : {false, true}) {
+        SCOPED_TRACE(distant ? "distant" : "local");
+        OpenAndLoop(Site("5450110000", distant));
+        ShowConfiguration();
+        told.clear();
+        dialogs.answers = {ui::Answer::Yes};
+        const std::size_t from = link.sent.size();
+        const std::size_t asked = dialogs.messages.size();
+        for (const char* typed : {"3", "3.00", "3.04"}) {
+            SCOPED_TRACE(typed);
+            Type(screen->ConfAPPc, typed);
+            ASSERT_TRUE(Settled());
+            EXPECT_EQ(screen->ConfAPPc.Text, " 3.0");
+            EXPECT_EQ(screen->ConfAPPc.Color, Colours::White);
+        }
+        EXPECT_EQ(SentSince(from), std::vector<std::string>{});
+        EXPECT_EQ(dialogs.messages.size(), asked);
+        EXPECT_TRUE(told.empty());
+    }
+}
+
+// No to a modulation that capped the data rate: the box shows the unit's rate
+// again and the note of the cap goes with it, for good.
+TEST_F(Modem450Edit, NoToACappingModulationTakesItsNoteAway)
+{
+    link.answers["MGC?"] = "=" + With(Config450(), 9, "2048.000");
+    OpenAndLoop(Site("5450110000", true));
+    ShowConfiguration();
+    auto& s = *screen;
+    dialogs.answers = {ui::Answer::No};
+    Choose(s.TxMod, 0);
+    EXPECT_EQ(s.TxDataRate.Text, " 1024.000");
+    EXPECT_TRUE(Contains(s.Label54.Caption, "Tx data rate shown as 1024.000 kbps"));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(s.TxMod.Text(), " QPSK");
+    EXPECT_EQ(s.TxDataRate.Text, " 2048.000");
+    EXPECT_FALSE(Contains(s.Label54.Caption, "data rate shown as"));
+    // Later changes, taken and declined, bring it back no more.
+    for (const ui::Answer answer : {ui::Answer::Yes, ui::Answer::No}) {
+        dialogs.answers = {answer};
+        Choose(s.TxSpectrum, s.TxSpectrum.ItemIndex == 0 ? 1 : 0);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(s.TxDataRate.Text, " 2048.000");
+        EXPECT_FALSE(Contains(s.Label54.Caption, "data rate shown as"));
+        EXPECT_TRUE(s.RateNote.empty());
+    }
+}
+
+// A distant unit whose remote flag is clear (its "LRS?" refused) is sent no
+// sweep width and no Eb/No alarm point: nothing is asked or sent, and both
+// boxes show the unit's value; its other settings still go.
+TEST_F(Modem450Edit, SweepAndAlarmPointWaitForRemoteControl)
+{
+    for (const bool is410 : {false, true}) {
+        SCOPED_TRACE(is410 ? "410" : "450T");
+        if (is410) Use410();
+        link.answers["LRS?"] = "*";
+        OpenAndLoop(Site(is410 ? "" : "5450110000", true));
+        ShowConfiguration();
+        auto& s = *screen;
+        ASSERT_FALSE(s.Remote);
+        dialogs.answers = {ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes};
+        const std::size_t from = link.sent.size();
+        const std::size_t asked = dialogs.messages.size();
+        Type(s.RxSweep, "12");
+        ASSERT_TRUE(Settled());
+        Type(s.EbNoAlarmPt, "6");
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SentSince(from), std::vector<std::string>{});
+        EXPECT_EQ(dialogs.messages.size(), asked);
+        EXPECT_EQ(s.RxSweep.Text, " 5");
+        EXPECT_EQ(s.EbNoAlarmPt.Text, " 4.5");
+        EXPECT_TRUE(s.RxSweep.ReadOnly);
+        EXPECT_TRUE(s.EbNoAlarmPt.ReadOnly);
+        Type(s.TxFreq, "70.1");
+        ASSERT_TRUE(Settled());
+        EXPECT_TRUE(Sent("TFQ=070.1000", from));
+    }
+}
+
+// A change refused because another is being answered takes its words with it:
+// the next change, a mask, is recorded as what went out.
+TEST_F(Modem450Edit, AChangeRefusedWhileAnotherIsAnsweredLeavesNoWordsBehind)
+{
+    struct Case {
+        bool is410;
+        const char* command;
+        const char* words;
+    } cases[] = {
+        {false, "MSK=10100", "Alarm masks Buffer -> Tx AIS, Buffer, accepted"},
+        {true, "MSK=00000", "Alarm masks Tx AIS -> none, accepted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        if (c.is410) Use410();
+        OpenAndLoop();
+        ShowConfiguration();
+        auto& s = *screen;
+        link.autoReply = false;
+        Type(s.TxFreq, "70.1");
+        ASSERT_TRUE(RunUntil([&] { return s.Busy; }, 10));
+        Type(s.EbNoAlarmPt, "6");
+        EXPECT_EQ(s.Label54.Caption, "Please wait until the configuration has been read");
+        link.Reply("0001", "TFQ", "=");
+        link.autoReply = true;
+        ASSERT_TRUE(Settled());
+        told.clear();
+        Click(s.MaskTxAIS);
+        ASSERT_TRUE(Settled());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].command, c.command);
+        EXPECT_EQ(ChangeWords(told[0]), c.words);
+    }
+}
+
+// The record of an FEC type, a mask or an AUPC change names what the unit held
+// before, as the screen shows it, and what went out.
+TEST_F(Modem450Edit, TheRecordNamesWhatTheUnitHeldBefore)
+{
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    ASSERT_EQ(s.TxFECtype.Items.at(2), " Sequential");
+    struct Case {
+        std::function<void()> act;
+        const char* command;
+        const char* words;
+    } cases[] = {
+        {[&] { Choose(s.TxFECtype, 2); }, "TFT=2", "Tx FEC type Viterbi -> Sequential, accepted"},
+        {[&] { Choose(s.RxFECtype, 1); }, "RFT=1", "Rx FEC type Sequential -> Viterbi, accepted"},
+        {[&] { Click(s.MaskRxAGC); }, "MSK=01100", "Alarm masks Buffer -> Rx AGC, Buffer, accepted"},
+        {[&] { Choose(s.ConfAPPd, 9); }, "APP=013.09", "AUPC max power increase permitted 5 dB -> 9 dB, accepted"},
+        {[&] { Choose(s.ConfAPPa, 1); }, "APP=113.09", "AUPC action on reaching max power No action -> Generate TX alarm, accepted"},
+        {[&] { Type(s.ConfAPPc, "4"); }, "APP=114.09", "AUPC Eb/No target value 3.0 dB -> 4.0 dB, accepted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        told.clear();
+        c.act();
+        ASSERT_TRUE(Settled());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].command, c.command);
+        EXPECT_EQ(ChangeWords(told[0]), c.words);
+    }
+}
+
+// A circuit ID typed on a 410 goes out padded to 24 characters, not in
+// capitals, and its box keeps the text as typed; a 450 shows it as sent.
+TEST_F(Modem450Edit, A410KeepsTheCircuitIdAsTyped)
+{
+    struct Case {
+        bool is410;
+        const char* sent;
+        const char* shown;
+    } cases[] = {
+        {false, "CID=UPLINK B                ", "UPLINK B                "},
+        {true, "CID=Uplink b                ", "Uplink b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        if (c.is410) Use410();
+        OpenAndLoop(Site(c.is410 ? "" : "5450110000"));
+        ShowConfiguration();
+        const std::size_t from = link.sent.size();
+        Type(screen->CircuitID, "Uplink b");
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SentSince(from), (std::vector<std::string>{c.sent}));
+        EXPECT_EQ(screen->CircuitID.Text, c.shown);
+    }
+}
+
 } // namespace
 } // namespace kestro::test

@@ -119,6 +119,7 @@ inline std::map<std::string, std::string> Answers410()
 class Modem450Fixture : public ScreenFixture<TDetail450T> {
 protected:
     bool configChanged = false;
+    std::vector<ChangeRecord> told; // the record of changes the screen kept
 
     void SetUp() override
     {
@@ -136,6 +137,7 @@ protected:
         s.identity = identity;
         s.deviceNumber = distant ? 2 : 1;
         s.configChanged = [this] { configChanged = true; };
+        s.changeMade = [this](const ChangeRecord& c) { told.push_back(c); };
         return s;
     }
 

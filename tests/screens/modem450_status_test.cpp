@@ -1,6 +1,10 @@
 // The 450 screen's opening, variants and status read against a scripted unit.
 #include "tests/screens/modem450_fixture.h"
 
+#include <cstdio>
+
+#include "protocol/modem_models.h"
+#include "screens/modem450/modem450_model.h"
 #include "screens/modem450/modem450_tables.h"
 
 namespace kestro::test {
@@ -37,6 +41,27 @@ TEST(Modem450Variants, IdentityTextGivesModelOptionsBandAndCaption)
         EXPECT_EQ(v.freqLow, c.low);
         EXPECT_EQ(v.freqHigh, c.high);
     }
+}
+
+// Which model of the family a unit is comes from the registry's identity codes
+// alone: every identity code of a model the family's screen runs gives that
+// model's description, whatever options its first digit says.
+TEST(Modem450Variants, EveryIdentityCodeOfTheFamilyGivesItsModel)
+{
+    for (const ModemModel& m : ModemModels()) {
+        if (m.kind != DetailKind::Modem450) continue;
+        const Model450* description = Model450ByCode(m.code);
+        ASSERT_NE(description, nullptr) << m.name;
+        for (const int code : m.identityCodes) {
+            char identity[16];
+            std::snprintf(identity, sizeof identity, "%04d110000", code);
+            const ModemVariant v = VariantFromIdentity(identity);
+            EXPECT_EQ(v.modelCode, m.code) << identity;
+            EXPECT_EQ(v.modelName, description->name) << identity;
+        }
+    }
+    // A 410's identity is no model of this screen's: read as a plain 450.
+    EXPECT_EQ(VariantFromIdentity("0410110000").modelCode, 450);
 }
 
 TEST(Modem450Variants, FecTypeListsFollowOptionsAndRevision)

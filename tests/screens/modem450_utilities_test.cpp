@@ -274,6 +274,8 @@ TEST_F(Modem450Utilities, AMemoryLoadThatIsRefusedOrUnansweredEnds)
     EXPECT_FALSE(configChanged);
 }
 
+// A switchover is acknowledged only when it is; one not answered is noted as
+// every time-out is.
 TEST_F(Modem450Utilities, SwitchoverIsAcknowledgedOnlyWhenItIs)
 {
     struct Case {
@@ -299,6 +301,12 @@ TEST_F(Modem450Utilities, SwitchoverIsAcknowledgedOnlyWhenItIs)
         ASSERT_TRUE(RunUntil([&] { return screen->StateName == "UTILITIES"; }));
         EXPECT_EQ(screen->Label64.Caption, c.shown) << c.distant;
         EXPECT_EQ(screen->Label64.FontColor, c.colour) << c.distant;
+        // A switchover not answered is a time-out like any other read's, noted in red.
+        EXPECT_EQ(screen->Label54.Caption, c.answer ? "" : "Communications were timed out, check system set-up")
+            << c.distant;
+        if (!c.answer) {
+            EXPECT_EQ(screen->Label54.FontColor, Colours::Red);
+        }
         link.sent.clear();
     }
 }
