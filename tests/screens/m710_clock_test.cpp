@@ -51,7 +51,8 @@ TEST_F(M710Clock, TheDateAndTheTimeGoOutAsOnePairWhateverViewIsTakenMeanwhile)
         ASSERT_TRUE(RunUntil([&] { return screen->StateName == "STATUS2"; }));
         link.onSend = nullptr;
         const auto settings = Settings(SentSince(from));
-        ASSERT_EQ(settings.size(), 2u);
+        EXPECT_EQ(settings.size(), 2u);
+        if (settings.size() != 2) continue;
         EXPECT_EQ(settings[0], "DAY=150324");
         EXPECT_EQ(settings[1].substr(0, 8), "TIM=0130");
     }
@@ -117,7 +118,8 @@ TEST_F(M710Clock450, TheDateAndTheTimeGoOutAsOnePairWhateverViewIsTakenMeanwhile
         ASSERT_TRUE(RunUntil([&] { return screen->StateName == "STATUS2"; }));
         link.onSend = nullptr;
         const auto settings = Settings(SentSince(from));
-        ASSERT_EQ(settings.size(), 2u);
+        EXPECT_EQ(settings.size(), 2u);
+        if (settings.size() != 2) continue;
         EXPECT_EQ(settings[0], "DAY=151226");
         EXPECT_EQ(settings[1].substr(0, 8), "TIM=0130");
     }
