@@ -55,6 +55,23 @@ void UtilityNotes::Clear()
     for (auto* l : {&memory, &time, &date, &switchover, &buffer}) l->Caption.clear();
 }
 
+UtilityCycle::UtilityCycle(StepScreen& screen, UtilityCycleSteps steps, UnitClock& clock, UtilityNotes notes,
+                           bool& onLine, std::function<bool()> switchable, std::function<void()> enables)
+    : steps(steps), s_(screen), clock_(clock), notes_(notes), onLine_(onLine), switchable_(std::move(switchable)),
+      enables_(std::move(enables))
+{
+    clock_.timeFollows = [this] { HoldForTime(); };
+}
+
+void UtilityCycle::HoldForTime()
+{
+    // The date and the time are one setting of the unit's clock: a view asked
+    // for between them waits, as it waits for any answer, until the time is
+    // answered (the engine takes no view while the line is busy).
+    holding_ = true;
+    s_.Busy = true;
+}
+
 void UtilityCycle::Enter()
 {
     pending_ = 0;
@@ -63,6 +80,8 @@ void UtilityCycle::Enter()
 
 bool UtilityCycle::Pause()
 {
+    // Held for a time that is not the next step after all: the line is free again.
+    if (std::exchange(holding_, false) && !TimeStep()) s_.Busy = false;
     if (s_.Step < steps.pause || s_.Step >= steps.pause + 16) return false;
     if (s_.Step == steps.pause + 15) s_.Follow(Next(steps.first));
     else ++s_.Step;

@@ -42,11 +42,7 @@ class UtilityCycle {
 public:
     // `switchable`: the unit is remote or distant; `enables`: the screen's enable rule.
     UtilityCycle(StepScreen& screen, UtilityCycleSteps steps, UnitClock& clock, UtilityNotes notes, bool& onLine,
-                 std::function<bool()> switchable, std::function<void()> enables)
-        : steps(steps), s_(screen), clock_(clock), notes_(notes), onLine_(onLine), switchable_(std::move(switchable)),
-          enables_(std::move(enables))
-    {
-    }
+                 std::function<bool()> switchable, std::function<void()> enables);
 
     const UtilityCycleSteps steps;
 
@@ -69,6 +65,10 @@ public:
 private:
     // The pending action's step, taken, or `step`.
     Go Next(int step);
+    // The clock's date is answered: the line stays taken until its time goes
+    // out, two steps on, so that no view is taken between them.
+    void HoldForTime();
+    bool TimeStep() const { return s_.Step == steps.setClock + 2 || s_.Step == steps.setClock + 3; }
 
     StepScreen& s_;
     UnitClock& clock_;
@@ -77,6 +77,7 @@ private:
     std::function<bool()> switchable_;
     std::function<void()> enables_;
     int pending_ = 0;
+    bool holding_ = false;
 };
 
 // The 1:1 switchover runs as the mode "SWITCHOVER": its entry sends "FSW=", its

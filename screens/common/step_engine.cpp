@@ -572,6 +572,9 @@ struct ActionQuestion {
     const char* mnemonic;
     const char* question; // the command's value (a memory location) is put at the end
     const char* notSent;
+    // The question when the action carries a value of the screen's own (the
+    // clock's offset time), which is put at its end; nullptr: `question`.
+    const char* withValue = nullptr;
 };
 constexpr ActionQuestion kActionQuestions[] = {
     {"FSW", "Force a 1:1 switchover?", "Switchover not sent"},
@@ -579,8 +582,10 @@ constexpr ActionQuestion kActionQuestions[] = {
     {"RCB", "Re-center the receive buffer?", "Buffer centering not sent"},
     {"CLD", "Load the configuration stored in memory location ", "Memory load not sent"},
     {"CST", "Store the current configuration in memory location ", "Memory store not sent"},
-    {"DAY", "Set the unit's date and time from the computer's clock?", "Date and time not sent"},
-    {"TIM", "Set the unit's date and time from the computer's clock?", "Date and time not sent"},
+    {"DAY", "Set the unit's date and time from the computer's clock?", "Date and time not sent",
+     "Set the unit's date and time to the computer's clock with its offset, now "},
+    {"TIM", "Set the unit's date and time from the computer's clock?", "Date and time not sent",
+     "Set the unit's date and time to the computer's clock with its offset, now "},
     {"RAM", "Change the pair's switching between automatic and manual?", "Auto/manual change not sent"},
     {"CAL", "Calibrate the LNA current?", "LNA calibration not sent"},
 };
@@ -597,12 +602,15 @@ bool StepScreen::AskFirst(const std::string& command, const ui::Control& from, s
     // One question at a time; a second press while it is up is the same action.
     if (actionQuestionUp_ || questionUp_ || ConfirmPending) return true;
     const std::string mnemonic = Mid(command, 1, 3);
-    const std::string value = command.size() > 4 ? command.substr(4) : std::string();
+    std::string value = command.size() > 4 ? command.substr(4) : std::string();
+    // The clock is set to the computer's time moved by the offset chosen: the
+    // question names that time, not the computer's own.
+    if ((mnemonic == "DAY" || mnemonic == "TIM") && clock_) value = clock_->OffsetShown();
     std::string question = "Change " + mnemonic + "?";
     std::string notSent = mnemonic + " not sent";
     for (const ActionQuestion& a : kActionQuestions)
         if (mnemonic == a.mnemonic) {
-            question = a.question;
+            question = a.withValue && !value.empty() ? a.withValue + value + "?" : a.question;
             if (question.back() != '?') question += value + "?";
             notSent = a.notSent;
         }

@@ -68,10 +68,17 @@ void UnitClock::Refresh()
     // One Alt key whatever the offset: Alt+O is a memory button's ("L&oad").
     c_.set.Caption = o.offset ? "Set Offset &Time + Date" : "Set &Time and Date";
     const std::string computer = TimeText(TwoDigits(now.hour) + TwoDigits(now.minute) + TwoDigits(now.second));
-    if (o.offset)
-        c_.offsetTime.Caption = DateFirst ? DayText(o.dayOffset) + " " + TimeText(o.hhmmss)
-                                          : TimeText(o.hhmmss) + " " + DayText(o.dayOffset);
+    if (o.offset) c_.offsetTime.Caption = OffsetShown();
     c_.computer.Caption = DateFirst ? DayText(0) + " " + computer : computer + " " + DayText(0);
+}
+
+std::string UnitClock::OffsetShown() const
+{
+    const DateTime now = Clock().Now();
+    const OffsetClock o =
+        ComputeOffsetClock(now.hour, now.minute, now.second, TextToInteger(c_.hours.Text()), c_.part.ItemIndex);
+    if (!o.offset) return {};
+    return DateFirst ? DayText(o.dayOffset) + " " + TimeText(o.hhmmss) : TimeText(o.hhmmss) + " " + DayText(o.dayOffset);
 }
 
 Go UnitClock::OnDay(const std::string& reply)
@@ -132,6 +139,7 @@ Go UnitClock::DateSet(const std::string& reply)
 {
     if (IsAnswer(reply)) Note(c_.dateNote, "Date set OK", Colours::Blue, false);
     else Note(c_.dateNote, "Date:" + Range(reply, 2, 22), Colours::Red, false);
+    if (timeFollows) timeFollows();
     return Go::Default();
 }
 

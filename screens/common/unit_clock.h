@@ -3,6 +3,7 @@
 // as read, the computer's time moved by the operator's hour and quarter-hour
 // offsets, and the setting of the unit's clock to it with the day carried over
 // midnight. The units differ only in the order of day and month.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     // The computer's clock lines, the offset line and the set button's caption;
     // every tick of the Utilities view.
     void Refresh();
+    // The computer's date and time moved by the offset chosen, as the offset
+    // line shows it; empty when no offset is chosen.
+    std::string OffsetShown() const;
 
     // The replies to "DAY?" and "TIM?": only the clock lines change. A failed
     // read's note is cleared by the next good read; the note of an operator's
@@ -56,6 +60,9 @@ public:
     bool BeforeSetDate();
     std::string SetDateCommand() const;
     Go DateSet(const std::string& reply);
+    // Told when the date's answer is in: the time is the next command, whatever
+    // the operator asks for meanwhile (set by the screen's Utilities cycle).
+    std::function<void()> timeFollows;
     bool BeforeSetTime();
     // The time sent is the one of the instant the date was taken, so that a set
     // across midnight never pairs one day's date with the next day's time.

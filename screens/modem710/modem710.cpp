@@ -461,11 +461,13 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
             ui::Edit* box = &(this->*r.edit);
             auto exit = box->OnExit;
             auto enter = box->OnEnter;
-            // Only a unit that takes orders from here is edited; a box that
-            // cannot be typed into sends nothing when it is left.
+            // Only a unit that takes orders from here is edited. A box the
+            // focus lands in while the panel is locked (Tab from the box whose
+            // change locked it) is entered all the same, without its prompt:
+            // what is typed there once the panel unlocks goes out when it is left.
             box->OnEnter = [this, box, enter] {
-                if ((!Remote && !DistantEnd) || box->ReadOnly) return;
-                enter();
+                if (!Remote && !DistantEnd) return;
+                if (!box->ReadOnly) enter();
                 EnterAnyEdit(*box);
             };
             const ParamRow<TDetail710>* row = &r;
@@ -473,9 +475,9 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
         }
         if (r.list) {
             ui::ComboBox* list = &(this->*r.list);
-            auto change = list->OnChange;
+            const ParamRow<TDetail710>* row = &r;
             list->OnEnter = [this, list] { EnterAnyList(*list); };
-            list->OnChange = [this, list, change] { ChangeRowList(*list, change); };
+            list->OnChange = [this, list, row] { ChangeRowList(*list, *row); };
         }
     }
     Timer2.Enabled = false;

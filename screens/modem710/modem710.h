@@ -27,14 +27,15 @@ namespace kestro {
 struct M710Tables;
 
 // What a 710 holds, as last read from it or as it accepted: the configuration
-// body, the drop-and-insert text, the circuit ID, the external reference and
-// the Local/Remote digit, each as the unit writes it.
+// body, the drop-and-insert text, the circuit ID, the external reference, the
+// Local/Remote digit and the LNB power digit, each as the unit writes it.
 struct M710Held {
     std::string body; // the "MGC?" body, at most 120 characters
     std::string dni;  // the "DNI?" text, 51 characters
     std::string cid;  // the circuit ID
     std::string ref;  // the "REF?" value: the frequency's nine characters, then "U" or "B"
     char lrs = 0;     // the Local/Remote digit; 0: not read
+    char lnb = 0;     // the LNB power digit the unit took from here; 0: not known (no query reads it)
 };
 
 class TDetail710 : public StepScreen {
@@ -271,7 +272,11 @@ private:
     bool TakesChange();
     // Leaving an edit box of the rows, and choosing in a list of the rows.
     void LeaveRowBox(ui::Edit& box, const ParamRow<TDetail710>& row, const std::function<void()>& exit);
-    void ChangeRowList(ui::ComboBox& list, const std::function<void()>& change);
+    void ChangeRowList(ui::ComboBox& list, const ParamRow<TDetail710>& row);
+    // A row's setting in the record of changes: as the unit holds it, and as a
+    // command for it goes out.
+    std::string HeldWords(const ParamRow<TDetail710>& row) const;
+    std::string SentWords(const ParamRow<TDetail710>& row, const std::string& command) const;
     void ClearConfiguration();
     void SelectOptions();
     void SetCaptionColours(bool locked);
@@ -329,8 +334,9 @@ private:
     void EnterAnyList(ui::ComboBox& list);
     void EnterAnyEdit(ui::Edit& box);
     // A change made outside the rows (masks, D+I, alarms, the reference); the
-    // panel is locked for it unless it is a mask or a D+I change.
-    void SendChange(const std::string& command, const std::string& description, bool lock);
+    // panel is locked for it unless it is a mask or a D+I change. `held`: the
+    // setting as the unit holds it, for the record of changes.
+    void SendChange(const std::string& command, const std::string& description, bool lock, const std::string& held);
     std::string MaskText() const;
     static std::string MaskText(const std::string& body);
     std::string BuildDniText() const;

@@ -280,7 +280,8 @@ std::span<const Row> M710Tables::Rows()
         {.mnemonic = "ITY", .kind = K::List, .list = &S::ITY, .items = T::DniTypes, .confirm = "Insert type to",
          .reread = S::ConfigIdle, .enabled = &S::Unlocked},
         {.mnemonic = "DNI", .kind = K::List, .list = &S::DNIloop, .items = T::OffOn, .confirm = "",
-         .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::DniCommand, .shown = &S::DniShown},
+         .reread = S::ConfigIdle, .enabled = &S::Unlocked, .command = &S::DniCommand, .shown = &S::DniShown,
+         .name = "D+I configuration"},
     };
     return rows;
 }
@@ -425,14 +426,17 @@ std::string TDetail710::ItemShown(ui::ComboBox TDetail710::*list, const std::str
 
 std::string TDetail710::AppCommand(const Row& row, const std::string& value) const
 {
-    std::string target = "0.0";
-    // The target box's own entry goes out as typed; a target that failed its
-    // check is never sent with another AUPC setting: the command carries the
-    // target the unit holds.
+    // One command carries the four AUPC settings: the one changed as the
+    // operator set it, the others as the unit holds them. A target typed and
+    // not sent, or refused, never goes out with a list's change.
+    const auto part = [this, &row](ui::ComboBox TDetail710::*list) {
+        const std::string held = HeldWire(T::RowOf(list), Held.body);
+        return row.list == list || held.empty() ? ChosenWire(list) : held;
+    };
+    std::string target = HeldWire(T::RowOf(&S::ConfAPPc), Held.body);
     if (row.edit == &S::ConfAPPc) target = value;
-    else if (failed_.count(&ConfAPPc)) target = HeldWire(T::RowOf(&S::ConfAPPc), Held.body);
-    else RealToCommandText(ConfAPPc.Text, 3, 1, target);
-    return "APP=" + ChosenWire(&S::ConfAPPa) + ChosenWire(&S::ConfAPPb) + target + ChosenWire(&S::ConfAPPd);
+    else if (target.empty()) target = "0.0";
+    return "APP=" + part(&S::ConfAPPa) + part(&S::ConfAPPb) + target + part(&S::ConfAPPd);
 }
 
 std::string TDetail710::TvlCommand(const Row&, const std::string&) const
@@ -569,10 +573,20 @@ bool TDetail710::TakesChange()
 
 void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<void()>& exit)
 {
-    if ((!Remote && !DistantEnd) || box.ReadOnly || enteredEdit_ != &box) return;
+    if ((!Remote && !DistantEnd) || enteredEdit_ != &box) return;
+    if (box.ReadOnly) {
+        // Nothing is taken from a locked box: a text the unit does not hold
+        // is painted back (with the reason when a change is under way).
+        if (box.Text != HeldField(row) && !failed_.count(&box) && TakesChange()) PaintHeld();
+        return;
+    }
     if (!TakesChange()) return;
     const std::string typed = box.Text;
     PendingCommand.clear();
+    // The entry is weighed against what the unit holds, not against the box's
+    // text on entering (a refused entry, or nothing for a box entered locked):
+    // the same value is not sent again, and the record's old value is the unit's.
+    SavedText = HeldField(row);
     exit();
     if (!PendingCommand.empty()) {
         ForgetFailedEntry(&box);
@@ -599,7 +613,7 @@ void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<
     }
 }
 
-void TDetail710::ChangeRowList(ui::ComboBox& list, const std::function<void()>& change)
+void TDetail710::ChangeRowList(ui::ComboBox& list, const Row& row)
 {
     if (list.ItemIndex < 0) return;
     if (!TakesChange()) return;
@@ -608,7 +622,57 @@ void TDetail710::ChangeRowList(ui::ComboBox& list, const std::function<void()>& 
     if (&list == &TDRlist) TDR.Text = Params().FieldOf(T::RowOf(&S::TDR), RateWire(TDRlist));
     if (&list == &RDRlist) RDR.Text = Params().FieldOf(T::RowOf(&S::RDR), RateWire(RDRlist));
     SetEditEnables(true);
-    change();
+    const std::string wire = Params().WireOf(row, list.ItemIndex);
+    const std::string shown = row.shown ? (this->*row.shown)() : list.Text();
+    const std::string confirm = row.confirm ? row.confirm + shown : std::string();
+    const std::string command = row.command ? (this->*row.command)(row, wire) : std::string(row.mnemonic) + "=" + wire;
+    DescribeChange(Params().Words(*this, row, HeldWords(row), SentWords(row, command)));
+    ArmEdit(command, row.reread, confirm, row.warn);
+}
+
+namespace {
+// Settings whose command carries several lists: each list's item, in order.
+const char* const ListsTogether[] = {"TVL", "RVL", "TBA", "RBA"};
+} // namespace
+
+std::string TDetail710::HeldWords(const Row& row) const
+{
+    const std::string m = row.mnemonic;
+    for (const char* together : ListsTogether) {
+        if (m != together) continue;
+        std::string words;
+        for (const auto& r : T::Rows())
+            if (m == r.mnemonic) words += (words.empty() ? "" : ",") + ItemShown(r.list, Held.body);
+        return TrimBlanks(words);
+    }
+    if (row.list == &S::DNIloop) return Held.dni;
+    if (row.list == &S::DTY || row.list == &S::ITY) return TrimBlanks(DniItemShown(row.list, Held.dni));
+    if (row.list == &S::TDRlist) return TrimBlanks(HeldField(T::RowOf(&S::TDR)));
+    if (row.list == &S::RDRlist) return TrimBlanks(HeldField(T::RowOf(&S::RDR)));
+    const auto item = [&row](char digit) {
+        const int n = digit ? Params().IndexOf(row, std::string(1, digit)) : -1;
+        return n >= 0 && n < static_cast<int>(row.items.size()) ? TrimBlanks(row.items[static_cast<std::size_t>(n)].text)
+                                                                 : std::string();
+    };
+    if (row.list == &S::LNB) return item(Held.lnb);
+    if (row.list == &S::LRS) return item(Held.lrs);
+    if (row.list && row.position > 0) return TrimBlanks(ItemShown(row.list, Held.body));
+    return {};
+}
+
+std::string TDetail710::SentWords(const Row& row, const std::string& command) const
+{
+    const std::string m = row.mnemonic;
+    for (const char* together : ListsTogether) {
+        if (m != together) continue;
+        std::string words;
+        for (const auto& r : T::Rows())
+            if (m == r.mnemonic) words += (words.empty() ? "" : ",") + (this->*r.list).Text();
+        return TrimBlanks(words);
+    }
+    // The D+I text goes out whole.
+    if (row.list == &S::DNIloop) return command.substr(command.find('=') + 1);
+    return TrimBlanks(row.shown ? (this->*row.shown)() : (this->*row.list).Text());
 }
 
 void TDetail710::KeepFailedEntry(ui::Edit& box, const std::string& held)
@@ -629,11 +693,15 @@ void TDetail710::ForgetFailedEntry(ui::Edit* box)
     }
 }
 
-void TDetail710::SendChange(const std::string& command, const std::string& description, bool lock)
+void TDetail710::SendChange(const std::string& command, const std::string& description, bool lock,
+                            const std::string& held)
 {
     enteredEdit_ = nullptr;
     // A distant unit's panel is locked by the Yes.
     if (lock && !DistantEnd) SetEditEnables(true);
+    ChangeRecord words;
+    words.from = held;
+    DescribeChange(words);
     ArmEdit(command, ConfigIdle, description, true);
 }
 
@@ -651,7 +719,7 @@ void TDetail710::AlarmMaskExit()
     if (!TakesChange()) return;
     const std::string mask = MaskText();
     if (mask == MaskText(Held.body)) return;
-    SendChange("MSK=" + mask, "alarms masks", false);
+    SendChange("MSK=" + mask, "alarms masks", false, MaskText(Held.body));
 }
 
 void TDetail710::AlarmBoxExit(ui::CheckBox& box, const char* description)
@@ -664,7 +732,8 @@ void TDetail710::AlarmBoxExit(ui::CheckBox& box, const char* description)
     for (const auto& t : T::Ticks()) {
         if (&(this->*t.box) != &box) continue;
         if (box.Checked == (At(Held.body, t.position) == '1')) return;
-        SendChange(std::string(t.mnemonic) + "=" + (box.Checked ? "1" : "0"), description, false);
+        SendChange(std::string(t.mnemonic) + "=" + (box.Checked ? "1" : "0"), description, false,
+                   Mid(Held.body, t.position, 1));
     }
 }
 
@@ -680,8 +749,19 @@ void TDetail710::BtnSendDNIclick()
         return;
     }
     if (!TakesChange()) return;
-    SendChange("DNI=" + BuildDniText(), "D+I configuration", false);
+    SendChange("DNI=" + BuildDniText(), "D+I configuration", false, Held.dni);
 }
+
+namespace {
+// The reference as the record of changes names it: "10.000 MHz, Unbalanced".
+std::string RefWords(const std::string& ref)
+{
+    bool ok = false;
+    const double mhz = ReadNumber(RefFrequency(ref), ok);
+    if (!ok) return {};
+    return TrimBlanks(RealToField(9, 3, mhz) + " MHz," + T::TextOf(T::RefTypes, RefType(ref)));
+}
+} // namespace
 
 void TDetail710::REFexit()
 {
@@ -715,7 +795,8 @@ void TDetail710::REFexit()
     const std::size_t type = REF2.ItemIndex >= 0 && REF2.ItemIndex < static_cast<int>(T::RefTypes.size())
                                  ? static_cast<std::size_t>(REF2.ItemIndex)
                                  : 0;
-    SendChange("REF=" + value + T::RefTypes[type].wire, "Ext REF to" + REF.Text + " MHz," + REF2.Text(), true);
+    SendChange("REF=" + value + T::RefTypes[type].wire, "Ext REF to" + REF.Text + " MHz," + REF2.Text(), true,
+               RefWords(Held.ref));
 }
 
 void TDetail710::RefTypeChange()
@@ -736,7 +817,7 @@ void TDetail710::RefTypeChange()
     if (value.empty()) return;
     bool ok = false;
     const std::string shown = RealToField(9, 3, ReadNumber(value, ok));
-    SendChange("REF=" + value + type, "Ext REF to" + shown + " MHz," + REF2.Text(), true);
+    SendChange("REF=" + value + type, "Ext REF to" + shown + " MHz," + REF2.Text(), true, RefWords(Held.ref));
 }
 
 void TDetail710::StepTimeslot(ui::Grid& grid, const ui::ComboBox& type, int by)
@@ -992,6 +1073,7 @@ void TDetail710::Hold(M710Held& held, const std::string& command) const
     else if (m == "REF") held.ref = value;
     else if (m == "DNI") held.dni = value;
     else if (m == "LRS") held.lrs = At(value, 1);
+    else if (m == "LNB") held.lnb = At(value, 1);
     if (m == "DTY" || m == "ITY") {
         held.dni.resize(T::DniLength, '0');
         for (const auto& p : T::DniPlaces())
@@ -1037,6 +1119,8 @@ void TDetail710::Paint(const M710Held& c)
     REF.Text = RefFrequency(c.ref);
     REF2.ItemIndex = T::IndexOf(T::RefTypes, RefType(c.ref));
     LRS.ItemIndex = c.lrs ? Params().IndexOf(T::RowOf(&S::LRS), std::string(1, c.lrs)) : -1;
+    // No query reads the LNB power: the list shows what the unit took from here, or nothing.
+    LNB.ItemIndex = c.lnb ? Params().IndexOf(T::RowOf(&S::LNB), std::string(1, c.lnb)) : -1;
     if (!c.body.empty()) FillPanel(c.body);
     if (DandI) FillDandI(c.dni, c.body);
     // The framed rates of drop and insert depend on the D+I types.
