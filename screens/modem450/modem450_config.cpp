@@ -289,7 +289,10 @@ std::string TDetail450T::CircuitIdField(const std::string& typed) const
 Entry TDetail450T::CircuitIdEntryOf(const Row&, const std::string& typed) const
 {
     const std::string id = CircuitIdField(typed);
-    return {true, Model->circuitId == Model450::CircuitIdCase::AsTyped ? typed : id, id, {}, {}};
+    // As typed: what goes out, without the blanks that pad it.
+    std::string shown = id;
+    if (Model->circuitId == Model450::CircuitIdCase::AsTyped) shown.erase(shown.find_last_not_of(' ') + 1);
+    return {true, shown, id, {}, {}};
 }
 
 Entry TDetail450T::IpEntry(const Row&, const std::string& typed) const

@@ -708,11 +708,14 @@ TEST_F(Modem450Edit, A410KeepsTheCircuitIdAsTyped)
 {
     struct Case {
         bool is410;
+        const char* typed;
         const char* sent;
         const char* shown;
     } cases[] = {
-        {false, "CID=UPLINK B                ", "UPLINK B                "},
-        {true, "CID=Uplink b                ", "Uplink b"},
+        {false, "Uplink b", "CID=UPLINK B                ", "UPLINK B                "},
+        {true, "Uplink b", "CID=Uplink b                ", "Uplink b"},
+        // Longer than the unit keeps: the box shows what went out.
+        {true, "Uplink from the north ridge", "CID=Uplink from the north ri", "Uplink from the north ri"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent);
@@ -720,7 +723,7 @@ TEST_F(Modem450Edit, A410KeepsTheCircuitIdAsTyped)
         OpenAndLoop(Site(c.is410 ? "" : "5450110000"));
         ShowConfiguration();
         const std::size_t from = link.sent.size();
-        Type(screen->CircuitID, "Uplink b");
+        Type(screen->CircuitID, c.typed);
         ASSERT_TRUE(Settled());
         EXPECT_EQ(SentSince(from), (std::vector<std::string>{c.sent}));
         EXPECT_EQ(screen->CircuitID.Text, c.shown);
