@@ -200,10 +200,12 @@ public:
         if (setting && model_.unasked.count(line.substr(6, 3))) f = Fate::Accept;
         awaiting_ = true;
         sentTick_ = tick;
-        const bool recorded = setting && !model_.unasked.count(line.substr(6, 3)) &&
-                              !model_.unasked.count(line.substr(6)) && !Tolerated(line.substr(6, 3));
-        if (recorded) outgoing.push_back({line.substr(6), model_.decoder.Decode(station_, model_.address),
-                                          ChangeResult::NoAnswer, 0, lastAction});
+        const bool recorded = setting;
+        if (recorded)
+            outgoing.push_back({line.substr(6), model_.decoder.Decode(station_, model_.address), ChangeResult::NoAnswer, 0,
+                                lastAction,
+                                // What the screen sends of its own accord need not be recorded.
+                                !model_.unasked.count(line.substr(6, 3)) && !model_.unasked.count(line.substr(6))});
         if (f == Fate::Silent) {
             pending_.reset();
             return;
@@ -242,9 +244,11 @@ public:
             }
             return true; // the tick that reads the reply is the background's too
         }
-        if (!mayStart || awaiting_ || pending_) return false;
-        if (std::uniform_int_distribution<int>(0, 3)(bgRng_) != 0) return false; // its share of the line
+        // The background's own care: it never sends while the screen's command is owed an answer.
+        if (!mayStart || pending_ || (awaiting_ && tick - sentTick_ < model_.timeoutTicks)) return false;
+        if (std::uniform_int_distribution<int>(0, 1)(bgRng_) != 0) return false; // its share of the line
         const std::string line = "<" + BackgroundAddress() + "/FLT?";
+        if (Trace()) std::fprintf(stderr, "   background %s\n", line.c_str());
         CheckOneAtATime(line, true);
         lastLine_ = line;
         awaiting_ = true;
@@ -257,7 +261,7 @@ public:
         const auto r = station_.Exchange(line);
         const auto at = r.bytes.find('>');
         if (at != std::string::npos)
-            pending_ = Pending{r.bytes.substr(at), tick + 1 + std::uniform_int_distribution<int>(0, 6)(bgRng_), true};
+            pending_ = Pending{r.bytes.substr(at), tick + 2 + std::uniform_int_distribution<int>(0, 8)(bgRng_), true};
         return true;
     }
     long lastOffer = 0;
@@ -271,6 +275,7 @@ public:
         ChangeResult result;
         int records;
         std::string action;
+        bool required;
     };
     std::vector<Outgoing> outgoing;
     std::string question;  // the words of the change the last question asked about, once answered Yes
@@ -320,8 +325,8 @@ public:
     void CheckRecorded(bool closing)
     {
         for (auto& o : outgoing)
-            if (o.records == 0) {
-                o.records = -1; // said once
+            if (o.records == 0 && o.required) {
+                o.required = false; // said once
                 Break(5, Quoted(o.command) + " went out (" + o.action + ") and has no change record" +
                              (closing ? " after the screen closed" : " once the screen settled"),
                       closing ? "ChangeUnrecordedAtClose" : "ChangeNotRecorded");
@@ -675,6 +680,7 @@ private:
         std::string action;
     };
     std::optional<Typed> typed_;
+    std::map<std::string, std::set<std::string>> typedTexts_; // every text typed into each box
     long idleTicks_ = 0; // ticks the screen has rested without lending the line
     std::size_t questionsSeen_ = 0;
     std::map<std::string, std::string> parent_;
@@ -844,6 +850,7 @@ private:
         emit le->textEdited(le->text());
         Flush();
         typed_ = Typed{a.control, box.Text, link_->sent.size(), dialogs_.messages.size(), false, a.Describe()};
+        typedTexts_[a.control].insert(box.Text);
         if (a.steps == 0) Key(Qt::Key_Tab);
         else if (a.steps == 1) Key(Qt::Key_Return);
         NoteLeft();
@@ -1042,7 +1049,21 @@ private:
                 }
             }
             if (exempt) continue;
-            failure = Broken{2, e.control + " shows " + Quoted(shown) + " but the unit holds " + Quoted(e.value)};
+            const std::string what = e.control + " shows " + Quoted(shown) + " but the unit holds " + Quoted(e.value);
+            if (auto t = typedTexts_.find(e.control); t != typedTexts_.end() && t->second.count(shown)) {
+                // A value the operator typed, left in its box unsent and unmarked.
+                link_->Break(2, what + " (typed there, not marked as a failed entry)", "TypedValueShownNotHeld");
+                if (!link_->broken.empty()) failure = link_->broken.front();
+                if (failure) return;
+                continue;
+            }
+            if (const ui::Control* box = Find(e.control); shown.empty() && box && box->kind == ui::Kind::Edit) {
+                link_->Break(2, what + " (the box left blank)", "BoxLeftBlank");
+                if (!link_->broken.empty()) failure = link_->broken.front();
+                if (failure) return;
+                continue;
+            }
+            failure = Broken{2, what};
             return;
         }
     }

@@ -109,7 +109,7 @@ TEST(Monkey, Soak)
             actions += o.actionsRun;
             for (const auto& [id, n] : o.tolerated) {
                 auto& seen = lookedPast[id];
-                if (seen.first++ == 0) seen.second = model.name + " " + std::to_string(seed);
+                if (seen.first++ < 3) seen.second += (seen.second.empty() ? "" : "; ") + model.name + " " + std::to_string(seed);
             }
             if (o.failed) {
                 ++failures;
