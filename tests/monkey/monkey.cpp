@@ -225,7 +225,7 @@ public:
             }
             reply = r.bytes.substr(at);
         }
-        if (recorded) outgoing.back().result = reply.size() > 9 && reply[9] == '*' ? ChangeResult::Refused : ChangeResult::Accepted;
+        if (recorded) outgoing.back().result = reply.size() > 9 && reply[9] == '=' ? ChangeResult::Accepted : ChangeResult::Refused;
         const bool slow = f == Fate::SlowAccept || f == Fate::SlowRefuse;
         pending_ = Pending{reply, tick + (slow ? std::max(2, model_.timeoutTicks / 2) : 0), false};
         if (!slow) Deliver();
@@ -418,7 +418,10 @@ private:
             if (q.size() >= std::strlen(tail) && q.compare(q.size() - std::strlen(tail), std::strlen(tail), tail) == 0)
                 q.erase(q.size() - std::strlen(tail));
         if (q.rfind("Change ", 0) == 0) q = q.substr(7);
-        const ChangeRecord named = ChangeFromQuestion(q);
+        ChangeRecord named = ChangeFromQuestion(q);
+        // "to- 10.0 dBm": the words after " to", however they are spaced.
+        if (named.to.empty())
+            if (auto to = q.find(" to"); to != std::string::npos) named.to = q.substr(to + 3);
         if (auto ok = Names(*f, value, named.to); ok && !*ok)
             Break(6, "the question \"" + question + "\" was answered Yes and " + Quoted(line) + " went out (" + lastAction + ")",
                   "QuestionNamesAnotherValue");
