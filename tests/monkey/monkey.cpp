@@ -74,11 +74,13 @@ double FirstNumber(const std::string& text)
     std::string t; // "- 10.0" is read as -10
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == ' ' && !t.empty() && (t.back() == '-' || t.back() == '+'))) t += text[i];
-    const auto at = t.find_first_of("+-0123456789.");
-    if (at == std::string::npos) return NAN;
-    char* end = nullptr;
-    const double v = std::strtod(t.c_str() + at, &end);
-    return end == t.c_str() + at ? NAN : v;
+    // "+/- 26 kHz" is read as 26: the first place a number can be read from.
+    for (auto at = t.find_first_of("+-0123456789."); at != std::string::npos; at = t.find_first_of("+-0123456789.", at + 1)) {
+        char* end = nullptr;
+        const double v = std::strtod(t.c_str() + at, &end);
+        if (end != t.c_str() + at) return v;
+    }
+    return NAN;
 }
 // The one field a setting changes, or nullptr when it changes several or none.
 const Field* OnlyField(const ModelSpec& m, const std::string& mnemonic)
@@ -414,9 +416,9 @@ private:
         if (!f) return;
         std::string q = question;
         if (auto nl = q.rfind('\n'); nl != std::string::npos) q = q.substr(nl + 1);
-        for (const char* tail : {". Comms may be affected.", "?"})
-            if (q.size() >= std::strlen(tail) && q.compare(q.size() - std::strlen(tail), std::strlen(tail), tail) == 0)
-                q.erase(q.size() - std::strlen(tail));
+        // The warning that follows the value, whole or cut short with the question.
+        if (auto warn = q.find(". Comms may"); warn != std::string::npos) q.erase(warn);
+        if (!q.empty() && q.back() == '?') q.pop_back();
         if (q.rfind("Change ", 0) == 0) q = q.substr(7);
         ChangeRecord named = ChangeFromQuestion(q);
         // "to- 10.0 dBm": the words after " to", however they are spaced.
