@@ -618,7 +618,15 @@ public:
                 ++link_->yesCredits;
                 link_->question = dialogs_.messages.back().text;
                 link_->questionOut = true;
-            } else if (!link_->asked.empty()) link_->asked.pop_back();
+            } else {
+                // The newest change made, not an entry still being typed (its box not yet left).
+                auto& asked = link_->asked;
+                for (auto it = asked.rbegin(); it != asked.rend(); ++it)
+                    if (!TypingInBox() || it->control != typed_->control) {
+                        asked.erase(std::next(it).base());
+                        break;
+                    }
+            }
             dialogs_.answers = {a.index == 1 ? ui::Answer::Yes : ui::Answer::No};
             link_->questionAnswered = true;
             dialogs_.AnswerNext();
