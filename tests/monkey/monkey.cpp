@@ -114,13 +114,6 @@ std::optional<bool> Names(const Field& f, const std::string& wire, const std::st
     }
     }
 }
-// A list's item text for its wire code; a text as it stands.
-std::string ItemOf(const Field& f, const std::string& wire)
-{
-    for (const auto& [code, item] : f.items)
-        if (code == wire) return item;
-    return wire;
-}
 // Whether a record's old value is the value a control showed for what the unit held.
 std::optional<bool> SameHeld(const Field& f, const std::string& shown, const std::string& words)
 {
