@@ -8,8 +8,10 @@
 #   ./kestro.sh fuzz [SECONDS] [NAME...]
 #                                build the fuzz targets with clang and run each (or the named ones)
 #                                for SECONDS (60)
-#   ./kestro.sh monkey [MINUTES]  random operators on every detail screen against the simulated
-#                                station for MINUTES (1); prints the failures and, last, the count
+#   ./kestro.sh monkey [MINUTES]  random operators on every detail screen (real widgets; each screen
+#                                also with the station watched and every change asked) against the
+#                                simulated station for MINUTES (1); prints the failures, the open
+#                                faults looked past (KESTRO_MONKEY_STRICT=1: none) and, last, the count
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

@@ -192,9 +192,10 @@ ModelSpec Modem450(const std::string& name, const std::string& address, const st
     return m;
 }
 
-ModelSpec Modem410(bool is5120)
+ModelSpec Modem410(bool is5120, bool distant = false)
 {
-    ModelSpec m = Modem450(is5120 ? "5120 local" : "410 local", is5120 ? "1400" : "1300", "", false, is5120, false);
+    ModelSpec m = Modem450(std::string(is5120 ? "5120" : "410") + (distant ? " distant" : " local"),
+                           std::string(is5120 ? "140" : "130") + (distant ? "4" : "0"), "", distant, is5120, false);
     m.make = Maker<TDetailModem>();
     m.swapBoxes.clear(); // no AUPC group to swap in
     m.decoder = Decoder410(is5120);
@@ -292,9 +293,43 @@ ModelSpec Switch()
     return m;
 }
 
+// The same screen with the operator's other settings: the station watched on the same
+// line, and every change asked about first.
+ModelSpec Watching(ModelSpec m)
+{
+    m.name += ", watching, every change asked";
+    m.keepWatching = true;
+    m.confirmEvery = true;
+    return m;
+}
+
 } // namespace
 
-std::vector<ModelSpec> AllModels()
+const std::vector<OpenFault>& OpenFaults()
+{
+    // Each is described, with a seed that shows it, in tests/monkey/KNOWN.md.
+    static const std::vector<OpenFault> faults = {
+        {"ConfirmedChangePastTheLine", 1, "a Yes sends while the background's query awaits its reply"},
+        {"IdleScreenKeepsTheLine", 8, "a screen at rest does not lend the line to the background"},
+        {"TypedChangeDropped", 7, "a typed change is dropped without a question, note or record"},
+        {"ChangeNotRecorded", 5, "a setting went out and no change record names it"},
+        {"ChangeUnrecordedAtClose", 5, "a setting in flight when the screen closed is never recorded"},
+        {"ChangeRecordedTwice", 5, "one command recorded twice"},
+        {"RecordOfAChangeNotSent", 5, "a change record for a command that never went out"},
+        {"RecordWrongResult", 5, "the record's result is not the unit's answer"},
+        {"RecordWithoutOldValue", 5, "no old value in the record though the screen read it"},
+        {"RecordNamesAnotherValue", 5, "the record's new value is not what went out"},
+        {"RecordOldValueNotHeld", 5, "the record's old value is not what the unit held"},
+        {"QuestionNamesAnotherValue", 6, "a question answered Yes names another value than the one sent"},
+        {"TypedValueShownNotHeld", 2, "a box shows a typed value the unit does not hold, not marked as a failed entry"},
+        {"BoxLeftBlank", 2, "an edit box is left blank while the unit holds a value"},
+        {"UnchangedValueSent", 4, "the value the unit holds is sent again though the operator changed nothing there"},
+    };
+    return faults;
+}
+
+namespace {
+std::vector<ModelSpec> Screens()
 {
     return {
         Modem710(false),
@@ -305,11 +340,21 @@ std::vector<ModelSpec> AllModels()
         Modem450("450R distant", "1504", "0450120000", true, false, true),
         Modem410(false),
         Modem410(true),
+        Modem410(false, true),
+        Modem410(true, true),
         Orna(false),
         Orna(true),
         Zel(),
         Switch(),
     };
+}
+} // namespace
+
+std::vector<ModelSpec> AllModels()
+{
+    std::vector<ModelSpec> all = Screens();
+    for (const auto& m : Screens()) all.push_back(Watching(m));
+    return all;
 }
 
 } // namespace kestro::monkey

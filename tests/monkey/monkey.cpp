@@ -9,9 +9,20 @@
 #include <random>
 #include <sstream>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
 #include "sim/station.h"
+#include "support/change_record.h"
 #include "support/clock.h"
 #include "tests/common/scripted_dialogs.h"
+#include "ui/qt/binder.h"
 
 namespace kestro::monkey {
 namespace {
@@ -43,7 +54,83 @@ std::string Quoted(const std::string& s)
 struct Broken {
     int invariant;
     std::string message;
+    std::string id = {}; // the open fault it shows, when it is one (OpenFaults)
 };
+
+std::string Trim(std::string t)
+{
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+}
+std::string Lower(std::string t)
+{
+    for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+}
+// The first number in a text ("-5.0 dBm", "64.5000 MHz"), NAN when there is none.
+double FirstNumber(const std::string& text)
+{
+    std::string t; // "- 10.0" is read as -10
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == ' ' && !t.empty() && (t.back() == '-' || t.back() == '+'))) t += text[i];
+    // "+/- 26 kHz" is read as 26: the first place a number can be read from.
+    for (auto at = t.find_first_of("+-0123456789."); at != std::string::npos; at = t.find_first_of("+-0123456789.", at + 1)) {
+        char* end = nullptr;
+        const double v = std::strtod(t.c_str() + at, &end);
+        if (end != t.c_str() + at) return v;
+    }
+    return NAN;
+}
+// The one field a setting changes, or nullptr when it changes several or none.
+const Field* OnlyField(const ModelSpec& m, const std::string& mnemonic)
+{
+    const Field* only = nullptr;
+    for (const auto& f : m.decoder.fields) {
+        if (f.mnemonic != mnemonic) continue;
+        if (only && only->control != f.control) return nullptr;
+        only = &f;
+    }
+    return only;
+}
+// Whether words shown to the operator ("64.5000 MHz", "Rate 3/4") name a setting's
+// wire value; nothing is said for a field whose words cannot be told from its wire value.
+std::optional<bool> Names(const Field& f, const std::string& wire, const std::string& words)
+{
+    const std::string t = Lower(Trim(words));
+    switch (f.kind) {
+    case Field::List:
+        for (const auto& [code, item] : f.items)
+            if (code == wire) return Lower(Trim(item)) == t;
+        return std::nullopt;
+    case Field::Text: return Lower(Trim(wire)) == t || (t.size() >= 20 && Lower(Trim(wire)).rfind(t, 0) == 0);
+    case Field::Check: return std::nullopt;
+    default: {
+        bool ok = false;
+        const double w = Number(wire, &ok);
+        if (!ok) return std::nullopt;
+        const double x = FirstNumber(t);
+        return !std::isnan(x) && std::fabs(std::fabs(w) - std::fabs(x)) <= 0.5 * std::pow(10.0, -f.decimals) + 1e-6;
+    }
+    }
+}
+// Whether a record's old value is the value a control showed for what the unit held.
+std::optional<bool> SameHeld(const Field& f, const std::string& shown, const std::string& words)
+{
+    switch (f.kind) {
+    case Field::List: return Lower(Trim(shown)) == Lower(Trim(words));
+    case Field::Text: {
+        const std::string a = Lower(Trim(shown)), b = Lower(Trim(words));
+        return a == b || (b.size() >= 20 && a.rfind(b, 0) == 0) || (a.size() >= 20 && b.rfind(a, 0) == 0);
+    }
+    case Field::Check: return std::nullopt;
+    default: {
+        const double a = FirstNumber(shown), b = FirstNumber(words);
+        if (std::isnan(a)) return std::nullopt;
+        return !std::isnan(b) && std::fabs(a - b) <= 0.5 * std::pow(10.0, -f.decimals) + 1e-6;
+    }
+    }
+}
 
 // The link to the simulated station, in-process: each command is answered at
 // once, late or never, as the running action's fate says; it watches the line
@@ -95,16 +182,25 @@ public:
     {
         rx_.clear();
         sent.push_back(line);
-        CheckOneAtATime(line);
+        if (Trace()) std::fprintf(stderr, "   sent %s\n", line.c_str());
+        CheckOneAtATime(line, false);
+        lastLine_ = line;
         CheckVocabulary(line);
         const bool setting = line.size() >= 10 && line[9] == '=';
         const std::string control = setting ? CheckAsked(line) : std::string();
+        if (setting) CheckQuestion(line);
 
         // The unit's answer, whatever becomes of it.
         Fate f = setting ? fate : Fate::Accept;
         if (setting && model_.unasked.count(line.substr(6, 3))) f = Fate::Accept;
         awaiting_ = true;
         sentTick_ = tick;
+        const bool recorded = setting;
+        if (recorded)
+            outgoing.push_back({line.substr(6), model_.decoder.Decode(station_, model_.address), ChangeResult::NoAnswer, 0,
+                                lastAction,
+                                // What the screen sends of its own accord need not be recorded.
+                                !model_.unasked.count(line.substr(6, 3)) && !model_.unasked.count(line.substr(6))});
         if (f == Fate::Silent) {
             pending_.reset();
             return;
@@ -124,10 +220,127 @@ public:
             }
             reply = r.bytes.substr(at);
         }
+        if (recorded) outgoing.back().result = reply.size() > 9 && reply[9] == '=' ? ChangeResult::Accepted : ChangeResult::Refused;
         const bool slow = f == Fate::SlowAccept || f == Fate::SlowRefuse;
-        pending_ = Pending{reply, tick + (slow ? std::max(2, model_.timeoutTicks / 2) : 0)};
+        pending_ = Pending{reply, tick + (slow ? std::max(2, model_.timeoutTicks / 2) : 0), false};
         if (!slow) Deliver();
     }
+
+    // The rest of the station, watched in the screen's gaps: one unit on the same line
+    // that answers a few ticks late, or not at all, and holds each tick until then.
+    bool Gap(bool mayStart)
+    {
+        if (mayStart) lastOffer = tick;
+        if (bgAwaiting_) {
+            if (bgReplied_ || tick - bgSent_ >= model_.timeoutTicks) {
+                bgAwaiting_ = false;
+                if (bgReplied_) rx_.clear();
+                if (!bgReplied_ && !pending_) awaiting_ = false;
+            }
+            return true; // the tick that reads the reply is the background's too
+        }
+        // The background's own care: it never sends while the screen's command is owed an answer.
+        if (!mayStart || pending_ || (awaiting_ && tick - sentTick_ < model_.timeoutTicks)) return false;
+        if (std::uniform_int_distribution<int>(0, 1)(bgRng_) != 0) return false; // its share of the line
+        const std::string line = "<" + BackgroundAddress() + "/FLT?";
+        if (Trace()) std::fprintf(stderr, "   background %s\n", line.c_str());
+        CheckOneAtATime(line, true);
+        lastLine_ = line;
+        awaiting_ = true;
+        sentTick_ = tick;
+        bgAwaiting_ = true;
+        bgReplied_ = false;
+        bgSent_ = tick;
+        ++backgroundQueries;
+        if (std::uniform_int_distribution<int>(0, 9)(bgRng_) == 0) return true; // the unit is out of reach
+        const auto r = station_.Exchange(line);
+        const auto at = r.bytes.find('>');
+        if (at != std::string::npos)
+            pending_ = Pending{r.bytes.substr(at), tick + 2 + std::uniform_int_distribution<int>(0, 8)(bgRng_), true};
+        return true;
+    }
+    long lastOffer = 0;
+    long backgroundQueries = 0;
+
+    // The record of changes: every setting that left, what the unit held before it,
+    // the unit's answer, and how many records name it.
+    struct Outgoing {
+        std::string command; // "TFQ=064.5000"
+        Expectation before;
+        ChangeResult result;
+        int records;
+        std::string action;
+        bool required;
+    };
+    std::vector<Outgoing> outgoing;
+    std::string question;  // the words of the change the last question asked about, once answered Yes
+    bool questionOut = false;
+
+    void Recorded(const ChangeRecord& c)
+    {
+        auto it = std::find_if(outgoing.begin(), outgoing.end(),
+                               [&](const Outgoing& o) { return o.command == c.command && o.records == 0; });
+        if (it == outgoing.end()) {
+            const bool twice = std::any_of(outgoing.begin(), outgoing.end(), [&](const Outgoing& o) { return o.command == c.command; });
+            Break(5, "the change record \"" + ChangeWords(c) + "\" (" + Quoted(c.command) + ") " +
+                         (twice ? "is a second record of one command" : "names a command that never went out"),
+                  twice ? "ChangeRecordedTwice" : "RecordOfAChangeNotSent");
+            return;
+        }
+        ++it->records;
+        const std::string mnemonic = c.command.substr(0, 3), value = c.command.size() > 4 ? c.command.substr(4) : "";
+        const std::string words = "\"" + ChangeWords(c) + "\" for " + Quoted(c.command) + " (" + it->action + ")";
+        if (c.result != it->result) {
+            Break(5, "the record " + words + " says " + ChangeResultText(c.result) + "; the unit's answer was " +
+                         ChangeResultText(it->result), "RecordWrongResult");
+            return;
+        }
+        const bool config = std::any_of(model_.decoder.fields.begin(), model_.decoder.fields.end(),
+                                         [&](const Field& f) { return f.mnemonic == mnemonic; });
+        if (!config) return;
+        if (c.from.empty()) {
+            Break(5, "the record " + words + " has no old value though the screen read it", "RecordWithoutOldValue");
+            return;
+        }
+        const Field* f = OnlyField(model_, mnemonic);
+        if (!f) return;
+        if (auto named = Names(*f, value, c.to); named && !*named) {
+            Break(5, "the record " + words + " does not name the value that went out", "RecordNamesAnotherValue");
+            return;
+        }
+        std::string held;
+        for (const auto& e : it->before)
+            if (e.control == f->control) held = e.value;
+        if (auto same = SameHeld(*f, held, c.from); same && !*same)
+            Break(5, "the record " + words + " gives the old value as \"" + c.from + "\"; the unit held " + Quoted(held),
+                  "RecordOldValueNotHeld");
+    }
+    // Once the screen is at rest every setting that went out has its record; closing
+    // leaves none without one.
+    void CheckRecorded(bool closing)
+    {
+        for (auto& o : outgoing)
+            if (o.records == 0 && o.required) {
+                o.required = false; // said once
+                Break(5, Quoted(o.command) + " went out (" + o.action + ") and has no change record" +
+                             (closing ? " after the screen closed" : " once the screen settled"),
+                      closing ? "ChangeUnrecordedAtClose" : "ChangeNotRecorded");
+                return;
+            }
+    }
+
+    void Break(int invariant, const std::string& message, const std::string& id = "")
+    {
+        if (!id.empty() && !strict_ && !Checked(id)) {
+            const auto& open = OpenFaults();
+            if (std::any_of(open.begin(), open.end(), [&](const OpenFault& f) { return f.id == id; })) {
+                ++tolerated[id];
+                return;
+            }
+        }
+        broken.push_back({invariant, message, id});
+    }
+    std::map<std::string, long> tolerated;
     const std::string& RxText() const override { return rx_; }
     bool CaptureOn() const override { return false; }
     void WriteCapture(const std::string&, const std::string&) override {}
@@ -145,6 +358,7 @@ private:
     struct Pending {
         std::string reply;
         long due;
+        bool background;
     };
     sim::Station& station_;
     const ModelSpec& model_;
@@ -153,24 +367,59 @@ private:
     std::optional<Pending> pending_;
     bool awaiting_ = false;
     long sentTick_ = 0;
+    std::string lastLine_;
+    bool bgAwaiting_ = false, bgReplied_ = false;
+    long bgSent_ = 0;
+    std::mt19937 bgRng_{7};
+
+    std::string BackgroundAddress() const { return model_.address == "1000" ? "1200" : "1000"; }
 
     void Deliver()
     {
         rx_ = pending_->reply;
+        if (pending_->background) bgReplied_ = true;
         pending_.reset();
         awaiting_ = false;
     }
 
-    void CheckOneAtATime(const std::string& line)
+    void CheckOneAtATime(const std::string& line, bool background)
     {
         if (!awaiting_) return;
         // The last command is still owed an answer: it is on its way, or the unit is
         // silent and its time-out has not yet run out.
         if (pending_ || tick - sentTick_ < model_.timeoutTicks - 1) {
-            std::string previous = sent.size() >= 2 ? sent[sent.size() - 2] : "";
-            broken.push_back({1, Quoted(line) + " went out " + std::to_string(tick - sentTick_) +
-                                     " ticks after " + Quoted(previous) + ", whose answer was still awaited"});
+            const bool screenPastBackground = !background && bgAwaiting_;
+            Break(1, Quoted(line) + " went out " + std::to_string(tick - sentTick_) + " ticks after " + Quoted(lastLine_) +
+                         (screenPastBackground ? " (the background's query)" : "") + ", whose answer was still awaited (" +
+                         lastAction + ")",
+                  screenPastBackground && questionAnswered ? "ConfirmedChangePastTheLine" : "");
         }
+    }
+public:
+    bool questionAnswered = false; // the last operator action answered a question
+private:
+
+    // The question the operator said Yes to names the value that goes out.
+    void CheckQuestion(const std::string& line)
+    {
+        if (!questionOut) return;
+        questionOut = false;
+        const std::string mnemonic = line.substr(6, 3), value = line.substr(10);
+        const Field* f = OnlyField(model_, mnemonic);
+        if (!f) return;
+        std::string q = question;
+        if (auto nl = q.rfind('\n'); nl != std::string::npos) q = q.substr(nl + 1);
+        // The warning that follows the value, whole or cut short with the question.
+        if (auto warn = q.find(". Comms may"); warn != std::string::npos) q.erase(warn);
+        if (!q.empty() && q.back() == '?') q.pop_back();
+        if (q.rfind("Change ", 0) == 0) q = q.substr(7);
+        ChangeRecord named = ChangeFromQuestion(q);
+        // "to- 10.0 dBm": the words after " to", however they are spaced.
+        if (named.to.empty())
+            if (auto to = q.find(" to"); to != std::string::npos) named.to = q.substr(to + 3);
+        if (auto ok = Names(*f, value, named.to); ok && !*ok)
+            Break(6, "the question \"" + question + "\" was answered Yes and " + Quoted(line) + " went out (" + lastAction + ")",
+                  "QuestionNamesAnotherValue");
     }
 
     bool Tolerated(const std::string& mnemonic) const
@@ -186,21 +435,21 @@ private:
         static const std::regex frame(R"(<(\d{4})/([A-Z]{3})([?=])(.*))");
         std::smatch m;
         if (!std::regex_match(line, m, frame) || m[1] != model_.address) {
-            broken.push_back({4, "malformed command " + Quoted(line)});
+            Break(4, "malformed command " + Quoted(line));
             return;
         }
         const std::string mnemonic = m[2], value = m[4];
         if (Tolerated(mnemonic)) return;
         if (m[3] == "?") {
             if (!model_.queries.count(mnemonic) || !(value.empty() || std::regex_match(value, std::regex(R"(\d)"))))
-                broken.push_back({4, "query not in the model's vocabulary: " + Quoted(line)});
+                Break(4, "query not in the model's vocabulary: " + Quoted(line));
             return;
         }
         auto it = model_.settings.find(mnemonic);
         if (it == model_.settings.end()) {
-            broken.push_back({4, "setting not in the model's vocabulary: " + Quoted(line)});
+            Break(4, "setting not in the model's vocabulary: " + Quoted(line));
         } else if (!std::regex_match(value, std::regex(it->second))) {
-            broken.push_back({4, "badly formed setting " + Quoted(line) + " (value should match " + it->second + ")"});
+            Break(4, "badly formed setting " + Quoted(line) + " (value should match " + it->second + ")");
         }
     }
 
@@ -224,8 +473,8 @@ private:
             if (it == was.end() || it->second == e.value || may.count(e.control)) continue;
             const std::string& c = e.control;
             if (c.find(':') != std::string::npos && may.count(c.substr(0, c.find(':')))) continue;
-            broken.push_back({4, Quoted(line) + " also changed " + c + " from " + Quoted(it->second) + " to " +
-                                     Quoted(e.value) + ", which the operator did not change (" + lastAction + ")"});
+            Break(4, Quoted(line) + " also changed " + c + " from " + Quoted(it->second) + " to " +
+                                     Quoted(e.value) + ", which the operator did not change (" + lastAction + ")");
             return;
         }
     }
@@ -250,15 +499,30 @@ private:
         auto it = std::find_if(asked.begin(), asked.end(),
                                [&](const Asked& a) { return a.mnemonics.count(mnemonic) > 0 && fits(a); });
         if (it == asked.end()) {
+            // The value the unit already holds, sent again: leaving a box the focus passed
+            // through, or an entry equal to the unit's value.
+            if (const Field* f = OnlyField(model_, mnemonic)) {
+                for (const auto& e : model_.decoder.Decode(station_, model_.address))
+                    if (e.control == f->control && Names(*f, value, e.value).value_or(false)) {
+                        Break(4, Quoted(line) + " sends the value the unit already holds, " + Quoted(e.value) +
+                                     ", though the operator changed nothing there (last: " + lastAction + ")",
+                              "UnchangedValueSent");
+                        return {};
+                    }
+            }
             auto any = std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return a.mnemonics.count(mnemonic) > 0; });
+            std::string held;
+            if (const Field* f = OnlyField(model_, mnemonic))
+                for (const auto& e : model_.decoder.Decode(station_, model_.address))
+                    if (e.control == f->control) held = ", the unit holding " + Quoted(e.value);
             if (any == asked.end())
-                broken.push_back({4, Quoted(line) + " changes the unit though the operator asked for no such change (last: " +
-                                         lastAction + ")"});
+                Break(4, Quoted(line) + held + " changes the unit though the operator asked for no such change (last: " +
+                                         lastAction + ")");
             else if (!any->code.empty())
-                broken.push_back({4, Quoted(line) + " for the item whose code is " + any->code + " (" + any->action + ")"});
+                Break(4, Quoted(line) + " for the item whose code is " + any->code + " (" + any->action + ")");
             else
-                broken.push_back({4, Quoted(line) + " for the typed value " + std::to_string(any->typed) + " (" +
-                                         any->action + ")"});
+                Break(4, Quoted(line) + " for the typed value " + std::to_string(any->typed) + " (" +
+                                         any->action + ")");
             return {};
         }
         // Changes that were not sent (the same value again) leave entries behind: any of
@@ -269,8 +533,8 @@ private:
         asked.erase(it);
         if (model_.site.distantEnd && !model_.atOnce.count(mnemonic)) {
             if (yesCredits <= 0)
-                broken.push_back({4, Quoted(line) + " sent to a distant unit without the operator's Yes (last: " +
-                                         lastAction + ")"});
+                Break(4, Quoted(line) + " sent to a distant unit without the operator's Yes (last: " +
+                                         lastAction + ")");
             else --yesCredits;
         }
         return control;
@@ -291,15 +555,30 @@ public:
         station_ = std::make_unique<sim::Station>(sim::Station::Default());
         link_ = std::make_unique<StationLink>(*station_, model_, strict);
         dialogs_.answerAtOnce = false;
-        screen_ = model_.make(*link_, dialogs_, model_.address, model_.site);
+        UnitSite site = model_.site;
+        site.confirmEveryChange = model_.confirmEvery;
+        site.changeMade = [this](const ChangeRecord& c) { link_->Recorded(c); };
+        if (model_.keepWatching) site.lineGap = [this](bool mayStart) { return link_->Gap(mayStart); };
+        screen_ = model_.make(*link_, dialogs_, model_.address, site);
         for (const auto& p : screen_->Layout()) parent_[p.control] = p.parent;
+        // The operator meets the screen as real widgets: the binder's focus rules decide
+        // when a box is entered and left. The screen's timers are run here, on the fake
+        // clock, not by the widgets' own.
+        root_ = std::make_unique<QWidget>();
+        binder_ = new ui::qt::Binder(*screen_, root_.get());
+        for (auto* t : root_->findChildren<QTimer*>()) QObject::disconnect(t, &QTimer::timeout, nullptr, nullptr);
+        root_->show();
+        QApplication::setActiveWindow(root_.get());
         screen_->FormActivate();
+        ui::qt::Binder::PushAll();
         // The opening reads run until the views can be chosen.
         for (int i = 0; i < 40 * model_.timeoutTicks && !screen_->BtnConfig.Enabled; ++i) Tick();
         if (!screen_->BtnConfig.Enabled) failure = Broken{3, "the screen did not finish opening"};
     }
     ~Run()
     {
+        binder_->Detach();
+        root_.reset();
         screen_.reset();
     }
 
@@ -328,12 +607,35 @@ public:
             if (!dialogs_.MessageOpen()) break;
             link_->lastAction = a.Describe();
             // Yes lets one change go to a distant unit; No withdraws the newest change.
-            if (a.index == 1) ++link_->yesCredits;
-            else if (!link_->asked.empty()) link_->asked.pop_back();
+            if (a.index == 1) {
+                ++link_->yesCredits;
+                link_->question = dialogs_.messages.back().text;
+                link_->questionOut = true;
+            } else {
+                // The newest change made, not an entry still being typed (its box not yet left).
+                auto& asked = link_->asked;
+                for (auto it = asked.rbegin(); it != asked.rend(); ++it)
+                    if (!TypingInBox() || it->control != typed_->control) {
+                        asked.erase(std::next(it).base());
+                        break;
+                    }
+            }
             dialogs_.answers = {a.index == 1 ? ui::Answer::Yes : ui::Answer::No};
+            link_->questionAnswered = true;
             dialogs_.AnswerNext();
+            link_->questionAnswered = false;
+            Flush();
             break;
-        case Action::Wait: Ticks(a.ticks); break;
+        case Action::Wait:
+            // The operator may leave a question up a while: the screen keeps ticking.
+            if (dialogs_.MessageOpen())
+                for (int i = 0; i < a.ticks && !screen_->CloseRequested; ++i) Tick();
+            else Ticks(a.ticks);
+            break;
+        case Action::Tab:
+            link_->lastAction = a.Describe();
+            for (int i = 0; i < std::max(1, a.index); ++i) Key(Qt::Key_Tab);
+            break;
         case Action::Close: return DoClose();
         }
         if (a.shortPress) Ticks(a.ticks);
@@ -346,7 +648,11 @@ public:
     }
 
     bool QuestionOpen() const { return dialogs_.MessageOpen(); }
+    const std::map<std::string, long>& Tolerated() const { return link_->tolerated; }
+    bool TypingInBox() const { return typed_ && !typed_->left; }
     const StepScreen& Screen() const { return *screen_; }
+    // Shown and enabled: the mouse can put the focus there, read-only or not.
+    bool Reachable(const ui::Control& c) const { return c.Visible && c.Enabled && Shown(c.Name); }
     bool Actionable(const ui::Control& c) const
     {
         if (!c.Visible || !c.Enabled) return false;
@@ -370,6 +676,19 @@ private:
     std::unique_ptr<StationLink> link_;
     test::ScriptedDialogs dialogs_;
     std::unique_ptr<StepScreen> screen_;
+    std::unique_ptr<QWidget> root_;
+    ui::qt::Binder* binder_ = nullptr; // owned by root_
+    // The last entry typed, until it is sent, asked about, refused or found held.
+    struct Typed {
+        std::string control, text;
+        std::size_t sentAt = 0, questionsAt = 0;
+        bool left = false;
+        std::string action;
+    };
+    std::optional<Typed> typed_;
+    std::map<std::string, std::set<std::string>> typedTexts_; // every text typed into each box
+    long idleTicks_ = 0; // ticks the screen has rested without lending the line
+    std::size_t questionsSeen_ = 0;
     std::map<std::string, std::string> parent_;
     std::map<std::string, std::set<std::string>> failedEntries_; // box -> the refused texts it may still hold
     std::string view_ = "BtnStatus";
@@ -405,12 +724,36 @@ private:
         screen_->Timer2Timer();
         if (++ticks_ % 2 == 0 && screen_->TimerModalBox.Enabled) screen_->TimerModalBoxTimer();
         clock_.Advance(50);
+        Flush();
         // Plain messages are read and closed at once; a question waits for the operator.
-        while (dialogs_.MessageOpen() && dialogs_.messages.back().buttons != ui::Buttons::YesNo) dialogs_.AnswerNext();
+        while (dialogs_.MessageOpen() && dialogs_.messages.back().buttons != ui::Buttons::YesNo) {
+            dialogs_.AnswerNext();
+            Flush();
+        }
+        WatchLending();
     }
     void Ticks(int n)
     {
         for (int i = 0; i < n && !dialogs_.MessageOpen() && !screen_->CloseRequested; ++i) Tick();
+    }
+    // The widgets catch up with the logic and the binder's queued moves of the focus run.
+    void Flush()
+    {
+        ui::qt::Binder::PushAll();
+        QCoreApplication::sendPostedEvents();
+        ui::qt::Binder::PushAll();
+    }
+    // With the station watched, a screen at rest lends the line: the background is
+    // offered a gap at least every second and a half.
+    void WatchLending()
+    {
+        if (!model_.keepWatching || screen_->CloseRequested) return;
+        const bool resting = Settled() && !dialogs_.MessageOpen() && !screen_->Busy;
+        idleTicks_ = resting && link_->lastOffer != link_->tick ? idleTicks_ + 1 : 0;
+        if (idleTicks_ == 30)
+            link_->Break(8, "the screen rested for 30 ticks (mode " + screen_->StateName + ", step " +
+                                std::to_string(screen_->Step) + ") and never lent the line to the rest of the station",
+                         "IdleScreenKeepsTheLine");
     }
 
     bool Settled() const
@@ -439,22 +782,35 @@ private:
         }
     }
 
-    void Enter(ui::Control& c)
+    QWidget* W(const std::string& name) const { return binder_->widget(name); }
+    // A click on a widget: the focus moves there first (leaving the box it was in), as
+    // the mouse gives it; a widget that already has it is not entered again.
+    void Focus(QWidget* w)
     {
-        const std::string p = Parent(c.Name);
-        if (auto* g = Find(p); g && g->OnEnter) Act(g->OnEnter);
-        Act(c.OnEnter);
+        if (w && QApplication::focusWidget() != w) w->setFocus(Qt::MouseFocusReason);
+        Flush();
+        // A refused entry takes the focus back: it is marked as the failed entry it is.
+        if (typed_ && !typed_->left && w && w != W(typed_->control) && QApplication::focusWidget() == W(typed_->control))
+            failedEntries_[typed_->control].insert(typed_->text);
+        NoteLeft();
     }
-    void Leave(ui::Control& c)
+    void Key(int key)
     {
-        if (c.OnExit) c.OnExit();
-        const std::string p = Parent(c.Name);
-        if (auto* g = Find(p); g && g->OnExit) g->OnExit();
+        QWidget* w = QApplication::focusWidget();
+        if (!w) return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        if (QApplication::focusWidget() == w) QApplication::sendEvent(w, &release);
+        Flush();
     }
-    void Act(const ui::Handler& h)
+    void Press(const std::string& name)
     {
-        screen_->OperatorAction();
-        if (h) h();
+        auto* b = qobject_cast<QPushButton*>(W(name));
+        if (!b || !b->isVisible() || !b->isEnabled()) return;
+        Focus(b);
+        b->click();
+        Flush();
     }
     void Asked(const Action& a, const std::string& control, int allowance)
     {
@@ -471,8 +827,12 @@ private:
     void DoType(const Action& a)
     {
         auto* c = Find(a.control);
-        if (!c || (c->kind != ui::Kind::Edit && c->kind != ui::Kind::SpinEdit) || !Actionable(*c)) return;
+        if (!c || (c->kind != ui::Kind::Edit && c->kind != ui::Kind::SpinEdit) || !Reachable(*c)) return;
         auto& box = static_cast<ui::Edit&>(*c);
+        if (box.ReadOnly) { // a click into a box that cannot be typed into
+            Focus(W(a.control));
+            return;
+        }
         Asked(a, a.control, 1);
         const Field* f = model_.decoder.FieldOf(a.control);
         auto r = model_.edits.find(a.control);
@@ -488,16 +848,67 @@ private:
                 link_->asked.back().decimals = r->second.decimals;
             }
         }
-        const std::size_t before = link_->sent.size();
-        Enter(box);
-        box.Text = a.text;
-        if (box.OnChange) box.OnChange();
-        Leave(box);
-        // A refused entry stays in its box, red, until it is corrected; one refused
-        // while another change's question is pending is marked red all the same.
-        if (box.Text == a.text && link_->sent.size() == before &&
+        auto* le = qobject_cast<QLineEdit*>(W(a.control));
+        if (!le) return;
+        Focus(le);
+        if (QApplication::focusWidget() != le) return;
+        le->setText(QString::fromLatin1(a.text.data(), static_cast<qsizetype>(a.text.size())));
+        emit le->textEdited(le->text());
+        Flush();
+        typed_ = Typed{a.control, box.Text, link_->sent.size(), dialogs_.messages.size(), false, a.Describe()};
+        typedTexts_[a.control].insert(box.Text);
+        if (a.steps == 0) Key(Qt::Key_Tab);
+        else if (a.steps == 1) Key(Qt::Key_Return);
+        NoteLeft();
+    }
+    // Once the focus has left the typed box: a refused entry stays in its box, red,
+    // until it is corrected; one refused while another change's question is pending is
+    // marked red all the same.
+    void NoteLeft()
+    {
+        if (!typed_ || typed_->left) return;
+        QWidget* w = W(typed_->control);
+        if (w && QApplication::focusWidget() == w) return;
+        typed_->left = true;
+        auto* c = Find(typed_->control);
+        if (!c) return;
+        const auto& box = static_cast<const ui::Edit&>(*c);
+        if (box.Text == typed_->text && link_->sent.size() == typed_->sentAt &&
             (!screen_->ConfirmPending || box.Color == Colours::Red) && screen_->Label54.Caption.rfind("ERROR", 0) == 0)
-            failedEntries_[a.control].insert(a.text);
+            failedEntries_[typed_->control].insert(typed_->text);
+    }
+    // A typed entry the box has left is sent, asked about, refused with a word, or
+    // already what the unit holds: it is never dropped without a word.
+    void CheckTypedKept()
+    {
+        if (!typed_ || !typed_->left) return;
+        const Typed t = *typed_;
+        typed_.reset();
+        const Field* f = model_.decoder.FieldOf(t.control);
+        if (!f) return;
+        for (std::size_t i = t.sentAt; i < link_->sent.size(); ++i)
+            if (link_->sent[i].size() > 9 && link_->sent[i][9] == '=') return;
+        if (dialogs_.messages.size() > t.questionsAt) return;
+        if (failedEntries_.count(t.control) && failedEntries_[t.control].count(t.text)) return;
+        const auto* c = Find(t.control);
+        if (c && static_cast<const ui::Edit*>(c)->Color == Colours::Red) return;
+        if (screen_->Label54.Caption.rfind("ERROR", 0) == 0) return;
+        const Expectation held = model_.decoder.Decode(*station_, model_.address);
+        for (const auto& e : held)
+            if (e.control == t.control) {
+                if (auto same = SameHeld(*f, e.value, t.text); !same || *same) return;
+                auto r = model_.edits.find(t.control);
+                bool ok = false;
+                const double v = Number(t.text, &ok);
+                // Not a number, or beyond the box's range: a refusal says so on the message line.
+                if (r != model_.edits.end() && !r->second.text && (!ok || v < (r->second.magnitude ? -20 : r->second.lo) ||
+                                                                   v > r->second.hi))
+                    return;
+                link_->Break(7, Quoted(t.text) + " typed into " + t.control + " (" + t.action + ") was neither sent, asked about nor refused; the unit holds " +
+                                    Quoted(e.value) + " (mode " + screen_->StateName + ")",
+                             "TypedChangeDropped");
+                return;
+            }
     }
     void DoChoose(const Action& a)
     {
@@ -513,10 +924,13 @@ private:
                     link_->asked.back().code = code;
                     link_->asked.back().codeMnemonic = f->mnemonic;
                 }
-        Enter(list);
-        list.ItemIndex = index;
-        Act(list.OnChange);
-        Leave(list);
+        auto* cb = qobject_cast<QComboBox*>(W(a.control));
+        if (!cb) return;
+        // The list keeps the focus after a choice: a second choice there enters nothing.
+        Focus(cb);
+        cb->setCurrentIndex(index);
+        emit cb->activated(index);
+        Flush();
     }
     void DoToggle(const Action& a)
     {
@@ -524,24 +938,27 @@ private:
         if (!c || c->kind != ui::Kind::CheckBox || !Actionable(*c)) return;
         auto& box = static_cast<ui::CheckBox&>(*c);
         Asked(a, a.control, 1);
-        Enter(box);
-        box.Checked = !box.Checked;
-        Act(box.OnClick);
-        Leave(box);
+        (void)box;
+        auto* cb = qobject_cast<QCheckBox*>(W(a.control));
+        if (!cb) return;
+        Focus(cb);
+        cb->click();
+        Flush();
     }
     void DoTimeslot(const Action& a)
     {
         auto* grid = static_cast<ui::Grid*>(Find(a.control));
         auto* dni = Find("BtnDNI");
         if (!grid || !dni) return;
-        Act(dni->OnClick);
+        Press("BtnDNI");
         if (!Actionable(*grid) || grid->ColCount == 0) return;
         Asked(a, "BtnSendDNI", 4);
         grid->Col = a.index % grid->ColCount;
+        Flush();
         const bool drop = a.control == "GridDrop";
-        auto* step = Find(drop ? (a.steps > 0 ? "BtnDup" : "BtnDdn") : (a.steps > 0 ? "BtnIup" : "BtnIdn"));
-        for (int i = 0; step && i < std::abs(a.steps); ++i) Act(step->OnClick);
-        if (auto* send = Find("BtnSendDNI"); send && Actionable(*send)) Act(send->OnClick);
+        const std::string step = drop ? (a.steps > 0 ? "BtnDup" : "BtnDdn") : (a.steps > 0 ? "BtnIup" : "BtnIdn");
+        for (int i = 0; i < std::abs(a.steps); ++i) Press(step);
+        if (auto* send = Find("BtnSendDNI"); send && Actionable(*send)) Press("BtnSendDNI");
     }
     void DoView(const Action& a)
     {
@@ -553,7 +970,7 @@ private:
         view_ = a.control;
 
         link_->unanswered = false;
-        Act(b->OnClick);
+        Press(b->Name);
     }
     bool DoClose()
     {
@@ -563,7 +980,7 @@ private:
             if (!link_->asked.empty()) link_->asked.pop_back();
         }
         link_->lastAction = "Close";
-        Act(screen_->BtnCloseDetail.OnClick);
+        Press(screen_->BtnCloseDetail.Name);
         // One time-out of the command in flight: a test-mode change is given three seconds.
         const int timeout = screen_->LastMnemonic == "TST" ? std::max(model_.timeoutTicks, 60) : model_.timeoutTicks;
         for (int i = 0; i < timeout + 4 && !screen_->CloseRequested; ++i) Tick();
@@ -571,6 +988,8 @@ private:
             failure = Broken{3, "Close did not complete within one time-out: mode " + screen_->StateName + ", step " +
                                     std::to_string(screen_->Step) + (screen_->Busy ? ", a reply awaited" : "")};
         closed_ = true;
+        // Once closed, every setting that went out has its record.
+        if (screen_->CloseRequested) link_->CheckRecorded(true);
         Check();
         return false;
     }
@@ -579,6 +998,13 @@ private:
     {
         if (!failure && !link_->broken.empty()) failure = link_->broken.front();
         if (failure) return false;
+        NoteLeft();
+        if (Settled() && !dialogs_.MessageOpen() && !closed_ && !screen_->Busy) {
+            CheckTypedKept();
+            link_->CheckRecorded(false);
+            if (!link_->broken.empty()) failure = link_->broken.front();
+            if (failure) return false;
+        }
         if (view_ == "BtnConfig" && Settled() && !dialogs_.MessageOpen() && !closed_) CheckShown();
         return !failure;
     }
@@ -609,6 +1035,10 @@ private:
                 default: continue;
                 }
                 if (auto f = failedEntries_.find(e.control); f != failedEntries_.end() && f->second.count(shown)) continue;
+                // A box marked as a failed entry (red) shows what was typed.
+                if ((c->kind == ui::Kind::Edit || c->kind == ui::Kind::SpinEdit) && c->Color == Colours::Red) continue;
+                // An entry being typed is the operator's until the box is left.
+                if (typed_ && !typed_->left && typed_->control == e.control) continue;
             }
             // Blanks at the end of a text are not seen in its box.
             auto trimmed = [](std::string t) { return t.erase(t.find_last_not_of(' ') + 1); };
@@ -625,7 +1055,21 @@ private:
                 }
             }
             if (exempt) continue;
-            failure = Broken{2, e.control + " shows " + Quoted(shown) + " but the unit holds " + Quoted(e.value)};
+            const std::string what = e.control + " shows " + Quoted(shown) + " but the unit holds " + Quoted(e.value);
+            if (auto t = typedTexts_.find(e.control); t != typedTexts_.end() && t->second.count(shown)) {
+                // A value the operator typed, left in its box unsent and unmarked.
+                link_->Break(2, what + " (typed there, not marked as a failed entry)", "TypedValueShownNotHeld");
+                if (!link_->broken.empty()) failure = link_->broken.front();
+                if (failure) return;
+                continue;
+            }
+            if (const ui::Control* box = Find(e.control); shown.empty() && box && box->kind == ui::Kind::Edit) {
+                link_->Break(2, what + " (the box left blank)", "BoxLeftBlank");
+                if (!link_->broken.empty()) failure = link_->broken.front();
+                if (failure) return;
+                continue;
+            }
+            failure = Broken{2, what};
             return;
         }
     }
@@ -645,7 +1089,9 @@ std::string Action::Describe() const
     case Answer: o << "answer " << (index == 1 ? "Yes" : "No"); break;
     case Wait: o << "wait " << ticks << " ticks"; break;
     case Close: o << "close"; break;
+    case Tab: o << "press Tab" << (index > 1 ? " " + std::to_string(index) + " times" : std::string()); break;
     }
+    if (kind == Type) o << (steps == 0 ? ", then Tab" : steps == 1 ? ", then Enter" : ", staying in the box");
     if (kind == Type || kind == Choose || kind == Toggle || kind == Timeslot || kind == Answer)
         if (fate != Fate::Accept) o << " (the unit " << FateName(fate) << ")";
     if (shortPress) o << " (short press: " << ticks << " ticks to the next action)";
@@ -719,6 +1165,11 @@ Action NextAction(std::mt19937_64& rng, const ModelSpec& model, const Run& run)
     Action a;
     a.fate = RandomFate(rng);
     if (run.QuestionOpen()) {
+        if (pick(10) < 3) { // the question stays up a while: the screen and the station go on
+            a.kind = Action::Wait;
+            a.ticks = 1 + pick(30);
+            return a;
+        }
         a.kind = Action::Answer;
         a.index = pick(10) < 6 ? 1 : 0;
         if (pick(6) == 0) { // a short press on a view while the question is about to open is tried elsewhere
@@ -729,8 +1180,11 @@ Action NextAction(std::mt19937_64& rng, const ModelSpec& model, const Run& run)
     const auto& s = run.Screen();
     std::vector<const ui::Control*> edits, lists, boxes;
     for (const auto* c : s.Controls()) {
-        if (!run.InConfig(c->Name) || !run.Actionable(*c)) continue;
-        if ((c->kind == ui::Kind::Edit || c->kind == ui::Kind::SpinEdit) && model.edits.count(c->Name)) edits.push_back(c);
+        if (!run.InConfig(c->Name)) continue;
+        if ((c->kind == ui::Kind::Edit || c->kind == ui::Kind::SpinEdit) && model.edits.count(c->Name) && run.Reachable(*c))
+            edits.push_back(c);
+        if (!run.Actionable(*c)) continue;
+        if (c->kind == ui::Kind::Edit || c->kind == ui::Kind::SpinEdit) continue;
         else if (c->kind == ui::Kind::ComboBox) lists.push_back(c);
         else if (c->kind == ui::Kind::CheckBox) boxes.push_back(c);
     }
@@ -745,11 +1199,21 @@ Action NextAction(std::mt19937_64& rng, const ModelSpec& model, const Run& run)
         }
         return x;
     };
+    // A view button pressed right after typing, the entry not yet finished.
+    if (run.TypingInBox() && pick(3) == 0) {
+        a.kind = Action::View;
+        a.control = model.views[static_cast<std::size_t>(pick(static_cast<int>(model.views.size())))];
+        a.shortPress = true;
+        a.ticks = 0;
+        return a;
+    }
     if (config && r < 30 && !edits.empty()) {
         const auto* c = edits[static_cast<std::size_t>(pick(static_cast<int>(edits.size())))];
         a.kind = Action::Type;
         a.control = c->Name;
         a.text = RandomText(rng, model.edits.at(c->Name), static_cast<const ui::Edit*>(c)->Text);
+        const int leave = pick(10);
+        a.steps = leave < 5 ? 0 : leave < 7 ? 1 : 2;
         return hurried(a);
     }
     if (config && r < 58 && !lists.empty()) {
@@ -763,6 +1227,11 @@ Action NextAction(std::mt19937_64& rng, const ModelSpec& model, const Run& run)
         a.kind = Action::Toggle;
         a.control = boxes[static_cast<std::size_t>(pick(static_cast<int>(boxes.size())))]->Name;
         return hurried(a);
+    }
+    if (config && r < 71 && pick(2) == 0) {
+        a.kind = Action::Tab;
+        a.index = 1 + pick(3);
+        return a;
     }
     if (config && r < 74 && model.dropAndInsert) {
         a.kind = Action::Timeslot;
@@ -791,6 +1260,7 @@ Outcome Finish(Run& run, std::vector<Action> actions)
     Outcome o;
     o.actions = std::move(actions);
     o.actionsRun = run.actionsRun;
+    o.tolerated = run.Tolerated();
     if (run.failure) {
         o.failed = true;
         o.invariant = run.failure->invariant;

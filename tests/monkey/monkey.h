@@ -20,11 +20,11 @@ namespace kestro::monkey {
 enum class Fate { Accept, Refuse, Silent, SlowAccept, SlowRefuse };
 
 struct Action {
-    enum Kind { Type, Choose, Toggle, Timeslot, View, Answer, Wait, Close } kind = Wait;
+    enum Kind { Type, Choose, Toggle, Timeslot, View, Answer, Wait, Close, Tab } kind = Wait;
     std::string control; // the control acted on, or the view button
     std::string text;    // typed text
     int index = 0;       // list item; timeslot column; Yes (1) or No (0); ticks to wait
-    int steps = 0;       // timeslot steps (+ up, - down)
+    int steps = 0;       // timeslot steps (+ up, - down); how a typed entry ends: 0 Tab, 1 Enter, 2 the box keeps the focus
     int ticks = 0;       // ticks to wait, or to let pass after a short press
     Fate fate = Fate::Accept;
     bool shortPress = false; // the next action follows at once, without letting this one settle
@@ -75,6 +75,11 @@ struct ModelSpec {
         std::string mnemonic; // invariant 4: settings of this mnemonic
     };
     std::vector<Known> known;
+    // The operator's settings: the rest of the station watched in the screen's gaps on
+    // the same line ([Polling] KeepWatching, a background unit that answers late or
+    // not at all), and every change asked about first ([Editing] ConfirmEveryChange).
+    bool keepWatching = false;
+    bool confirmEvery = false;
     std::vector<std::string> views = {"BtnStatus", "BtnConfig", "BtnUtilities", "BtnViewLog"};
     bool dropAndInsert = false;
     int timeoutTicks = 20;
@@ -82,12 +87,22 @@ struct ModelSpec {
 
 std::vector<ModelSpec> AllModels();
 
+// A fault the screens have today that the newer invariants find, named by what it is
+// (tests/monkey/KNOWN.md); a run tolerates it unless strict or named in KESTRO_MONKEY_CHECK.
+struct OpenFault {
+    std::string id;
+    int invariant = 0;
+    std::string what;
+};
+const std::vector<OpenFault>& OpenFaults();
+
 struct Outcome {
     bool failed = false;
     int invariant = 0;
     std::string message;
     std::vector<Action> actions; // as run (generated) or as given (replayed)
     long actionsRun = 0;
+    std::map<std::string, long> tolerated; // open faults looked past, by id
 };
 
 // One sequence from a seed: at most `length` actions, ending with Close. A strict run
