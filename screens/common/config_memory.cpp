@@ -138,6 +138,7 @@ void ConfigMemory::Steps(const ConfigMemoryModel& model, bool distant)
         s_.SendCommand("CLD=" + Location);
         s_.Step = n.loadWait;
         counter_ = 0;
+        waitKept_ = false;
         return;
     }
     if (step == n.loadWait) {
@@ -145,6 +146,13 @@ void ConfigMemory::Steps(const ConfigMemoryModel& model, bool distant)
         if (counter_ <= (distant ? model.distantLoadWait : model.loadWait)) {
             ++counter_;
             if (link_.CaptureOn()) link_.WriteCapture(std::to_string(counter_), "[delay]");
+            // The answer is awaited through the wait, so a close meanwhile waits
+            // for it and the load is recorded as the unit answered; once the wait
+            // is over the answer's time is what it would have been.
+            if (s_.WaitingMs < 2 * s_.Timer2.Interval) {
+                s_.WaitingMs = 2 * s_.Timer2.Interval;
+                waitKept_ = true;
+            }
             return;
         }
         if (n.loadReply != n.loadWait) {
@@ -153,6 +161,8 @@ void ConfigMemory::Steps(const ConfigMemoryModel& model, bool distant)
         }
     }
     if (step == n.loadReply) {
+        if (waitKept_) s_.WaitingMs = 0;
+        waitKept_ = false;
         const std::string r = s_.ReadReply("CLD");
         if (r != replies::CountedOut) LoadAnswer(r);
         return;

@@ -109,6 +109,7 @@ private:
     const ConfigMemoryModel* m_ = nullptr;
     int failures_ = 0;
     int counter_ = 0;
+    bool waitKept_ = false; // the answer's time was kept from running out during the load's wait
 };
 
 } // namespace kestro

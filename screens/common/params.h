@@ -91,7 +91,7 @@ template <class D> struct ParamRow {
     std::string (D::*shown)() const = nullptr;
     ui::Label D::*label = nullptr; // the caption beside the box: red while its entry is refused
     // The query whose answer fills the control, for screens that keep what the unit
-    // holds in the engine (DeclareHeld); nullptr: not kept there.
+    // holds by the controls that show it (DeclareHeld); nullptr: not kept there.
     const char* query = nullptr;
     // The setting's name in the record of changes, where no confirmation names it.
     const char* name = nullptr;
@@ -199,29 +199,35 @@ public:
 
     // Leaving a box: nothing when unchanged or when the unit takes no change now; a
     // refused entry puts the old text back, is noted in red and nothing is sent;
-    // otherwise the box shows the value and the change is armed.
+    // otherwise the box shows the value and the change is armed. The old value
+    // and the equal-value rule read what the unit holds, where the screen keeps
+    // it; else the text the box had when it was entered.
     void Exit(D& self, const Row& r) const
     {
         ui::Edit& box = self.*r.edit;
         if (box.Text == self.SavedText) return;
+        const HeldConfiguration& held = self.HeldConfig();
         if (r.takes && !(self.*r.takes)()) {
-            if (!static_cast<StepScreen&>(self).PaintAsHeld(r.mnemonic)) box.Text = self.SavedText;
+            if (!held.Paint(r.mnemonic)) box.Text = self.SavedText;
             return;
         }
         const std::string typedText = box.Text;
+        const bool known = held.Known(r.mnemonic);
         if (r.kind != ParamKind::Text) {
             int typedError = 0, savedError = 0;
             const bool whole = r.kind == ParamKind::Whole;
             const double typed = whole ? TextToWhole(box.Text, typedError) : TextToReal(box.Text, typedError);
             const double saved = whole ? TextToWhole(self.SavedText, savedError) : TextToReal(self.SavedText, savedError);
+            const bool same = known ? held.SameAsHeld(r.mnemonic, box.Text, whole)
+                                    : typedError == 0 && savedError == 0 && typed == saved;
             // The same value typed another way: the box shows it as the unit gave it.
-            if (self.Editing().sameValueNotSent && typedError == 0 && savedError == 0 && typed == saved) {
-                if (!static_cast<StepScreen&>(self).PaintAsHeld(r.mnemonic)) box.Text = self.SavedText;
+            if (self.Editing().sameValueNotSent && same) {
+                if (!held.Paint(r.mnemonic)) box.Text = self.SavedText;
                 self.EntryTaken(box);
                 return;
             }
             // Text that is not a number never becomes a value: the box gets its old text back.
-            if (typedError != 0 && !static_cast<StepScreen&>(self).PaintAsHeld(r.mnemonic)) box.Text = self.SavedText;
+            if (typedError != 0 && !held.Paint(r.mnemonic)) box.Text = self.SavedText;
         }
         const Entry e = Read(self, r, typedText);
         if (!e.ok) {
@@ -246,8 +252,8 @@ public:
         const std::string shown = r.shown ? (self.*r.shown)() : e.field + r.unit;
         const std::string confirm = r.confirm ? r.confirm + shown : std::string();
         const std::string command = r.command ? (self.*r.command)(r, e.value) : std::string(r.mnemonic) + "=" + e.value;
-        const std::string was =
-            TrimBlanks(self.SavedText).empty() ? std::string() : TrimBlanks(self.SavedText + r.unit);
+        const std::string heldText = known ? held.Shown(r.mnemonic) : TrimBlanks(self.SavedText);
+        const std::string was = heldText.empty() ? std::string() : TrimBlanks(heldText + r.unit);
         self.DescribeChange(Words(self, r, was, shown));
         self.ArmEdit(command, r.reread, confirm, r.warn);
     }
@@ -257,8 +263,9 @@ public:
     {
         ui::ComboBox& list = self.*r.list;
         if (list.ItemIndex < 0) return;
+        const HeldConfiguration& held = self.HeldConfig();
         if (r.takes && !(self.*r.takes)()) {
-            if (!static_cast<StepScreen&>(self).PaintAsHeld(r.mnemonic)) list.ItemIndex = self.SavedIndex;
+            if (!held.Paint(r.mnemonic)) list.ItemIndex = self.SavedIndex;
             return;
         }
         const std::string item = list.Text();
@@ -270,10 +277,17 @@ public:
         const std::string shown = r.shown ? (self.*r.shown)() : item;
         const std::string confirm = r.confirm ? r.confirm + shown : std::string();
         const std::string command = r.command ? (self.*r.command)(r, wire) : std::string(r.mnemonic) + "=" + wire;
-        const bool known = self.SavedIndex >= 0 && self.SavedIndex < static_cast<int>(list.Items.size());
-        self.DescribeChange(
-            Words(self, r, known ? list.Items[static_cast<std::size_t>(self.SavedIndex)] : std::string(), shown));
+        // The old item is what the unit holds: a second choice in a list that kept
+        // the focus is never entered again, so the item it was entered with may be
+        // one the unit no longer holds.
+        std::string was;
+        if (held.Known(r.mnemonic)) was = held.Shown(r.mnemonic);
+        else if (self.SavedIndex >= 0 && self.SavedIndex < static_cast<int>(list.Items.size()))
+            was = TrimBlanks(list.Items[static_cast<std::size_t>(self.SavedIndex)]);
+        self.DescribeChange(Words(self, r, was, shown));
+        const int chosen = list.ItemIndex;
         self.ArmEdit(command, r.reread, confirm, r.warn);
+        if (self.PendingCommand == command && self.EditInHand()) self.ChoiceInHand(chosen);
     }
 
     // The setting's name in the record of changes: its confirmation's words, else
@@ -344,8 +358,8 @@ public:
         return RealToField(r.fieldWidth, r.kind == ParamKind::Whole ? 0 : r.decimals, v);
     }
 
-    // Each row with a query is kept in the engine's copy of what the unit holds:
-    // its control and its status field.
+    // Each row with a query is kept in the screen's held configuration by its
+    // control and its status field.
     void DeclareHeld(D& self) const
     {
         for (const auto& r : rows_) {
@@ -354,7 +368,7 @@ public:
             if (r.edit) controls.push_back(&(self.*r.edit));
             if (r.list) controls.push_back(&(self.*r.list));
             if (r.status) controls.push_back(&(self.*r.status));
-            static_cast<StepScreen&>(self).DeclareHeld(r.mnemonic, r.query, std::move(controls));
+            self.HeldConfig().Declare(r.mnemonic, r.query, std::move(controls));
         }
     }
 
@@ -375,7 +389,7 @@ public:
     {
         const Row* r = Find(mnemonic);
         if (!r) return false;
-        if (static_cast<StepScreen&>(self).PaintAsHeld(mnemonic)) return true;
+        if (self.HeldConfig().Paint(mnemonic)) return true;
         if (r->edit) (self.*r->edit).Text = self.SavedText;
         if (r->list) (self.*r->list).ItemIndex = self.SavedIndex;
         return true;

@@ -20,6 +20,7 @@ StepScreen::StepScreen(ILink& link, ui::IDialogs& dialogs, std::string role, std
 {
     AddMode("STATUS1", {nullptr, [this] { StepMachine(); }});
     const auto exit = [this] {
+        ReportUnanswered();
         Timer2.Enabled = false;
         TimerModalBox.Enabled = false;
         Close(ui::ModalResult::OK);
@@ -208,15 +209,43 @@ void StepScreen::SendStep(const std::string& command, int /*reply*/)
 
 void StepScreen::Handled(const std::string& mnemonic, bool answered)
 {
-    if (answered) HoldAnswered(mnemonic);
+    if (answered) held_.HoldAnswered(mnemonic);
     ShowTimeoutNotice();
 }
 
 void StepScreen::RequestStep(int step)
 {
-    const bool sendDue = StepRequest == edit_.sendStep || (Step == edit_.sendStep && !ConfirmPending && !questionUp_);
-    if (sendDue && step != edit_.sendStep) WithdrawEdit();
+    // A typed value left for a view button is sent first. A question still to
+    // be answered stays with the screen: one step machine runs every view, and
+    // Yes sends from the view then shown.
+    if (step != edit_.sendStep && SendArmed()) {
+        waitingStep_ = step;
+        return;
+    }
     StepRequest = step;
+}
+
+void StepScreen::RequestMode(const std::string& mode)
+{
+    // Closing wins over every other view.
+    if (PendingState == "EXITMODAL" || waitingMode_ == "EXITMODAL") return;
+    if (ChangeArmed()) {
+        waitingMode_ = mode;
+        return;
+    }
+    PendingState = mode;
+}
+
+void StepScreen::PostWaitingRequest()
+{
+    if (waitingStep_ != 0 && !SendArmed()) {
+        StepRequest = waitingStep_;
+        waitingStep_ = 0;
+    }
+    if (!waitingMode_.empty() && !ChangeArmed()) {
+        PendingState = std::move(waitingMode_);
+        waitingMode_.clear();
+    }
 }
 
 void StepScreen::StartStep(int step)
@@ -229,6 +258,7 @@ void StepScreen::StartStep(int step)
 
 void StepScreen::TakeRequest()
 {
+    PostWaitingRequest();
     if (PendingState.empty() && StepRequest == 0) {
         KeyPressedBox.Visible = false;
         return;
@@ -238,6 +268,7 @@ void StepScreen::TakeRequest()
         // more is given up once its time is over.
         Busy = false;
         LastReply = exchange_.TimedOut(TextToInteger(site_.timeoutSec), TimeoutCapture::Detail);
+        ReportUnanswered();
     }
     if (Busy) {
         // A request never interrupts a command in flight.
@@ -245,8 +276,15 @@ void StepScreen::TakeRequest()
         if (WaitingMs != 0) Label69.Caption = std::to_string(WaitingMs) + " msec";
         return;
     }
-    // A change armed in the view being left goes with it.
-    if (!PendingState.empty()) WithdrawEdit();
+    // A change armed after the view was asked for goes before it: the view waits.
+    if (ChangeArmed() && !PendingState.empty()) {
+        waitingMode_ = std::move(PendingState);
+        PendingState.clear();
+        if (StepRequest == 0) {
+            KeyPressedBox.Visible = false;
+            return;
+        }
+    }
     // Taken up once: the request is cleared here, so its first step runs once.
     if (StepRequest != 0) {
         Step = StepRequest;
@@ -340,10 +378,10 @@ void StepScreen::StartOpening(int firstStep)
     StepRequest = 0;
     PendingState.clear();
     DelayMs = WaitingMs = 0;
-    held_ = {};
-    for (auto& [mnemonic, setting] : settings_) setting.held.clear();
-    inHand_.clear();
-    inHandShown_.clear();
+    heldNote_ = {};
+    held_.Forget();
+    waitingStep_ = 0;
+    waitingMode_.clear();
     Timer2.Enabled = true;
     StateName = "STATUS1";
     Step = firstStep;
@@ -427,27 +465,35 @@ void StepScreen::ShowTimeoutNotice()
 void StepScreen::HoldNote(ui::Label& line, const std::string& text, Colour colour)
 {
     Note(line, text, colour);
-    held_ = {&line, text, colour};
+    heldNote_ = {&line, text, colour};
 }
 
 void StepScreen::KeepHeldNote()
 {
-    if (held_.line) Note(*held_.line, held_.text, held_.colour);
+    if (heldNote_.line) Note(*heldNote_.line, heldNote_.text, heldNote_.colour);
 }
 
 void StepScreen::OperatorAction()
 {
-    if (!held_.line) return;
-    if (held_.line->Caption == held_.text) held_.line->Caption.clear();
-    held_ = {};
+    if (!heldNote_.line) return;
+    if (heldNote_.line->Caption == heldNote_.text) heldNote_.line->Caption.clear();
+    heldNote_ = {};
 }
 
 // ---- Buttons ---------------------------------------------------------------------------------
 
 void StepScreen::BtnCloseDetailClick()
 {
-    WithdrawEdit();
+    // A question still to be answered goes with the screen; a change due to be
+    // sent goes out first, and the close waits for its answer.
+    if (ConfirmPending || questionUp_) WithdrawEdit();
     ClearStatus();
+    waitingStep_ = 0;
+    if (ChangeArmed()) {
+        waitingMode_ = "EXITMODAL";
+        return;
+    }
+    waitingMode_.clear();
     PendingState = "EXITMODAL";
 }
 
@@ -477,6 +523,7 @@ void StepScreen::BtnCaptureFileClick()
 void StepScreen::FormClose()
 {
     WithdrawEdit();
+    ReportUnanswered();
     Timer2.Enabled = false;
     TimerModalBox.Enabled = false;
     Result = ui::ModalResult::OK;
@@ -505,10 +552,20 @@ bool StepScreen::EditInHand() const
            || StepRequest == edit_.sendStep || pausing;
 }
 
+bool StepScreen::ChangeArmed() const
+{
+    if (PendingCommand.empty()) return false;
+    return ConfirmPending || questionUp_ || Step == edit_.sendStep || StepRequest == edit_.sendStep;
+}
+
+bool StepScreen::SendArmed() const
+{
+    return ChangeArmed() && !ConfirmPending && !questionUp_;
+}
+
 bool StepScreen::WithdrawEdit()
 {
-    const bool armed = ConfirmPending || questionUp_ || Step == edit_.sendStep || StepRequest == edit_.sendStep;
-    if (!armed || PendingCommand.empty()) return false;
+    if (!ChangeArmed()) return false;
     ConfirmPending = false;
     TimerModalBox.Enabled = false;
     ++editTicket_;
@@ -516,8 +573,9 @@ bool StepScreen::WithdrawEdit()
     if (Step == edit_.sendStep) Step = edit_.idleStep;
     const std::string mnemonic = Mid(PendingCommand, 1, 3);
     PendingCommand.clear();
-    change_ = {}; // never sent
-    EndInHand();
+    held_.NotSent();
+    held_.End();
+    choiceInHand_ = -1;
     RestoreSaved(mnemonic);
     return true;
 }
@@ -525,28 +583,31 @@ bool StepScreen::WithdrawEdit()
 void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn)
 {
     if (EditInHand()) {
-        described_ = {};
+        held_.DropDescription();
         RestoreSaved(Mid(command, 1, 3));
         SetMessageLine(edit_.busyNote, Colours::Red);
         return;
     }
     PendingCommand = command;
     ReReadStep = reReadStep;
-    TakeInHand(Mid(command, 1, 3));
-    NoteChange(command, confirm);
+    choiceInHand_ = -1;
+    held_.Take(command, confirm);
     const bool screenAsks = !confirm.empty() && !(edit_.confirmDistantOnly && !site_.distantEnd);
     askedForOption_ = !screenAsks && site_.confirmEveryChange;
     if (askedForOption_) {
         // A change that would go at once: its words as a question of its own
         // (the screen's phrase when it has one).
-        ConfirmText = confirm.empty() ? PlainQuestion(change_) : "Change " + confirm + (warn ? ". Comms may be affected." : "?");
+        ConfirmText = confirm.empty() ? PlainQuestion(held_.Words()) : "Change " + confirm + (warn ? ". Comms may be affected." : "?");
         ConfirmPending = true;
+        held_.SetState(ChangeState::Asked);
         if (edit_.askAtOnce) AskConfirmation();
         else TimerModalBox.Enabled = true;
     } else if (screenAsks) {
         ConfirmChange(confirm, warn);
+        held_.SetState(ChangeState::Asked);
     } else {
         StartStep(edit_.sendStep);
+        held_.SetState(ChangeState::Posted);
     }
 }
 
@@ -703,12 +764,13 @@ void StepScreen::ConfirmAnswered(ui::Answer a)
                                                                    : edit_.sentInstruction;
         return;
     }
-    change_ = {}; // not sent: nothing changed
+    held_.NotSent(); // nothing changed
     StartStep(ReReadStep);
     Instruction.Caption = "Edit of parameter has been replaced with previous value";
     LastMnemonic = Mid(PendingCommand, 1, 3);
     SetEditEnables(false);
-    EndInHand();
+    held_.End();
+    choiceInHand_ = -1;
     RestoreSaved(LastMnemonic);
 }
 
@@ -735,17 +797,19 @@ bool StepScreen::RunEditExchange()
         const std::string& note = timedOut && !edit_.timedOutText.empty() ? edit_.timedOutText : edit_.refusedText;
         if (edit_.refusalOnMessageLine) HoldNote(Label54, note, edit_.refusedColour);
         else HoldNote(Instruction, note, Instruction.FontColor);
-        EndInHand();
+        held_.End();
+        choiceInHand_ = -1;
         EditRefused(LastMnemonic);
         if (edit_.pauseTicks > 0) Step = edit_.pauseStep;
         else Step = ReReadStepFor(LastMnemonic);
     } else {
         // The unit now holds the change as it was shown when it was made.
-        const std::string mnemonic = inHand_;
-        auto held = settings_.find(mnemonic);
-        if (held != settings_.end() && !held->second.held.empty()) held->second.held = inHandShown_;
-        EndInHand();
-        if (!mnemonic.empty()) PaintAsHeld(mnemonic);
+        held_.Accepted();
+        if (choiceInHand_ >= 0) SavedIndex = choiceInHand_;
+        choiceInHand_ = -1;
+        const std::string mnemonic = held_.InHand();
+        held_.End();
+        if (!mnemonic.empty()) held_.Paint(mnemonic);
         EditAccepted();
     }
     return true;
@@ -753,194 +817,16 @@ bool StepScreen::RunEditExchange()
 
 // ---- The record of changes ---------------------------------------------------------------
 
-void StepScreen::NoteChange(const std::string& command, const std::string& confirm)
-{
-    ChangeRecord c = std::move(described_);
-    described_ = {};
-    if (c.setting.empty()) {
-        ChangeRecord q = ChangeFromQuestion(confirm);
-        c.setting = q.setting.empty() ? Mid(command, 1, 3) : q.setting;
-        if (c.to.empty()) c.to = q.to;
-    }
-    const auto eq = command.find('=');
-    if (c.to.empty() && eq != std::string::npos) c.to = command.substr(eq + 1);
-    if (c.from.empty()) c.from = HeldText(Mid(command, 1, 3));
-    c.command = command;
-    change_ = std::move(c);
-}
-
-namespace {
-
-// What the commands that act on a unit rather than set one of its settings do,
-// in the record of changes.
-struct ActionWords {
-    const char* mnemonic;
-    const char* words;
-    const char* valuePrefix; // before the command's value in the record
-};
-constexpr ActionWords kActions[] = {
-    {"FSW", "Switchover", ""},
-    {"RTG", "Switchover", ""},
-    {"RCB", "Buffer centring", ""},
-    {"CLD", "Configuration loaded from memory", "memory "},
-    {"CST", "Configuration stored in memory", "memory "},
-    {"DAY", "Unit date", ""},
-    {"TIM", "Unit time", ""},
-    {"CAE", "Event log cleared", ""},
-    {"CAA", "Event log cleared", ""},
-    {"CAS", "Statistics log cleared", ""},
-    {"CAL", "LNA current calibration", ""},
-};
-
-void SetResult(ChangeRecord& c, const std::string& reply)
-{
-    if (IsAnswer(reply)) {
-        c.result = ChangeResult::Accepted;
-    } else if (At(reply, 1) == 'T') {
-        c.result = ChangeResult::NoAnswer;
-    } else {
-        c.result = ChangeResult::Refused;
-        c.reason = reply.size() > 1 ? reply.substr(1) : reply;
-    }
-}
-
-} // namespace
-
-void StepScreen::GoesOut(const std::string& command)
-{
-    // The change armed by an edit goes out as described; any other setting command
-    // is named from the table of actions.
-    if (command == change_.command) {
-        inFlight_ = std::move(change_);
-        change_ = {};
-        return;
-    }
-    const std::string mnemonic = Mid(command, 1, 3);
-    const std::string value = command.substr(4);
-    ChangeRecord c;
-    c.setting = mnemonic;
-    c.to = value;
-    for (const ActionWords& a : kActions)
-        if (mnemonic == a.mnemonic) {
-            c.setting = a.words;
-            c.to = value.empty() ? std::string() : a.valuePrefix + value;
-        }
-    c.command = command;
-    inFlight_ = std::move(c);
-}
+void StepScreen::GoesOut(const std::string& command) { held_.GoesOut(command); }
 
 void StepScreen::ReportChange(const std::string& mnemonic, const std::string& reply)
 {
-    if (inFlight_.command.empty() || Mid(inFlight_.command, 1, 3) != mnemonic) return;
-    ChangeRecord c = std::move(inFlight_);
-    inFlight_ = {};
-    SetResult(c, reply);
-    if (site_.changeMade) site_.changeMade(c);
+    if (auto c = held_.Answered(mnemonic, reply); c && site_.changeMade) site_.changeMade(*c);
 }
 
-std::string StepScreen::HeldText(const std::string& mnemonic) const
+void StepScreen::ReportUnanswered()
 {
-    const auto it = settings_.find(mnemonic);
-    if (it == settings_.end() || it->second.held.empty()) return {};
-    const ControlState& s = it->second.held.front();
-    switch (s.control->kind) {
-    case ui::Kind::ComboBox: {
-        const auto& items = static_cast<const ui::ComboBox*>(s.control)->Items;
-        return s.index >= 0 && s.index < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(s.index)]
-                                                                       : std::string();
-    }
-    case ui::Kind::CheckBox: return {};
-    default: return s.text;
-    }
-}
-
-// ---- What the unit holds --------------------------------------------------------------------
-
-void StepScreen::DeclareHeld(const std::string& mnemonic, const std::string& query, std::vector<ui::Control*> controls)
-{
-    settings_[mnemonic] = {query, std::move(controls), {}};
-}
-
-std::vector<StepScreen::ControlState> StepScreen::Snapshot(const std::vector<ui::Control*>& controls)
-{
-    std::vector<ControlState> out;
-    for (ui::Control* c : controls) {
-        ControlState s;
-        s.control = c;
-        s.colour = c->Color;
-        s.fontColour = c->FontColor;
-        switch (c->kind) {
-        case ui::Kind::Edit:
-        case ui::Kind::SpinEdit: s.text = static_cast<ui::Edit*>(c)->Text; break;
-        case ui::Kind::ComboBox: s.index = static_cast<ui::ComboBox*>(c)->ItemIndex; break;
-        case ui::Kind::CheckBox: s.checked = static_cast<ui::CheckBox*>(c)->Checked; break;
-        default: s.text = c->Caption; break;
-        }
-        out.push_back(std::move(s));
-    }
-    return out;
-}
-
-void StepScreen::Paint(const std::vector<ControlState>& shown)
-{
-    for (const ControlState& s : shown) {
-        ui::Control* c = s.control;
-        switch (c->kind) {
-        case ui::Kind::Edit:
-        case ui::Kind::SpinEdit: static_cast<ui::Edit*>(c)->Text = s.text; break;
-        case ui::Kind::ComboBox: static_cast<ui::ComboBox*>(c)->ItemIndex = s.index; break;
-        case ui::Kind::CheckBox: static_cast<ui::CheckBox*>(c)->Checked = s.checked; break;
-        default:
-            // Status fields: their words and colours; an enabled control's own
-            // colours are the lock rule's, not the setting's.
-            c->Caption = s.text;
-            c->Color = s.colour;
-            c->FontColor = s.fontColour;
-            break;
-        }
-    }
-}
-
-void StepScreen::HoldSetting(const std::string& mnemonic)
-{
-    auto it = settings_.find(mnemonic);
-    if (it == settings_.end()) return;
-    it->second.held = Snapshot(it->second.controls);
-    if (inHand_ == mnemonic) Paint(inHandShown_);
-}
-
-void StepScreen::HoldAnswered(const std::string& query)
-{
-    for (const auto& [mnemonic, setting] : settings_)
-        if (setting.query == query) HoldSetting(mnemonic);
-}
-
-bool StepScreen::PaintAsHeld(const std::string& mnemonic)
-{
-    auto it = settings_.find(mnemonic);
-    if (it == settings_.end() || it->second.held.empty()) return false;
-    Paint(inHand_ == mnemonic ? inHandShown_ : it->second.held);
-    return true;
-}
-
-void StepScreen::TakeInHand(const std::string& mnemonic)
-{
-    auto it = settings_.find(mnemonic);
-    if (it == settings_.end()) {
-        inHand_.clear();
-        inHandShown_.clear();
-        return;
-    }
-    inHand_ = mnemonic;
-    inHandShown_ = Snapshot(it->second.controls);
-}
-
-std::string StepScreen::EndInHand()
-{
-    std::string was = std::move(inHand_);
-    inHand_.clear();
-    inHandShown_.clear();
-    return was;
+    if (auto c = held_.Unanswered(); c && site_.changeMade) site_.changeMade(*c);
 }
 
 // ---- Layout ------------------------------------------------------------------------------------

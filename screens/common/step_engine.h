@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "protocol/exchange.h"
+#include "screens/common/held_config.h"
 #include "serial/link.h"
 #include "support/freshness.h"
 #include "steps/step_runner.h"
@@ -229,13 +230,17 @@ public:
     virtual void ClearStatus() = 0;
     virtual void SetEditEnables(bool busy) = 0;
 
-    // Buttons post a step; the next tick with no reply awaited takes it up.
-    // A send of the change in hand that has not gone out yet (posted, or due at the
-    // next tick) would be passed over by the request: it is withdrawn, and its
-    // control painted back.
+    // Buttons post a step; the next tick with no reply awaited takes it up. A
+    // change due to be sent in the view being left goes out first and its answer
+    // is read; the request waits meanwhile. A question still to be answered stays
+    // with the screen (its one step machine runs every view) and Yes sends it.
     void RequestStep(int step);
-    // Buttons post a mode; it starts at its entry routine (step 0) once no reply is awaited.
-    void RequestMode(const std::string& mode) { PendingState = mode; }
+    // Buttons post a mode; it starts at its entry routine (step 0) once no reply
+    // is awaited. A change made in the view being left goes first: one due to be
+    // sent goes out and its answer is read, one whose question is pending or up
+    // keeps the view until it is answered (another mode's steps never send it).
+    // A pending close is never replaced by another mode.
+    void RequestMode(const std::string& mode);
     // A step started by an edit or an answered question: at once when no reply
     // is awaited, else posted so that the reply in flight is not abandoned.
     void StartStep(int step);
@@ -250,8 +255,13 @@ public:
     void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
     // Words for the change the next ArmEdit arms (which setting, from what, to
     // what, as the screen shows them); without them the words come from the
-    // confirmation text and what the engine holds of the setting.
-    void DescribeChange(ChangeRecord words) { described_ = std::move(words); }
+    // confirmation text and what the unit holds of the setting.
+    void DescribeChange(ChangeRecord words) { held_.Describe(std::move(words)); }
+    // The item a list's change in hand chose: once the unit takes it, it is the
+    // list's saved item, the old value of a second choice in the list (a list
+    // that keeps the focus is not entered again). For settings the screen does
+    // not hold in HeldConfig().
+    void ChoiceInHand(int index) { choiceInHand_ = index; }
     // With every change asked about (the site's option), an action on the unit
     // that sets no field — a switchover, buffer centring, a memory load or store,
     // the clock set — asks first, naming the unit. `command` is the one it will
@@ -266,37 +276,35 @@ public:
     // pause after a refusal are over: asked, posted to be sent, sent, or pausing.
     bool EditInHand() const;
     // A change that was armed but not sent (its question pending or up, or its
-    // send posted) belongs to the view it was made in: taking another view or
-    // closing withdraws it and paints its control back from what the unit holds;
-    // a question answered after that is ignored. True when one was withdrawn.
+    // send posted) when the screen closes is withdrawn: its control is painted
+    // back from what the unit holds and a question answered after that is
+    // ignored. True when one was withdrawn.
     bool WithdrawEdit();
+    // A change is armed and has not gone out: its question is pending or up, or
+    // its send is posted or due at this tick.
+    bool ChangeArmed() const;
+    // The same, past its question (or with none): its send is posted or due.
+    bool SendArmed() const;
 
     // ---- What the unit holds ----------------------------------------------------------
-    // A setting's controls (its box or list, check boxes that share its command,
-    // its status field) as the unit's value left them: kept from the answer to
-    // `query` that fills them and from an accepted change. No, a refusal, a
-    // time-out and a withdrawal paint the setting's controls back from it, and
-    // only that setting's. A screen declares the settings it keeps this way.
-    void DeclareHeld(const std::string& mnemonic, const std::string& query, std::vector<ui::Control*> controls);
-    // The setting's controls now show what the unit holds (a read has filled them);
-    // a change of it in hand stays painted over them.
-    void HoldSetting(const std::string& mnemonic);
-    // Paints the setting's controls from what the unit holds, or from the change
-    // in hand when it is this setting's. False when the setting is not declared or
-    // has not been read yet.
-    bool PaintAsHeld(const std::string& mnemonic);
+    // One copy per screen (held_config.h): the settings a screen declares, what
+    // the unit holds of them, the change in hand and the failed entries. Read
+    // steps hold the settings their answer fills; the edit exchange takes,
+    // accepts and ends the change in hand and records it.
+    HeldConfiguration& HeldConfig() { return held_; }
+    const HeldConfiguration& HeldConfig() const { return held_; }
 
     // The operator did something: a refusal's note that was kept on show goes.
     void OperatorAction() override;
     // The note of a refused change, kept on its line until the operator acts.
-    bool NoteHeld() const { return held_.line != nullptr; }
+    bool NoteHeld() const { return heldNote_.line != nullptr; }
 
     void BtnCloseDetailClick();
     void BtnHelpClick();
     void BtnCaptureFileClick();
     void BtnTrendClick();
     void ShowStationNews();
-    void FormClose(); // the window closes: timers off, result OK
+    void FormClose(); // the window closes: timers off, result OK, a change on the line recorded
 
     const std::string& Address() const { return address_; }
     const std::string& Role() const { return role_; }
@@ -355,7 +363,7 @@ protected:
     virtual int ReReadStepFor(const std::string& /*mnemonic*/) const { return ReReadStep; }
     // The unit refused a change or did not answer: a screen that keeps what the
     // unit holds paints it back at once, before the re-read confirms it.
-    virtual void EditRefused(const std::string& mnemonic) { PaintAsHeld(mnemonic); }
+    virtual void EditRefused(const std::string& mnemonic) { held_.Paint(mnemonic); }
 
 public:
     // A typed value failed its check and stays in its box to be corrected, or a
@@ -438,43 +446,25 @@ private:
         ui::Label* line = nullptr;
         std::string text;
         Colour colour;
-    } held_;
+    } heldNote_;
+    // A view or a close asked for while a change is armed: posted once it has gone
+    // out or been answered.
+    int waitingStep_ = 0;
+    int choiceInHand_ = -1;
+    std::string waitingMode_;
+    void PostWaitingRequest();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-    // One control as a setting left it.
-    struct ControlState {
-        ui::Control* control = nullptr;
-        std::string text; // an edit box's text, a label's or panel's caption
-        int index = -1;   // a list's item
-        bool checked = false;
-        Colour colour, fontColour;
-    };
-    struct HeldSetting {
-        std::string query;
-        std::vector<ui::Control*> controls;
-        std::vector<ControlState> held; // empty until read
-    };
-    static std::vector<ControlState> Snapshot(const std::vector<ui::Control*>& controls);
-    static void Paint(const std::vector<ControlState>& shown);
-    // Called by the read steps: every setting the answer to `query` fills is held.
-    void HoldAnswered(const std::string& query);
-    // The change in hand of a declared setting, as its controls showed it when it was made.
-    void TakeInHand(const std::string& mnemonic);
-    std::string EndInHand();
-    std::map<std::string, HeldSetting> settings_;
-    std::string inHand_;
-    // The record of changes: the words of the change armed last (`change_`), and
-    // the setting command on the line (`inFlight_`: that change, or any other
-    // command that sets something — a switchover, a memory, the clock, a log
-    // cleared), told to the site once its answer is read.
-    ChangeRecord described_, change_, inFlight_;
-    void NoteChange(const std::string& command, const std::string& confirm);
+    // What the unit holds, the change in hand, the failed entries and the words
+    // of the record of changes.
+    HeldConfiguration held_;
+    // The setting command on the line is told to the site once its answer is
+    // read (or, closing, as unanswered).
     void GoesOut(const std::string& command);
     void ReportChange(const std::string& mnemonic, const std::string& reply);
-    std::string HeldText(const std::string& mnemonic) const;
+    void ReportUnanswered();
     // "Change <setting> to <value>?", for a change whose screen has no question of its own.
     static std::string PlainQuestion(const ChangeRecord& c);
-    std::vector<ControlState> inHandShown_;
 
 protected:
     // For callbacks of dialogs: false once the screen is gone.

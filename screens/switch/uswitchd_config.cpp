@@ -83,9 +83,9 @@ void TDetailSwitch::WireConfiguration()
     T::Params().ListItems(*this);
     T::Params().Wire(*this);
     T::Params().DeclareHeld(*this);
-    DeclareHeld("MAM", "MAM", {&MAM1, &MAM2, &StaMAM1, &StaMAM2});
-    DeclareHeld("AAM", "AAM", {&AAM1, &AAM2, &StaAAM1, &StaAAM2, &StaAAM3});
-    DeclareHeld("BBU", "BBU", {&BBU, &BBUtm, &StaBBU});
+    HeldConfig().Declare("MAM", "MAM", {&MAM1, &MAM2, &StaMAM1, &StaMAM2});
+    HeldConfig().Declare("AAM", "AAM", {&AAM1, &AAM2, &StaAAM1, &StaAAM2, &StaAAM3});
+    HeldConfig().Declare("BBU", "BBU", {&BBU, &BBUtm, &StaBBU});
     for (ui::ComboBox* list : {&BBU, &BBUtm}) {
         list->OnEnter = [this, list] {
             EnterList(*list, true);
@@ -130,7 +130,7 @@ void TDetailSwitch::BridgeChange()
     ui::ComboBox& list = enteredBbu_ ? *enteredBbu_ : BBU;
     if (list.ItemIndex < 0) return;
     if (!Remote) {
-        if (!PaintAsHeld("BBU")) list.ItemIndex = SavedIndex;
+        if (!HeldConfig().Paint("BBU")) list.ItemIndex = SavedIndex;
         return;
     }
     if (BBU.ItemIndex < 0 || BBUtm.ItemIndex < 0) return;
@@ -145,7 +145,7 @@ void TDetailSwitch::MaskClick(ui::CheckBox& box)
         ui::CheckBox& second = this->*g.second;
         if (&box != &first && &box != &second) continue;
         if (!Remote) {
-            if (!PaintAsHeld(g.mnemonic)) box.Checked = !box.Checked;
+            if (!HeldConfig().Paint(g.mnemonic)) box.Checked = !box.Checked;
             return;
         }
         const int sum = (first.Checked ? 1 : 0) + (second.Checked ? 2 : 0);
@@ -169,7 +169,7 @@ void TDetailSwitch::ActClick(int n)
 
 void TDetailSwitch::RestoreSaved(const std::string& mnemonic)
 {
-    if (PaintAsHeld(mnemonic)) return;
+    if (HeldConfig().Paint(mnemonic)) return;
     if (mnemonic == "BBU" && enteredBbu_) enteredBbu_->ItemIndex = SavedIndex;
     T::Params().Restore(*this, mnemonic);
 }

@@ -422,19 +422,22 @@ TEST_F(EngineTest, TheClockKeepsTheNoteOfTheOperatorsLastAction)
     EXPECT_EQ(s->Label89.Caption, "Date:Not permitted");
 }
 
-// A change armed but not sent belongs to its view: another view withdraws it
-// (asked from the timer, up, or posted to be sent) and its control shows the
-// unit's again; a question answered afterwards sends nothing.
-TEST_F(EngineTest, AnArmedChangeGoesWithItsView)
+// A change made before another view is asked for goes first: one due to be
+// sent goes out and is answered, one whose question is pending or up keeps the
+// screen until it is answered; only then is the view taken. Yes sends the
+// change, No puts the control back and sends nothing.
+TEST_F(EngineTest, AChangeMadeBeforeAViewButtonGoesFirst)
 {
     struct Case {
         const char* what;
         bool confirm;
-        int modalTicks; // 1: the question is up when the view is taken
+        int modalTicks; // 1: the question is up when the view is asked for
+        ui::Answer answer;
     } cases[] = {
-        {"question from the timer", true, 0},
-        {"question up", true, 1},
-        {"send posted", false, 0},
+        {"question from the timer, Yes", true, 0, ui::Answer::Yes},
+        {"question up, Yes", true, 1, ui::Answer::Yes},
+        {"question up, No", true, 1, ui::Answer::No},
+        {"send due", false, 0, ui::Answer::Yes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,7 +445,8 @@ TEST_F(EngineTest, AnArmedChangeGoesWithItsView)
         link.answers = {{"TST?", "=0"}, {"EBN?", "=12.5"}};
         Mode("CONFIG");
         dialogs.answerAtOnce = false;
-        dialogs.answers = {ui::Answer::Yes};
+        dialogs.answers = {c.answer};
+        const int before = link.Count("TMD=1");
         s->TMD.ItemIndex = 1;
         s->TMD.OnEnter();
         s->TMD.ItemIndex = 0;
@@ -451,13 +455,15 @@ TEST_F(EngineTest, AnArmedChangeGoesWithItsView)
         for (int i = 0; i < c.modalTicks; ++i) s->TimerModalBoxTimer();
         s->RequestMode("STATUS2");
         Tick();
+        EXPECT_EQ(s->StateName, "CONFIG") << "the view waits for the change";
         s->TimerModalBoxTimer();
         dialogs.AnswerNext();
         Tick(6);
         EXPECT_EQ(s->StateName, "STATUS2");
-        EXPECT_EQ(link.Count("TMD=1"), 0);
-        EXPECT_EQ(s->TMD.ItemIndex, 1);
-        EXPECT_EQ(dialogs.messages.size(), c.modalTicks > 0 ? 1u : 0u) << "no question over another view";
+        const bool sent = !c.confirm || c.answer == ui::Answer::Yes;
+        EXPECT_EQ(link.Count("TMD=1") - before, sent ? 1 : 0);
+        EXPECT_EQ(s->TMD.ItemIndex, sent ? 0 : 1);
+        EXPECT_EQ(dialogs.messages.size(), c.confirm ? 1u : 0u) << "the question is asked, never dropped";
         EXPECT_GE(link.Count("EBN?"), 1) << "the view's own steps run";
         dialogs.messages.clear();
     }

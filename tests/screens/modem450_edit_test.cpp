@@ -49,9 +49,9 @@ protected:
 
 // A change typed into the Configuration view and the Status view taken at once
 // (a press shorter than the question's delay), or while its question is up:
-// the change goes with the view, its box shows the unit's value again, the
-// status loop runs and the screen closes.
-TEST_F(Modem450Edit, AChangeGoesWithTheViewItWasMadeIn)
+// the change goes first (asked about on a distant unit, sent on Yes, the box
+// back to the unit's value on No), then the status loop runs and the screen closes.
+TEST_F(Modem450Edit, AChangeGoesBeforeTheViewTakenAfterIt)
 {
     struct Case {
         const char* what;
@@ -83,14 +83,19 @@ TEST_F(Modem450Edit, AChangeGoesWithTheViewItWasMadeIn)
         }
         screen->BtnStatusModClick();
         const int loops = link.Count("TXO?");
-        EXPECT_TRUE(RunUntil([&] { return screen->StateName == "STATUS2" && link.Count("TXO?") > loops; }, 400));
+        if (c.ticksBeforePress > 0) {
+            Tick(4);
+            EXPECT_EQ(screen->StateName, "CONFIG") << "the view waits for the answer";
+        }
         if (dialogs.MessageOpen()) dialogs.AnswerNext(); // the operator answers the question left up
+        EXPECT_TRUE(RunUntil([&] { return screen->StateName == "STATUS2" && link.Count("TXO?") > loops; }, 400));
         const int loops2 = link.Count("TXO?");
         EXPECT_TRUE(RunUntil([&] { return link.Count("TXO?") > loops2; }, 400)) << "the status loop goes on";
-        EXPECT_FALSE(Sent("TFQ=070.1000", from));
-        EXPECT_EQ(dialogs.messages.size() - asked, c.ticksBeforePress > 0 ? 1u : 0u) << "no question over Status";
-        EXPECT_EQ(screen->TxFreq.Text, " 70.0000");
-        EXPECT_NE(screen->Instruction.Caption, "Distant modem re-configuration sent, please wait...");
+        // The change goes before the view: asked first on a distant unit, sent on Yes.
+        const bool sent = c.answer == ui::Answer::Yes;
+        EXPECT_EQ(Sent("TFQ=070.1000", from), sent);
+        EXPECT_EQ(dialogs.messages.size() - asked, c.distant ? 1u : 0u) << "asked once, before the view";
+        if (!sent) EXPECT_EQ(screen->TxFreq.Text, " 70.0000");
         screen->BtnCloseDetailClick();
         EXPECT_TRUE(RunUntil([&] { return screen->CloseRequested; }, 30)) << "closed within one time-out";
     }

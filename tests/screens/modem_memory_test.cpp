@@ -88,5 +88,30 @@ TEST(ModemMemories, ALoadTheUnitRefusesOrLeavesUnansweredIsReported)
     }
 }
 
+// The screen closed while the unit loads a memory: the close waits for the
+// load's answer, and the load is recorded as the unit answered it.
+TEST(ModemMemories, ALoadAnsweredAfterTheScreenWasClosedIsRecorded)
+{
+    for (const auto& [model, query] : {std::pair{"450T", "CST?1"}, std::pair{"410", "CST?1"}}) {
+        SCOPED_TRACE(model);
+        MemoryBench b(model);
+        b.link.answers[query] = b.link.answers.at("MGC?");
+        b.UnitAnswers("CLD=1", "=");
+        b.Press("BtnLoadMem", 1);
+        ASSERT_TRUE(b.RunUntil([&] { return b.Button("BtnProceedLoad").Visible; }, 100));
+        ChangesMade().clear();
+        b.Button("BtnProceedLoad").OnClick();
+        ASSERT_TRUE(b.RunUntil([&] { return b.link.Count("CLD=1") == 1; }, 20));
+        b.Tick(2);
+        b.screen->OperatorAction();
+        b.screen->BtnCloseDetail.OnClick();
+        ASSERT_TRUE(b.RunUntil([&] { return b.screen->CloseRequested; }, 300));
+        ASSERT_EQ(ChangesMade().size(), 1u);
+        EXPECT_EQ(ChangesMade()[0].setting, "Configuration loaded from memory");
+        EXPECT_EQ(ChangesMade()[0].result, ChangeResult::Accepted);
+        EXPECT_EQ(b.link.Count("CLD=1"), 1);
+    }
+}
+
 } // namespace
 } // namespace kestro::test

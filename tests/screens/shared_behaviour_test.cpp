@@ -19,6 +19,7 @@
 
 #include "support/files.h"
 #include "support/support6.h"
+#include "support/text.h"
 #include "trends/modem_readings.h"
 #include "tests/screens/screen_bench.h"
 
@@ -230,6 +231,128 @@ TEST(SharedBehaviour, AnAcceptedChangeIsToldWithTheSettingAndItsOldAndNewValue)
         EXPECT_EQ(told.from, r.from);
         EXPECT_EQ(told.to, r.to);
         EXPECT_EQ(told.command, b.SentSince(from)[0]);
+    }
+}
+
+// A value typed and left for a view button at once is not dropped: the change
+// goes (asked about first where the screen asks) before the view changes, and
+// is recorded; No sends nothing and the box shows the unit's value again.
+TEST(SharedBehaviour, AValueLeftForAViewButtonGoesBeforeTheView)
+{
+    struct Row {
+        std::string screen, box, typed, command, before;
+        bool asks;
+    };
+    const Row rows[] = {
+        {"ORNA", "UFQ", "6000", "UFQ=", " 5925.0", true},
+        {"ZEL", "UAT", "15", "UAT=", " 10.0", true},
+        {"switch", "BKH", "20", "BKH=", " 5", false},
+        {"710", "TPL", "-3", "TPL=", "- 10.0", false},
+        {"450T", "TxFreq", "70.5", "TFQ=", " 70.0000", false},
+        {"410", "TxFreq", "70.5", "TFQ=", " 70.0000", false},
+        {"710distant", "TPL", "-3", "TPL=", "- 10.0", true},
+        {"450Tdistant", "TxFreq", "70.5", "TFQ=", " 70.0000", true},
+        {"410distant", "TxFreq", "70.5", "TFQ=", " 70.0000", true},
+    };
+    for (const auto& r : rows) {
+        for (const ui::Answer answer : {ui::Answer::Yes, ui::Answer::No}) {
+            if (!r.asks && answer == ui::Answer::No) continue;
+            SCOPED_TRACE(r.screen + " " + r.box + (answer == ui::Answer::Yes ? " Yes" : " No"));
+            Bench b(ScreenNamed(r.screen));
+            ui::Edit* box = b.ConfigBox(r.box);
+            ASSERT_NE(box, nullptr);
+            ASSERT_EQ(box->Text, r.before);
+            b.dialogs.answers = {answer};
+            ChangesMade().clear();
+            const std::size_t asked = b.dialogs.messages.size();
+            const std::size_t from = b.link.sent.size();
+            b.Type(*box, r.typed);
+            b.screen->OperatorAction();
+            b.screen->BtnStatus.OnClick();
+            b.Tick(300);
+            EXPECT_FALSE(b.screen->ConfigVisible()) << "the view was taken";
+            EXPECT_EQ(b.dialogs.messages.size() - asked, r.asks ? 1u : 0u);
+            int set = 0;
+            for (const auto& c : b.SentSince(from)) set += c.substr(0, 4) == r.command;
+            if (answer == ui::Answer::No) {
+                EXPECT_EQ(set, 0);
+                EXPECT_TRUE(ChangesMade().empty());
+                EXPECT_EQ(box->Text, r.before);
+                continue;
+            }
+            EXPECT_EQ(set, 1) << "the typed value went out";
+            ASSERT_EQ(ChangesMade().size(), 1u);
+            EXPECT_EQ(ChangesMade()[0].result, ChangeResult::Accepted);
+            EXPECT_EQ(ChangesMade()[0].command.substr(0, 4), r.command);
+        }
+    }
+}
+
+// A change on the line when the screen is closed is recorded once the close
+// gives up its answer: as unanswered, never left out of the record.
+TEST(SharedBehaviour, AChangeLeftUnansweredByAClosedScreenIsRecorded)
+{
+    struct Row {
+        std::string screen, box, typed, command;
+    };
+    const Row rows[] = {
+        {"ORNA", "UFQ", "6000", "UFQ="},          {"ZEL", "UAT", "15", "UAT="},
+        {"switch", "BKH", "20", "BKH="},          {"710", "TPL", "-3", "TPL="},
+        {"450T", "TxFreq", "70.5", "TFQ="},       {"410", "TxFreq", "70.5", "TFQ="},
+        {"450Tdistant", "TxFreq", "70.5", "TFQ="}, {"710distant", "TPL", "-3", "TPL="},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen + " " + r.box);
+        Bench b(ScreenNamed(r.screen));
+        ui::Edit* box = b.ConfigBox(r.box);
+        ASSERT_NE(box, nullptr);
+        b.dialogs.answers = {ui::Answer::Yes};
+        b.UnitAnswers(r.command, "");
+        ChangesMade().clear();
+        const std::size_t from = b.link.sent.size();
+        b.Type(*box, r.typed);
+        ASSERT_TRUE(b.RunUntil([&] { return b.link.sent.size() > from && b.screen->Busy; }, 40));
+        ASSERT_EQ(b.SentSince(from)[0].substr(0, 4), r.command);
+        b.screen->OperatorAction();
+        b.screen->BtnCloseDetail.OnClick();
+        ASSERT_TRUE(b.RunUntil([&] { return b.screen->CloseRequested; }, 100));
+        ASSERT_EQ(ChangesMade().size(), 1u);
+        EXPECT_EQ(ChangesMade()[0].result, ChangeResult::NoAnswer);
+        EXPECT_EQ(ChangesMade()[0].command, b.SentSince(from)[0]);
+    }
+}
+
+// A second choice in a list that kept the focus (it is not entered again) is
+// recorded from what the unit holds after the first, without the items' blank.
+TEST(SharedBehaviour, ASecondChoiceInTheSameListIsRecordedFromWhatTheUnitHolds)
+{
+    struct Row {
+        std::string screen, list, held, first, second;
+    };
+    const Row rows[] = {
+        {"ORNA", "AMP", "On", "Off", "On"},
+        {"ZEL", "AMP", "On", "Off", "On"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen + " " + r.list);
+        Bench b(ScreenNamed(r.screen));
+        b.ShowConfiguration();
+        auto* list = b.Find<ui::ComboBox>(r.list, ui::Kind::ComboBox);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(TrimBlanks(list->Text()), r.held);
+        b.dialogs.answers = {ui::Answer::Yes, ui::Answer::Yes};
+        ChangesMade().clear();
+        b.Pick(*list, " " + r.first);
+        ASSERT_TRUE(b.RunUntil([&] { return ChangesMade().size() == 1 && !b.screen->EditInHand(); }, 100));
+        // The list keeps the focus: the second choice enters nothing.
+        b.screen->OperatorAction();
+        list->Select(" " + r.second);
+        list->OnChange();
+        ASSERT_TRUE(b.RunUntil([&] { return ChangesMade().size() == 2; }, 100));
+        EXPECT_EQ(ChangesMade()[0].from, r.held);
+        EXPECT_EQ(ChangesMade()[0].to, r.first);
+        EXPECT_EQ(ChangesMade()[1].from, r.first) << "the unit held the first choice";
+        EXPECT_EQ(ChangesMade()[1].to, r.second);
     }
 }
 
