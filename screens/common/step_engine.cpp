@@ -222,6 +222,8 @@ void StepScreen::RequestStep(int step)
         waitingStep_ = step;
         return;
     }
+    // The operator's newest request replaces one held back for an earlier change.
+    waitingStep_ = 0;
     StepRequest = step;
 }
 
@@ -233,6 +235,7 @@ void StepScreen::RequestMode(const std::string& mode)
         waitingMode_ = mode;
         return;
     }
+    waitingMode_.clear();
     PendingState = mode;
 }
 

@@ -469,6 +469,31 @@ TEST_F(EngineTest, AChangeMadeBeforeAViewButtonGoesFirst)
     }
 }
 
+// A view held back for a change's question is the operator's older wish: a
+// view asked for after the answer replaces it, never the other way round.
+TEST_F(EngineTest, TheLastViewAskedForWinsOverOneHeldForAQuestion)
+{
+    for (ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+        SCOPED_TRACE(answer == ui::Answer::Yes ? "Yes" : "No");
+        Open();
+        link.answers = {{"TST?", "=0"}, {"EBN?", "=12.5"}};
+        Mode("CONFIG");
+        dialogs.answerAtOnce = false;
+        dialogs.answers = {answer};
+        s->TMD.ItemIndex = 1;
+        s->TMD.OnEnter();
+        s->TMD.ItemIndex = 0;
+        s->params.Change(*s, s->params.Rows()[1]);
+        s->TimerModalBoxTimer();
+        s->RequestMode("STATUS2");
+        dialogs.AnswerNext();
+        s->RequestMode("UTILITIES");
+        Tick(8);
+        EXPECT_EQ(s->StateName, "UTILITIES");
+        dialogs.messages.clear();
+    }
+}
+
 // One change in hand at a time: a second one, made while the first is awaited,
 // is refused and put back; a close never waits past a time-out for a reply
 // that no step reads.
