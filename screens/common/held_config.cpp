@@ -139,6 +139,7 @@ std::string HeldConfiguration::Shown(const std::string& mnemonic) const
     const auto it = settings_.find(mnemonic);
     if (it == settings_.end()) return {};
     if (!it->second.held.empty()) return ShownOf(it->second.held.front());
+    if (display_ && Known(mnemonic)) return TrimBlanks(display_(mnemonic, Wire(mnemonic)));
     return TrimBlanks(Wire(mnemonic));
 }
 

@@ -87,6 +87,11 @@ public:
     };
     using FitValue = std::function<std::string(const std::string& mnemonic, const std::string& value, int width)>;
     void SetFit(FitValue fit) { fit_ = std::move(fit); }
+    // How a text model shows a wire value of a setting held by its place or by
+    // its own value ("70.0000" for "0700000", a list's item for its code): what
+    // Shown() gives, and so the old value of the record and the equal-value rule.
+    using DisplayValue = std::function<std::string(const std::string& mnemonic, const std::string& wire)>;
+    void SetDisplay(DisplayValue display) { display_ = std::move(display); }
     Values WithCommand(const std::string& command) const;
     // What the controls should show: what the unit holds, plus the change in
     // hand when `withChangeInHand`.
@@ -173,6 +178,7 @@ private:
     std::string text_;
     std::map<std::string, std::string> values_;
     FitValue fit_;
+    DisplayValue display_;
 
     std::string inHand_, inHandCommand_;
     std::vector<ControlState> inHandShown_;

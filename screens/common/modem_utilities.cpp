@@ -31,6 +31,8 @@ void ModemSwitchover::Steps(bool distant)
     if (IsAnswer(r) || (distant && At(r, 1) == 'T')) Note(note_, "Switchover command acknowledged", Colours::Blue);
     else if (At(r, 1) == 'T') Note(note_, "No comms", Colours::Red);
     else Note(note_, Range(r, 2, 22), Colours::Red);
+    // Not answered is a time-out like any other read's.
+    if (At(r, 1) == 'T') s_.HoldTimeoutNotice();
     s_.Step = done_;
     s_.RequestMode("UTILITIES");
 }

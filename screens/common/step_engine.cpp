@@ -583,9 +583,14 @@ bool StepScreen::WithdrawEdit()
     return true;
 }
 
+bool StepScreen::Reading() const
+{
+    return Step != edit_.idleStep || StepRequest != 0 || Busy || !PendingState.empty();
+}
+
 void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn)
 {
-    if (EditInHand()) {
+    if (EditInHand() || (edit_.noChangeWhileReading && Reading())) {
         held_.DropDescription();
         RestoreSaved(Mid(command, 1, 3));
         SetMessageLine(edit_.busyNote, Colours::Red);
@@ -768,7 +773,7 @@ void StepScreen::ConfirmAnswered(ui::Answer a)
         return;
     }
     held_.NotSent(); // nothing changed
-    StartStep(ReReadStep);
+    StartStep(edit_.declinedStep >= 0 ? edit_.declinedStep : ReReadStep);
     Instruction.Caption = "Edit of parameter has been replaced with previous value";
     LastMnemonic = Mid(PendingCommand, 1, 3);
     SetEditEnables(false);

@@ -134,6 +134,12 @@ struct EditOptions {
     // The message line when a change is made while another is still being
     // asked, sent, answered or paused after: one change at a time, never queued.
     std::string busyNote = "Please wait until the last change has been answered";
+    // A change made while the screen is reading (its steps away from idleStep, a
+    // step or mode posted, a reply awaited) is refused the same way: the read
+    // would be abandoned and two commands could meet on the line.
+    bool noChangeWhileReading = false;
+    // The step a declined question goes on to; -1: the re-read step armed with the change.
+    int declinedStep = -1;
     // A number typed another way but equal to the unit's value (70 for 70.0000)
     // puts the unit's text back and sends nothing; otherwise it is sent again.
     bool sameValueNotSent = false;
@@ -298,6 +304,12 @@ public:
     void OperatorAction() override;
     // The note of a refused change, kept on its line until the operator acts.
     bool NoteHeld() const { return heldNote_.line != nullptr; }
+    // The screen is reading (see EditOptions::noChangeWhileReading).
+    bool Reading() const;
+    // The time-out notice on the message line, kept there (like a refusal's note)
+    // until the operator acts: for an action whose view goes on reading, whose
+    // next answer would clear the line at once.
+    void HoldTimeoutNotice() { HoldNote(Label54, engine_.timeoutNotice, Colours::Red); }
 
     void BtnCloseDetailClick();
     void BtnHelpClick();

@@ -312,6 +312,7 @@ Go TDetailModem::OnEID(const std::string& r)
     // A code the registry does not know is run as a 410 and shown as it came.
     const Model450* known = Model450ByCode(ModelCode);
     Model = known && known->readsIdentity ? known : &Qrv410();
+    DeclareHeld(); // the places of the model it turned out to be
     modelName_ = known && known->readsIdentity ? known->name : Range(r, 2, 5);
     White(ModelNo, modelName_);
     // Any band but the 70 MHz one is the 140 MHz band.
@@ -350,9 +351,9 @@ void TDetailModem::ConfigEntry()
 
 Go TDetailModem::OnMGC(const std::string& r)
 {
-    Held.text = Range(r, 2, 80);
+    HeldConfig().HoldText(Range(r, 2, 80));
     RateNote.clear();
-    FillConfiguration(Held.text);
+    FillConfiguration(HeldConfig().Text());
     ConfigRead = true;
     return Go::Default();
 }
@@ -378,7 +379,7 @@ void TDetailModem::ApplyLock(bool lockRequest)
     const Colour text = locked ? Colours::Gray : Colours::Black;
     for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt}) {
         e->ReadOnly = locked;
-        e->FontColor = e->Color == Colours::Red ? Colours::White : text; // a failed entry stays marked
+        e->FontColor = HeldConfig().Failed(*e) ? Colours::White : text; // a failed entry stays marked
     }
     Params().Enable(*this, locked);
     TestMode.Enabled = !locked;
@@ -422,7 +423,7 @@ void TDetailModem::RateRules(bool trim)
         s.limits.max = std::min(coding.max, bpsk ? Model->bpskMaxRate : Model->maxRate);
         int errorPos = 0;
         const double v = TextToReal(s.dataRate.Text, errorPos);
-        if (!trim || errorPos != 0 || s.mod.ItemIndex < 0 || s.dataRate.Color == Colours::Red) continue;
+        if (!trim || errorPos != 0 || s.mod.ItemIndex < 0 || HeldConfig().Failed(s.dataRate)) continue;
         std::string trimmed;
         if (bpsk && Model->trimsBpskRate && v > Model->bpskMaxRate) trimmed = " " + WholeText(Model->bpskMaxRate) + ".000";
         else if (!bpsk && v < 4.8) trimmed = " 4.800";

@@ -58,6 +58,10 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     edit_.sameValueNotSent = true;
     edit_.sentInstruction = "Distant modem re-configuration sent, please wait...";
     edit_.busyNote = "Please wait until the configuration has been read";
+    // One change at a time, and none while the configuration is being read; a
+    // declined question leaves the panel as it was: nothing is read again.
+    edit_.noChangeWhileReading = true;
+    edit_.declinedStep = CfgIdle;
 
     KCONTROL(StatusBox); KCONTROL(ConfigBox); KCONTROL(UtilitiesBox); KCONTROL(LogBox);
     KCONTROL(BtnViewLog); KCONTROL(BtnUtilities);
@@ -211,14 +215,7 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     AddMode("READLOG", {[this] { LogEntry(); }, [this] { LogSteps(); }});
     AddMode("UTILITIES", {[this] { UtilitiesEntry(); }, [this] { UtilitiesSteps(); }});
     AddMode("LOADSTMEM", {[this] { Memories.Entry(Memory()); }, [this] { Memories.Steps(Memory(), Distant); }});
-    AddMode("SWITCHOVER", {[this] { Switchover.Entry(); },
-                           [this] {
-                               const int step = Step;
-                               Switchover.Steps(Distant);
-                               // A switchover not answered is a time-out like any other read's,
-                               // noted once the Utilities view it returns to is up.
-                               if (Step != step) switchoverTimedOut_ = At(LastReply, 1) == 'T';
-                           }});
+    AddMode("SWITCHOVER", {[this] { Switchover.Entry(); }, [this] { Switchover.Steps(Distant); }});
     WireConfiguration();
     for (const auto& [control, caption] : model.captions)
         if (ui::Control* c = Find(control)) c->Caption = caption;

@@ -82,18 +82,6 @@ public:
     bool Locked = true;      // the configuration may not be edited now
     double SoftwareRevision = 0;
     int FreqLow = 52, FreqHigh = 88;
-    // What the unit holds, as last read or accepted: one copy, from which every
-    // configuration control is painted; besides it a control shows at most the
-    // one change in hand, or a typed value that failed its check (red). No, a
-    // refusal, a time-out and a withdrawn change paint from it again; an
-    // accepted change is written into it.
-    struct HeldConfiguration {
-        std::string text;      // the configuration text ("MGC?" without "="); empty: not known
-        std::string circuitId; // as "CID?" gave it, or as accepted
-        int lnb = -1;          // the LNB power item ("LNB?")
-        int lrs = -1;          // the local/remote item ("LRS?")
-        std::string ip = "aaa.bbb.ccc/dd"; // the unit gives no IP address back: the last one accepted
-    } Held;
     bool ConfigRead = false;  // the last "MGC?" was answered
     bool WasLocal = false;
     std::string LblValue;
@@ -150,10 +138,8 @@ public:
     void ClearStatus() override;
     // Data-rate limits of one side from its lists, with the side effects on them.
     virtual void ApplyRateLimits();
-    // A finished edit is taken only when it may be: a locked panel or a read in
-    // progress takes none.
-    void ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn);
-    // A failed entry: red with white text, the unit's value in its tool tip.
+    // A failed entry: red with white text, the unit's value in its tool tip; it is
+    // kept in the held configuration's failed entries until corrected.
     void EntryRefused(ui::Edit& box, const std::string& mnemonic) override;
     void EntryTaken(ui::Edit& box) override;
     bool BufferSelectable() const;
@@ -245,6 +231,8 @@ protected:
     Go EndFirstRead(const std::string& r);
     void StatusEntry();
     void StatusLoopSteps();
+    // The unit's local/remote answer: held, and its list shows it.
+    void HoldLocalRemote(const std::string& r);
     void LocalRemoteAnswer(const std::string& r);
     void LocalRemoteRefusal(const std::string& r);
     void RedAfter();
@@ -265,15 +253,18 @@ protected:
     // Every control painted back from what the unit holds, whatever the mnemonic.
     void RestoreSaved(const std::string& mnemonic) override;
     void EditRefused(const std::string& mnemonic) override;
+    // The settings of the configuration text, the values read apart, how a 5120's
+    // rate fits its place and how a wire value reads, declared once in the held
+    // configuration (StepScreen::HeldConfig()).
+    void DeclareHeld();
+    // How a setting's control shows a wire value of it ("70.0000", " Rate 1/2").
+    std::string DisplayOf(const std::string& mnemonic, const std::string& wire) const;
     // What a setting's box would show of the held value, with its unit ("70.0000 MHz").
-    std::string HeldShown(const std::string& mnemonic) const;
+    std::string ShownWithUnit(const std::string& mnemonic) const;
     // Every control from what the unit holds; `withChangeInHand`: plus the change
     // still being asked, sent or answered.
     void PaintHeld(bool withChangeInHand);
-    // A command written into a configuration at its place (an accepted one into Held).
-    void HoldCommand(HeldConfiguration& into, const std::string& command) const;
-    void HoldAccepted(const std::string& command) { HoldCommand(Held, command); }
-    std::string HeldField(std::string_view field) const { return FieldText(Held.text, ConfigLayout(), field); }
+    // The AUPC target the unit holds, as its box shows it; empty when not known.
     std::string HeldTarget() const;
     int ReReadStepFor(const std::string& mnemonic) const override;
     void ChangeFecType(bool tx);
@@ -296,7 +287,6 @@ protected:
     std::string MaskText() const;
     // The masks of a mask text named, for the record of changes: "Tx AIS, Buffer", "none".
     std::string MaskWords(const std::string& mask) const;
-    bool ReadInProgress() const;
     void SetAllEditColours(Colour back, Colour font);
     void ClearConfiguration();
     // The fault word: each code decoded and coloured by its severity; `changedAt`
@@ -338,7 +328,6 @@ protected:
     ui::Label& Cap(const char* name) const;
     std::string captionTail_; // the model part of the window caption
     const Model450* madeAs_;  // the description the screen was made with
-    bool switchoverTimedOut_ = false; // the last "FSW=" went unanswered
 
 public:
     // Steps of the other modes, for tests.

@@ -229,6 +229,55 @@ void TDetail450T::WireConfiguration()
     }
     BtnSendToUnit.OnClick = [this] { BtnSendToUnitClick(); };
     DropAbsentSettings();
+    DeclareHeld();
+}
+
+void TDetail450T::DeclareHeld()
+{
+    HeldConfiguration& held = HeldConfig();
+    for (const FieldPlace& p : ConfigLayout()) held.DeclarePlace(p.field, p.position, p.width);
+    for (const char* m : {"CID", "LNB", "LRS", "IPA"}) held.DeclareValue(m);
+    // A 5120 is sent its rate with three decimals and keeps what its seven
+    // characters hold: from 1000 kbps the rate to 10 bps, rounded.
+    held.SetFit([](const std::string&, const std::string& value, int width) {
+        const auto w = static_cast<std::size_t>(width);
+        const auto point = value.find('.');
+        if (value.size() <= w || point == std::string::npos) return value;
+        std::string kept = value;
+        for (auto decimals = static_cast<int>(value.size() - point - 1); kept.size() > w && decimals >= 0; --decimals)
+            RealToCommandText(value, width, decimals, kept);
+        return kept;
+    });
+    held.SetDisplay([this](const std::string& m, const std::string& wire) { return DisplayOf(m, wire); });
+}
+
+std::string TDetail450T::DisplayOf(const std::string& mnemonic, const std::string& wire) const
+{
+    int errorPos = 0;
+    if (mnemonic == "TFT" || mnemonic == "RFT") {
+        const int at = FecPositionOf(TextToInteger(wire));
+        return wire.empty() || at < 0 ? std::string() : Fec[static_cast<std::size_t>(at)].text;
+    }
+    if (mnemonic == "TPL") {
+        const double level = TextToReal(wire, errorPos);
+        return errorPos == 0 && !wire.empty() ? "-" + RealToField(4, 1, std::fabs(level)) : wire;
+    }
+    if (mnemonic == "LNB" || mnemonic == "LRS") {
+        const ui::ComboBox& list = mnemonic == "LNB" ? BoxLNB : ConfLRS;
+        const int n = wire == "1" ? 1 : wire == "0" ? 0 : -1;
+        return n >= 0 && n < static_cast<int>(list.Items.size()) ? list.Items[static_cast<std::size_t>(n)] : std::string();
+    }
+    const Row* r = Params().Find(mnemonic.c_str());
+    if (!r || r->position <= 0) return wire;
+    if (r->edit) return r->kind == ParamKind::Text ? wire : ParamTable<S>::FieldOf(*r, wire);
+    if (!r->list) return wire;
+    std::string item = ItemAt(r->mnemonic, wire);
+    // Codes the lists do not carry read as the last entry, as the unit means them.
+    const ui::ComboBox& list = this->*r->list;
+    const auto last = [&](std::size_t n) { return n < list.Items.size() ? list.Items[n] : std::string(); };
+    if (item.empty() && !wire.empty() && (mnemonic == "TCR" || mnemonic == "RCR")) item = last(2);
+    if (item.empty() && !wire.empty() && mnemonic == "IMP") item = last(1);
+    return item;
 }
 
 void TDetail450T::DropAbsentSettings()
@@ -309,38 +358,13 @@ Entry TDetail450T::IpEntry(const Row&, const std::string& typed) const
 
 // ---- Sending ----------------------------------------------------------------------------------------------
 
-bool TDetail450T::ReadInProgress() const
-{
-    return Step != CfgIdle || StepRequest != 0 || Busy || !PendingState.empty();
-}
-
-void TDetail450T::ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn)
-{
-    const std::string m = Mid(command, 1, 3);
-    // One change at a time, and none while the configuration is being read:
-    // the read would be abandoned and two commands could meet on the line.
-    if (ReadInProgress() || EditInHand()) {
-        // The refused change's words go with it: the next change is recorded in its own.
-        DescribeChange({});
-        RestoreSaved(m);
-        SetMessageLine(edit_.busyNote, Colours::Red);
-        return;
-    }
-    // A declined question leaves the panel as it was: nothing is read again.
-    (void)reReadStep;
-    StepScreen::ArmEdit(command, CfgIdle, confirm, warn);
-}
-
 void TDetail450T::ChangeFecType(bool tx)
 {
     const ui::ComboBox& list = tx ? TxFECtype : RxFECtype;
     const int code = FecCodeOf(list);
     if (code < 0) return;
     ApplyRateLimits();
-    const int held = FecPositionOf(TextToInteger(HeldField(tx ? "TFT" : "RFT")));
-    const bool known = !HeldField(tx ? "TFT" : "RFT").empty() && held >= 0;
-    DescribeChange(Described(tx ? "Tx FEC type" : "Rx FEC type",
-                             known ? TrimBlanks(Fec[static_cast<std::size_t>(held)].text) : std::string(),
+    DescribeChange(Described(tx ? "Tx FEC type" : "Rx FEC type", HeldConfig().Shown(tx ? "TFT" : "RFT"),
                              TrimBlanks(list.Text())));
     ArmEdit(std::string(tx ? "TFT=" : "RFT=") + std::to_string(code), CfgMGC,
             std::string(tx ? "Tx FEC type to" : "Rx FEC type to") + list.Text(), true);
@@ -374,7 +398,7 @@ void TDetail450T::SendAPP(bool fromTarget)
         + std::to_string(ConfAPPd.ItemIndex);
     // The settings as the unit would hold them are what it holds ("3" typed for
     // a target of 3.0 dB): nothing is sent or asked.
-    const std::string heldApp = HeldField("APP");
+    const std::string heldApp = HeldConfig().Wire("APP");
     if (command.substr(4) == heldApp) {
         RestoreSaved("APP");
         return;
@@ -423,7 +447,7 @@ void TDetail450T::MaskClick()
 {
     // Compared with what the unit holds, so a box ticked back off is sent too.
     const std::string mask = MaskText();
-    const std::string held = HeldField("MSK");
+    const std::string held = HeldConfig().Wire("MSK");
     if (mask == held) return;
     DescribeChange(Described("Alarm masks", held.empty() ? std::string() : MaskWords(held), MaskWords(mask)));
     ArmEdit("MSK=" + mask, CfgMGC, "alarms masks", true);
@@ -440,7 +464,7 @@ std::string TDetail450T::MaskWords(const std::string& mask) const
 std::string TDetail450T::HeldTarget() const
 {
     int errorPos = 0;
-    const std::string text = SplitAupc(HeldField("APP")).target;
+    const std::string text = SplitAupc(HeldConfig().Wire("APP")).target;
     const double target = TextToReal(text, errorPos);
     return errorPos == 0 && !text.empty() ? RealToField(3, 1, target) : std::string();
 }
@@ -456,37 +480,33 @@ void TDetail450T::RestoreSaved(const std::string&)
 
 void TDetail450T::EntryRefused(ui::Edit& box, const std::string& mnemonic)
 {
+    HeldConfig().Fail(box, box.Text);
     box.Color = Colours::Red;
     box.FontColor = Colours::White;
-    const std::string held = HeldShown(mnemonic);
+    const std::string held = ShownWithUnit(mnemonic);
     box.Hint = held.empty() ? std::string() : "the unit holds " + held;
 }
 
 void TDetail450T::EntryTaken(ui::Edit& box)
 {
+    HeldConfig().Corrected(box);
     box.Color = Colours::White;
     box.FontColor = box.ReadOnly ? Colours::Gray : Colours::Black;
     box.Hint.clear();
 }
 
-std::string TDetail450T::HeldShown(const std::string& mnemonic) const
+std::string TDetail450T::ShownWithUnit(const std::string& mnemonic) const
 {
     std::string shown;
     std::string unit;
-    int errorPos = 0;
     if (mnemonic == "APP") {
         shown = HeldTarget();
         unit = " dB";
     } else if (mnemonic == "TPL") {
-        const std::string raw = HeldField("TPL");
-        const double level = TextToReal(raw, errorPos);
-        if (errorPos != 0 || raw.empty()) return {};
-        shown = "-" + RealToField(4, 1, std::fabs(level));
+        shown = HeldConfig().Shown("TPL");
         unit = " dBm";
     } else if (const Row* r = Params().Find(mnemonic); r && r->edit) {
-        const std::string raw = HeldField(mnemonic);
-        if (raw.empty()) return {};
-        shown = r->kind == ParamKind::Text ? raw : ParamTable<S>::FieldOf(*r, raw);
+        shown = HeldConfig().Shown(mnemonic);
         unit = r->unit;
     }
     shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
@@ -506,54 +526,21 @@ void TDetail450T::PaintHeld(bool withChangeInHand)
     // is noted afresh only if the lock rule moves them again.
     if (!RateNote.empty() && Label54.Caption == RateNote) SetMessageLine("", Colours::Black);
     RateNote.clear();
-    HeldConfiguration shown = Held;
-    if (withChangeInHand) HoldCommand(shown, PendingCommand);
-    // A typed value that failed its check stays, red, until it is corrected.
-    std::vector<std::pair<ui::Edit*, std::string>> refused;
-    for (ui::Edit* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &ConfAPPc,
-                        &IPaddress})
-        if (e->Color == Colours::Red) refused.emplace_back(e, e->Text);
-    FillConfiguration(shown.text);
+    const HeldConfiguration& held = HeldConfig();
+    const auto v = held.ShownValues(withChangeInHand);
+    const auto value = [&](const char* m) {
+        const auto it = v.values.find(m);
+        return it == v.values.end() ? std::string() : it->second;
+    };
+    const auto item = [](const std::string& wire) { return wire == "1" ? 1 : wire == "0" ? 0 : -1; };
+    FillConfiguration(v.text);
     // A box that says what the unit holds keeps its text (a 410's as typed).
-    if (CircuitIdField(CircuitID.Text) != shown.circuitId) CircuitID.Text = shown.circuitId;
-    BoxLNB.ItemIndex = shown.lnb;
-    ConfLRS.ItemIndex = shown.lrs;
-    IPaddress.Text = shown.ip;
-    for (auto& [box, text] : refused) box->Text = text;
-}
-
-void TDetail450T::HoldCommand(HeldConfiguration& into, const std::string& command) const
-{
-    const std::string mnemonic = Mid(command, 1, 3);
-    std::string value = Mid(command, 5, static_cast<long>(command.size()));
-    if (mnemonic == "CID") {
-        into.circuitId = value;
-        return;
-    }
-    if (mnemonic == "IPA") {
-        into.ip = value;
-        return;
-    }
-    if (mnemonic == "LNB" || mnemonic == "LRS") {
-        (mnemonic == "LNB" ? into.lnb : into.lrs) = value == "1" ? 1 : value == "0" ? 0 : -1;
-        return;
-    }
-    const FieldPlace* place = PlaceOf(ConfigLayout(), mnemonic);
-    if (!place || into.text.empty()) return;
-    const auto w = static_cast<std::size_t>(place->width);
-    // A 5120 is sent its rate with three decimals and keeps what its seven
-    // characters hold: from 1000 kbps the rate to 10 bps, rounded.
-    if (const auto point = value.find('.'); value.size() > w && point != std::string::npos) {
-        std::string kept = value;
-        for (auto decimals = static_cast<int>(value.size() - point - 1); kept.size() > w && decimals >= 0; --decimals)
-            RealToCommandText(value, place->width, decimals, kept);
-        value = kept;
-    }
-    if (value.size() < w) value.insert(0, w - value.size(), '0');
-    if (value.size() != w) return;
-    const auto at = static_cast<std::size_t>(place->position - 1);
-    if (into.text.size() < at + w) into.text.resize(at + w, ' ');
-    into.text.replace(at, w, value);
+    if (CircuitIdField(CircuitID.Text) != value("CID")) CircuitID.Text = value("CID");
+    BoxLNB.ItemIndex = item(value("LNB"));
+    ConfLRS.ItemIndex = item(value("LRS"));
+    IPaddress.Text = value("IPA");
+    // A typed value that failed its check stays, red, until it is corrected.
+    held.KeepFailed();
 }
 
 int TDetail450T::ReReadStepFor(const std::string& mnemonic) const
@@ -566,12 +553,12 @@ int TDetail450T::ReReadStepFor(const std::string& mnemonic) const
 void TDetail450T::EditAccepted()
 {
     MarkConfigChanged();
-    HoldAccepted(PendingCommand);
-    // The controls show what the unit now holds (a mask ticked back off while
+    // The controls show what the unit now holds (the engine has written the
+    // change into the held configuration) (a mask ticked back off while
     // the first tick was in flight shows it ticked, as the unit took it).
     PaintHeld(false);
     // The unit is under remote control once it has taken "LRS=1", not before.
-    if (LastMnemonic == "LRS") Remote = Held.lrs == 1;
+    if (LastMnemonic == "LRS") Remote = HeldConfig().Wire("LRS") == "1";
     int next = CfgAccepted;
     if (LastMnemonic == "FRM" && LastReply == "=") next = CfgESA;
     // What the unit may have adjusted besides is read again: the model's settings
@@ -582,7 +569,7 @@ void TDetail450T::EditAccepted()
     if (PlaceOf(ConfigLayout(), LastMnemonic)) {
         int sentError = 0, heldError = 0;
         const double sent = TextToReal(Mid(PendingCommand, 5, static_cast<long>(PendingCommand.size())), sentError);
-        if (sent != TextToReal(HeldField(LastMnemonic), heldError)) next = CfgMGC;
+        if (sent != TextToReal(HeldConfig().Wire(LastMnemonic), heldError)) next = CfgMGC;
     }
     if (WasLocal && Remote) {
         WasLocal = false;
@@ -607,9 +594,11 @@ void TDetail450T::SetAllEditColours(Colour back, Colour font)
 void TDetail450T::ClearConfiguration()
 {
     // The unit's configuration is read afresh: until it is, nothing is known of it.
-    Held.text.clear();
-    Held.circuitId.clear();
-    Held.lnb = Held.lrs = -1;
+    // The unit gives no IP address back: the last one accepted stays.
+    HeldConfiguration& held = HeldConfig();
+    const std::string ip = held.Known("IPA") ? held.Wire("IPA") : "aaa.bbb.ccc/dd";
+    held.Forget();
+    held.HoldValue("IPA", ip);
     for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &PAXELslaveAdd,
                     &ConfAPPc, &CircuitID})
         e->Text.clear();
@@ -681,8 +670,8 @@ void TDetail450T::ConfigSteps()
 
 Go TDetail450T::OnCfgCID(const std::string& r)
 {
-    Held.circuitId = Range(r, 2, 25);
-    CircuitID.Text = Held.circuitId;
+    HeldConfig().HoldValue("CID", Range(r, 2, 25));
+    CircuitID.Text = HeldConfig().Wire("CID");
     return Go::Default();
 }
 
@@ -738,9 +727,9 @@ void TDetail450T::FillConfiguration(const std::string& text)
 
 Go TDetail450T::OnMGC(const std::string& r)
 {
-    Held.text = Range(r, 2, 80);
+    HeldConfig().HoldText(Range(r, 2, 80));
     RateNote.clear();
-    FillConfiguration(Held.text);
+    FillConfiguration(HeldConfig().Text());
     ConfigRead = true;
     ApplyLock(false);
     return Variant.receiveOnly ? Go::To(CfgLNB) : Go::Default();
@@ -757,8 +746,9 @@ Go TDetail450T::NoMGC(const std::string&)
 Go TDetail450T::OnLNB(const std::string& r)
 {
     const int n = TextToInteger(Range(r, 2, 2));
-    Held.lnb = At(r, 2) >= '0' && n < 2 ? n : -1;
-    BoxLNB.ItemIndex = Held.lnb;
+    const int lnb = At(r, 2) >= '0' && n < 2 ? n : -1;
+    HeldConfig().HoldValue("LNB", lnb < 0 ? std::string() : std::to_string(lnb));
+    BoxLNB.ItemIndex = lnb;
     return Go::Default();
 }
 
@@ -776,7 +766,7 @@ Go TDetail450T::OnCfgLRS(const std::string& r)
 {
     WasLocal = !Remote;
     Remote = At(r, 2) == '1';
-    ConfLRS.ItemIndex = Held.lrs = At(r, 2) == '1' ? 1 : At(r, 2) == '0' ? 0 : -1;
+    HoldLocalRemote(r);
     ApplyLock(false);
     if (WasLocal && Remote) {
         WasLocal = false;
@@ -801,7 +791,7 @@ Go TDetail450T::OnESA(const std::string& r)
         return Go::To(CfgIdle);
     }
     // The address the unit took is part of what it holds from now on.
-    if (IsAnswer(r)) HoldAccepted("ESA=" + Range(r, 2, 5));
+    if (IsAnswer(r)) HeldConfig().HoldText(HeldConfig().WithCommand("ESA=" + Range(r, 2, 5)).text);
     PAXELslaveAdd.Text = " " + std::to_string(TextToInteger(Range(r, 2, 5)));
     return Go::Default();
 }
@@ -822,7 +812,7 @@ void TDetail450T::ApplyLock(bool lockRequest)
     const Colour text = locked ? Colours::Gray : Colours::Black;
     for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt}) {
         e->ReadOnly = locked;
-        e->FontColor = e->Color == Colours::Red ? Colours::White : text; // a failed entry stays marked
+        e->FontColor = HeldConfig().Failed(*e) ? Colours::White : text; // a failed entry stays marked
     }
     ConfAPPc.ReadOnly = locked;
     Params().Enable(*this, locked);
@@ -877,7 +867,7 @@ void TDetail450T::ApplyRateLimits()
         int errorPos = 0;
         const double v = TextToReal(s.dataRate.Text, errorPos);
         // A typed rate that failed its check is the operator's to correct, not trimmed.
-        if (errorPos != 0 || s.dataRate.Text.empty() || s.dataRate.Color == Colours::Red) continue;
+        if (errorPos != 0 || s.dataRate.Text.empty() || HeldConfig().Failed(s.dataRate)) continue;
         double shown = v;
         if (v > lim.max) shown = lim.max;
         if (v < lim.min) shown = lim.min;

@@ -91,9 +91,16 @@ Go TDetail450T::EndFirstRead(const std::string&)
 
 // ---- Local or remote -----------------------------------------------------------------------------------
 
+void TDetail450T::HoldLocalRemote(const std::string& r)
+{
+    const int lrs = At(r, 2) == '1' ? 1 : At(r, 2) == '0' ? 0 : -1;
+    HeldConfig().HoldValue("LRS", lrs < 0 ? std::string() : std::to_string(lrs));
+    ConfLRS.ItemIndex = lrs;
+}
+
 void TDetail450T::LocalRemoteAnswer(const std::string& r)
 {
-    ConfLRS.ItemIndex = Held.lrs = At(r, 2) == '1' ? 1 : At(r, 2) == '0' ? 0 : -1;
+    HoldLocalRemote(r);
     if (At(r, 2) != '0') {
         ShowWhite(LocRemState, "REMOTE");
         Remote = true;

@@ -154,8 +154,6 @@ void TDetail450T::UtilitiesEntry()
     Instruction.Caption.clear();
     ShowView(false, false, true, false);
     EnableViewButtons(true, true, false, true);
-    if (switchoverTimedOut_) SetMessageLine(engine_.timeoutNotice, Colours::Red);
-    switchoverTimedOut_ = false;
     BtnProceedLoad.Visible = BtnCancelLoad.Visible = false;
     LoadPreviewBox.Visible = false;
     UtilityEnableRule();

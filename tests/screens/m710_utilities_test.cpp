@@ -306,6 +306,13 @@ TEST_F(M710Tools, SwitchoverAnswers)
                                           screen->PendingState.empty() && !screen->Busy; }));
         EXPECT_EQ(screen->Label64.Caption, c.shown) << (c.answer ? c.answer : "none") << c.device;
         EXPECT_EQ(screen->Label64.FontColor, c.colour);
+        // Not answered is a time-out: its notice stays while the Utilities view reads on.
+        if (!c.answer) {
+            const int reds = link.Count("RED?");
+            ASSERT_TRUE(RunUntil([&] { return link.Count("RED?") >= reds + 2; }));
+            EXPECT_EQ(screen->Label54.Caption, "Communications were timed out, check system set-up") << c.device;
+            EXPECT_EQ(screen->Label54.FontColor, Colours::Red);
+        }
         // The record says what the unit did, not what a distant unit's screen assumes.
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].setting, "Switchover");

@@ -306,6 +306,12 @@ TEST_F(Modem450Utilities, SwitchoverIsAcknowledgedOnlyWhenItIs)
             << c.distant;
         if (!c.answer) {
             EXPECT_EQ(screen->Label54.FontColor, Colours::Red);
+            // It stays while the Utilities view goes on reading, until the operator acts.
+            const int reds = link.Count("RED?");
+            ASSERT_TRUE(RunUntil([&] { return link.Count("RED?") >= reds + 2; }));
+            EXPECT_EQ(screen->Label54.Caption, "Communications were timed out, check system set-up") << c.distant;
+            screen->OperatorAction();
+            EXPECT_EQ(screen->Label54.Caption, "") << c.distant;
         }
         link.sent.clear();
     }
