@@ -148,6 +148,15 @@ public:
     // After a repaint, every failed box shows its typed text again.
     void KeepFailed() const;
 
+    // ---- Text models: what the unit holds, forgotten and shown -------------------------------
+    // The configuration is read afresh: the text and the values read apart are
+    // forgotten; the change in hand and the failed entries stay.
+    void ForgetHeld();
+    // How a text model shows a setting held by its place or its own value (a
+    // list's item, a box's text); Shown() gives it without surrounding blanks.
+    using ShowValue = std::function<std::string(const std::string& mnemonic)>;
+    void SetShow(ShowValue show) { show_ = std::move(show); }
+
 private:
     // One control as a setting left it.
     struct ControlState {
@@ -173,6 +182,7 @@ private:
     std::string text_;
     std::map<std::string, std::string> values_;
     FitValue fit_;
+    ShowValue show_;
 
     std::string inHand_, inHandCommand_;
     std::vector<ControlState> inHandShown_;

@@ -263,6 +263,11 @@ void StepScreen::TakeRequest()
         KeyPressedBox.Visible = false;
         return;
     }
+    if (holdRequests_) {
+        // The rest of a pair goes first: the request waits as for an answer.
+        KeyPressedBox.Visible = true;
+        return;
+    }
     if (Busy && PendingState == "EXITMODAL" && WaitingMs <= 0) {
         // A screen can always be closed: a reply that no step is reading any
         // more is given up once its time is over.
@@ -337,7 +342,7 @@ void StepScreen::Timer2Timer()
 
 bool StepScreen::LineLent()
 {
-    if (!site_.lineGap || Busy) return false;
+    if (!site_.lineGap || Busy || holdRequests_) return false;
     // Never inside a change (asked, posted, sent, answered or pausing after a
     // refusal), a full re-read, a memory or switchover being sent or the
     // screen's closing; and an operator's request goes first. The Configuration
@@ -375,6 +380,7 @@ void StepScreen::StartOpening(int firstStep)
     InstructionCountdown = 0;
     ReRead = false;
     Busy = false;
+    holdRequests_ = false;
     StepRequest = 0;
     PendingState.clear();
     DelayMs = WaitingMs = 0;
@@ -580,9 +586,27 @@ bool StepScreen::WithdrawEdit()
     return true;
 }
 
+bool StepScreen::ChangeUnderway() const
+{
+    if (EditInHand()) return true;
+    return edit_.onlyWhenIdle && (Busy || StepRequest != 0 || !PendingState.empty() || Step != edit_.idleStep ||
+                                  !Contains(StateName, "CONFIG"));
+}
+
+bool StepScreen::TakesChange()
+{
+    if (!ChangeUnderway()) return true;
+    // Another change would jump ahead of the answer, the pause or the re-read
+    // of the one under way: it is not taken, and its control shows the unit again.
+    held_.DropDescription();
+    ShowHeld();
+    SetMessageLine(edit_.busyNote, edit_.busyColour);
+    return false;
+}
+
 void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn)
 {
-    if (EditInHand()) {
+    if (ChangeUnderway()) {
         held_.DropDescription();
         RestoreSaved(Mid(command, 1, 3));
         SetMessageLine(edit_.busyNote, Colours::Red);

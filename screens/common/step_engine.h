@@ -134,6 +134,11 @@ struct EditOptions {
     // The message line when a change is made while another is still being
     // asked, sent, answered or paused after: one change at a time, never queued.
     std::string busyNote = "Please wait until the last change has been answered";
+    Colour busyColour = Colours::Red;
+    // A change is taken only while the Configuration view idles: no reply
+    // awaited, no request posted, its step the idle one (the 710, whose re-read
+    // after a change must not be overtaken by the next).
+    bool onlyWhenIdle = false;
     // A number typed another way but equal to the unit's value (70 for 70.0000)
     // puts the unit's text back and sends nothing; otherwise it is sent again.
     bool sameValueNotSent = false;
@@ -275,6 +280,15 @@ public:
     // A change is in hand from the moment it is armed until its answer and the
     // pause after a refusal are over: asked, posted to be sent, sent, or pausing.
     bool EditInHand() const;
+    // The one gate of changes: a change made now is taken unless one is in hand
+    // (EditInHand) or, with EditOptions::onlyWhenIdle, the Configuration view is
+    // not idle. One not taken is painted back (ShowHeld) and the busy note shown.
+    bool TakesChange();
+    bool ChangeUnderway() const;
+    // Requests for another view or step wait while a pair of commands that
+    // belong together is half sent (the unit's date, then its time); the line is
+    // not lent meanwhile.
+    void HoldRequests(bool hold) { holdRequests_ = hold; }
     // A change that was armed but not sent (its question pending or up, or its
     // send posted) when the screen closes is withdrawn: its control is painted
     // back from what the unit holds and a question answered after that is
@@ -364,6 +378,9 @@ protected:
     // The unit refused a change or did not answer: a screen that keeps what the
     // unit holds paints it back at once, before the re-read confirms it.
     virtual void EditRefused(const std::string& mnemonic) { held_.Paint(mnemonic); }
+    // Paints every setting again from what the unit holds and the change in hand
+    // (a screen that paints from HeldConfig()'s text and values).
+    virtual void ShowHeld() {}
 
 public:
     // A typed value failed its check and stays in its box to be corrected, or a
@@ -432,6 +449,7 @@ private:
     bool inTick_ = false;
     long newsTicks_ = 0;
     bool questionUp_ = false;
+    bool holdRequests_ = false;
     // The change in hand is asked about only because every change is; the
     // screen itself would have sent it at once.
     bool askedForOption_ = false;

@@ -217,6 +217,10 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     edit_.confirmDistantOnly = true;
     edit_.lockOnYes = true;
     edit_.sentInstruction = "Distant modem re-configuration sent, please wait...";
+    edit_.busyNote = "Waiting for response, please wait...";
+    edit_.busyColour = Colours::Blue;
+    edit_.onlyWhenIdle = true;
+    DeclareSettings();
 
     BtnStatus.Name = "BtnStatusMod";
     BtnConfig.Name = "BtnConfigMod";
@@ -549,7 +553,7 @@ void TDetail710::ModeChanged(const std::string& mode)
         TimerModalBox.Enabled = false;
         ConfirmPending = false;
     }
-    ForgetFailedEntry();
+    ForgetFailedEntries();
     BoxFactOptions.Visible = false;
     LoadPreview.Visible = false;
     DNIPreview.Visible = false;
