@@ -66,9 +66,9 @@ UtilityCycle::UtilityCycle(StepScreen& screen, UtilityCycleSteps steps, UnitCloc
 void UtilityCycle::HoldForTime()
 {
     // The date and the time are one setting of the unit's clock: a view asked
-    // for between them (or the screen's closing) waits until the time is on the
-    // line, and then for its answer as for any other. Nothing is awaited
-    // meanwhile, so nothing can time out; the line is not lent.
+    // for between them (or the screen's closing) waits until the time goes out
+    // (the next command ends the hold), then for its answer as for any other.
+    // Nothing is awaited meanwhile, so nothing can time out; the line is not lent.
     holding_ = true;
     s_.HoldRequests(true);
 }
@@ -81,12 +81,9 @@ void UtilityCycle::Enter()
 
 bool UtilityCycle::Pause()
 {
-    // The time is on the line (its answer is awaited as any other), or is not
-    // the next step after all: requests are taken again.
-    if (holding_ && (!TimeStep() || s_.Busy)) {
-        holding_ = false;
-        s_.HoldRequests(false);
-    }
+    // Held for a time that is not the next step after all: requests are taken
+    // again (a time that goes out ends the hold as it is sent).
+    if (std::exchange(holding_, false) && !TimeStep()) s_.HoldRequests(false);
     if (s_.Step < steps.pause || s_.Step >= steps.pause + 16) return false;
     if (s_.Step == steps.pause + 15) s_.Follow(Next(steps.first));
     else ++s_.Step;

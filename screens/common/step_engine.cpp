@@ -146,6 +146,8 @@ void StepScreen::SendCommand(const std::string& command)
     // The line is another sender's (the background's query is awaited): nothing
     // goes, and the step that sends runs again on a later tick.
     if (!exchange_.MayWrite()) return;
+    // The rest of a pair is on the line: its answer is awaited as any other.
+    holdRequests_ = false;
     LastMnemonic = Mid(command, 1, 3);
     LastReply.clear();
     if (At(command, 4) == '=') GoesOut(command);

@@ -433,7 +433,6 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     REF.OnEnter = [this] {
         if ((!Remote && !DistantEnd) || REF.ReadOnly) return;
         EnterAnyEdit(REF);
-        SavedText = REF.Text;
         Instruction.Caption = "Enter Ext Ref Freq, between 2.4 and 20MHz";
     };
     REF.OnExit = [this] { REFexit(); };

@@ -541,8 +541,6 @@ std::string TDetail710::BuildDniText() const
 void TDetail710::EnterAnyList(ui::ComboBox& list)
 {
     enteredEdit_ = nullptr;
-    SavedText.clear();
-    SavedIndex = list.ItemIndex;
     Instruction.Caption = "Choose from the selection provided";
     if (&list == &LRS) WasLocal = list.ItemIndex == 0;
 }
