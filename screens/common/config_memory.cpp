@@ -143,16 +143,16 @@ void ConfigMemory::Steps(const ConfigMemoryModel& model, bool distant)
     }
     if (step == n.loadWait) {
         // Loading takes the unit a while: the reply is looked for only afterwards.
+        // The answer is awaited through the wait, up to the step that reads it,
+        // so a close meanwhile waits for it and the load is recorded as the unit
+        // answered; once the wait is over the answer's time is what it would have been.
+        if (s_.WaitingMs < 2 * s_.Timer2.Interval) {
+            s_.WaitingMs = 2 * s_.Timer2.Interval;
+            waitKept_ = true;
+        }
         if (counter_ <= (distant ? model.distantLoadWait : model.loadWait)) {
             ++counter_;
             if (link_.CaptureOn()) link_.WriteCapture(std::to_string(counter_), "[delay]");
-            // The answer is awaited through the wait, so a close meanwhile waits
-            // for it and the load is recorded as the unit answered; once the wait
-            // is over the answer's time is what it would have been.
-            if (s_.WaitingMs < 2 * s_.Timer2.Interval) {
-                s_.WaitingMs = 2 * s_.Timer2.Interval;
-                waitKept_ = true;
-            }
             return;
         }
         if (n.loadReply != n.loadWait) {

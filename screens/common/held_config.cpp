@@ -139,7 +139,7 @@ std::string HeldConfiguration::Shown(const std::string& mnemonic) const
     const auto it = settings_.find(mnemonic);
     if (it == settings_.end()) return {};
     if (!it->second.held.empty()) return ShownOf(it->second.held.front());
-    if (display_ && Known(mnemonic)) return TrimBlanks(display_(mnemonic, Wire(mnemonic)));
+    if (display_) return Known(mnemonic) ? TrimBlanks(display_(mnemonic, Wire(mnemonic))) : std::string();
     return TrimBlanks(Wire(mnemonic));
 }
 
@@ -340,6 +340,14 @@ std::optional<ChangeRecord> HeldConfiguration::Unanswered()
     inFlight_ = {};
     c.result = ChangeResult::NoAnswer;
     return c;
+}
+
+// ---- Text models: what the unit holds, forgotten and shown ---------------------------------------
+
+void HeldConfiguration::ForgetHeld()
+{
+    text_.clear();
+    values_.clear();
 }
 
 } // namespace kestro

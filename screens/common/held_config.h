@@ -153,6 +153,11 @@ public:
     // After a repaint, every failed box shows its typed text again.
     void KeepFailed() const;
 
+    // ---- Text models: what the unit holds, forgotten and shown -------------------------------
+    // The configuration is read afresh: the text and the values read apart are
+    // forgotten; the change in hand and the failed entries stay.
+    void ForgetHeld();
+
 private:
     // One control as a setting left it.
     struct ControlState {

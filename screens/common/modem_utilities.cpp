@@ -68,10 +68,11 @@ UtilityCycle::UtilityCycle(StepScreen& screen, UtilityCycleSteps steps, UnitCloc
 void UtilityCycle::HoldForTime()
 {
     // The date and the time are one setting of the unit's clock: a view asked
-    // for between them waits, as it waits for any answer, until the time is
-    // answered (the engine takes no view while the line is busy).
+    // for between them (or the screen's closing) waits until the time goes out
+    // (the next command ends the hold), then for its answer as for any other.
+    // Nothing is awaited meanwhile, so nothing can time out; the line is not lent.
     holding_ = true;
-    s_.Busy = true;
+    s_.HoldRequests(true);
 }
 
 void UtilityCycle::Enter()
@@ -82,8 +83,9 @@ void UtilityCycle::Enter()
 
 bool UtilityCycle::Pause()
 {
-    // Held for a time that is not the next step after all: the line is free again.
-    if (std::exchange(holding_, false) && !TimeStep()) s_.Busy = false;
+    // Held for a time that is not the next step after all: requests are taken
+    // again (a time that goes out ends the hold as it is sent).
+    if (std::exchange(holding_, false) && !TimeStep()) s_.HoldRequests(false);
     if (s_.Step < steps.pause || s_.Step >= steps.pause + 16) return false;
     if (s_.Step == steps.pause + 15) s_.Follow(Next(steps.first));
     else ++s_.Step;

@@ -146,6 +146,8 @@ void StepScreen::SendCommand(const std::string& command)
     // The line is another sender's (the background's query is awaited): nothing
     // goes, and the step that sends runs again on a later tick.
     if (!exchange_.MayWrite()) return;
+    // The rest of a pair is on the line: its answer is awaited as any other.
+    holdRequests_ = false;
     LastMnemonic = Mid(command, 1, 3);
     LastReply.clear();
     if (At(command, 4) == '=') GoesOut(command);
@@ -266,6 +268,11 @@ void StepScreen::TakeRequest()
         KeyPressedBox.Visible = false;
         return;
     }
+    if (holdRequests_) {
+        // The rest of a pair goes first: the request waits as for an answer.
+        KeyPressedBox.Visible = true;
+        return;
+    }
     if (Busy && PendingState == "EXITMODAL" && WaitingMs <= 0) {
         // A screen can always be closed: a reply that no step is reading any
         // more is given up once its time is over.
@@ -340,7 +347,7 @@ void StepScreen::Timer2Timer()
 
 bool StepScreen::LineLent()
 {
-    if (!site_.lineGap || Busy) return false;
+    if (!site_.lineGap || Busy || holdRequests_) return false;
     // Never inside a change (asked, posted, sent, answered or pausing after a
     // refusal), a full re-read, a memory or switchover being sent or the
     // screen's closing; and an operator's request goes first. The Configuration
@@ -378,6 +385,7 @@ void StepScreen::StartOpening(int firstStep)
     InstructionCountdown = 0;
     ReRead = false;
     Busy = false;
+    holdRequests_ = false;
     StepRequest = 0;
     PendingState.clear();
     DelayMs = WaitingMs = 0;
@@ -583,17 +591,30 @@ bool StepScreen::WithdrawEdit()
     return true;
 }
 
-bool StepScreen::Reading() const
+bool StepScreen::ChangeUnderway() const
 {
-    return Step != edit_.idleStep || StepRequest != 0 || Busy || !PendingState.empty();
+    if (EditInHand()) return true;
+    return edit_.onlyWhenIdle && (Busy || StepRequest != 0 || !PendingState.empty() || Step != edit_.idleStep ||
+                                  !Contains(StateName, "CONFIG"));
+}
+
+bool StepScreen::TakesChange()
+{
+    if (!ChangeUnderway()) return true;
+    // Another change would jump ahead of the answer, the pause or the re-read
+    // of the one under way: it is not taken, and its control shows the unit again.
+    held_.DropDescription();
+    ShowHeld();
+    SetMessageLine(edit_.busyNote, edit_.busyColour);
+    return false;
 }
 
 void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn)
 {
-    if (EditInHand() || (edit_.noChangeWhileReading && Reading())) {
+    if (ChangeUnderway()) {
         held_.DropDescription();
         RestoreSaved(Mid(command, 1, 3));
-        SetMessageLine(edit_.busyNote, Colours::Red);
+        SetMessageLine(edit_.busyNote, edit_.busyColour);
         return;
     }
     PendingCommand = command;

@@ -134,12 +134,14 @@ struct EditOptions {
     // The message line when a change is made while another is still being
     // asked, sent, answered or paused after: one change at a time, never queued.
     std::string busyNote = "Please wait until the last change has been answered";
-    // A change made while the screen is reading (its steps away from idleStep, a
-    // step or mode posted, a reply awaited) is refused the same way: the read
-    // would be abandoned and two commands could meet on the line.
-    bool noChangeWhileReading = false;
+    Colour busyColour = Colours::Red;
     // The step a declined question goes on to; -1: the re-read step armed with the change.
     int declinedStep = -1;
+    // A change is taken only while the Configuration view idles: no reply
+    // awaited, no request posted, its step the idle one. A change made while the
+    // screen reads would abandon the read (the 710's re-read after a change, the
+    // 450 family's configuration read), and two commands could meet on the line.
+    bool onlyWhenIdle = false;
     // A number typed another way but equal to the unit's value (70 for 70.0000)
     // puts the unit's text back and sends nothing; otherwise it is sent again.
     bool sameValueNotSent = false;
@@ -281,6 +283,15 @@ public:
     // A change is in hand from the moment it is armed until its answer and the
     // pause after a refusal are over: asked, posted to be sent, sent, or pausing.
     bool EditInHand() const;
+    // The one gate of changes: a change made now is taken unless one is in hand
+    // (EditInHand) or, with EditOptions::onlyWhenIdle, the Configuration view is
+    // not idle. One not taken is painted back (ShowHeld) and the busy note shown.
+    bool TakesChange();
+    bool ChangeUnderway() const;
+    // Requests for another view or step wait while a pair of commands that
+    // belong together is half sent (the unit's date, then its time); the line is
+    // not lent meanwhile.
+    void HoldRequests(bool hold) { holdRequests_ = hold; }
     // A change that was armed but not sent (its question pending or up, or its
     // send posted) when the screen closes is withdrawn: its control is painted
     // back from what the unit holds and a question answered after that is
@@ -304,8 +315,6 @@ public:
     void OperatorAction() override;
     // The note of a refused change, kept on its line until the operator acts.
     bool NoteHeld() const { return heldNote_.line != nullptr; }
-    // The screen is reading (see EditOptions::noChangeWhileReading).
-    bool Reading() const;
     // The time-out notice on the message line, kept there (like a refusal's note)
     // until the operator acts: for an action whose view goes on reading, whose
     // next answer would clear the line at once.
@@ -376,6 +385,9 @@ protected:
     // The unit refused a change or did not answer: a screen that keeps what the
     // unit holds paints it back at once, before the re-read confirms it.
     virtual void EditRefused(const std::string& mnemonic) { held_.Paint(mnemonic); }
+    // Paints every setting again from what the unit holds and the change in hand
+    // (a screen that paints from HeldConfig()'s text and values).
+    virtual void ShowHeld() {}
 
 public:
     // A typed value failed its check and stays in its box to be corrected, or a
@@ -444,6 +456,7 @@ private:
     bool inTick_ = false;
     long newsTicks_ = 0;
     bool questionUp_ = false;
+    bool holdRequests_ = false;
     // The change in hand is asked about only because every change is; the
     // screen itself would have sent it at once.
     bool askedForOption_ = false;

@@ -60,7 +60,7 @@ TDetail450T::TDetail450T(ILink& link, ui::IDialogs& dialogs, const std::string& 
     edit_.busyNote = "Please wait until the configuration has been read";
     // One change at a time, and none while the configuration is being read; a
     // declined question leaves the panel as it was: nothing is read again.
-    edit_.noChangeWhileReading = true;
+    edit_.onlyWhenIdle = true;
     edit_.declinedStep = CfgIdle;
 
     KCONTROL(StatusBox); KCONTROL(ConfigBox); KCONTROL(UtilitiesBox); KCONTROL(LogBox);

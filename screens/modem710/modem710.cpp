@@ -217,6 +217,10 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     edit_.confirmDistantOnly = true;
     edit_.lockOnYes = true;
     edit_.sentInstruction = "Distant modem re-configuration sent, please wait...";
+    edit_.busyNote = "Waiting for response, please wait...";
+    edit_.busyColour = Colours::Blue;
+    edit_.onlyWhenIdle = true;
+    DeclareSettings();
 
     BtnStatus.Name = "BtnStatusMod";
     BtnConfig.Name = "BtnConfigMod";
@@ -429,7 +433,6 @@ TDetail710::TDetail710(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     REF.OnEnter = [this] {
         if ((!Remote && !DistantEnd) || REF.ReadOnly) return;
         EnterAnyEdit(REF);
-        SavedText = REF.Text;
         Instruction.Caption = "Enter Ext Ref Freq, between 2.4 and 20MHz";
     };
     REF.OnExit = [this] { REFexit(); };
@@ -549,7 +552,7 @@ void TDetail710::ModeChanged(const std::string& mode)
         TimerModalBox.Enabled = false;
         ConfirmPending = false;
     }
-    ForgetFailedEntry();
+    ForgetFailedEntries();
     BoxFactOptions.Visible = false;
     LoadPreview.Visible = false;
     DNIPreview.Visible = false;

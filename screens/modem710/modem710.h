@@ -26,18 +26,6 @@ namespace kestro {
 
 struct M710Tables;
 
-// What a 710 holds, as last read from it or as it accepted: the configuration
-// body, the drop-and-insert text, the circuit ID, the external reference, the
-// Local/Remote digit and the LNB power digit, each as the unit writes it.
-struct M710Held {
-    std::string body; // the "MGC?" body, at most 120 characters
-    std::string dni;  // the "DNI?" text, 51 characters
-    std::string cid;  // the circuit ID
-    std::string ref;  // the "REF?" value: the frequency's nine characters, then "U" or "B"
-    char lrs = 0;     // the Local/Remote digit; 0: not read
-    char lnb = 0;     // the LNB power digit the unit took from here; 0: not known (no query reads it)
-};
-
 class TDetail710 : public StepScreen {
 public:
     // role: e.g. "Modem 1, Local end"; address: four digits; the site carries
@@ -169,10 +157,6 @@ public:
     bool DistantEnd = false, Remote = true, WasLocal = false, OnLine = false;
     double SoftwareRevision = 0;
     double TxMinRate = 4.8, TxMaxRate = 2048, RxMinRate = 4.8, RxMaxRate = 2048;
-    // The one copy of what the unit holds. The Configuration view is painted
-    // from it and the change in flight; No, a refusal and a time-out paint it
-    // again, and an accepted change is written into it.
-    M710Held Held;
     // The buffer size's step and least value, set by the receive framing.
     int RbsStep = 2, RbsMinimum = 16;
     bool ConfigReadFailed = false;
@@ -246,15 +230,24 @@ private:
     void Step99();
     void Step100() {}
     void PanelAdvice();
+    // What the unit holds is HeldConfig(): the "MGC?" body as its text (each
+    // setting at its place), and the circuit ID, the reference ("REF?": the
+    // frequency's nine characters, then "U" or "B"), the Local/Remote digit,
+    // the LNB power digit (no query reads it: what the unit took from here) and
+    // the "DNI?" text as values of their own. Declared once, from the rows.
+    void DeclareSettings();
+    // What an accepted command moves besides its own place: a D+I type's
+    // character in the D+I text, the other ESC type once one is set.
+    static void Reported(HeldConfiguration::Values& v, const std::string& command);
     // Paints the view from what the unit holds and the change in flight; a typed
     // value that failed its check stays in its box.
-    void PaintHeld();
-    void Paint(const M710Held& shown);
+    void ShowHeld() override;
+    void Paint(const HeldConfiguration::Values& shown);
     void FillPanel(const std::string& body);
     void FillDandI(const std::string& text, const std::string& body);
     void FillRateLists(const std::string& body);
     // What a configuration body holds at a row's place.
-    static std::string HeldWire(const ParamRow<TDetail710>& row, const std::string& body);
+    static std::string ValueAt(const ParamRow<TDetail710>& row, const std::string& body);
     // The item a row's list shows for a body (-1: none), and its text.
     static int ItemFor(const ParamRow<TDetail710>& row, const std::string& body);
     static std::string ItemShown(ui::ComboBox TDetail710::*list, const std::string& body);
@@ -264,18 +257,13 @@ private:
     std::span<const ListItem> RateItemsOf(const ui::ComboBox& list) const;
     std::string RateWire(const ui::ComboBox& list) const;
     void SetBufferStep();
-    // Writes the value of a command the unit accepted where the unit reports it.
-    void Hold(M710Held& held, const std::string& command) const;
-    // A change has been armed and its answer, pause and re-read are not done.
-    bool ChangeUnderway() const;
-    // Whether a new change is taken now; one that is not is painted back.
-    bool TakesChange();
     // Leaving an edit box of the rows, and choosing in a list of the rows.
     void LeaveRowBox(ui::Edit& box, const ParamRow<TDetail710>& row, const std::function<void()>& exit);
     void ChangeRowList(ui::ComboBox& list, const ParamRow<TDetail710>& row);
-    // A row's setting in the record of changes: as the unit holds it, and as a
-    // command for it goes out.
-    std::string HeldWords(const ParamRow<TDetail710>& row) const;
+    // A row's setting as the unit holds it (the old value in the record of
+    // changes; by mnemonic, HeldConfig().Shown()), and as a command for it goes out.
+    std::string HeldShown(const ParamRow<TDetail710>& row) const;
+    std::string HeldShown(const std::string& mnemonic) const;
     std::string SentWords(const ParamRow<TDetail710>& row, const std::string& command) const;
     void ClearConfiguration();
     void SelectOptions();
@@ -312,9 +300,11 @@ private:
     // What the unit holds for a row's box, as the box shows it.
     std::string HeldField(const ParamRow<TDetail710>& row) const;
     std::string BoxText(const ParamRow<TDetail710>& row, const std::string& body) const;
-    void KeepFailedEntry(ui::Edit& box, const std::string& held);
-    // Forgets the failed entry of one box (nullptr: of every box).
-    void ForgetFailedEntry(ui::Edit* box = nullptr);
+    // A typed value failed its check (HeldConfig() keeps it), and the hint names
+    // what the unit holds; corrected; every failed entry forgotten.
+    void FailEntry(ui::Edit& box, const std::string& held);
+    void CorrectEntry(ui::Edit& box);
+    void ForgetFailedEntries();
     void AlarmBoxExit(ui::CheckBox& box, const char* description);
     std::string AppCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
     std::string TvlCommand(const ParamRow<TDetail710>& row, const std::string& value) const;
@@ -368,8 +358,6 @@ private:
     static std::string DniItemShown(ui::ComboBox TDetail710::*list, const std::string& text);
 
     ui::Edit* enteredEdit_ = nullptr;
-    // Each box whose typed value failed its check, and that value.
-    std::map<ui::Edit*, std::string, std::less<>> failed_;
     bool lockRequested_ = true;
     std::span<const ListItem> txRateItems_, rxRateItems_;
     std::deque<ui::Label> captions_;

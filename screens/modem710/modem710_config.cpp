@@ -355,12 +355,11 @@ void TDetail710::SetEditEnables(bool busy)
         if (b.label.FontColor != Colours::Red || b.box.ReadOnly)
             b.label.FontColor = b.box.ReadOnly ? Colours::Gray : Colours::Black;
     // A value that failed its check is still there to be corrected: its caption stays red.
-    for (const auto& [box, text] : failed_) {
-        if (box->ReadOnly) continue;
-        if (box == &REF) Label20.FontColor = Colours::Red;
-        for (const auto& r : T::Rows())
-            if (r.edit && r.label && &(this->*r.edit) == box) (this->*r.label).FontColor = Colours::Red;
-    }
+    const HeldConfiguration& held = HeldConfig();
+    if (held.Failed(REF) && !REF.ReadOnly) Label20.FontColor = Colours::Red;
+    for (const auto& r : T::Rows())
+        if (r.edit && r.label && held.Failed(this->*r.edit) && !(this->*r.edit).ReadOnly)
+            (this->*r.label).FontColor = Colours::Red;
 }
 
 // ---- Entries and commands ------------------------------------------------------------------------------------
@@ -390,7 +389,7 @@ Entry TDetail710::CidEntry(const Row&, const std::string& typed) const
     return {true, shown, padded, {}, {}};
 }
 
-std::string TDetail710::HeldWire(const Row& row, const std::string& body)
+std::string TDetail710::ValueAt(const Row& row, const std::string& body)
 {
     if (row.position <= 0) return {};
     return Range(body, row.position, row.position + row.width - 1);
@@ -409,7 +408,7 @@ int TDetail710::ItemFor(const Row& row, const std::string& body)
 {
     // Until an ESC type is set the unit reports "x" for both: the first item of each.
     if ((row.list == &S::TET || row.list == &S::RET) && At(body, T::RowOf(&S::TET).position) == 'x') return 0;
-    const int n = Params().IndexOf(row, HeldWire(row, body));
+    const int n = Params().IndexOf(row, ValueAt(row, body));
     if (n >= 0) return n;
     for (const auto& o : T::Otherwises())
         if (o.list == row.list) return o.item;
@@ -430,10 +429,10 @@ std::string TDetail710::AppCommand(const Row& row, const std::string& value) con
     // operator set it, the others as the unit holds them. A target typed and
     // not sent, or refused, never goes out with a list's change.
     const auto part = [this, &row](ui::ComboBox TDetail710::*list) {
-        const std::string held = HeldWire(T::RowOf(list), Held.body);
+        const std::string held = ValueAt(T::RowOf(list), HeldConfig().Text());
         return row.list == list || held.empty() ? ChosenWire(list) : held;
     };
-    std::string target = HeldWire(T::RowOf(&S::ConfAPPc), Held.body);
+    std::string target = ValueAt(T::RowOf(&S::ConfAPPc), HeldConfig().Text());
     if (row.edit == &S::ConfAPPc) target = value;
     else if (target.empty()) target = "0.0";
     return "APP=" + part(&S::ConfAPPa) + part(&S::ConfAPPb) + target + part(&S::ConfAPPd);
@@ -463,7 +462,7 @@ std::string TDetail710::RfmCommand(const Row& row, const std::string& value) con
 {
     // PAXEL framing is one setting for both directions, set through the transmit side.
     const std::string paxel = Params().WireOf(row, PaxelFraming);
-    if (HeldWire(row, Held.body) == paxel || value == paxel) return "TFM=" + value;
+    if (ValueAt(row, HeldConfig().Text()) == paxel || value == paxel) return "TFM=" + value;
     return "RFM=" + value;
 }
 
@@ -523,7 +522,7 @@ std::string TDetail710::MaskText(const std::string& body)
 
 std::string TDetail710::BuildDniText() const
 {
-    std::string text = Held.dni;
+    std::string text = HeldConfig().Wire("DNI");
     text.resize(T::DniLength, '0');
     for (int c = 0; c < T::DniChannels; ++c) {
         if (c < GridDrop.ColCount)
@@ -542,8 +541,6 @@ std::string TDetail710::BuildDniText() const
 void TDetail710::EnterAnyList(ui::ComboBox& list)
 {
     enteredEdit_ = nullptr;
-    SavedText.clear();
-    SavedIndex = list.ItemIndex;
     Instruction.Caption = "Choose from the selection provided";
     if (&list == &LRS) WasLocal = list.ItemIndex == 0;
 }
@@ -553,23 +550,7 @@ void TDetail710::EnterAnyEdit(ui::Edit& box)
     enteredEdit_ = &box;
 }
 
-// ---- One change at a time --------------------------------------------------------------------------------
-
-bool TDetail710::ChangeUnderway() const
-{
-    return ConfirmPending || Busy || StepRequest != 0 || !PendingState.empty() || Step != ConfigIdle ||
-           !Contains(StateName, "CONFIG");
-}
-
-bool TDetail710::TakesChange()
-{
-    if (!ChangeUnderway()) return true;
-    // Another change would jump ahead of the answer, the pause or the re-read
-    // of the one under way: it is not taken, and its control shows the unit again.
-    PaintHeld();
-    SetMessageLine("Waiting for response, please wait...", Colours::Blue);
-    return false;
-}
+// ---- Leaving a box, choosing in a list -----------------------------------------------------------------------
 
 void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<void()>& exit)
 {
@@ -577,7 +558,7 @@ void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<
     if (box.ReadOnly) {
         // Nothing is taken from a locked box: a text the unit does not hold
         // is painted back (with the reason when a change is under way).
-        if (box.Text != HeldField(row) && !failed_.count(&box) && TakesChange()) PaintHeld();
+        if (box.Text != HeldField(row) && !HeldConfig().Failed(box) && TakesChange()) ShowHeld();
         return;
     }
     if (!TakesChange()) return;
@@ -589,7 +570,7 @@ void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<
     SavedText = HeldField(row);
     exit();
     if (!PendingCommand.empty()) {
-        ForgetFailedEntry(&box);
+        CorrectEntry(box);
         // The panel is locked from the send to the end of the re-read; a distant
         // unit's is locked by the Yes.
         if (!DistantEnd) SetEditEnables(true);
@@ -599,8 +580,8 @@ void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<
     if (refused && box.Text == typed) {
         std::string held = HeldField(row);
         if (row.kind != ParamKind::Text) held.erase(std::remove(held.begin(), held.end(), ' '), held.end());
-        KeepFailedEntry(box, held + row.unit);
-    } else if (failed_.count(&box)) {
+        FailEntry(box, held + row.unit);
+    } else if (HeldConfig().Failed(box)) {
         int errorPos = 0;
         if (row.kind == ParamKind::Whole) TextToWhole(typed, errorPos);
         else TextToReal(typed, errorPos);
@@ -609,7 +590,7 @@ void TDetail710::LeaveRowBox(ui::Edit& box, const Row& row, const std::function<
         // Text that was no number gave way to the refused entry it replaced:
         // the box shows the unit's value again.
         if (refused) box.Text = HeldField(row);
-        ForgetFailedEntry(&box);
+        CorrectEntry(box);
     }
 }
 
@@ -626,7 +607,7 @@ void TDetail710::ChangeRowList(ui::ComboBox& list, const Row& row)
     const std::string shown = row.shown ? (this->*row.shown)() : list.Text();
     const std::string confirm = row.confirm ? row.confirm + shown : std::string();
     const std::string command = row.command ? (this->*row.command)(row, wire) : std::string(row.mnemonic) + "=" + wire;
-    DescribeChange(Params().Words(*this, row, HeldWords(row), SentWords(row, command)));
+    DescribeChange(Params().Words(*this, row, HeldShown(row), SentWords(row, command)));
     ArmEdit(command, row.reread, confirm, row.warn);
 }
 
@@ -635,29 +616,43 @@ namespace {
 const char* const ListsTogether[] = {"TVL", "RVL", "TBA", "RBA"};
 } // namespace
 
-std::string TDetail710::HeldWords(const Row& row) const
+std::string TDetail710::HeldShown(const Row& row) const
 {
+    const HeldConfiguration& held = HeldConfig();
     const std::string m = row.mnemonic;
     for (const char* together : ListsTogether) {
         if (m != together) continue;
         std::string words;
         for (const auto& r : T::Rows())
-            if (m == r.mnemonic) words += (words.empty() ? "" : ",") + ItemShown(r.list, Held.body);
+            if (m == r.mnemonic) words += (words.empty() ? "" : ",") + ItemShown(r.list, held.Text());
         return TrimBlanks(words);
     }
-    if (row.list == &S::DNIloop) return Held.dni;
-    if (row.list == &S::DTY || row.list == &S::ITY) return TrimBlanks(DniItemShown(row.list, Held.dni));
+    if (row.edit) return TrimBlanks(HeldField(row));
+    if (row.list == &S::DNIloop) return held.Wire("DNI");
+    if (row.list == &S::DTY || row.list == &S::ITY) return TrimBlanks(DniItemShown(row.list, held.Wire("DNI")));
     if (row.list == &S::TDRlist) return TrimBlanks(HeldField(T::RowOf(&S::TDR)));
     if (row.list == &S::RDRlist) return TrimBlanks(HeldField(T::RowOf(&S::RDR)));
-    const auto item = [&row](char digit) {
-        const int n = digit ? Params().IndexOf(row, std::string(1, digit)) : -1;
+    if (row.list == &S::LNB || row.list == &S::LRS) {
+        const std::string wire = held.Wire(m).substr(0, 1);
+        const int n = wire.empty() ? -1 : Params().IndexOf(row, wire);
         return n >= 0 && n < static_cast<int>(row.items.size()) ? TrimBlanks(row.items[static_cast<std::size_t>(n)].text)
                                                                  : std::string();
-    };
-    if (row.list == &S::LNB) return item(Held.lnb);
-    if (row.list == &S::LRS) return item(Held.lrs);
-    if (row.list && row.position > 0) return TrimBlanks(ItemShown(row.list, Held.body));
+    }
+    if (row.list && row.position > 0) return TrimBlanks(ItemShown(row.list, held.Text()));
     return {};
+}
+
+std::string TDetail710::HeldShown(const std::string& mnemonic) const
+{
+    // A setting edited in a box and chosen from lists (the AUPC target, a data
+    // rate) is named by its box.
+    const Row* first = nullptr;
+    for (const auto& r : T::Rows()) {
+        if (mnemonic != r.mnemonic) continue;
+        if (r.edit) return HeldShown(r);
+        if (!first) first = &r;
+    }
+    return first ? HeldShown(*first) : std::string();
 }
 
 std::string TDetail710::SentWords(const Row& row, const std::string& command) const
@@ -675,22 +670,24 @@ std::string TDetail710::SentWords(const Row& row, const std::string& command) co
     return TrimBlanks(row.shown ? (this->*row.shown)() : (this->*row.list).Text());
 }
 
-void TDetail710::KeepFailedEntry(ui::Edit& box, const std::string& held)
+void TDetail710::FailEntry(ui::Edit& box, const std::string& held)
 {
-    failed_[&box] = box.Text;
+    HeldConfig().Fail(box, box.Text);
     box.Hint = "the unit holds " + held;
 }
 
-void TDetail710::ForgetFailedEntry(ui::Edit* box)
+void TDetail710::CorrectEntry(ui::Edit& box)
 {
-    for (auto it = failed_.begin(); it != failed_.end();) {
-        if (box && it->first != box) {
-            ++it;
-            continue;
-        }
-        it->first->Hint.clear();
-        it = failed_.erase(it);
-    }
+    HeldConfig().Corrected(box);
+    box.Hint.clear();
+}
+
+void TDetail710::ForgetFailedEntries()
+{
+    HeldConfig().ForgetFailed();
+    for (const auto& r : T::Rows())
+        if (r.edit) (this->*r.edit).Hint.clear();
+    REF.Hint.clear();
 }
 
 void TDetail710::SendChange(const std::string& command, const std::string& description, bool lock,
@@ -713,27 +710,29 @@ void TDetail710::AlarmMaskEnter()
 void TDetail710::AlarmMaskExit()
 {
     if (Locked) {
-        PaintHeld();
+        ShowHeld();
         return;
     }
     if (!TakesChange()) return;
     const std::string mask = MaskText();
-    if (mask == MaskText(Held.body)) return;
-    SendChange("MSK=" + mask, "alarms masks", false, MaskText(Held.body));
+    const std::string held = MaskText(HeldConfig().Text());
+    if (mask == held) return;
+    SendChange("MSK=" + mask, "alarms masks", false, held);
 }
 
 void TDetail710::AlarmBoxExit(ui::CheckBox& box, const char* description)
 {
     if (Locked) {
-        PaintHeld();
+        ShowHeld();
         return;
     }
     if (!TakesChange()) return;
+    const std::string& body = HeldConfig().Text();
     for (const auto& t : T::Ticks()) {
         if (&(this->*t.box) != &box) continue;
-        if (box.Checked == (At(Held.body, t.position) == '1')) return;
+        if (box.Checked == (At(body, t.position) == '1')) return;
         SendChange(std::string(t.mnemonic) + "=" + (box.Checked ? "1" : "0"), description, false,
-                   Mid(Held.body, t.position, 1));
+                   Mid(body, t.position, 1));
     }
 }
 
@@ -745,11 +744,11 @@ void TDetail710::BtnSendDNIclick()
 {
     // A locked panel takes no D+I map: the grids show the unit's again.
     if (Locked) {
-        PaintHeld();
+        ShowHeld();
         return;
     }
     if (!TakesChange()) return;
-    SendChange("DNI=" + BuildDniText(), "D+I configuration", false, Held.dni);
+    SendChange("DNI=" + BuildDniText(), "D+I configuration", false, HeldConfig().Wire("DNI"));
 }
 
 namespace {
@@ -767,14 +766,15 @@ void TDetail710::REFexit()
 {
     if (Locked || (!Remote && !DistantEnd)) return;
     if (!TakesChange()) return;
-    const std::string heldValue = RefFrequency(Held.ref);
+    const std::string heldRef = HeldConfig().Wire("REF");
+    const std::string heldValue = RefFrequency(heldRef);
     bool okTyped = false, okHeld = false;
     const double typed = ReadNumber(REF.Text, okTyped);
     const double held = ReadNumber(heldValue, okHeld);
-    const bool sameType = REF2.ItemIndex == T::IndexOf(T::RefTypes, RefType(Held.ref));
+    const bool sameType = REF2.ItemIndex == T::IndexOf(T::RefTypes, RefType(heldRef));
     if (okTyped && okHeld && typed == held && sameType) {
         REF.Text = heldValue;
-        ForgetFailedEntry(&REF);
+        CorrectEntry(REF);
         return;
     }
     if (!okTyped || typed < 2.4 || typed > 20) {
@@ -782,11 +782,11 @@ void TDetail710::REFexit()
         Label20.FontColor = Colours::Red;
         SetMessageLine("ERROR: Bad value. Please correct it", Colours::Red);
         // Text that is no number gives way to the unit's value, even over a refused entry.
-        if (okTyped) KeepFailedEntry(REF, heldValue + " MHz");
-        else ForgetFailedEntry(&REF);
+        if (okTyped) FailEntry(REF, heldValue + " MHz");
+        else CorrectEntry(REF);
         return;
     }
-    ForgetFailedEntry(&REF);
+    CorrectEntry(REF);
     Label20.FontColor = Colours::Black;
     SetMessageLine("", Colours::Black);
     REF.Text = RealToField(9, 3, typed);
@@ -796,12 +796,12 @@ void TDetail710::REFexit()
                                  ? static_cast<std::size_t>(REF2.ItemIndex)
                                  : 0;
     SendChange("REF=" + value + T::RefTypes[type].wire, "Ext REF to" + REF.Text + " MHz," + REF2.Text(), true,
-               RefWords(Held.ref));
+               RefWords(heldRef));
 }
 
 void TDetail710::RefTypeChange()
 {
-    if (!failed_.count(&REF)) {
+    if (!HeldConfig().Failed(REF)) {
         REFexit();
         return;
     }
@@ -811,13 +811,14 @@ void TDetail710::RefTypeChange()
     if (!TakesChange()) return;
     if (REF2.ItemIndex < 0 || REF2.ItemIndex >= static_cast<int>(T::RefTypes.size())) return;
     const std::string type = T::RefTypes[static_cast<std::size_t>(REF2.ItemIndex)].wire;
-    if (type == RefType(Held.ref)) return;
+    const std::string heldRef = HeldConfig().Wire("REF");
+    if (type == RefType(heldRef)) return;
     std::string value;
-    RealToCommandText(RefFrequency(Held.ref), 9, 3, value);
+    RealToCommandText(RefFrequency(heldRef), 9, 3, value);
     if (value.empty()) return;
     bool ok = false;
     const std::string shown = RealToField(9, 3, ReadNumber(value, ok));
-    SendChange("REF=" + value + type, "Ext REF to" + shown + " MHz," + REF2.Text(), true, RefWords(Held.ref));
+    SendChange("REF=" + value + type, "Ext REF to" + shown + " MHz," + REF2.Text(), true, RefWords(heldRef));
 }
 
 void TDetail710::StepTimeslot(ui::Grid& grid, const ui::ComboBox& type, int by)
@@ -886,7 +887,7 @@ void TDetail710::ClearConfiguration()
 
 void TDetail710::ConfigEntry()
 {
-    Held = {};
+    HeldConfig().ForgetHeld();
     ClearConfiguration();
     ShowView(false, true, false, false);
     EnableViewButtons(true, true, true, true);
@@ -906,16 +907,16 @@ void TDetail710::ConfigSteps()
 
 Go TDetail710::OnCfgCID(const std::string& r)
 {
-    Held.cid = Range(r, 2, 41);
-    PaintHeld();
+    HeldConfig().HoldValue("CID", Range(r, 2, 41));
+    ShowHeld();
     return Go::Default();
 }
 
 Go TDetail710::OnCfgREF(const std::string& r)
 {
     // The box shows the frequency as the unit writes it.
-    Held.ref = Range(r, 2, 11);
-    PaintHeld();
+    HeldConfig().HoldValue("REF", Range(r, 2, 11));
+    ShowHeld();
     return Go::Default();
 }
 
@@ -923,8 +924,8 @@ Go TDetail710::OnCfgLRS(const std::string& r)
 {
     WasLocal = !Remote;
     Remote = At(r, 2) == '1';
-    Held.lrs = At(r, 2);
-    PaintHeld();
+    if (At(r, 2)) HeldConfig().HoldValue("LRS", std::string(1, At(r, 2)));
+    ShowHeld();
     return Go::To(DandI ? 7 : 9);
 }
 
@@ -937,8 +938,8 @@ Go TDetail710::NoCfgLRS(const std::string&)
 
 Go TDetail710::OnCfgDNI(const std::string& r)
 {
-    Held.dni = Mid(r, 2, T::DniLength);
-    PaintHeld();
+    HeldConfig().HoldValue("DNI", Mid(r, 2, T::DniLength));
+    ShowHeld();
     return Go::Default();
 }
 
@@ -951,9 +952,9 @@ Go TDetail710::NoCfgDNI(const std::string&)
 
 Go TDetail710::OnMGC(const std::string& r)
 {
-    Held.body = Mid(r, 2, 120);
+    HeldConfig().HoldText(Mid(r, 2, 120));
     ConfigReadFailed = false;
-    PaintHeld();
+    ShowHeld();
     return Go::Default();
 }
 
@@ -983,8 +984,8 @@ Go TDetail710::OnDRL(const std::string& r)
 
 Go TDetail710::OnESA(const std::string& r)
 {
-    Hold(Held, "ESA=" + Mid(r, 2, 4));
-    PaintHeld();
+    HeldConfig().HoldText(HeldConfig().WithCommand("ESA=" + Mid(r, 2, 4)).text);
+    ShowHeld();
     ESA.Text = " " + std::to_string(TextToInteger(Mid(r, 2, 4)));
     return Go::Default();
 }
@@ -1041,10 +1042,15 @@ int TDetail710::ReReadStepFor(const std::string& mnemonic) const
 
 void TDetail710::EditAccepted()
 {
-    Hold(Held, PendingCommand);
+    // The engine has written the change where the unit reports it; what else it moves.
+    HeldConfiguration& held = HeldConfig();
+    HeldConfiguration::Values moved{held.Text(), {}};
+    Reported(moved, PendingCommand);
+    held.HoldText(std::move(moved.text));
+    if (const auto dni = moved.values.find("DNI"); dni != moved.values.end()) held.HoldValue("DNI", dni->second);
     const std::string& m = LastMnemonic;
     // The reference box shows the frequency as the unit writes it, and no re-read follows.
-    if (m == "REF" && !failed_.count(&REF)) REF.Text = RefFrequency(Held.ref);
+    if (m == "REF" && !held.Failed(REF)) REF.Text = RefFrequency(held.Wire("REF"));
     int next = 99;
     if (m == "EFM") next = 105;
     for (const char* r : ReReadAll)
@@ -1060,81 +1066,99 @@ void TDetail710::EditAccepted()
 void TDetail710::RestoreSaved(const std::string& mnemonic)
 {
     // A local/remote choice not sent leaves the unit as it reported itself.
-    if (mnemonic == "LRS" && Held.lrs) Remote = Held.lrs != '0';
-    PaintHeld();
+    const std::string lrs = HeldConfig().Wire("LRS");
+    if (mnemonic == "LRS" && !lrs.empty()) Remote = lrs[0] != '0';
+    ShowHeld();
     SetEditEnables(false);
 }
 
-void TDetail710::Hold(M710Held& held, const std::string& command) const
+void TDetail710::DeclareSettings()
+{
+    // Each setting's place in the configuration text: where its controls'
+    // characters stand, end to end (the AUPC's four, the volumes' two, the masks).
+    std::map<std::string, std::pair<int, int>> places; // from, to
+    const auto span = [&places](const std::string& m, int position, int width) {
+        auto& [from, to] = places[m];
+        if (from == 0 || position < from) from = position;
+        to = std::max(to, position + width - 1);
+    };
+    for (const auto& r : T::Rows())
+        if (r.position > 0) span(r.mnemonic, r.position, r.width);
+    for (const auto& t : T::Ticks()) {
+        const bool mask = std::string(t.mnemonic) == "MSK";
+        span(t.mnemonic, mask ? MaskFrom : t.position, mask ? MaskWidth : 1);
+    }
+    HeldConfiguration& held = HeldConfig();
+    for (const auto& [m, p] : places) held.DeclarePlace(m, p.first, p.second - p.first + 1);
+    // Read by queries of their own; the LNB power by none: what the unit took from here.
+    for (const char* m : {"CID", "REF", "LRS", "LNB", "DNI"}) held.DeclareValue(m);
+    // A value that does not fill its place exactly is left to the re-read.
+    held.SetFit([](const std::string&, const std::string& value, int width) {
+        return static_cast<int>(value.size()) == width ? value : std::string(static_cast<std::size_t>(width) + 1, ' ');
+    });
+    held.SetDisplay([this](const std::string& m, const std::string&) { return HeldShown(m); });
+}
+
+void TDetail710::Reported(HeldConfiguration::Values& v, const std::string& command)
 {
     const std::string m = Mid(command, 1, 3);
-    const std::string value = command.size() > 4 ? command.substr(4) : std::string();
-    if (m == "CID") held.cid = value;
-    else if (m == "REF") held.ref = value;
-    else if (m == "DNI") held.dni = value;
-    else if (m == "LRS") held.lrs = At(value, 1);
-    else if (m == "LNB") held.lnb = At(value, 1);
     if (m == "DTY" || m == "ITY") {
-        held.dni.resize(T::DniLength, '0');
+        std::string& dni = v.values["DNI"];
+        dni.resize(T::DniLength, '0');
         for (const auto& p : T::DniPlaces())
-            if (m == T::RowOf(p.list).mnemonic) held.dni[static_cast<std::size_t>(p.position - 1)] = At(value, 1);
+            if (m == T::RowOf(p.list).mnemonic) dni[static_cast<std::size_t>(p.position - 1)] = At(command, 5);
     }
     // Until an ESC type is set the unit reports "x" for both types, shown as
     // their first items; once it takes one, the other holds what was shown.
     if (m == "TET" || m == "RET")
         for (auto list : {&S::TET, &S::RET}) {
             const Row& r = T::RowOf(list);
-            if (At(held.body, r.position) == 'x')
-                held.body[static_cast<std::size_t>(r.position - 1)] = r.items[0].wire[0];
+            if (At(v.text, r.position) == 'x') v.text[static_cast<std::size_t>(r.position - 1)] = r.items[0].wire[0];
         }
-    // A setting the configuration body reports: its value stands where its
-    // controls' characters stand, end to end.
-    int from = 0, to = 0;
-    const auto span = [&from, &to](int position, int width) {
-        if (from == 0 || position < from) from = position;
-        to = std::max(to, position + width - 1);
-    };
-    for (const auto& r : T::Rows())
-        if (m == r.mnemonic && r.position > 0) span(r.position, r.width);
-    for (const auto& t : T::Ticks())
-        if (m == t.mnemonic) span(m == "MSK" ? MaskFrom : t.position, m == "MSK" ? MaskWidth : 1);
-    if (from == 0 || static_cast<int>(value.size()) != to - from + 1 || static_cast<int>(held.body.size()) < to) return;
-    held.body.replace(static_cast<std::size_t>(from - 1), value.size(), value);
 }
 
-void TDetail710::PaintHeld()
+void TDetail710::ShowHeld()
 {
-    M710Held shown = Held;
     // The change not yet answered is shown as sent.
     const bool inFlight = ConfirmPending || Step == ChangeSend || Step == ChangeReply || StepRequest == ChangeSend;
-    if (inFlight && !PendingCommand.empty()) Hold(shown, PendingCommand);
+    HeldConfiguration::Values shown = HeldConfig().ShownValues(inFlight);
+    if (inFlight) Reported(shown, HeldConfig().InHandCommand());
     Paint(shown);
+    HeldConfig().KeepFailed();
 }
 
-void TDetail710::Paint(const M710Held& c)
+void TDetail710::Paint(const HeldConfiguration::Values& v)
 {
-    std::string cid = c.cid;
+    const auto value = [&v](const char* m) {
+        const auto it = v.values.find(m);
+        return it == v.values.end() ? std::string() : it->second;
+    };
+    std::string cid = value("CID");
     while (!cid.empty() && cid.back() == ' ') cid.pop_back();
     CID.Text = cid;
-    REF.Text = RefFrequency(c.ref);
-    REF2.ItemIndex = T::IndexOf(T::RefTypes, RefType(c.ref));
-    LRS.ItemIndex = c.lrs ? Params().IndexOf(T::RowOf(&S::LRS), std::string(1, c.lrs)) : -1;
+    const std::string ref = value("REF");
+    REF.Text = RefFrequency(ref);
+    REF2.ItemIndex = T::IndexOf(T::RefTypes, RefType(ref));
+    const auto item = [](ui::ComboBox S::*list, const std::string& wire) {
+        return wire.empty() ? -1 : Params().IndexOf(T::RowOf(list), wire.substr(0, 1));
+    };
+    LRS.ItemIndex = item(&S::LRS, value("LRS"));
     // No query reads the LNB power: the list shows what the unit took from here, or nothing.
-    LNB.ItemIndex = c.lnb ? Params().IndexOf(T::RowOf(&S::LNB), std::string(1, c.lnb)) : -1;
-    if (!c.body.empty()) FillPanel(c.body);
-    if (DandI) FillDandI(c.dni, c.body);
+    LNB.ItemIndex = item(&S::LNB, value("LNB"));
+    const std::string& body = v.text;
+    if (!body.empty()) FillPanel(body);
+    if (DandI) FillDandI(value("DNI"), body);
     // The framed rates of drop and insert depend on the D+I types.
-    if (!c.body.empty()) {
-        FillRateLists(c.body);
+    if (!body.empty()) {
+        FillRateLists(body);
         SyncCaptions();
     }
     SetBufferStep();
-    for (const auto& [box, text] : failed_) box->Text = text;
 }
 
 std::string TDetail710::BoxText(const Row& row, const std::string& body) const
 {
-    const std::string text = HeldWire(row, body);
+    const std::string text = ValueAt(row, body);
     if (row.edit == &TDetail710::TPL) {
         bool ok = false;
         const double tpl = ReadNumber(text, ok);
@@ -1146,12 +1170,12 @@ std::string TDetail710::BoxText(const Row& row, const std::string& body) const
 std::string TDetail710::HeldField(const Row& row) const
 {
     if (row.edit == &TDetail710::CID) {
-        std::string cid = Held.cid;
+        std::string cid = HeldConfig().Wire("CID");
         while (!cid.empty() && cid.back() == ' ') cid.pop_back();
         return cid;
     }
     if (row.position <= 0) return {};
-    return BoxText(row, Held.body);
+    return BoxText(row, HeldConfig().Text());
 }
 
 void TDetail710::SetBufferStep()
@@ -1189,7 +1213,7 @@ Entry TDetail710::RbsEntry(const Row& row, const std::string& typed) const
 void TDetail710::FillPanel(const std::string& body)
 {
     // The slave mode is listed only while the unit reports it.
-    const bool slave = HeldWire(T::RowOf(&S::EFM), body) == T::PaxelModes[PaxelSlave].wire;
+    const bool slave = ValueAt(T::RowOf(&S::EFM), body) == T::PaxelModes[PaxelSlave].wire;
     EFM.Items = T::Texts(T::PaxelModes, slave ? PaxelSlave + 1 : PaxelSlave);
     Params().Fill(*this, body);
     for (const auto& r : T::Rows()) {
@@ -1237,7 +1261,7 @@ void TDetail710::FillRateLists(const std::string& body)
         d.list.Items = T::Texts(d.items);
         // The item of the rate the unit holds is chosen; none when it holds another.
         bool ok = false;
-        const double rate = ReadNumber(HeldWire(T::RowOf(d.rate), body), ok);
+        const double rate = ReadNumber(ValueAt(T::RowOf(d.rate), body), ok);
         d.list.ItemIndex = -1;
         for (std::size_t i = 0; ok && i < d.items.size(); ++i) {
             bool itemOk = false;
@@ -1257,7 +1281,7 @@ void TDetail710::FillDandI(const std::string& text, const std::string& body)
     } sides[] = {{GridDrop, DropChanBox, &S::TDR, T::DropFrom}, {GridInsert, InsertChanBox, &S::RDR, T::InsertFrom}};
     for (const auto& s : sides) {
         bool ok = false;
-        const int kbps = static_cast<int>(ReadNumber(HeldWire(T::RowOf(s.rate), body), ok));
+        const int kbps = static_cast<int>(ReadNumber(ValueAt(T::RowOf(s.rate), body), ok));
         // A rate not known yet shows all 24 channels.
         int channels = ok && kbps > 0 ? kbps / 64 : T::DniChannels;
         if (channels > T::DniChannels || (ok && kbps >= 25 * 64)) channels = T::DniChannels;

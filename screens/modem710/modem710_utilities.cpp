@@ -118,9 +118,9 @@ void TDetail710::FillPreview(const std::string& b)
     const auto item = [&b](ui::ComboBox S::*list) { return ItemShown(list, b); };
     const auto number = [&b](ui::Edit S::*edit) {
         const auto& row = T::RowOf(edit);
-        return Number(HeldWire(row, b), row.fieldWidth, row.kind == ParamKind::Whole ? 0 : row.decimals);
+        return Number(ValueAt(row, b), row.fieldWidth, row.kind == ParamKind::Whole ? 0 : row.decimals);
     };
-    const auto wire = [&b](auto S::*control) { return HeldWire(T::RowOf(control), b); };
+    const auto wire = [&b](auto S::*control) { return ValueAt(T::RowOf(control), b); };
     const auto fec = [&b](ui::ComboBox S::*type, ui::ComboBox S::*rs, const char* coding) {
         const int n = ItemFor(T::RowOf(type), b);
         if (n == SequentialReedSolomon) return "Seq + Reed-Sol:" + ItemShown(rs, b);
@@ -128,8 +128,9 @@ void TDetail710::FillPreview(const std::string& b)
         if (n == ViterbiReedSolomon || n == TcmReedSolomon) line += ":" + ItemShown(rs, b);
         return line;
     };
-    const std::string dniType = DniItemShown(&S::DTY, Held.dni);
-    const std::string insType = DniItemShown(&S::ITY, Held.dni);
+    const std::string heldDni = HeldConfig().Wire("DNI");
+    const std::string dniType = DniItemShown(&S::DTY, heldDni);
+    const std::string insType = DniItemShown(&S::ITY, heldDni);
     MemoTX.Lines = {
         "Tx",
         "",

@@ -58,6 +58,31 @@ TEST_F(M710Clock, TheDateAndTheTimeGoOutAsOnePairWhateverViewIsTakenMeanwhile)
     }
 }
 
+// The date answered at the very end of its wait, and the screen closed at once:
+// the close waits for the time to go out, and nothing is given up as unanswered.
+TEST_F(M710Clock, AClosingBetweenTheDateAndTheTimeWaitsForTheTime)
+{
+    clock.now = {2024, 3, 14, 23, 30, 0, 0};
+    OpenAndPoll();
+    ShowUtilities();
+    screen->OffsetListBox.Select("+2");
+    Tick();
+    const auto from = Sent();
+    link.acceptSettings = false;
+    screen->BtnSetModTimeClick();
+    ASSERT_TRUE(RunUntil([&] { return link.Count("DAY=150324") == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return screen->WaitingMs <= screen->Timer2.Interval; }));
+    link.acceptSettings = true;
+    link.Reply(Mid(link.sent.back(), 2, 4), "DAY", "=");
+    Tick();
+    ASSERT_EQ(screen->Step, 33);
+    screen->BtnCloseDetail.OnClick();
+    ASSERT_TRUE(RunUntil([&] { return screen->CloseRequested; }));
+    const auto settings = Settings(SentSince(from));
+    ASSERT_EQ(settings.size(), 2u);
+    EXPECT_EQ(settings[1].substr(0, 8), "TIM=0130");
+}
+
 // With every change asked about, the question names the time the unit is set to.
 TEST_F(M710Clock, TheQuestionNamesTheTimeThatGoesOut)
 {

@@ -53,7 +53,7 @@ TEST_F(M710OnSimulator, AllFourViewsAgainstASimulated710)
     s.TFT.ItemIndex = 2;
     s.TFT.OnChange();
     ASSERT_TRUE(RunUntil([&] { return s.Step == TDetail710::ConfigIdle && !s.Busy && s.StepRequest == 0 &&
-                                      s.Held.body.size() > 20 && s.Held.body[17] == '2'; }));
+                                      s.HeldConfig().Text().size() > 20 && s.HeldConfig().Text()[17] == '2'; }));
     EXPECT_EQ(s.TFQ.Text, " 63.5000");
     EXPECT_EQ(s.TFT.Text(), " Viterbi + Reed-Sol");
     // The unit reports the change in its fault word; the status loop passes it on.

@@ -92,7 +92,8 @@ TEST(ModemMemories, ALoadTheUnitRefusesOrLeavesUnansweredIsReported)
 // load's answer, and the load is recorded as the unit answered it.
 TEST(ModemMemories, ALoadAnsweredAfterTheScreenWasClosedIsRecorded)
 {
-    for (const auto& [model, query] : {std::pair{"450T", "CST?1"}, std::pair{"410", "CST?1"}}) {
+    for (const auto& [model, query] :
+         {std::pair{"710", "MGC?1"}, std::pair{"450T", "CST?1"}, std::pair{"410", "CST?1"}}) {
         SCOPED_TRACE(model);
         MemoryBench b(model);
         b.link.answers[query] = b.link.answers.at("MGC?");
