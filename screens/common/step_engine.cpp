@@ -233,6 +233,9 @@ void StepScreen::RequestMode(const std::string& mode)
         waitingMode_ = mode;
         return;
     }
+    // The view last asked for is the one shown, not one left waiting for a change
+    // that has since been answered.
+    waitingMode_.clear();
     PendingState = mode;
 }
 

@@ -469,6 +469,32 @@ TEST_F(EngineTest, AChangeMadeBeforeAViewButtonGoesFirst)
     }
 }
 
+// A view asked for while a change's question is up waits for the answer; another
+// asked for after the answer, before the screen's next tick (the line lent to the
+// rest of the station meanwhile), is the one shown: the operator's last click wins.
+TEST_F(EngineTest, TheViewAskedForLastIsShownAfterAChangesQuestion)
+{
+    for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+        SCOPED_TRACE(answer == ui::Answer::Yes ? "Yes" : "No");
+        Open();
+        link.answers = {{"TST?", "=0"}, {"EBN?", "=12.5"}};
+        Mode("CONFIG");
+        dialogs.answerAtOnce = false;
+        dialogs.answers = {answer};
+        s->TMD.ItemIndex = 1;
+        s->TMD.OnEnter();
+        s->TMD.ItemIndex = 0;
+        s->params.Change(*s, s->params.Rows()[1]);
+        s->TimerModalBoxTimer();
+        s->RequestMode("STATUS2");
+        dialogs.AnswerNext();
+        s->RequestMode("UTILITIES");
+        Tick(10);
+        EXPECT_EQ(s->StateName, "UTILITIES");
+        dialogs.messages.clear();
+    }
+}
+
 // One change in hand at a time: a second one, made while the first is awaited,
 // is refused and put back; a close never waits past a time-out for a reply
 // that no step reads.
