@@ -761,8 +761,9 @@ private:
         idleTicks_ = resting && link_->lastOffer != link_->tick ? idleTicks_ + 1 : 0;
         if (idleTicks_ == 30)
             link_->Break(8, "the screen rested for 30 ticks (mode " + screen_->StateName + ", step " +
-                                std::to_string(screen_->Step) + ") and never lent the line to the rest of the station",
-                         "IdleScreenKeepsTheLine");
+                                std::to_string(screen_->Step) + ") and never lent the line to the rest of the station" +
+                                (screen_->ReRead ? " (its full re-read never ended)" : ""),
+                         screen_->ReRead ? "ReReadNeverEnds" : "IdleScreenKeepsTheLine");
     }
 
     bool Settled() const
