@@ -903,6 +903,9 @@ private:
         const auto* c = Find(t.control);
         if (c && static_cast<const ui::Edit*>(c)->Color == Colours::Red) return;
         if (screen_->Label54.Caption.rfind("ERROR", 0) == 0) return;
+        // Refused because another change or the configuration's read is under way: the
+        // message line says so in red ("Please wait until ...") and the box shows the unit again.
+        if (screen_->Label54.Caption.rfind("Please wait until", 0) == 0 && screen_->Label54.FontColor == Colours::Red) return;
         const Expectation held = model_.decoder.Decode(*station_, model_.address);
         for (const auto& e : held)
             if (e.control == t.control) {
