@@ -222,6 +222,7 @@ void StepScreen::RequestStep(int step)
         waitingStep_ = step;
         return;
     }
+    waitingStep_ = 0; // the request made last is the one taken
     StepRequest = step;
 }
 

@@ -495,6 +495,23 @@ TEST_F(EngineTest, TheViewAskedForLastIsShownAfterAChangesQuestion)
     }
 }
 
+// The same for a step asked for (the switch and the transceivers run every view as
+// steps of one machine): one asked for while a change is due to go waits for it, and
+// one asked for while that change's answer is awaited replaces it.
+TEST_F(EngineTest, TheStepAskedForLastIsTakenAfterAChangeSent)
+{
+    Open();
+    Mode("CONFIG");
+    link.autoReply = false;
+    s->ArmEdit("TMD=1", 9, "", false);
+    s->RequestStep(20);
+    Tick();
+    ASSERT_TRUE(s->Busy) << "the change went out first";
+    s->RequestStep(30);
+    Tick();
+    EXPECT_EQ(s->StepRequest, 30);
+}
+
 // One change in hand at a time: a second one, made while the first is awaited,
 // is refused and put back; a close never waits past a time-out for a reply
 // that no step reads.
