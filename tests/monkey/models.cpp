@@ -309,16 +309,13 @@ const std::vector<OpenFault>& OpenFaults()
 {
     // Each is described, with a seed that shows it, in tests/monkey/KNOWN.md.
     static const std::vector<OpenFault> faults = {
-        {"ConfirmedChangePastTheLine", 1, "a Yes sends while the background's query awaits its reply"},
-        {"IdleScreenKeepsTheLine", 8, "a screen at rest does not lend the line to the background"},
+        {"ReReadNeverEnds", 8, "a full re-read cut short by a change is never ended, and the screen keeps the line"},
         {"TypedChangeDropped", 7, "a typed change is dropped without a question, note or record"},
         {"ChangeNotRecorded", 5, "a setting went out and no change record names it"},
-        {"ChangeUnrecordedAtClose", 5, "a setting in flight when the screen closed is never recorded"},
         {"ChangeRecordedTwice", 5, "one command recorded twice"},
         {"RecordOfAChangeNotSent", 5, "a change record for a command that never went out"},
         {"RecordWrongResult", 5, "the record's result is not the unit's answer"},
         {"RecordWithoutOldValue", 5, "no old value in the record though the screen read it"},
-        {"RecordNamesAnotherValue", 5, "the record's new value is not what went out"},
         {"RecordOldValueNotHeld", 5, "the record's old value is not what the unit held"},
         {"QuestionNamesAnotherValue", 6, "a question answered Yes names another value than the one sent"},
         {"TypedValueShownNotHeld", 2, "a box shows a typed value the unit does not hold, not marked as a failed entry"},

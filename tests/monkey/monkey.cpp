@@ -101,7 +101,11 @@ std::optional<bool> Names(const Field& f, const std::string& wire, const std::st
     switch (f.kind) {
     case Field::List:
         for (const auto& [code, item] : f.items)
-            if (code == wire) return Lower(Trim(item)) == t;
+            if (code == wire) {
+                // An item without words (the 710's last test mode) can only be named by its code.
+                if (Trim(item).empty()) return t.empty() || t == Lower(wire);
+                return Lower(Trim(item)) == t;
+            }
         return std::nullopt;
     case Field::Text: return Lower(Trim(wire)) == t || (t.size() >= 20 && Lower(Trim(wire)).rfind(t, 0) == 0);
     case Field::Check: return std::nullopt;
@@ -234,6 +238,7 @@ public:
         if (bgAwaiting_) {
             if (bgReplied_ || tick - bgSent_ >= model_.timeoutTicks) {
                 bgAwaiting_ = false;
+                SetCommandOutstanding(false); // the background's command is over: the line is free
                 if (bgReplied_) rx_.clear();
                 if (!bgReplied_ && !pending_) awaiting_ = false;
             }
@@ -241,6 +246,9 @@ public:
         }
         // The background's own care: it never sends while the screen's command is owed an answer.
         if (!mayStart || pending_ || (awaiting_ && tick - sentTick_ < model_.timeoutTicks)) return false;
+        // Like the program's own watch, it takes its turn from the line's arbiter, so that
+        // every sender of the program sees the line taken while its answer is awaited.
+        if (CommandOutstanding()) return false;
         if (std::uniform_int_distribution<int>(0, 1)(bgRng_) != 0) return false; // its share of the line
         const std::string line = "<" + BackgroundAddress() + "/FLT?";
         if (Trace()) std::fprintf(stderr, "   background %s\n", line.c_str());
@@ -251,6 +259,7 @@ public:
         bgAwaiting_ = true;
         bgReplied_ = false;
         bgSent_ = tick;
+        SetCommandOutstanding(true);
         ++backgroundQueries;
         if (std::uniform_int_distribution<int>(0, 9)(bgRng_) == 0) return true; // the unit is out of reach
         const auto r = station_.Exchange(line);
@@ -752,8 +761,9 @@ private:
         idleTicks_ = resting && link_->lastOffer != link_->tick ? idleTicks_ + 1 : 0;
         if (idleTicks_ == 30)
             link_->Break(8, "the screen rested for 30 ticks (mode " + screen_->StateName + ", step " +
-                                std::to_string(screen_->Step) + ") and never lent the line to the rest of the station",
-                         "IdleScreenKeepsTheLine");
+                                std::to_string(screen_->Step) + ") and never lent the line to the rest of the station" +
+                                (screen_->ReRead ? " (its full re-read never ended)" : ""),
+                         screen_->ReRead ? "ReReadNeverEnds" : "IdleScreenKeepsTheLine");
     }
 
     bool Settled() const
@@ -893,6 +903,9 @@ private:
         const auto* c = Find(t.control);
         if (c && static_cast<const ui::Edit*>(c)->Color == Colours::Red) return;
         if (screen_->Label54.Caption.rfind("ERROR", 0) == 0) return;
+        // Refused because another change or the configuration's read is under way: the
+        // message line says so in red ("Please wait until ...") and the box shows the unit again.
+        if (screen_->Label54.Caption.rfind("Please wait until", 0) == 0 && screen_->Label54.FontColor == Colours::Red) return;
         const Expectation held = model_.decoder.Decode(*station_, model_.address);
         for (const auto& e : held)
             if (e.control == t.control) {

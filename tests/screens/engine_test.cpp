@@ -469,11 +469,12 @@ TEST_F(EngineTest, AChangeMadeBeforeAViewButtonGoesFirst)
     }
 }
 
-// A view held back for a change's question is the operator's older wish: a
-// view asked for after the answer replaces it, never the other way round.
-TEST_F(EngineTest, TheLastViewAskedForWinsOverOneHeldForAQuestion)
+// A view asked for while a change's question is up waits for the answer; another
+// asked for after the answer, before the screen's next tick (the line lent to the
+// rest of the station meanwhile), is the one shown: the operator's last click wins.
+TEST_F(EngineTest, TheViewAskedForLastIsShownAfterAChangesQuestion)
 {
-    for (ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+    for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
         SCOPED_TRACE(answer == ui::Answer::Yes ? "Yes" : "No");
         Open();
         link.answers = {{"TST?", "=0"}, {"EBN?", "=12.5"}};
@@ -488,10 +489,27 @@ TEST_F(EngineTest, TheLastViewAskedForWinsOverOneHeldForAQuestion)
         s->RequestMode("STATUS2");
         dialogs.AnswerNext();
         s->RequestMode("UTILITIES");
-        Tick(8);
+        Tick(10);
         EXPECT_EQ(s->StateName, "UTILITIES");
         dialogs.messages.clear();
     }
+}
+
+// The same for a step asked for (the switch and the transceivers run every view as
+// steps of one machine): one asked for while a change is due to go waits for it, and
+// one asked for while that change's answer is awaited replaces it.
+TEST_F(EngineTest, TheStepAskedForLastIsTakenAfterAChangeSent)
+{
+    Open();
+    Mode("CONFIG");
+    link.autoReply = false;
+    s->ArmEdit("TMD=1", 9, "", false);
+    s->RequestStep(20);
+    Tick();
+    ASSERT_TRUE(s->Busy) << "the change went out first";
+    s->RequestStep(30);
+    Tick();
+    EXPECT_EQ(s->StepRequest, 30);
 }
 
 // One change in hand at a time: a second one, made while the first is awaited,
