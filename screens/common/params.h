@@ -208,7 +208,7 @@ public:
         if (box.Text == self.SavedText) return;
         const HeldConfiguration& held = self.HeldConfig();
         if (r.takes && !(self.*r.takes)()) {
-            if (!held.Paint(r.mnemonic)) box.Text = self.SavedText;
+            PutBack(self, r);
             return;
         }
         const std::string typedText = box.Text;
@@ -222,12 +222,12 @@ public:
                                     : typedError == 0 && savedError == 0 && typed == saved;
             // The same value typed another way: the box shows it as the unit gave it.
             if (self.Editing().sameValueNotSent && same) {
-                if (!held.Paint(r.mnemonic)) box.Text = self.SavedText;
+                PutBack(self, r);
                 self.EntryTaken(box);
                 return;
             }
             // Text that is not a number never becomes a value: the box gets its old text back.
-            if (typedError != 0 && !held.Paint(r.mnemonic)) box.Text = self.SavedText;
+            if (typedError != 0) PutBack(self, r);
         }
         const Entry e = Read(self, r, typedText);
         if (!e.ok) {
@@ -265,7 +265,7 @@ public:
         if (list.ItemIndex < 0) return;
         const HeldConfiguration& held = self.HeldConfig();
         if (r.takes && !(self.*r.takes)()) {
-            if (!held.Paint(r.mnemonic)) list.ItemIndex = self.SavedIndex;
+            PutBack(self, r);
             return;
         }
         const std::string item = list.Text();
@@ -393,6 +393,22 @@ public:
         if (r->edit) (self.*r->edit).Text = self.SavedText;
         if (r->list) (self.*r->list).ItemIndex = self.SavedIndex;
         return true;
+    }
+
+    // An entry not taken: the row's control shows the unit's value again. A
+    // setting held by its controls is painted from them; one held in the
+    // configuration text by the screen's own repaint (a text model keeps no
+    // saved text); otherwise the state saved on entering comes back.
+    void PutBack(D& self, const Row& r) const
+    {
+        const HeldConfiguration& held = self.HeldConfig();
+        if (held.Paint(r.mnemonic)) return;
+        if (held.Known(r.mnemonic)) {
+            self.PaintBack();
+            return;
+        }
+        if (r.edit) (self.*r.edit).Text = self.SavedText;
+        if (r.list) (self.*r.list).ItemIndex = self.SavedIndex;
     }
 
     // Enables each row's control: never while `locked`, else by its rule. Lists

@@ -390,6 +390,9 @@ protected:
     virtual void ShowHeld() {}
 
 public:
+    // The controls show what the unit holds again, through the screen's own
+    // repaint (an entry a text model did not take).
+    void PaintBack() { ShowHeld(); }
     // A typed value failed its check and stays in its box to be corrected, or a
     // box's entry was taken (or its text put back): for screens that mark the box.
     virtual void EntryRefused(ui::Edit& /*box*/, const std::string& /*mnemonic*/) {}

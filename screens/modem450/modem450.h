@@ -253,6 +253,8 @@ protected:
     // Every control painted back from what the unit holds, whatever the mnemonic.
     void RestoreSaved(const std::string& mnemonic) override;
     void EditRefused(const std::string& mnemonic) override;
+    // Every control from what the unit holds and the change in hand, under the lock rule.
+    void ShowHeld() override;
     // The settings of the configuration text, the values read apart, how a 5120's
     // rate fits its place and how a wire value reads, declared once in the held
     // configuration (StepScreen::HeldConfig()).

@@ -513,6 +513,12 @@ std::string TDetail450T::ShownWithUnit(const std::string& mnemonic) const
     return shown.empty() ? std::string() : shown + unit;
 }
 
+void TDetail450T::ShowHeld()
+{
+    PaintHeld(EditInHand());
+    ApplyLock(LockRequest);
+}
+
 void TDetail450T::EditRefused(const std::string&)
 {
     // The refused value goes at once; the re-read after the pause confirms it.
