@@ -840,6 +840,12 @@ bool StepScreen::RunEditExchange()
         held_.End();
         if (!mnemonic.empty()) held_.Paint(mnemonic);
         EditAccepted();
+        // A change that took over a full re-read has read back what it moved:
+        // back at the idle step, the re-read is over too, or the screen would
+        // keep the line for a read that never comes.
+        if (ReRead && ConfigVisible() && Step == steps::ConfigIdle) {
+            ReRead = false;
+        }
     }
     return true;
 }

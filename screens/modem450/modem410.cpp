@@ -128,7 +128,7 @@ template <> struct ModelTables<TDetailModem> {
     static std::span<const CommandStep<S>> Config()
     {
         static const CommandStep<S> rows[] = {
-            {S::CfgCID, "CID?", Go::To(S::CfgMGC), Go::To(S::CfgMGC), &S::OnCfgCID, &S::OnCfgCID},
+            {S::CfgCID, "CID?", Go::To(S::CfgMGC), Go::To(S::CfgMGC), &S::OnCfgCID, &S::NoCfgCID},
             {S::CfgMGC, "MGC?", Go::To(S::CfgAccepted), Go::To(S::CfgIdle), &S::OnMGC, &S::NoMGC},
         };
         return rows;

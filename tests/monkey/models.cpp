@@ -309,7 +309,6 @@ const std::vector<OpenFault>& OpenFaults()
 {
     // Each is described, with a seed that shows it, in tests/monkey/KNOWN.md.
     static const std::vector<OpenFault> faults = {
-        {"ReReadNeverEnds", 8, "a full re-read cut short by a change is never ended, and the screen keeps the line"},
         {"TypedChangeDropped", 7, "a typed change is dropped without a question, note or record"},
         {"ChangeNotRecorded", 5, "a setting went out and no change record names it"},
         {"ChangeRecordedTwice", 5, "one command recorded twice"},

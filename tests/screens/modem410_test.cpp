@@ -400,5 +400,42 @@ TEST(Modem410Description, SettingsAreTheFamilysRowsWithTheOverlayAtTheirPlaces)
     EXPECT_STREQ(family.Find("TFQ")->prompt, "Enter a Tx frequency, between {min} and {max} MHz, resolution 100Hz");
 }
 
+// A circuit ID that could not be read is never filled in: the failure's words
+// are a note, never the unit's value, so a focus that only passes through the
+// box cannot send them as the circuit ID.
+TEST_F(Modem410, AFailedCircuitIdReadIsNeverSentAsTheCircuitId)
+{
+    struct Case {
+        const char* what;
+        std::string answer; // "" : the unit stays silent
+        std::string words;
+        bool readBefore;
+    };
+    const Case cases[] = {
+        {"unanswered, first read", "", "No comms", false},
+        {"unanswered, re-read", "", "No comms", true},
+        {"refused, re-read", "*", "Not permitted", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        link.answers = Answers410();
+        OpenAndLoop(Site("", true));
+        if (c.readBefore) ShowConfiguration();
+        if (c.answer.empty()) link.answers.erase("CID?");
+        else link.answers["CID?"] = c.answer;
+        ShowConfiguration();
+        EXPECT_FALSE(Contains(screen->CircuitID.Text, c.words)) << screen->CircuitID.Text;
+        const std::size_t from = link.sent.size();
+        // The distant end asks first; the operator says Yes to whatever is asked.
+        dialogs.answers = {ui::Answer::Yes, ui::Answer::Yes};
+        screen->OperatorAction();
+        if (screen->CircuitID.OnEnter) screen->CircuitID.OnEnter();
+        if (screen->CircuitID.OnExit) screen->CircuitID.OnExit();
+        ASSERT_TRUE(Idle());
+        for (const std::string& sent : SentSince(from))
+            EXPECT_FALSE(Contains(sent, c.words)) << sent;
+    }
+}
+
 } // namespace
 } // namespace kestro::test

@@ -820,3 +820,53 @@ TEST(SharedBehaviour, TheTrendButtonStandsWithTheStatusViewAndAsksForTheUnitsTre
 
 } // namespace
 } // namespace kestro::test
+
+namespace kestro::test {
+namespace {
+
+// Configure pressed again with the panel shown starts a full re-read; a change
+// made while it runs takes the line over. Once the change is read back the
+// screen is idle, and its re-read must be over with it: a screen that still
+// thinks it is re-reading never lends the line to the rest of the station.
+TEST(ReReadWithAChange, EndsWhenTheChangeIsReadBack)
+{
+    struct Case {
+        std::string screen, list;
+        int item;
+        int idleStep;
+    };
+    const Case cases[] = {
+        {"ZEL", "AGC", 1, TDetailZel::ConfigWait},
+        {"ORNA", "AMP", 0, TDetailOrna::ConfigWait},
+        {"switch", "SAM", 2, TDetailSwitch::ConfigWait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Bench b(ScreenNamed(c.screen));
+        b.ShowConfiguration();
+        ASSERT_FALSE(b.screen->ReRead);
+        b.screen->BtnConfig.OnClick();
+        ASSERT_TRUE(b.RunUntil([&] { return b.screen->ReRead && b.screen->Busy; }, 20));
+        auto* list = b.Find<ui::ComboBox>(c.list, ui::Kind::ComboBox);
+        ASSERT_NE(list, nullptr) << c.list;
+        b.screen->OperatorAction();
+        if (list->OnEnter) list->OnEnter();
+        list->ItemIndex = c.item;
+        if (list->OnChange) list->OnChange();
+        const std::size_t before = b.link.Commands().size();
+        ASSERT_TRUE(b.RunUntil(
+            [&] {
+                const auto sent = b.SentSince(before);
+                return std::any_of(sent.begin(), sent.end(), [&](const std::string& s) { return Contains(s, c.list + "="); });
+            },
+            200))
+            << "the change goes out";
+        ASSERT_TRUE(b.RunUntil([&] { return b.screen->Step == c.idleStep && !b.screen->Busy; }, 600));
+        b.Tick(60);
+        EXPECT_FALSE(b.screen->ReRead) << "the re-read taken over by the change never ended";
+        EXPECT_EQ(b.screen->Step, c.idleStep);
+    }
+}
+
+} // namespace
+} // namespace kestro::test
