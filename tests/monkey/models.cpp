@@ -318,7 +318,6 @@ const std::vector<OpenFault>& OpenFaults()
         {"RecordOldValueNotHeld", 5, "the record's old value is not what the unit held"},
         {"QuestionNamesAnotherValue", 6, "a question answered Yes names another value than the one sent"},
         {"TypedValueShownNotHeld", 2, "a box shows a typed value the unit does not hold, not marked as a failed entry"},
-        {"BoxLeftBlank", 2, "an edit box is left blank while the unit holds a value"},
         {"UnchangedValueSent", 4, "the value the unit holds is sent again though the operator changed nothing there"},
     };
     return faults;
