@@ -6,6 +6,7 @@
 // it, its prompt and confirmation, and the step that reads it back. The engine
 // fills, prompts, checks, formats, sends, restores on No and greys out from the
 // rows; a screen writes code only for what no row can say.
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -197,11 +198,13 @@ public:
                            r.step, r.outOfRange, r.what, r.error);
     }
 
-    // Leaving a box: nothing when unchanged or when the unit takes no change now; a
-    // refused entry puts the old text back, is noted in red and nothing is sent;
-    // otherwise the box shows the value and the change is armed. The old value
-    // and the equal-value rule read what the unit holds, where the screen keeps
-    // it; else the text the box had when it was entered.
+    // Leaving a box: nothing when unchanged; when the unit takes no change now the
+    // box shows the unit again and the message line says why; a refused entry
+    // puts the old text back, is noted in red and nothing is sent; an entry
+    // equal to what the unit holds sends nothing; otherwise the box shows the
+    // value and the change is armed. The old value and the equal-value rule read
+    // what the unit holds, where the screen keeps it; else the text the box had
+    // when it was entered.
     void Exit(D& self, const Row& r) const
     {
         ui::Edit& box = self.*r.edit;
@@ -209,6 +212,14 @@ public:
         const HeldConfiguration& held = self.HeldConfig();
         if (r.takes && !(self.*r.takes)()) {
             PutBack(self, r);
+            self.RefuseForNow();
+            return;
+        }
+        // The box shows just what the unit holds (painted afresh while the focus
+        // was in it, or typed back as it stands): the operator changed nothing.
+        if (held.Known(r.mnemonic) && !held.Shown(r.mnemonic).empty() && TrimBlanks(box.Text) == held.Shown(r.mnemonic)) {
+            self.EntryTaken(box);
+            if (r.label) (self.*r.label).FontColor = Colours::Black;
             return;
         }
         const std::string typedText = box.Text;
@@ -243,6 +254,12 @@ public:
         self.EntryTaken(box);
         if (r.label) (self.*r.label).FontColor = Colours::Black;
         if (r.kind != ParamKind::Text) self.SetMessageLine(e.note, Colours::Black);
+        // What would go out is what the unit holds (a circuit ID typed again, a
+        // level typed without its sign): nothing is sent and the box shows the unit.
+        if (self.Editing().sameValueNotSent && known && Holds(held, r, e)) {
+            if (!held.Paint(r.mnemonic)) box.Text = self.SavedText;
+            return;
+        }
         box.Text = e.field;
         if (r.status) {
             const std::string status = e.status.empty() ? e.field + r.unit : e.status;
@@ -266,6 +283,7 @@ public:
         const HeldConfiguration& held = self.HeldConfig();
         if (r.takes && !(self.*r.takes)()) {
             PutBack(self, r);
+            self.RefuseForNow();
             return;
         }
         const std::string item = list.Text();
@@ -309,6 +327,23 @@ public:
         c.from = from;
         c.to = TrimBlanks(to);
         return c;
+    }
+
+    // Whether an entry is what the unit holds: its wire value as the unit reports
+    // it, or its field as the unit's value is shown; numbers read without blanks
+    // ("- 10.0" is "-10.0"), text without the padding round it.
+    static bool Holds(const HeldConfiguration& held, const Row& r, const Entry& e)
+    {
+        const bool text = r.kind == ParamKind::Text;
+        const auto form = [text](const std::string& s) {
+            if (text) return TrimBlanks(s);
+            std::string bare = s;
+            bare.erase(std::remove(bare.begin(), bare.end(), ' '), bare.end());
+            return bare;
+        };
+        const std::string wire = form(held.Wire(r.mnemonic)), shown = form(held.Shown(r.mnemonic));
+        if (wire.empty() && shown.empty()) return text && form(e.value).empty(); // a blank identifier kept blank
+        return (!wire.empty() && form(e.value) == wire) || (!shown.empty() && form(e.field) == shown);
     }
 
     // The wire value of a list's item.

@@ -605,8 +605,13 @@ bool StepScreen::TakesChange()
     // of the one under way: it is not taken, and its control shows the unit again.
     held_.DropDescription();
     ShowHeld();
-    SetMessageLine(edit_.busyNote, edit_.busyColour);
+    RefuseForNow();
     return false;
+}
+
+void StepScreen::RefuseForNow()
+{
+    HoldNote(Label54, edit_.busyNote, edit_.busyColour);
 }
 
 void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::string& confirm, bool warn)
@@ -614,7 +619,7 @@ void StepScreen::ArmEdit(const std::string& command, int reReadStep, const std::
     if (ChangeUnderway()) {
         held_.DropDescription();
         RestoreSaved(Mid(command, 1, 3));
-        SetMessageLine(edit_.busyNote, edit_.busyColour);
+        RefuseForNow();
         return;
     }
     PendingCommand = command;

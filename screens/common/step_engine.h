@@ -287,6 +287,10 @@ public:
     // (EditInHand) or, with EditOptions::onlyWhenIdle, the Configuration view is
     // not idle. One not taken is painted back (ShowHeld) and the busy note shown.
     bool TakesChange();
+    // A change not taken now says so: the busy note on the message line, kept
+    // there until the operator acts (the read under way would clear it with its
+    // next answer, and the change would seem to have vanished).
+    void RefuseForNow();
     bool ChangeUnderway() const;
     // Requests for another view or step wait while a pair of commands that
     // belong together is half sent (the unit's date, then its time); the line is

@@ -735,5 +735,78 @@ TEST_F(Modem450Edit, A410KeepsTheCircuitIdAsTyped)
     }
 }
 
+
+// A value typed again as the unit holds it goes nowhere: a circuit ID in other
+// letters or padding, a power level without its sign or with its decimals. No
+// question at a distant end, nothing sent, and the box shows the unit's value.
+TEST_F(Modem450Edit, AnEntryTheUnitHoldsSendsNothing)
+{
+    struct Case {
+        bool is410;
+        bool distant;
+        ui::Edit TDetail450T::*box;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {false, false, &TDetail450T::CircuitID, "earth station 1 uplink", "EARTH STATION 1 UPLINK  "},
+        {false, true, &TDetail450T::CircuitID, "EARTH STATION 1 UPLINK", "EARTH STATION 1 UPLINK  "},
+        {false, false, &TDetail450T::TxPowLev, "5", "- 5.0"},
+        {false, true, &TDetail450T::TxPowLev, "-5.00", "- 5.0"},
+        {true, false, &TDetail450T::TxPowLev, "5", "- 5.0"},
+        {true, true, &TDetail450T::TxPowLev, "-5", "- 5.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.is410 ? "410 " : "450T ") + (c.distant ? "distant " : "local ") + c.typed);
+        if (c.is410) Use410();
+        OpenAndLoop(Site(c.is410 ? "" : "5450110000", c.distant));
+        ShowConfiguration();
+        auto& s = *screen;
+        told.clear();
+        dialogs.answers = {ui::Answer::Yes};
+        const std::size_t from = link.sent.size();
+        const std::size_t asked = dialogs.messages.size();
+        Type(s.*c.box, c.typed);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SentSince(from), std::vector<std::string>{});
+        EXPECT_EQ(dialogs.messages.size(), asked);
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(TrimBlanks((s.*c.box).Text), TrimBlanks(c.shown));
+    }
+}
+
+// An entry left while the configuration is read again (Configure pressed twice)
+// is not taken, and the message line says why for as long as the read runs on:
+// its answers do not wipe the note, so the typed value never vanishes without a word.
+TEST_F(Modem450Edit, AnEntryNotTakenDuringARereadSaysWhy)
+{
+    struct Case {
+        bool is410;
+        ui::Edit TDetail450T::*box;
+        const char* typed;
+        const char* mnemonic;
+    } cases[] = {
+        {false, &TDetail450T::TxPowLev, "-7", "TPL="},
+        {false, &TDetail450T::CircuitID, "NEW ID", "CID="},
+        {true, &TDetail450T::TxFreq, "70.2", "TFQ="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.is410) Use410();
+        OpenAndLoop();
+        ShowConfiguration();
+        auto& s = *screen;
+        const std::size_t from = link.sent.size();
+        s.BtnConfigModClick();
+        Tick(2);
+        ASSERT_TRUE(s.Busy || s.StepRequest != 0 || s.Step != TDetail450T::CfgIdle);
+        Type(s.*c.box, c.typed);
+        ASSERT_TRUE(Settled());
+        for (const auto& line : SentSince(from)) EXPECT_NE(line.rfind(c.mnemonic, 0), 0u) << line;
+        EXPECT_EQ(s.Label54.Caption, "Please wait until the configuration has been read");
+        EXPECT_EQ(s.Label54.FontColor, Colours::Red);
+        EXPECT_NE(TrimBlanks((s.*c.box).Text), c.typed);
+    }
+}
+
 } // namespace
 } // namespace kestro::test
