@@ -215,13 +215,6 @@ public:
             self.RefuseForNow();
             return;
         }
-        // The box shows just what the unit holds (painted afresh while the focus
-        // was in it, or typed back as it stands): the operator changed nothing.
-        if (held.Known(r.mnemonic) && !held.Shown(r.mnemonic).empty() && TrimBlanks(box.Text) == held.Shown(r.mnemonic)) {
-            self.EntryTaken(box);
-            if (r.label) (self.*r.label).FontColor = Colours::Black;
-            return;
-        }
         const std::string typedText = box.Text;
         const bool known = held.Known(r.mnemonic);
         if (r.kind != ParamKind::Text) {
@@ -257,7 +250,7 @@ public:
         // What would go out is what the unit holds (a circuit ID typed again, a
         // level typed without its sign): nothing is sent and the box shows the unit.
         if (self.Editing().sameValueNotSent && known && Holds(held, r, e)) {
-            if (!held.Paint(r.mnemonic)) box.Text = self.SavedText;
+            if (!held.Paint(r.mnemonic)) box.Text = e.field;
             return;
         }
         box.Text = e.field;

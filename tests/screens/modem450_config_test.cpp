@@ -191,9 +191,10 @@ TEST_F(Modem450Config, CircuitIdAndIpAddressNeverCarryFrameCharacters)
     ASSERT_TRUE(Idle());
     EXPECT_EQ(SentSince(from).front(), "CID=ABC" + std::string(21, ' '));
     from = link.sent.size();
-    Type(s.CircuitID, "a<b>\rc");
+    Type(s.CircuitID, "a<b>\rd");
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(SentSince(from).front(), "CID=ABC" + std::string(21, ' '));
+    ASSERT_FALSE(SentSince(from).empty());
+    EXPECT_EQ(SentSince(from).front(), "CID=ABD" + std::string(21, ' '));
     from = link.sent.size();
     Type(s.IPaddress, "10.1.2<3/24");
     ASSERT_TRUE(Idle());
