@@ -248,7 +248,7 @@ public:
         if (r.label) (self.*r.label).FontColor = Colours::Black;
         if (r.kind != ParamKind::Text) self.SetMessageLine(e.note, Colours::Black);
         // What would go out is what the unit holds (a circuit ID typed again, a
-        // level typed without its sign): nothing is sent and the box shows the unit.
+        // level typed in another form): nothing is sent and the box shows the unit.
         if (self.Editing().sameValueNotSent && known && Holds(held, r, e)) {
             if (!held.Paint(r.mnemonic)) box.Text = e.field;
             return;

@@ -737,7 +737,7 @@ TEST_F(Modem450Edit, A410KeepsTheCircuitIdAsTyped)
 
 
 // A value typed again as the unit holds it goes nowhere: a circuit ID in other
-// letters or padding, a power level without its sign or with its decimals. No
+// letters or padding, a power level with other blanks or decimals. No
 // question at a distant end, nothing sent, and the box shows the unit's value.
 TEST_F(Modem450Edit, AnEntryTheUnitHoldsSendsNothing)
 {
@@ -750,9 +750,9 @@ TEST_F(Modem450Edit, AnEntryTheUnitHoldsSendsNothing)
     } cases[] = {
         {false, false, &TDetail450T::CircuitID, "earth station 1 uplink", "EARTH STATION 1 UPLINK  "},
         {false, true, &TDetail450T::CircuitID, "EARTH STATION 1 UPLINK", "EARTH STATION 1 UPLINK  "},
-        {false, false, &TDetail450T::TxPowLev, "5", "- 5.0"},
+        {false, false, &TDetail450T::TxPowLev, "- 5", "- 5.0"},
         {false, true, &TDetail450T::TxPowLev, "-5.00", "- 5.0"},
-        {true, false, &TDetail450T::TxPowLev, "5", "- 5.0"},
+        {true, false, &TDetail450T::TxPowLev, " -5.0 ", "- 5.0"},
         {true, true, &TDetail450T::TxPowLev, "-5", "- 5.0"},
     };
     for (const auto& c : cases) {
