@@ -353,7 +353,7 @@ Go TDetailModem::OnMGC(const std::string& r)
 {
     HeldConfig().HoldText(Range(r, 2, 80));
     RateNote.clear();
-    FillConfiguration(HeldConfig().Text());
+    KeepingTyped([this] { FillConfiguration(HeldConfig().Text()); });
     ConfigRead = true;
     return Go::Default();
 }
@@ -423,7 +423,10 @@ void TDetailModem::RateRules(bool trim)
         s.limits.max = std::min(coding.max, bpsk ? Model->bpskMaxRate : Model->maxRate);
         int errorPos = 0;
         const double v = TextToReal(s.dataRate.Text, errorPos);
-        if (!trim || errorPos != 0 || s.mod.ItemIndex < 0 || HeldConfig().Failed(s.dataRate)) continue;
+        // A box being typed in is the operator's until it is left: its entry is
+        // checked then, never trimmed into another rate that would go out.
+        if (!trim || errorPos != 0 || s.mod.ItemIndex < 0 || HeldConfig().Failed(s.dataRate) || &s.dataRate == editing_)
+            continue;
         std::string trimmed;
         if (bpsk && Model->trimsBpskRate && v > Model->bpskMaxRate) trimmed = " " + WholeText(Model->bpskMaxRate) + ".000";
         else if (!bpsk && v < 4.8) trimmed = " 4.800";

@@ -14,6 +14,7 @@
 // loop), "CONFIG" and "SETCONFIG", "READLOG", "UTILITIES", "LOADSTMEM",
 // "SWITCHOVER" and "EXITMODAL".
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -327,6 +328,10 @@ protected:
 
     std::deque<ui::Label> captions_;
     ui::Edit* editing_ = nullptr; // the box entered and not yet left
+    // Repaints around the box being typed in: it keeps the operator's text (the
+    // entry is read when the box is left); a box only entered takes the new
+    // value as its own.
+    void KeepingTyped(const std::function<void()>& paint);
     ui::Label& Cap(const char* name) const;
     std::string captionTail_; // the model part of the window caption
     const Model450* madeAs_;  // the description the screen was made with

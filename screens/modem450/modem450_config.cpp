@@ -526,6 +526,17 @@ void TDetail450T::EditRefused(const std::string&)
     ApplyLock(LockRequest);
 }
 
+void TDetail450T::KeepingTyped(const std::function<void()>& paint)
+{
+    ui::Edit* box = editing_;
+    const bool typed = box && box->Text != SavedText;
+    const std::string text = box ? box->Text : std::string();
+    paint();
+    if (!box) return;
+    if (typed) box->Text = text;
+    else SavedText = box->Text;
+}
+
 void TDetail450T::PaintHeld(bool withChangeInHand)
 {
     // The data-rate boxes show the unit's rates again: a limit they were moved to
@@ -539,12 +550,14 @@ void TDetail450T::PaintHeld(bool withChangeInHand)
         return it == v.values.end() ? std::string() : it->second;
     };
     const auto item = [](const std::string& wire) { return wire == "1" ? 1 : wire == "0" ? 0 : -1; };
-    FillConfiguration(v.text);
-    // A box that says what the unit holds keeps its text (a 410's as typed).
-    if (CircuitIdField(CircuitID.Text) != value("CID")) CircuitID.Text = value("CID");
+    KeepingTyped([&] {
+        FillConfiguration(v.text);
+        // A box that says what the unit holds keeps its text (a 410's as typed).
+        if (CircuitIdField(CircuitID.Text) != value("CID")) CircuitID.Text = value("CID");
+        IPaddress.Text = value("IPA");
+    });
     BoxLNB.ItemIndex = item(value("LNB"));
     ConfLRS.ItemIndex = item(value("LRS"));
-    IPaddress.Text = value("IPA");
     // A typed value that failed its check stays, red, until it is corrected.
     held.KeepFailed();
 }
@@ -605,9 +618,11 @@ void TDetail450T::ClearConfiguration()
     const std::string ip = held.Known("IPA") ? held.Wire("IPA") : "aaa.bbb.ccc/dd";
     held.Forget();
     held.HoldValue("IPA", ip);
-    for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &PAXELslaveAdd,
-                    &ConfAPPc, &CircuitID})
-        e->Text.clear();
+    KeepingTyped([this] {
+        for (auto* e : {&TxFreq, &TxDataRate, &TxPowLev, &RxFreq, &RxDataRate, &RxSweep, &EbNoAlarmPt, &PAXELslaveAdd,
+                        &ConfAPPc, &CircuitID})
+            e->Text.clear();
+    });
     for (auto* l : {&TxFECtype, &TxFECrate, &TxMod, &TxSpectrum, &TxScrambler, &TxClkSrc, &TxCarrier, &RxFECtype,
                     &RxFECrate, &RxMod, &RxSpectrum, &RxDescrambler, &RxClkMode, &RxBuffer, &InterfaceType,
                     &FramingMode, &TestMode, &IFimpedance, &ODUcomms, &ssi, &ConfLRS, &ConfAUP, &ConfAPPa, &ConfAPPb,
@@ -735,7 +750,7 @@ Go TDetail450T::OnMGC(const std::string& r)
 {
     HeldConfig().HoldText(Range(r, 2, 80));
     RateNote.clear();
-    FillConfiguration(HeldConfig().Text());
+    KeepingTyped([this] { FillConfiguration(HeldConfig().Text()); });
     ConfigRead = true;
     ApplyLock(false);
     return Variant.receiveOnly ? Go::To(CfgLNB) : Go::Default();
@@ -872,8 +887,10 @@ void TDetail450T::ApplyRateLimits()
         if (lim.forcedModulation >= 0) s.mod.ItemIndex = lim.forcedModulation;
         int errorPos = 0;
         const double v = TextToReal(s.dataRate.Text, errorPos);
-        // A typed rate that failed its check is the operator's to correct, not trimmed.
-        if (errorPos != 0 || s.dataRate.Text.empty() || HeldConfig().Failed(s.dataRate)) continue;
+        // A typed rate that failed its check is the operator's to correct, and one
+        // being typed is the operator's until the box is left: neither is trimmed.
+        if (errorPos != 0 || s.dataRate.Text.empty() || HeldConfig().Failed(s.dataRate) || &s.dataRate == editing_)
+            continue;
         double shown = v;
         if (v > lim.max) shown = lim.max;
         if (v < lim.min) shown = lim.min;

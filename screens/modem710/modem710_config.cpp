@@ -764,7 +764,13 @@ std::string RefWords(const std::string& ref)
 
 void TDetail710::REFexit()
 {
-    if (Locked || (!Remote && !DistantEnd)) return;
+    // A panel locked (a change under way, the unit in local mode) takes no
+    // reference: the controls show the unit's again, as the choice could have
+    // landed while the lock came on.
+    if (Locked || (!Remote && !DistantEnd)) {
+        ShowHeld();
+        return;
+    }
     if (!TakesChange()) return;
     const std::string heldRef = HeldConfig().Wire("REF");
     const std::string heldValue = RefFrequency(heldRef);
@@ -807,7 +813,10 @@ void TDetail710::RefTypeChange()
     }
     // The box holds a refused frequency: the type goes out with the frequency
     // the unit holds, and the box keeps its entry to be corrected.
-    if (Locked || (!Remote && !DistantEnd)) return;
+    if (Locked || (!Remote && !DistantEnd)) {
+        ShowHeld();
+        return;
+    }
     if (!TakesChange()) return;
     if (REF2.ItemIndex < 0 || REF2.ItemIndex >= static_cast<int>(T::RefTypes.size())) return;
     const std::string type = T::RefTypes[static_cast<std::size_t>(REF2.ItemIndex)].wire;
@@ -1044,7 +1053,9 @@ void TDetail710::EditAccepted()
 {
     // The engine has written the change where the unit reports it; what else it moves.
     HeldConfiguration& held = HeldConfig();
-    HeldConfiguration::Values moved{held.Text(), {}};
+    // From all the unit holds: a drop or insert type moves one character of
+    // the D+I text, and the rest of it stays the unit's.
+    HeldConfiguration::Values moved = held.ShownValues(false);
     Reported(moved, PendingCommand);
     held.HoldText(std::move(moved.text));
     if (const auto dni = moved.values.find("DNI"); dni != moved.values.end()) held.HoldValue("DNI", dni->second);

@@ -447,6 +447,14 @@ TEST_F(M710Config, LocalUnitIsLockedAndCanBeSwitchedToRemote)
     EXPECT_EQ(sent[0], "LRS=1");
     EXPECT_EQ(sent[1], "MGC?");
     EXPECT_FALSE(s.Locked);
+
+    // Back in remote, the first change is read back in full, but not its D+I
+    // text: an insert type moves only its own character of what the unit holds.
+    const std::string dropType = s.DTY.Text();
+    Choose(s.ITY, 2);
+    ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
+    EXPECT_EQ(s.ITY.Text(), " E1-CCS");
+    EXPECT_EQ(s.DTY.Text(), dropType);
 }
 
 TEST_F(M710Config, TestModesLockTheSettingsButNotTheTestMode)

@@ -113,6 +113,26 @@ TEST_F(M710AsHeld, LnbPowerShowsOnlyWhatTheUnitTook)
     }
 }
 
+// A reference type chosen while the panel locks for another change (the click
+// that chose it left a frequency box, whose change went out) is not taken:
+// the list shows the unit's type again, never the one chosen.
+TEST_F(M710AsHeld, AReferenceTypeChosenWhileThePanelIsLockedShowsTheUnits)
+{
+    OpenAndPoll();
+    ShowConfiguration();
+    ASSERT_EQ(screen->REF2.Text(), " Unbalanced");
+    const auto from = Sent();
+    link.autoReply = false;
+    Type(screen->TFQ, "72");
+    Tick(2);
+    Choose(screen->REF2, 1);
+    link.autoReply = true;
+    link.Reply("0001", "TFQ", "=");
+    ASSERT_TRUE(Settle());
+    for (const auto& line : SentSince(from)) EXPECT_NE(line.rfind("REF=", 0), 0u) << line;
+    EXPECT_EQ(screen->REF2.Text(), " Unbalanced");
+}
+
 // The fixture's D+I text with one character changed (index from 0).
 std::string DniWith(std::size_t at, char c)
 {

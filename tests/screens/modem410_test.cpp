@@ -166,6 +166,30 @@ TEST_F(Modem410, DataRateLimitsFollowModulationAndModel)
     EXPECT_EQ(SentSince(from).front(), "TDR=2048.000");
 }
 
+// A rate being typed while another change is answered is the operator's: the
+// panel's repaint after that answer never trims it into the modulation's limit,
+// which would then go out as if typed. Left, it is checked and refused.
+TEST_F(Modem410, ARateBeingTypedIsNotTrimmedWhileAnotherChangeIsAnswered)
+{
+    OpenAndLoop();
+    ShowConfiguration();
+    auto& s = *screen;
+    const std::size_t from = link.sent.size();
+    link.autoReply = false;
+    Choose(s.RxClkMode, 0);
+    Tick(2);
+    Act(s.TxDataRate.OnEnter);
+    s.TxDataRate.Text = "2.400";
+    link.autoReply = true;
+    link.Reply("0001", "RCK", "=");
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(s.TxDataRate.Text, "2.400");
+    Act(s.TxDataRate.OnExit);
+    ASSERT_TRUE(Idle());
+    for (const auto& line : SentSince(from)) EXPECT_NE(line.rfind("TDR=", 0), 0u) << line;
+    EXPECT_EQ(s.Label54.Caption, "ERROR: Bad data rate value. Please correct it");
+}
+
 TEST_F(Modem410, EbNoAlarmOf1Point5IsRefusedAndTheCircuitIdKeepsItsCase)
 {
     OpenAndLoop();
