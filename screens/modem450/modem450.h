@@ -328,6 +328,7 @@ protected:
 
     std::deque<ui::Label> captions_;
     ui::Edit* editing_ = nullptr; // the box entered and not yet left
+    std::string editingFrom_;     // its text when entered, or as last repainted
     // Repaints around the box being typed in: it keeps the operator's text (the
     // entry is read when the box is left); a box only entered takes the new
     // value as its own.

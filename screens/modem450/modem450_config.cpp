@@ -221,6 +221,7 @@ void TDetail450T::WireConfiguration()
         e->OnEnter = [this, e, enter] {
             editing_ = e;
             if (enter) enter();
+            editingFrom_ = e->Text;
         };
         e->OnExit = [this, e, exit] {
             if (editing_ == e) editing_ = nullptr;
@@ -529,12 +530,17 @@ void TDetail450T::EditRefused(const std::string&)
 void TDetail450T::KeepingTyped(const std::function<void()>& paint)
 {
     ui::Edit* box = editing_;
-    const bool typed = box && box->Text != SavedText;
+    const bool typed = box && box->Text != editingFrom_;
     const std::string text = box ? box->Text : std::string();
     paint();
     if (!box) return;
-    if (typed) box->Text = text;
-    else SavedText = box->Text;
+    if (typed) {
+        box->Text = text;
+        return;
+    }
+    // The text the box was entered with is the one its leaving compares with.
+    if (SavedText == editingFrom_) SavedText = box->Text;
+    editingFrom_ = box->Text;
 }
 
 void TDetail450T::PaintHeld(bool withChangeInHand)

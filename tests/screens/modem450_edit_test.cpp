@@ -808,5 +808,31 @@ TEST_F(Modem450Edit, AnEntryNotTakenDuringARereadSaysWhy)
     }
 }
 
+// A box is the operator's while the focus is in it: what is typed there stays
+// through the configuration read under way, and a box only entered shows the
+// read's value, whatever box was entered before it.
+TEST_F(Modem450Edit, TheConfigurationReadLeavesTheBoxBeingTypedInToTheOperator)
+{
+    struct Case {
+        const char* typed; // nullptr: the box is only entered
+        const char* shown;
+    } cases[] = {{nullptr, " 3.0"}, {"4.5", "4.5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "entered only");
+        OpenAndLoop();
+        ShowConfiguration();
+        auto& s = *screen;
+        Act(s.TxFreq.OnEnter);
+        Act(s.TxFreq.OnExit);
+        s.BtnConfigModClick();
+        Tick(2);
+        ASSERT_NE(s.Step, TDetail450T::CfgIdle);
+        Act(s.ConfAPPc.OnEnter);
+        if (c.typed) s.ConfAPPc.Text = c.typed;
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(s.ConfAPPc.Text, c.shown);
+    }
+}
+
 } // namespace
 } // namespace kestro::test
