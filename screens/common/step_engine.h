@@ -306,6 +306,8 @@ public:
     bool ChangeArmed() const;
     // The same, past its question (or with none): its send is posted or due.
     bool SendArmed() const;
+    // A view, step or close asked for is waiting for the armed change to go out.
+    bool RequestWaiting() const { return waitingStep_ != 0 || !waitingMode_.empty(); }
 
     // ---- What the unit holds ----------------------------------------------------------
     // One copy per screen (held_config.h): the settings a screen declares, what

@@ -693,6 +693,8 @@ private:
         std::size_t sentAt = 0, questionsAt = 0;
         bool left = false;
         std::string action;
+        bool busyBefore = false; // the screen's busy note was on show when it was typed
+        bool toldBusy = false;   // the busy note came up after it was typed
     };
     std::optional<Typed> typed_;
     std::map<std::string, std::set<std::string>> typedTexts_; // every text typed into each box
@@ -751,6 +753,16 @@ private:
         ui::qt::Binder::PushAll();
         QCoreApplication::sendPostedEvents();
         ui::qt::Binder::PushAll();
+        WatchBusyNote();
+    }
+    bool BusyNoteShown() const
+    {
+        const auto& e = screen_->Editing();
+        return !e.busyNote.empty() && screen_->Label54.Caption == e.busyNote && screen_->Label54.FontColor == e.busyColour;
+    }
+    void WatchBusyNote()
+    {
+        if (typed_ && !typed_->busyBefore && BusyNoteShown()) typed_->toldBusy = true;
     }
     // With the station watched, a screen at rest lends the line: the background is
     // offered a gap at least every second and a half.
@@ -771,6 +783,7 @@ private:
         const auto& s = *screen_;
         if (dialogs_.MessageOpen()) return true; // the operator's turn
         if (s.StepRequest != 0 || !s.PendingState.empty() || s.ConfirmPending || s.TimerModalBox.Enabled) return false;
+        if (s.RequestWaiting() || s.SendArmed()) return false; // a change goes out before the view asked for
         if (link_->AnswerOnTheWay()) return false;
         if (view_ == "BtnConfig") return model_.configIdle(s);
         return true;
@@ -861,11 +874,17 @@ private:
         auto* le = qobject_cast<QLineEdit*>(W(a.control));
         if (!le) return;
         Focus(le);
-        if (QApplication::focusWidget() != le) return;
+        // The click that gave it the focus left another box, whose change may have
+        // locked the panel: a read-only box takes no keys.
+        if (QApplication::focusWidget() != le || le->isReadOnly() || box.ReadOnly) {
+            link_->asked.pop_back();
+            return;
+        }
         le->setText(QString::fromLatin1(a.text.data(), static_cast<qsizetype>(a.text.size())));
         emit le->textEdited(le->text());
         Flush();
         typed_ = Typed{a.control, box.Text, link_->sent.size(), dialogs_.messages.size(), false, a.Describe()};
+        typed_->busyBefore = BusyNoteShown();
         typedTexts_[a.control].insert(box.Text);
         if (a.steps == 0) Key(Qt::Key_Tab);
         else if (a.steps == 1) Key(Qt::Key_Return);
@@ -906,6 +925,9 @@ private:
         // Refused because another change or the configuration's read is under way: the
         // message line says so in red ("Please wait until ...") and the box shows the unit again.
         if (screen_->Label54.Caption.rfind("Please wait until", 0) == 0 && screen_->Label54.FontColor == Colours::Red) return;
+        // The screen's own word for a change not taken now, seen once the entry was made
+        // (the next action of the operator's may have cleared it since).
+        if (t.toldBusy) return;
         const Expectation held = model_.decoder.Decode(*station_, model_.address);
         for (const auto& e : held)
             if (e.control == t.control) {
@@ -918,7 +940,8 @@ private:
                                                                    v > r->second.hi))
                     return;
                 link_->Break(7, Quoted(t.text) + " typed into " + t.control + " (" + t.action + ") was neither sent, asked about nor refused; the unit holds " +
-                                    Quoted(e.value) + " (mode " + screen_->StateName + ")",
+                                    Quoted(e.value) + " (mode " + screen_->StateName + ", step " + std::to_string(screen_->Step) +
+                                    ", the message line " + Quoted(screen_->Label54.Caption) + ")",
                              "TypedChangeDropped");
                 return;
             }

@@ -199,5 +199,35 @@ TEST_F(FamilyKeys, ARefusedEntryKeepsTheFocusInItsBoxWithTheTextSelected)
     EXPECT_EQ(link.Count("TCK=2"), 0);
 }
 
+// An entry not taken now (another change is awaited) is told on the message
+// line, and Enter, which takes the focus on to the next box, leaves the word there.
+TEST_F(FamilyKeys, AnEntryNotTakenNowIsToldAndTheWordStaysAsTheFocusMovesOn)
+{
+    Start(true, "");
+    Click("BtnConfigMod");
+    ASSERT_TRUE(Run([&] {
+        return Contains(screen->StateName, "CONFIG") && screen->Step == TDetail450T::CfgIdle && !screen->Busy;
+    }));
+    link.autoReply = false;
+    auto* target = qobject_cast<QLineEdit*>(Widget("TxFreq"));
+    auto* freq = qobject_cast<QLineEdit*>(Widget("RxFreq"));
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(freq, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton);
+    target->selectAll();
+    QTest::keyClicks(target, "71");
+    QTest::mouseClick(freq, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(Run([&] { return screen->Busy; })) << "the Tx frequency's change is awaited";
+    freq->selectAll();
+    QTest::keyClicks(freq, "68.6522");
+    QTest::keyClick(freq, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_NE(Focused(), "RxFreq") << "Enter moved on";
+    EXPECT_EQ(screen->Label54.Caption, "Please wait until the configuration has been read");
+    EXPECT_EQ(screen->Label54.FontColor, Colours::Red);
+    EXPECT_EQ(link.Count("RFQ="), 0);
+}
+
 } // namespace
 } // namespace kestro::test

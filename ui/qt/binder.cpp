@@ -795,7 +795,9 @@ bool Binder::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn: {
         if (refocusing_) break;
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Run(c->OnEnter);
+        // The focus coming in is where the last gesture ended (Tab, Enter, the click
+        // that left another box): a note that gesture brought up stays to be read.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Run(c->OnEnter, false);
         // A window that opens, or comes back after a message, gives the focus to its
         // first control unless the operator left it elsewhere: never to one that acts.
         if (reason == Qt::ActiveWindowFocusReason && c->ActsOnUnit && watched != leftAt_.data()) {
