@@ -307,19 +307,22 @@ public:
         const bool config = std::any_of(model_.decoder.fields.begin(), model_.decoder.fields.end(),
                                          [&](const Field& f) { return f.mnemonic == mnemonic; });
         if (!config) return;
-        if (c.from.empty()) {
+        const Field* f = OnlyField(model_, mnemonic);
+        std::string held;
+        if (f)
+            for (const auto& e : it->before)
+                if (e.control == f->control) held = e.value;
+        // An identifier the unit held blank has no old words to give.
+        const bool heldBlank = f && f->kind != Field::List && held.find_first_not_of(' ') == std::string::npos;
+        if (c.from.empty() && !heldBlank) {
             Break(5, "the record " + words + " has no old value though the screen read it", "RecordWithoutOldValue");
             return;
         }
-        const Field* f = OnlyField(model_, mnemonic);
         if (!f) return;
         if (auto named = Names(*f, value, c.to); named && !*named) {
             Break(5, "the record " + words + " does not name the value that went out", "RecordNamesAnotherValue");
             return;
         }
-        std::string held;
-        for (const auto& e : it->before)
-            if (e.control == f->control) held = e.value;
         if (auto same = SameHeld(*f, held, c.from); same && !*same)
             Break(5, "the record " + words + " gives the old value as \"" + c.from + "\"; the unit held " + Quoted(held),
                   "RecordOldValueNotHeld");
