@@ -208,8 +208,12 @@ public:
     void Exit(D& self, const Row& r) const
     {
         ui::Edit& box = self.*r.edit;
-        if (box.Text == self.SavedText) return;
         const HeldConfiguration& held = self.HeldConfig();
+        // Unchanged: as it was entered, or, for a box left without being entered
+        // (the focus came back to it after a message), as the unit holds it.
+        const bool entered = self.Entered(box);
+        if (box.Text == self.SavedText && (entered || !held.Known(r.mnemonic))) return;
+        if (!entered && held.Known(r.mnemonic) && TrimBlanks(box.Text) == TrimBlanks(held.Shown(r.mnemonic))) return;
         if (r.takes && !(self.*r.takes)()) {
             PutBack(self, r);
             self.RefuseForNow();

@@ -545,12 +545,14 @@ void StepScreen::FormClose()
 void StepScreen::EnterEdit(const ui::Edit& box, const std::string& prompt)
 {
     SavedText = box.Text;
+    enteredBox_ = &box;
     Instruction.Caption = prompt;
 }
 
 void StepScreen::EnterList(const ui::ComboBox& list, bool tagged)
 {
     SavedText.clear();
+    enteredBox_ = nullptr;
     if (tagged) SavedIndex = list.ItemIndex;
     Instruction.Caption = "Choose from the selection provided";
 }

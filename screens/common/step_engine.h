@@ -256,6 +256,10 @@ public:
     // Entering and leaving controls.
     void EnterEdit(const ui::Edit& box, const std::string& prompt);
     void EnterList(const ui::ComboBox& list, bool tagged);
+    // The box SavedText belongs to: the last one entered, until a list is.
+    // A box left without being entered (the focus came back to it after a
+    // message) has no text of its own there.
+    bool Entered(const ui::Edit& box) const { return enteredBox_ == &box; }
     // A finished edit: remember the command and its re-read step, then ask first
     // (a non-empty confirmation text) or send at once. While another change is
     // still in hand (EditInHand) it is refused: its control is painted back and
@@ -484,6 +488,7 @@ private:
     // A view or a close asked for while a change is armed: posted once it has gone
     // out or been answered.
     int waitingStep_ = 0;
+    const ui::Edit* enteredBox_ = nullptr;
     int choiceInHand_ = -1;
     std::string waitingMode_;
     void PostWaitingRequest();

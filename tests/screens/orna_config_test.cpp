@@ -86,6 +86,24 @@ TEST_F(OrnaConfig, CircuitIdIsSentAtOnceInCapitals)
     EXPECT_EQ(dialogs.messages.size(), questions);
 }
 
+// A box the focus comes back to after a message is left without having been
+// entered: it is weighed against what the unit holds, never against the text
+// another box was entered with, so leaving it unchanged sends nothing.
+TEST_F(OrnaConfig, ABoxLeftWithoutBeingEnteredSendsNothingWhenUnchanged)
+{
+    OpenAndRead();
+    ShowConfiguration();
+    auto& s = *screen;
+    const auto from = link.sent.size();
+    Act(s.UAT.OnEnter);
+    Act(s.UAT.OnExit);
+    ASSERT_EQ(s.REF.Text, " 128");
+    Act(s.REF.OnExit);
+    for (int i = 0; i < 100; ++i) Tick();
+    for (const auto& line : SentSince(from)) EXPECT_NE(line.rfind("REF=", 0), 0u) << line;
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(OrnaConfig, ListsBuildTheirCommandsAndAskOnlyWhereTheyMust)
 {
     struct Case {
