@@ -1,6 +1,8 @@
 // The 710 screen's edits as one transaction against what the unit holds: an
 // accepted change is kept, No and a refusal show the unit again, one change at
 // a time from its send to the end of its re-read, and the side a unit stands on.
+#include <algorithm>
+
 #include "tests/screens/m710_fixture.h"
 
 namespace kestro::test {
@@ -167,6 +169,40 @@ TEST_F(M710Edits, OneChangeAtATimeFromItsSendToTheEndOfItsReRead)
             EXPECT_EQ(screen->GridDrop.Cell(5, 1), "na") << f.typed << ", " << s.what;
             EXPECT_FALSE(screen->Locked) << f.typed << ", " << s.what;
         }
+    }
+}
+
+// A refused change goes on after its answer: a pause, then the configuration
+// read back. A mask ticked meanwhile would go out between them and be painted
+// over by the read; it waits instead, and the box shows the unit again.
+TEST_F(M710Edits, AMaskTickedWhileARefusedChangeIsPausedOrReadBackIsNotSent)
+{
+    struct Moment {
+        const char* what;
+        std::function<bool(std::size_t from)> reached;
+    };
+    const Moment moments[] = {
+        {"the pause", [this](std::size_t) {
+             return screen->Step > TDetail710::PauseStep && screen->Step < TDetail710::ReReadStep220;
+         }},
+        {"the read back", [this](std::size_t from) {
+             const auto sent = SentSince(from);
+             return std::count(sent.begin(), sent.end(), "MGC?") == 1 && std::count(sent.begin(), sent.end(), "DRL?") == 0;
+         }},
+    };
+    OpenAndPoll();
+    link.answers["TFQ="] = "*";
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        ShowConfiguration();
+        const auto from = Sent();
+        Type(screen->TFQ, "104");
+        ASSERT_TRUE(RunUntil([&] { return m.reached(from); }, 400));
+        Click(screen->MaskBuffer);
+        ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
+        EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TFQ=104.0000", "MGC?", "DRL?"}));
+        EXPECT_FALSE(screen->MaskBuffer.Checked) << "the box shows what the unit holds";
+        EXPECT_EQ(screen->TFQ.Text, " 70.0000");
     }
 }
 
