@@ -558,8 +558,7 @@ TEST_F(NorthboundTest, AUnitGoneSilentKeepsItsLastAnswerTimeWhileItsAgeGrows)
         const std::string hint = top->Local[0].Hint;
         return line.match(QString::fromStdString(hint.substr(0, hint.find('\n'))));
     };
-    QString heardAt;
-    QString jsonAt;
+    std::string heardAt, jsonAt;
     double lastAge = -1;
     int shownBefore = -1;
     for (int round = 0; round < 3; ++round) {
@@ -573,8 +572,8 @@ TEST_F(NorthboundTest, AUnitGoneSilentKeepsItsLastAnswerTimeWhileItsAgeGrows)
 
         const QRegularExpressionMatch hint = tooltip();
         ASSERT_TRUE(hint.hasMatch()) << top->Local[0].Hint;
-        if (round == 0) heardAt = hint.captured(1);
-        EXPECT_EQ(hint.captured(1), heardAt) << "the tooltip's last answer moved with a time-out";
+        if (round == 0) heardAt = hint.captured(1).toStdString();
+        EXPECT_EQ(hint.captured(1).toStdString(), heardAt) << "the tooltip's last answer moved with a time-out";
         // Drawn at the end of the unit's end, so a little younger than now.
         const QRegularExpressionMatch ago = QRegularExpression("^(?:(\\d+) min ?)?(?:(\\d+) s)?$").match(hint.captured(2));
         ASSERT_TRUE(ago.hasMatch()) << hint.captured(2).toStdString();
@@ -591,9 +590,9 @@ TEST_F(NorthboundTest, AUnitGoneSilentKeepsItsLastAnswerTimeWhileItsAgeGrows)
         const QJsonObject unit = QJsonDocument::fromJson(QByteArray::fromStdString(Get(server->Port(), "/status.json").body))
                                      ["links"][0]["ends"][0]["units"][0].toObject();
         ASSERT_EQ(unit["address"].toString(), "0100");
-        if (round == 0) jsonAt = unit["last_answer"].toString();
-        EXPECT_FALSE(jsonAt.isEmpty());
-        EXPECT_EQ(unit["last_answer"].toString(), jsonAt);
+        if (round == 0) jsonAt = unit["last_answer"].toString().toStdString();
+        EXPECT_FALSE(jsonAt.empty());
+        EXPECT_EQ(unit["last_answer"].toString().toStdString(), jsonAt);
         EXPECT_NEAR(unit["last_answer_age_seconds"].toDouble(), age, 0.001);
     }
     EXPECT_GT(lastAge, 5) << "three rounds of time-outs";

@@ -173,9 +173,10 @@ TEST_F(M710Edits, OneChangeAtATimeFromItsSendToTheEndOfItsReRead)
 }
 
 // A refused change goes on after its answer: a pause, then the configuration
-// read back. A mask ticked meanwhile would go out between them and be painted
-// over by the read; it waits instead, and the box shows the unit again.
-TEST_F(M710Edits, AMaskTickedWhileARefusedChangeIsPausedOrReadBackIsNotSent)
+// read back. A mask change locks nothing, so a second mask can be ticked
+// meanwhile; it would go out between them and be painted over by the read. It
+// is not sent, and its box shows the unit again.
+TEST_F(M710Edits, AMaskTickedWhileARefusedMaskIsPausedOrReadBackIsNotSent)
 {
     struct Moment {
         const char* what;
@@ -185,24 +186,32 @@ TEST_F(M710Edits, AMaskTickedWhileARefusedChangeIsPausedOrReadBackIsNotSent)
         {"the pause", [this](std::size_t) {
              return screen->Step > TDetail710::PauseStep && screen->Step < TDetail710::ReReadStep220;
          }},
-        {"the read back", [this](std::size_t from) {
+        {"the read back, an answer awaited", [this](std::size_t from) {
              const auto sent = SentSince(from);
-             return std::count(sent.begin(), sent.end(), "MGC?") == 1 && std::count(sent.begin(), sent.end(), "DRL?") == 0;
+             return std::count(sent.begin(), sent.end(), "MGC?") == 1 && screen->Busy;
+         }},
+        {"the read back, between two queries", [this](std::size_t from) {
+             const auto sent = SentSince(from);
+             return std::count(sent.begin(), sent.end(), "MGC?") == 1 && std::count(sent.begin(), sent.end(), "DRL?") == 0
+                    && !screen->Busy;
          }},
     };
     OpenAndPoll();
-    link.answers["TFQ="] = "*";
+    link.answers["MSK="] = "*";
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.what);
         ShowConfiguration();
         const auto from = Sent();
-        Type(screen->TFQ, "104");
+        Click(screen->MaskRxAIS);
         ASSERT_TRUE(RunUntil([&] { return m.reached(from); }, 400));
+        ASSERT_FALSE(screen->Locked);
+        ASSERT_TRUE(screen->MaskBuffer.Enabled) << "the operator can tick it";
         Click(screen->MaskBuffer);
+        EXPECT_EQ(screen->Label54.Caption, "Waiting for response, please wait...");
         ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
-        EXPECT_EQ(SentSince(from), (std::vector<std::string>{"TFQ=104.0000", "MGC?", "DRL?"}));
+        EXPECT_EQ(SentSince(from), (std::vector<std::string>{"MSK=110011", "MGC?", "DRL?"}));
         EXPECT_FALSE(screen->MaskBuffer.Checked) << "the box shows what the unit holds";
-        EXPECT_EQ(screen->TFQ.Text, " 70.0000");
+        EXPECT_FALSE(screen->MaskRxAIS.Checked);
     }
 }
 
