@@ -393,11 +393,11 @@ TEST_F(StatusFromPolls, EveryLinkIdIsALabelValueTheRealPromtoolReads)
         std::string label; // as written between the quotes
     };
     const Case cases[] = {
-        {1, "C:\\SITES\\", "C:\\\\SITES\\\\"},                // ends in a backslash
+        {1, "C:\\SITES\\", "C:\\\\SITES\\\\"}, // ends in a backslash
         {2, "SAY \"HI\"", "SAY \\\"HI\\\""},
         {3, "TWO\nLINES", "TWO\\nLINES"},
         {4, "\\n IS NO LINE FEED", "\\\\n IS NO LINE FEED"},
-        {5, "Z\xDCRICH \xB0", "Z\xC3\x9CRICH \xC2\xB0"},            // the program's Latin-1, written as UTF-8
+        {5, "Z\xDCRICH \xB0", "Z\xC3\x9CRICH \xC2\xB0"}, // the program's Latin-1, written as UTF-8
     };
     for (const Case& c : cases) {
         table[c.record].Modem1Addr = "0" + std::to_string(c.record) + "00";
