@@ -62,15 +62,21 @@ bool IsModem(int record, Unit u)
     return u == Unit::Modem1 || u == Unit::Modem2;
 }
 
-// Label values escape backslash, double quote and line feed.
+// Label values escape backslash, double quote and line feed, and are UTF-8:
+// the program's texts are Latin-1, and one byte a scraper cannot read as UTF-8
+// would cost the whole page.
 std::string Escape(const std::string& text)
 {
     std::string out;
     for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
         if (c == '\\') out += "\\\\";
         else if (c == '"') out += "\\\"";
         else if (c == '\n') out += "\\n";
-        else out += c;
+        else if (u >= 0x80) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else out += c;
     }
     return out;
 }
@@ -391,7 +397,7 @@ std::string StationStatus::StatusJson() const
         QJsonObject end;
         end["end"] = EndLabel(rec);
         end["record"] = rec;
-        end["link_id"] = QString::fromStdString(table_[rec].EndId);
+        end["link_id"] = QString::fromLatin1(table_[rec].EndId); // the program's texts are Latin-1
         end["units"] = units;
         const std::string key = LinkLabel(rec);
         auto [it, added] = byLink.try_emplace(key);

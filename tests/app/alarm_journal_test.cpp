@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTime>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/alarm_window.h"
 #include "app/headless.h"
 #include "app/topmodule.h"
+#include "northbound/station_status.h"
 #include "support/clock.h"
 #include "support/support6.h"
 #include "tests/common/guards.h"
@@ -56,10 +58,13 @@ protected:
         table[42].Modem1Addr = "1011";
         Open();
     }
+    std::size_t keepInMemory = AlarmJournal::Options{}.keep;
+
     void Open(long long rotateBytes = 10LL * 1024 * 1024)
     {
         AlarmJournal::Options o;
         o.rotateBytes = rotateBytes;
+        o.keep = keepInMemory;
         journal = std::make_unique<AlarmJournal>(table, dialogs, o);
         journal->Load();
     }
@@ -155,6 +160,40 @@ TEST_F(JournalTest, EachChangeOfWhatAnIconMeansIsOneEntryAndNothingElseIs)
     EXPECT_EQ(journal->UnacknowledgedCount(), 10);
 }
 
+// A 710 answers with a fourth group, the open-network (framed interface) alarms:
+// while the unit stays in fault, a change in that group alone is a new fault and
+// an entry naming it. The 450's word has no such group.
+TEST_F(JournalTest, AChangeInThe710sOpenNetworkGroupIsAnEntryNamingTheNewFault)
+{
+    struct Case {
+        Poll poll;
+        bool entry;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {{1, Unit::Modem2, ResultFault, "=002000"}, true, "RX: AGC Alarm - signal level out of range"},
+        {{1, Unit::Modem2, ResultFault, "=002300"}, true,
+         "RX: AGC Alarm - signal level out of range; ONet: Loss of Tx multiframe"},
+        {{1, Unit::Modem2, ResultFault, "=002301"}, false, ""}, // marked changed: the same faults
+        {{1, Unit::Modem2, ResultFault, "=002100"}, true,
+         "RX: AGC Alarm - signal level out of range; ONet: Loss of TX frame"},
+        {{1, Unit::Modem2, ResultFault, "=000100"}, true, "ONet: Loss of TX frame"},
+        {{1, Unit::Modem2, ResultFault, "=002000"}, true, "RX: AGC Alarm - signal level out of range"},
+        {{1, Unit::Modem1, ResultFault, "=00200"}, true, "RX: AGC Alarm - high signal level"},
+        {{1, Unit::Modem1, ResultFault, "=00210"}, false, ""}, // a 450's fifth character is no fault group
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.poll.reply);
+        const std::size_t before = journal->Entries().size();
+        Feed(c.poll);
+        ASSERT_EQ(journal->Entries().size(), before + (c.entry ? 1 : 0));
+        if (!c.entry) continue;
+        EXPECT_EQ(Last().state, AlarmState::Fault);
+        EXPECT_EQ(Last().fault, c.fault);
+        EXPECT_EQ(Last().unit, c.poll.unit == Unit::Modem2 ? "Modem 2" : "Modem 1");
+    }
+}
+
 TEST_F(JournalTest, ThePortLostAndReopenedIsRecordedAndTheSilenceItCausesIsNot)
 {
     journal->PortState(true); // opened at start-up: nothing to say
@@ -222,6 +261,73 @@ TEST_F(JournalTest, AcknowledgingIsRecordedWithItsTimeAndCountsOnlyOpenAlarms)
     EXPECT_EQ(journal->UnacknowledgedCount(), 0);
     EXPECT_EQ(journal->ActiveCount(), 2) << "acknowledged, the alarms are still there";
     EXPECT_EQ(journal->Entries().size(), 7u);
+}
+
+// Past the newest entries kept in memory, alarms drop out whether acknowledged or
+// not: the count of those not yet acknowledged is always that of the alarms still
+// there to acknowledge, on the main window and in the metrics alike, never below
+// zero, and after a restart the same.
+TEST_F(JournalTest, PastItsMemoryLimitTheUnacknowledgedCountIsThatOfTheAlarmsKept)
+{
+    keepInMemory = 4;
+    Open();
+    StationStatus status(table);
+    ConnectJournal(status, *journal);
+    auto metric = [&] {
+        const std::string m = status.Metrics();
+        const std::string name = "\nkestro_unacknowledged_alarms ";
+        const std::size_t at = m.find(name);
+        return at == std::string::npos ? std::string("missing") : m.substr(at + name.size(), m.find('\n', at + 1) - at - name.size());
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int unacknowledged; // after it
+    };
+    const Step steps[] = {
+        {"1: Modem 1 in fault", [&] { Feed({1, Unit::Modem1, ResultFault, "=10000"}); }, 1},
+        {"2: Modem 2 silent", [&] { Feed({1, Unit::Modem2, ResultNoComms, "TNo comms"}); }, 2},
+        {"3: 1 acknowledged", [&] { journal->Acknowledge({1}); }, 1},
+        {"4: Transceiver 1 in fault", [&] { Feed({1, Unit::Trans1, ResultFault, "=1"}); }, 2},
+        {"5: 1, acknowledged, drops out", [&] { Feed({1, Unit::Modem1, ResultOK, "=00000"}); }, 2},
+        {"6: 2, not acknowledged, drops out", [&] { Feed({1, Unit::Modem2, ResultOK, "=00000"}); }, 1},
+        {"7: the acknowledgement drops out", [&] { Feed({1, Unit::Trans1, ResultOK, "=0"}); }, 1},
+        {"8: 4 drops out", [&] { Feed({1, Unit::Modem1, ResultFault, "=10000"}); }, 1},
+        {"9: 8 acknowledged", [&] { EXPECT_EQ(journal->AcknowledgeAll(), 1); }, 0},
+        {"10: Modem 1 well again", [&] { Feed({1, Unit::Modem1, ResultOK, "=00000"}); }, 0},
+        {"11..12: the port lost and back; 8, acknowledged, drops out", [&] {
+             journal->PortState(false);
+             journal->PortState(true);
+         }, 1},
+        {"13..16: two alarms and their ends; 11, not acknowledged, drops out", [&] {
+             Feed({1, Unit::Modem2, ResultNoComms, "TNo comms"});
+             Feed({1, Unit::Modem2, ResultOK, "=00000"});
+             Feed({1, Unit::Trans1, ResultFault, "=1"});
+             Feed({1, Unit::Trans1, ResultOK, "=0"});
+         }, 2},
+        {"17..18: all acknowledged", [&] { EXPECT_EQ(journal->AcknowledgeAll(), 2); }, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        ASSERT_LE(journal->Entries().size(), 4u);
+        int open = 0;
+        for (const AlarmEntry& e : journal->Entries()) open += IsAlarm(e.state) && e.ackedAt.empty() ? 1 : 0;
+        EXPECT_EQ(open, s.unacknowledged) << "what the journal window lists to acknowledge";
+        EXPECT_EQ(journal->UnacknowledgedCount(), s.unacknowledged);
+        EXPECT_EQ(metric(), std::to_string(s.unacknowledged));
+    }
+
+    // Read back with the same limit: the same entries, the same count.
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});
+    Feed({1, Unit::Modem2, ResultNoComms, "TNo comms"});
+    journal->Acknowledge({Last().number});
+    ASSERT_EQ(journal->UnacknowledgedCount(), 1);
+    Restart();
+    ConnectJournal(status, *journal);
+    EXPECT_EQ(journal->Entries().size(), 4u);
+    EXPECT_EQ(journal->UnacknowledgedCount(), 1);
+    EXPECT_EQ(metric(), "1");
 }
 
 // ---- The file ------------------------------------------------------------------------------------

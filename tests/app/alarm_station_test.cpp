@@ -3,6 +3,8 @@
 // entries in the journal and its file, and the frame shows the counts.
 #include <QDir>
 
+#include <algorithm>
+
 #include "app/alarm_journal.h"
 #include "app/detail_screens.h"
 #include "app/headless.h"
@@ -98,6 +100,50 @@ TEST_F(AlarmStationTest, FaultsRaisedAndClearedOnTheWireBecomeEntriesInTheJourna
     EXPECT_EQ(records[3][6], "LAGOS, \"EAST\"");
     EXPECT_EQ(records[3][9], "RX: Demodulator unlocked");
     EXPECT_EQ(records[9][7], "Acknowledged");
+}
+
+// An end fitted with Modem 1 and Transceiver 2 only (the first transceiver taken
+// out for repair): the transceiver is asked every round like any other unit, and
+// its fault reaches the journal and the metrics.
+TEST_F(AlarmStationTest, AnEndWithModem1AndTransceiver2OnlyHasItsTransceiverWatched)
+{
+    top->Table[1].Trans1Addr.clear();
+    top->Table[1].Trans2Addr = "0102";
+    top->RecomputeSystemActive();
+    StationStatus status(top->Table);
+    ConnectJournal(status, *journal);
+    top->Watchers.push_back(&status);
+    struct Unwatch {
+        std::vector<IPollWatcher*>& watchers;
+        IPollWatcher* watcher;
+        ~Unwatch() { watchers.erase(std::find(watchers.begin(), watchers.end(), watcher)); }
+    } unwatch{top->Watchers, &status};
+
+    Rounds(3);
+    EXPECT_EQ(status.UnitAt(1, Unit::Trans2).state, ResultOK);
+    EXPECT_EQ(status.UnitAt(1, Unit::Trans2).polls, status.UnitAt(1, Unit::Modem1).polls)
+        << "asked in every round its modem is asked in";
+    EXPECT_GE(status.UnitAt(1, Unit::Trans2).polls, 3);
+    EXPECT_EQ(top->Table[1].ColourOf(Unit::Trans2), Colours::Lime);
+
+    EXPECT_EQ(port->station().Control("fault 0102 sfs 3").rfind("OK", 0), 0u);
+    Rounds(2);
+    const AlarmEntry& last = journal->Entries().back();
+    EXPECT_EQ(last.link, 1);
+    EXPECT_EQ(last.end, "Local");
+    EXPECT_EQ(last.unit, "Transceiver 2");
+    EXPECT_EQ(last.address, "0102");
+    EXPECT_EQ(last.state, AlarmState::Fault);
+    EXPECT_EQ(last.previous, AlarmState::Normal);
+    EXPECT_EQ(last.fault, "Summary fault, status 3");
+    EXPECT_EQ(top->Table[1].ColourOf(Unit::Trans2), Colours::Red);
+    EXPECT_EQ(top->Table[1].EndColour, Colours::Red);
+    const std::string metrics = status.Metrics();
+    const std::string labels = "{link=\"1\",end=\"local\",role=\"transceiver2\",address=\"0102\",";
+    const std::size_t at = metrics.find("kestro_unit_state" + labels);
+    ASSERT_NE(at, std::string::npos) << metrics;
+    const std::string line = metrics.substr(at, metrics.find('\n', at) - at);
+    EXPECT_EQ(line.substr(line.rfind(' ') + 1), std::to_string(ResultFault)) << line;
 }
 
 TEST_F(AlarmStationTest, AJournalThatCannotBeWrittenSaysSoOnceAndPollingGoesOn)

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -381,6 +382,58 @@ TEST_F(StatusFromPolls, LabelsNameEveryPolledUnitAndEscapeTheEndId)
     }
 }
 
+// A link ID is free text: whatever it holds, its label value is escaped and the
+// whole page stays one a scraper reads. One bad line would drop every metric of
+// the station from monitoring.
+TEST_F(StatusFromPolls, EveryLinkIdIsALabelValueTheRealPromtoolReads)
+{
+    struct Case {
+        int record;
+        std::string linkId;
+        std::string label; // as written between the quotes
+    };
+    const Case cases[] = {
+        {1, "C:\\SITES\\", "C:\\\\SITES\\\\"}, // ends in a backslash
+        {2, "SAY \"HI\"", "SAY \\\"HI\\\""},
+        {3, "TWO\nLINES", "TWO\\nLINES"},
+        {4, "\\n IS NO LINE FEED", "\\\\n IS NO LINE FEED"},
+        {5, "Z\xDCRICH \xB0", "Z\xC3\x9CRICH \xC2\xB0"}, // the program's Latin-1, written as UTF-8
+    };
+    for (const Case& c : cases) {
+        table[c.record].Modem1Addr = "0" + std::to_string(c.record) + "00";
+        table[c.record].Trans1Addr.clear();
+        table[c.record].EndId = c.linkId;
+        Poll(c.record, Unit::Modem1, ResultOK, "=000000");
+    }
+    const std::string page = status.Metrics();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::string labels = "address=\"" + table[c.record].Modem1Addr + "\",link_id=\"" + c.label + "\"}";
+        EXPECT_NE(page.find("kestro_unit_state{link=\"" + std::to_string((c.record + 1) / 2) + "\",end=\""
+                            + (c.record % 2 ? "local" : "distant") + "\",role=\"modem1\"," + labels + " 1\n"),
+                  std::string::npos)
+            << page;
+    }
+    std::string problem;
+    ParseExposition(page, problem);
+    EXPECT_EQ(problem, "");
+    // The JSON document names the link the same way.
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(status.StatusJson())).object();
+    EXPECT_EQ(json["links"][2]["ends"][0]["link_id"].toString().toStdString(), "Z\xC3\x9CRICH \xC2\xB0");
+
+    const QString promtool = QStandardPaths::findExecutable("promtool");
+    if (promtool.isEmpty()) GTEST_SKIP() << "promtool is not installed (Debian package prometheus): the page was not read by it";
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(promtool, {"check", "metrics"});
+    ASSERT_TRUE(check.waitForStarted());
+    check.write(QByteArray::fromStdString(page));
+    check.closeWriteChannel();
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString() << "\n" << page;
+}
+
 // ---- Over HTTP, against the simulated station --------------------------------------------------
 
 class NorthboundTest : public test::SimStationTest {
@@ -484,6 +537,65 @@ TEST_F(NorthboundTest, MetricsFollowTheStationAndAFaultRaisedWhileItRuns)
     const QJsonObject silent = links[1]["ends"][0]["units"][0].toObject();
     EXPECT_EQ(silent["state"].toString(), "no_comms");
     EXPECT_TRUE(silent["last_answer"].isNull());
+}
+
+// A unit that answered, then went silent (power off, cable out): every place that
+// says when it last answered keeps that moment, and its age grows round by round.
+TEST_F(NorthboundTest, AUnitGoneSilentKeepsItsLastAnswerTimeWhileItsAgeGrows)
+{
+    top->Table[1].TimeoutSec = "1";
+    Rounds(2);
+    ASSERT_TRUE(status->UnitAt(1, Unit::Modem1).answered);
+    ASSERT_EQ(port->station().Control("silent 0100 on").rfind("OK", 0), 0u);
+    for (int i = 0; i < 400 && status->UnitAt(1, Unit::Modem1).answered; ++i) Tick();
+    ASSERT_FALSE(status->UnitAt(1, Unit::Modem1).answered) << "the unit never timed out";
+    const long long lastAnswer = status->UnitAt(1, Unit::Modem1).lastAnswerMs;
+    ASSERT_GT(lastAnswer, 0);
+
+    // The icon's tooltip: the unit's line, with the time it last answered and how long ago.
+    const QRegularExpression line("^Modem 1 0100: no answer, last answer (\\d\\d:\\d\\d:\\d\\d) \\((.*) ago\\)$");
+    auto tooltip = [&] {
+        const std::string hint = top->Local[0].Hint;
+        return line.match(QString::fromStdString(hint.substr(0, hint.find('\n'))));
+    };
+    std::string heardAt, jsonAt;
+    double lastAge = -1;
+    int shownBefore = -1;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Rounds(1);
+        const long long timeouts = status->UnitAt(1, Unit::Modem1).timeouts;
+        EXPECT_GE(timeouts, round + 1) << "polled and timed out every round";
+        const double age = (NowMs() - lastAnswer) / 1000.0;
+        EXPECT_GT(age, lastAge);
+        lastAge = age;
+
+        const QRegularExpressionMatch hint = tooltip();
+        ASSERT_TRUE(hint.hasMatch()) << top->Local[0].Hint;
+        if (round == 0) heardAt = hint.captured(1).toStdString();
+        EXPECT_EQ(hint.captured(1).toStdString(), heardAt) << "the tooltip's last answer moved with a time-out";
+        // Drawn at the end of the unit's end, so a little younger than now.
+        const QRegularExpressionMatch ago = QRegularExpression("^(?:(\\d+) min ?)?(?:(\\d+) s)?$").match(hint.captured(2));
+        ASSERT_TRUE(ago.hasMatch()) << hint.captured(2).toStdString();
+        const int shownAge = ago.captured(1).toInt() * 60 + ago.captured(2).toInt();
+        EXPECT_GT(shownAge, shownBefore);
+        EXPECT_LE(shownAge, age);
+        shownBefore = shownAge;
+
+        const auto m = Scrape();
+        EXPECT_EQ(Of(m, "kestro_unit_answered", "0100"), 0);
+        EXPECT_DOUBLE_EQ(Of(m, "kestro_unit_last_answer_timestamp_seconds", "0100"), lastAnswer / 1000.0);
+        EXPECT_NEAR(Of(m, "kestro_unit_last_answer_age_seconds", "0100"), age, 0.001);
+
+        const QJsonObject unit = QJsonDocument::fromJson(QByteArray::fromStdString(Get(server->Port(), "/status.json").body))
+                                     ["links"][0]["ends"][0]["units"][0].toObject();
+        ASSERT_EQ(unit["address"].toString(), "0100");
+        if (round == 0) jsonAt = unit["last_answer"].toString().toStdString();
+        EXPECT_FALSE(jsonAt.empty());
+        EXPECT_EQ(unit["last_answer"].toString().toStdString(), jsonAt);
+        EXPECT_NEAR(unit["last_answer_age_seconds"].toDouble(), age, 0.001);
+    }
+    EXPECT_GT(lastAge, 5) << "three rounds of time-outs";
 }
 
 TEST_F(NorthboundTest, ReadOnlyKnownPathsAndHeadWithoutBody)

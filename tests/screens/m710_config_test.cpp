@@ -2,6 +2,7 @@
 // configuration layout, entries and their refusals, lists and their commands,
 // the distant unit's confirmation, refusals and re-reads, the lock rule.
 #include <cstring>
+#include <utility>
 
 #include "tests/screens/m710_fixture.h"
 
@@ -257,6 +258,34 @@ TEST_F(M710Config, ListsSendTheirCommandsAndReReadWhatTheyMove)
         }
     }
     EXPECT_EQ(screen->StateName, "SETCONFIG");
+}
+
+// Coding, interface and framing settings move what the unit reports elsewhere
+// (rates, ranges, other lists): once the unit takes one, the whole configuration
+// is read again before anything else.
+TEST_F(M710Config, EverySettingThatMovesOthersIsFollowedByAReadOfTheWholeConfiguration)
+{
+    OpenAndPoll();
+    ShowConfiguration();
+    const std::pair<const char*, ui::ComboBox TDetail710::*> lists[] = {
+        {"TFT", &TDetail710::TFT}, {"RFT", &TDetail710::RFT}, {"TCR", &TDetail710::TCR},
+        {"RCR", &TDetail710::RCR}, {"TMD", &TDetail710::TMD}, {"RMD", &TDetail710::RMD},
+        {"TIT", &TDetail710::TIT}, {"RIT", &TDetail710::RIT}, {"TIP", &TDetail710::TIP},
+        {"RIP", &TDetail710::RIP}, {"TFM", &TDetail710::TFM}, {"RFM", &TDetail710::RFM},
+    };
+    for (const auto& [mnemonic, member] : lists) {
+        SCOPED_TRACE(mnemonic);
+        ui::ComboBox& list = (*screen).*member;
+        ASSERT_TRUE(list.Enabled);
+        ASSERT_GT(list.Items.size(), 1u);
+        const auto from = Sent();
+        Choose(list, list.ItemIndex == 1 ? 0 : 1);
+        ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
+        const auto sent = SentSince(from);
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(sent[0].substr(0, 4), std::string(mnemonic) + "=");
+        EXPECT_EQ(sent[1], "MGC?");
+    }
 }
 
 TEST_F(M710Config, EveryListShowsAndSendsTheCharacterTheUnitReports)

@@ -1,6 +1,8 @@
 // The 710 screen's edits as one transaction against what the unit holds: an
 // accepted change is kept, No and a refusal show the unit again, one change at
 // a time from its send to the end of its re-read, and the side a unit stands on.
+#include <algorithm>
+
 #include "tests/screens/m710_fixture.h"
 
 namespace kestro::test {
@@ -167,6 +169,49 @@ TEST_F(M710Edits, OneChangeAtATimeFromItsSendToTheEndOfItsReRead)
             EXPECT_EQ(screen->GridDrop.Cell(5, 1), "na") << f.typed << ", " << s.what;
             EXPECT_FALSE(screen->Locked) << f.typed << ", " << s.what;
         }
+    }
+}
+
+// A refused change goes on after its answer: a pause, then the configuration
+// read back. A mask change locks nothing, so a second mask can be ticked
+// meanwhile; it would go out between them and be painted over by the read. It
+// is not sent, and its box shows the unit again.
+TEST_F(M710Edits, AMaskTickedWhileARefusedMaskIsPausedOrReadBackIsNotSent)
+{
+    struct Moment {
+        const char* what;
+        std::function<bool(std::size_t from)> reached;
+    };
+    const Moment moments[] = {
+        {"the pause", [this](std::size_t) {
+             return screen->Step > TDetail710::PauseStep && screen->Step < TDetail710::ReReadStep220;
+         }},
+        {"the read back, an answer awaited", [this](std::size_t from) {
+             const auto sent = SentSince(from);
+             return std::count(sent.begin(), sent.end(), "MGC?") == 1 && screen->Busy;
+         }},
+        {"the read back, between two queries", [this](std::size_t from) {
+             const auto sent = SentSince(from);
+             return std::count(sent.begin(), sent.end(), "MGC?") == 1 && std::count(sent.begin(), sent.end(), "DRL?") == 0
+                    && !screen->Busy;
+         }},
+    };
+    OpenAndPoll();
+    link.answers["MSK="] = "*";
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        ShowConfiguration();
+        const auto from = Sent();
+        Click(screen->MaskRxAIS);
+        ASSERT_TRUE(RunUntil([&] { return m.reached(from); }, 400));
+        ASSERT_FALSE(screen->Locked);
+        ASSERT_TRUE(screen->MaskBuffer.Enabled) << "the operator can tick it";
+        Click(screen->MaskBuffer);
+        EXPECT_EQ(screen->Label54.Caption, "Waiting for response, please wait...");
+        ASSERT_TRUE(RunToIdle(TDetail710::ConfigIdle));
+        EXPECT_EQ(SentSince(from), (std::vector<std::string>{"MSK=110011", "MGC?", "DRL?"}));
+        EXPECT_FALSE(screen->MaskBuffer.Checked) << "the box shows what the unit holds";
+        EXPECT_FALSE(screen->MaskRxAIS.Checked);
     }
 }
 

@@ -356,6 +356,47 @@ TEST(SharedBehaviour, ASecondChoiceInTheSameListIsRecordedFromWhatTheUnitHolds)
     }
 }
 
+// A choice in a list is recorded from the item the unit held to the one chosen,
+// in the list's words: never from the new item to itself.
+TEST(SharedBehaviour, AListChangeIsRecordedFromTheItemTheUnitHeldToTheOneChosen)
+{
+    struct Row {
+        std::string screen, list, setting, held, chosen, command;
+    };
+    const Row rows[] = {
+        {"ORNA", "AMP", "Amp On/Off setting", "On", "Off", "AMP=0"},
+        {"ZEL", "AMP", "HPA power", "On", "Off", "AMP=0"},
+        {"switch", "OPM", "Auto/Manual state", "Automatic Operation", "Manual Operation", "OPM=0"},
+        {"710", "TSI", "Tx spectrum", "Normal", "Inverted", "TSI=1"},
+        {"710distant", "TSI", "Tx spectrum", "Normal", "Inverted", "TSI=1"},
+        {"450T", "RxSpectrum", "Rx spectrum", "Inverted", "Normal", "RSI=0"},
+        {"450Tdistant", "TxSpectrum", "Tx spectrum", "Normal", "Inverted", "TSI=1"},
+        {"410", "TxSpectrum", "Tx spectrum", "Normal", "Inverted", "TSI=1"},
+        {"410distant", "RxSpectrum", "Rx spectrum", "Inverted", "Normal", "RSI=0"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.screen + " " + r.list);
+        Bench b(ScreenNamed(r.screen));
+        b.ShowConfiguration();
+        auto* list = b.Find<ui::ComboBox>(r.list, ui::Kind::ComboBox);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(TrimBlanks(list->Text()), r.held);
+        b.dialogs.answers = {ui::Answer::Yes};
+        ChangesMade().clear();
+        const std::size_t from = b.link.sent.size();
+        b.Pick(*list, " " + r.chosen);
+        ASSERT_TRUE(b.RunUntil([&] { return !ChangesMade().empty(); }, 100));
+        const ChangeRecord& told = ChangesMade()[0];
+        EXPECT_EQ(told.setting, r.setting);
+        EXPECT_EQ(told.from, r.held);
+        EXPECT_EQ(told.to, r.chosen);
+        EXPECT_EQ(told.result, ChangeResult::Accepted);
+        EXPECT_EQ(told.command, r.command);
+        ASSERT_FALSE(b.SentSince(from).empty());
+        EXPECT_EQ(b.SentSince(from)[0], r.command);
+    }
+}
+
 // An open modem screen's status loop hands every quality reading the sampling
 // keeps of its model to the sampling, with the unit's own reply.
 TEST(SharedBehaviour, EveryQualityReadingOfAModemsStatusLoopIsHandedOnForSampling)

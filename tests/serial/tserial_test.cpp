@@ -63,6 +63,28 @@ public:
     ~Pty() { CloseMaster(); }
     const std::string& path() const { return path_; }
 
+    // The line settings as the slave side holds them (a pty's master reads its slave's).
+    termios Settings() const
+    {
+        termios t{};
+        (void)tcgetattr(master_, &t);
+        return t;
+    }
+    // What a program that had the port before leaves behind: the settings stay
+    // with the line after that program closes it.
+    bool LeaveSettings(tcflag_t cflagOn, tcflag_t iflagOn)
+    {
+        const int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return false;
+        termios t{};
+        bool ok = tcgetattr(fd, &t) == 0;
+        t.c_cflag = (t.c_cflag & ~CSIZE) | cflagOn;
+        t.c_iflag |= iflagOn;
+        ok = ok && tcsetattr(fd, TCSANOW, &t) == 0;
+        ::close(fd);
+        return ok;
+    }
+
     void CloseMaster()
     {
         if (master_ >= 0) ::close(master_);
@@ -362,6 +384,49 @@ TEST_F(SerialPort, EveryListedBaudrateOpens)
     EXPECT_EQ(cfgetospeed(&t), B19200);
     EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+}
+
+// A port an earlier program left with hardware handshake, parity, two stop bits
+// and software flow control would send nothing over a cable that does not drive
+// CTS, or mangle every character: opening puts the line back to 8N1 without any.
+TEST_F(SerialPort, OpeningClearsTheLineSettingsAnEarlierProgramLeft)
+{
+    // A Linux pseudo-terminal keeps everything here but the parity enable and
+    // the character size (it forces no parity and 8 bits): the kind of parity
+    // left (odd, mark/space) and its input handling stand for it.
+    const tcflag_t leftC = CRTSCTS | PARENB | PARODD | CMSPAR | CSTOPB | CS7;
+    const tcflag_t leftI = IXON | IXOFF | IXANY | INPCK | ISTRIP | PARMRK;
+    ASSERT_TRUE(pty.LeaveSettings(leftC, leftI));
+    const termios before = pty.Settings();
+    ASSERT_EQ(before.c_cflag & (CRTSCTS | PARODD | CMSPAR | CSTOPB), CRTSCTS | PARODD | CMSPAR | CSTOPB)
+        << "the pseudo-terminal did not keep what was left on it";
+    ASSERT_EQ(before.c_iflag & leftI, leftI);
+
+    OpenPort();
+    const termios t = pty.Settings();
+    struct Flag {
+        const char* name;
+        tcflag_t termios::*field;
+        tcflag_t bits;
+    };
+    const Flag offs[] = {
+        {"RTS/CTS flow control", &termios::c_cflag, CRTSCTS},
+        {"parity", &termios::c_cflag, PARENB | PARODD | CMSPAR},
+        {"two stop bits", &termios::c_cflag, CSTOPB},
+        {"XON/XOFF flow control", &termios::c_iflag, IXON | IXOFF | IXANY},
+        {"stripping the eighth bit", &termios::c_iflag, ISTRIP},
+        {"parity marks", &termios::c_iflag, PARMRK},
+    };
+    for (const Flag& f : offs) EXPECT_EQ(t.*f.field & f.bits, 0u) << f.name << " is still on";
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+
+    // And the line carries bytes both ways.
+    serial.WriteString("<0001/FLT?\r");
+    EXPECT_EQ(pty.Receive(11), "<0001/FLT?\r");
+    pty.Send(">0001/FLT=0\n");
+    EXPECT_TRUE(PumpUntil([&] { return messages.size() == 1; }));
+    EXPECT_EQ(errors, 0);
 }
 
 TEST_F(SerialPort, OpenFailureFollowsNotifyErrors)
