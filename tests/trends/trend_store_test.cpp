@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -355,6 +357,27 @@ TEST_F(TrendStoreTest, SamplesHandedOverBeforeTheEndAreWrittenAtTheEnd)
     }
     Open();
     EXPECT_EQ(Read("0001", {R::EbNo}, kDay, kDay + 3600).size(), 2u);
+}
+
+TEST_F(TrendStoreTest, SamplesThatStillCannotBeWrittenAtTheEndAreCountedAndSaid)
+{
+    folder.write("station", "not a folder");
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* said = ::open_memstream(&text, &size);
+    TrendStore::Options o;
+    o.path = folder.file("station/Trends.sqlite");
+    o.lostTo = said;
+    {
+        TrendStore s(o, {});
+        s.Add({S(kDay, "0001", R::EbNo, 7.0), S(kDay + 300, "0001", R::EbNo, 7.5), S(kDay + 600, "0001", R::Ber, 1e-6)});
+    }
+    std::fclose(said);
+    const std::string line(text, size);
+    std::free(text);
+    EXPECT_NE(line.find("kestro: Trends: 3 samples could not be written to \"" + o.path + "\""), std::string::npos)
+        << line;
+    EXPECT_NE(line.find("are lost"), std::string::npos) << line;
 }
 
 } // namespace
