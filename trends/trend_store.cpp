@@ -14,6 +14,9 @@
 
 #include "support/folder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kestro {
 
 namespace {
@@ -141,6 +144,7 @@ public:
             why = "Qt's SQLite driver is not installed (Debian package libqt6sql6-sqlite)";
             return false;
         }
+        MatchCompanions();
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
             added_ = true;
@@ -243,6 +247,23 @@ public:
     }
 
 private:
+    // SQLite makes the "-wal" and "-shm" files with the database file's own
+    // permissions: made while the file was read-only, they stay read-only after
+    // it is writable again, and SQLite then opens the file read-only for ever.
+    // They are given the file's permissions back before each open.
+    void MatchCompanions() const
+    {
+        struct stat db {};
+        if (::stat(path_.c_str(), &db) != 0 || !S_ISREG(db.st_mode) || ::access(path_.c_str(), W_OK) != 0) return;
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const std::string companion = path_ + suffix;
+            struct stat st {};
+            if (::lstat(companion.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (::access(companion.c_str(), R_OK | W_OK) == 0) continue;
+            (void)::chmod(companion.c_str(), (st.st_mode | (db.st_mode & 0666)) & 07777);
+        }
+    }
+
     bool Migrate(QSqlDatabase& db, std::string& why)
     {
         QSqlQuery q(db);
