@@ -14,6 +14,7 @@
 
 #include "support/folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -251,15 +252,21 @@ private:
     // permissions: made while the file was read-only, they stay read-only after
     // it is writable again, and SQLite then opens the file read-only for ever.
     // They are given the file's permissions back before each open.
+    // As this process may use it now (its effective rights, not its real ones).
+    static bool Writable(const std::string& path, int mode)
+    {
+        return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+    }
+
     void MatchCompanions() const
     {
         struct stat db {};
-        if (::stat(path_.c_str(), &db) != 0 || !S_ISREG(db.st_mode) || ::access(path_.c_str(), W_OK) != 0) return;
+        if (::stat(path_.c_str(), &db) != 0 || !S_ISREG(db.st_mode) || !Writable(path_, W_OK)) return;
         for (const char* suffix : {"-wal", "-shm"}) {
             const std::string companion = path_ + suffix;
             struct stat st {};
             if (::lstat(companion.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            if (::access(companion.c_str(), R_OK | W_OK) == 0) continue;
+            if (Writable(companion, R_OK | W_OK)) continue;
             (void)::chmod(companion.c_str(), (st.st_mode | (db.st_mode & 0666)) & 07777);
         }
     }

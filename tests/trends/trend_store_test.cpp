@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -376,7 +377,7 @@ TEST_F(TrendStoreTest, AFileMadeReadOnlyAndWritableAgainIsWrittenAgainWithoutARe
     // Permissions hold for the writer thread too: it takes the test's lowered capabilities.
     const WithoutOverridingPermissions lowered;
     ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
-    if (::access(Path().c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not stop this user";
+    if (::faccessat(AT_FDCWD, Path().c_str(), W_OK, AT_EACCESS) == 0) GTEST_SKIP() << "permissions do not stop this user";
     TrendStore& s = Open();
     s.Add({S(kDay + 300, "0001", R::EbNo, 7.1)});
     s.Flush();
@@ -386,7 +387,6 @@ TEST_F(TrendStoreTest, AFileMadeReadOnlyAndWritableAgainIsWrittenAgainWithoutARe
     s.Flush();
     EXPECT_FALSE(s.Failing()) << (notices.empty() ? "" : notices.back().text);
     EXPECT_EQ(s.Waiting(), 0u);
-    store.reset();
     EXPECT_EQ(Read("0001", {R::EbNo}, kDay, kDay + 3600).size(), 3u);
 }
 
