@@ -73,7 +73,7 @@ bool Poller::OpenLinkLog(const std::string& address, int logUnit, bool& created)
     const std::string path = LogPath();
     // A log left empty (its first line refused by a full disk) still needs its heading.
     struct stat st {};
-    created = ::stat(path.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0);
+    created = ::stat(path.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0 && !ReadOnly(path));
     if (created) {
         const int link = LinkOfRecord(LoggingInProgress ? logLink_ : Engine.CurrentDevice);
         const int rec = logUnit <= 2 ? LocalRecord(link) : DistantRecord(link);
