@@ -28,6 +28,7 @@
 #include "support/clock.h"
 #include "support/support6.h"
 #include "tests/common/guards.h"
+#include "tests/common/peak_memory.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
 
@@ -579,25 +580,6 @@ TEST_F(JournalTest, AJournalThatIsAPipeOrADeviceIsRefusedWithAMessageAndNothingW
     }
 }
 
-// The peak resident memory since the last reset, in bytes; the reset makes it the present one.
-long long PeakBytes(bool reset)
-{
-    if (reset) {
-        std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
-        if (!f) return -1;
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long long kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %lld kB", &kb) == 1) break;
-    std::fclose(f);
-    return kb * 1024;
-}
-
 TEST_F(JournalTest, AJournalOfTenMegabytesIsReadBackInMemoryNearItsSize)
 {
     journal.reset();
@@ -619,10 +601,10 @@ TEST_F(JournalTest, AJournalOfTenMegabytesIsReadBackInMemoryNearItsSize)
     folder.write("AlarmLog.csv", text);
     const auto size = static_cast<long long>(text.size());
     text = std::string();
-    const long long before = PeakBytes(true);
+    const long long before = test::PeakBytes(true);
     if (before < 0) GTEST_SKIP() << "no /proc/self/clear_refs here";
     Open();
-    const long long grown = PeakBytes(false) - before;
+    const long long grown = test::PeakBytes(false) - before;
     EXPECT_GT(journal->Entries().size(), 50000u);
     EXPECT_LT(grown, 6 * size) << "the start took " << grown / (1024 * 1024) << " MB for a journal of "
                                << size / (1024 * 1024) << " MB";

@@ -14,6 +14,7 @@
 #include <streambuf>
 
 #include "app/trends_command.h"
+#include "tests/common/peak_memory.h"
 #include "tests/common/temp_folder.h"
 #include "trends/trend_store.h"
 
@@ -226,6 +227,41 @@ TEST_F(TrendsCommandTest, TheDatabaseIsOnlyReadAndAnOutputThatFailsEndsInAnError
         EXPECT_EQ(ExportTrendsCommand({"0100"}, out, err), 1) << room;
         EXPECT_NE(err.str().find("The CSV could not be written"), std::string::npos) << err.str();
     }
+}
+
+// An output that takes everything and keeps nothing.
+class Discard : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+TEST_F(TrendsCommandTest, ALongSpanIsWrittenWithoutHoldingItInMemory)
+{
+    // A year and more of one unit's Eb/No and BER every five minutes.
+    constexpr int kSamples = 120000;
+    {
+        TrendStore::Options options;
+        options.gatherMs = 0;
+        TrendStore store(options, nullptr);
+        std::vector<Sample> batch;
+        for (int i = 0; i < kSamples; ++i) {
+            Sample s = S("2026-12-13T00:00:00Z", "0100", i % 2 ? Reading::Ber : Reading::EbNo, 8.5 + (i % 7));
+            s.time += (i / 2) * 300;
+            batch.push_back(std::move(s));
+        }
+        store.Add(std::move(batch));
+        store.Flush();
+    }
+    Discard discard;
+    std::ostream out(&discard);
+    std::ostringstream err;
+    const long long before = test::PeakBytes(true);
+    if (before < 0) GTEST_SKIP() << "no /proc/self/clear_refs here";
+    EXPECT_EQ(ExportTrendsCommand({"0100"}, out, err), 0) << err.str();
+    const long long grown = test::PeakBytes(false) - before;
+    EXPECT_LT(grown, 12LL * 1024 * 1024) << "the export took " << grown / (1024 * 1024) << " MB for " << kSamples
+                                         << " samples";
 }
 
 #ifdef KESTRO_BIN_PATH
