@@ -3,8 +3,12 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cerrno>
+#include <sys/stat.h>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "polling/fault_words.h"
@@ -14,6 +18,8 @@
 #include "support/support6.h"
 #include "support/text.h"
 
+#include <unistd.h>
+
 namespace kestro {
 
 namespace {
@@ -22,8 +28,6 @@ namespace fs = std::filesystem;
 
 const char* const kFileName = "AlarmLog.csv";
 const char* const kBom = "\xEF\xBB\xBF";
-// Lines that could not be written wait for the next write, up to this many.
-constexpr std::size_t kBacklogLines = 10000;
 
 struct StateRow {
     AlarmState state;
@@ -131,7 +135,11 @@ std::string FaultWordsRaw(int record, Unit u, AlarmState state, const std::strin
 {
     switch (state) {
     case AlarmState::Fault:
-        if (IsSwitchRecord(record)) return SwitchFaultText(reply);
+        if (IsSwitchRecord(record)) {
+            // A word the decoder finds nothing in is still a fault: it is shown as read.
+            const std::string text = SwitchFaultText(reply);
+            return text.empty() ? "Fault word not understood: " + Printable(reply) : text;
+        }
         if (u == Unit::Trans1 || u == Unit::Trans2) return "Summary fault, status " + Mid(reply, 2, 1);
         return ModemFaultWords(reply);
     case AlarmState::NoComms: return "No reply";
@@ -304,41 +312,77 @@ std::string AlarmCsvLine(const AlarmEntry& e)
     return line + "\r\n";
 }
 
+void CsvReader::Feed(std::string_view text)
+{
+    if (!started_) {
+        started_ = true;
+        if (text.substr(0, 3) == kBom) text.remove_prefix(3);
+    }
+    for (const char c : text) {
+        if (quoteEnded_) {
+            // A quote inside quotes, written twice; else the quotes ended.
+            quoteEnded_ = false;
+            if (c == '"') {
+                quoted_ = true;
+                if (!tooLong_) field_ += '"';
+                continue;
+            }
+        }
+        if (quoted_) {
+            if (c == '"') {
+                quoted_ = false;
+                quoteEnded_ = true;
+                continue;
+            }
+            if (c == '\n') ++line_;
+            if (!tooLong_) field_ += c;
+        } else if (c == '"') {
+            quoted_ = any_ = true;
+        } else if (c == ',') {
+            if (!tooLong_) fields_.push_back(std::move(field_));
+            field_.clear();
+            any_ = true;
+        } else if (c == '\n') {
+            EndRecord();
+            recordLine_ = ++line_;
+            continue;
+        } else if (c != '\r') {
+            if (!tooLong_) field_ += c;
+        }
+        if (++bytes_ > max_ && !tooLong_) {
+            tooLong_ = true;
+            fields_.clear();
+            field_.clear();
+        }
+    }
+}
+
+void CsvReader::Finish()
+{
+    quoteEnded_ = false;
+    EndRecord();
+}
+
+void CsvReader::EndRecord()
+{
+    if (any_ || !field_.empty() || !fields_.empty() || tooLong_) {
+        fields_.push_back(std::move(field_));
+        if (tooLong_) fields_.clear();
+        sink_(fields_, recordLine_, tooLong_);
+    }
+    fields_.clear();
+    field_.clear();
+    bytes_ = 0;
+    any_ = tooLong_ = false;
+}
+
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text)
 {
     std::vector<std::vector<std::string>> records;
-    std::size_t i = text.rfind(kBom, 0) == 0 ? 3 : 0;
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false, any = false;
-    auto endRecord = [&] {
-        if (any || !field.empty() || !fields.empty()) {
-            fields.push_back(field);
-            records.push_back(std::move(fields));
-        }
-        fields.clear();
-        field.clear();
-        any = false;
-    };
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c != '"') field += c;
-            else if (i + 1 < text.size() && text[i + 1] == '"') { field += '"'; ++i; }
-            else quoted = false;
-        } else if (c == '"') {
-            quoted = any = true;
-        } else if (c == ',') {
-            fields.push_back(field);
-            field.clear();
-            any = true;
-        } else if (c == '\n') {
-            endRecord();
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    endRecord();
+    CsvReader reader([&records](std::vector<std::string>& f, long long, bool) { records.push_back(std::move(f)); },
+                     static_cast<std::size_t>(-1));
+    reader.Feed(text);
+    reader.Finish();
     return records;
 }
 
@@ -375,50 +419,152 @@ std::string AlarmJournal::Now() const
     return buf;
 }
 
+// What reading the journals back has seen so far: the entry held until the one
+// after it shows whether its number fits, and the lines left out.
+struct LoadState {
+    struct Held {
+        AlarmEntry entry;
+        std::string path;
+        long long line = 0;
+        int file = 0;
+    };
+    // Entries read and not yet judged: each waits for a few after it.
+    std::deque<Held> held;
+    long long skipped = 0;
+    int file = 0;                      // which file is read, in order
+    std::pair<int, long long> first{}; // the first line left out: its file and line
+    std::string firstSkipped;          // "line 12 of \"...\""
+    std::vector<std::string> unreadable; // files that could not be read, with why
+
+    void Skip(const std::string& path, long long line, int inFile)
+    {
+        if (skipped++ == 0 || std::make_pair(inFile, line) < first) {
+            first = {inFile, line};
+            firstSkipped = "line " + std::to_string(line) + " of \"" + path + "\"";
+        }
+    }
+};
+
+namespace {
+
+// A journal line as an entry; false for a line that is none of ours.
+bool EntryOf(std::vector<std::string>& f, AlarmEntry& e)
+{
+    if (f.size() < static_cast<std::size_t>(kFirstColumnCount)) return false;
+    f.resize(ColumnCount); // a journal from before the change columns
+    e.number = ToNumber(f[ColEntry]);
+    if (e.number <= 0) return false;
+    e.time = Utf8ToLatin1(f[ColTime]);
+    // Every entry of ours has its time; an acknowledgement without one would
+    // leave its alarm counted as acknowledged yet open to acknowledging again.
+    if (e.time.empty()) return false;
+    e.link = static_cast<int>(ToNumber(f[ColLink]));
+    e.end = Utf8ToLatin1(f[ColEnd]);
+    e.unit = Utf8ToLatin1(f[ColUnit]);
+    e.address = Utf8ToLatin1(f[ColAddress]);
+    e.linkId = Utf8ToLatin1(f[ColLinkId]);
+    e.state = AlarmStateFromText(f[ColState]);
+    e.previous = AlarmStateFromText(f[ColPrevious]);
+    e.fault = Utf8ToLatin1(f[ColFault]);
+    e.acknowledges = ToNumber(f[ColAcknowledges]);
+    e.operatorName = Utf8ToLatin1(f[ColOperator]);
+    e.change.setting = Utf8ToLatin1(f[ColSetting]);
+    e.change.from = Utf8ToLatin1(f[ColFrom]);
+    e.change.to = Utf8ToLatin1(f[ColTo]);
+    e.change.result = ChangeResultFromText(f[ColResult]);
+    e.change.reason = Utf8ToLatin1(f[ColReason]);
+    e.source = SourceOfPlace(e.link, e.end, e.unit);
+    return e.state != AlarmState::Unknown;
+}
+
+// How many entries after one are looked at to judge whether its number fits.
+constexpr std::size_t kJudgedBy = 3;
+// Far beyond any line the journal writes: a longer one is damage, and is not held.
+constexpr std::size_t kMaxLineBytes = 64 * 1024;
+// Far beyond the size at which the journal is renamed.
+constexpr std::uint64_t kMaxJournalBytes = 1024ULL * 1024 * 1024;
+
+} // namespace
+
+void AlarmJournal::JudgeOldest(LoadState& state)
+{
+    // Numbers only ever rise. The oldest held entry is kept when its number is
+    // above the last kept, unless more of those after it fall back between the two
+    // than go on above it: then its number is the damaged one, not theirs.
+    LoadState::Held& h = state.held.front();
+    const long long last = entries_.empty() ? 0 : entries_.back().number;
+    const long long n = h.entry.number;
+    int between = 0, above = 0;
+    for (std::size_t i = 1; i < state.held.size(); ++i) {
+        const long long later = state.held[i].entry.number;
+        if (later > n) ++above;
+        else if (later > last) ++between;
+    }
+    if (n > last && between <= above) {
+        Apply(h.entry);
+        next_ = n + 1;
+        entries_.push_back(std::move(h.entry));
+    } else {
+        state.Skip(h.path, h.line, h.file);
+    }
+    state.held.pop_front();
+}
+
+void AlarmJournal::ReadBack(const std::string& path, LoadState& state)
+{
+    std::uint64_t size = 0;
+    std::string error;
+    const int fd = OpenForReading(path, kMaxJournalBytes, size, error);
+    if (fd < 0) {
+        // No journal yet is no trouble; anything else standing there is said.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) state.unreadable.push_back(error);
+        return;
+    }
+    ++state.file;
+    CsvReader reader(
+        [&](std::vector<std::string>& f, long long line, bool tooLong) {
+            if (!tooLong && !f.empty() && f[0] == "Entry") return; // the header
+            AlarmEntry e;
+            if (tooLong || !EntryOf(f, e)) {
+                state.Skip(path, line, state.file);
+                return;
+            }
+            state.held.push_back({std::move(e), path, line, state.file});
+            while (state.held.size() > kJudgedBy) JudgeOldest(state);
+        },
+        kMaxLineBytes);
+    std::vector<char> buf(64 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        reader.Feed(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+    }
+    ::close(fd);
+    reader.Finish();
+}
+
 void AlarmJournal::Load()
 {
     std::vector<std::string> files;
     const std::string renamed = NewestRenamed(options_.folder);
     if (!renamed.empty()) files.push_back(renamed);
     files.push_back(FilePath());
-    for (const std::string& path : files) {
-        std::string text, error;
-        if (!ReadFile(path, text, error)) continue;
-        for (auto& f : ParseCsv(text)) {
-            if (f.size() < static_cast<std::size_t>(kFirstColumnCount)) continue;
-            f.resize(ColumnCount); // a journal from before the change columns
-            AlarmEntry e;
-            e.number = ToNumber(f[ColEntry]);
-            // Numbers only ever rise; anything else is not one of ours (or the header).
-            if (e.number <= 0 || (!entries_.empty() && e.number <= entries_.back().number)) continue;
-            e.time = Utf8ToLatin1(f[ColTime]);
-            // Every entry of ours has its time; an acknowledgement without one would
-            // leave its alarm counted as acknowledged yet open to acknowledging again.
-            if (e.time.empty()) continue;
-            e.link = static_cast<int>(ToNumber(f[ColLink]));
-            e.end = Utf8ToLatin1(f[ColEnd]);
-            e.unit = Utf8ToLatin1(f[ColUnit]);
-            e.address = Utf8ToLatin1(f[ColAddress]);
-            e.linkId = Utf8ToLatin1(f[ColLinkId]);
-            e.state = AlarmStateFromText(f[ColState]);
-            e.previous = AlarmStateFromText(f[ColPrevious]);
-            e.fault = Utf8ToLatin1(f[ColFault]);
-            e.acknowledges = ToNumber(f[ColAcknowledges]);
-            e.operatorName = Utf8ToLatin1(f[ColOperator]);
-            e.change.setting = Utf8ToLatin1(f[ColSetting]);
-            e.change.from = Utf8ToLatin1(f[ColFrom]);
-            e.change.to = Utf8ToLatin1(f[ColTo]);
-            e.change.result = ChangeResultFromText(f[ColResult]);
-            e.change.reason = Utf8ToLatin1(f[ColReason]);
-            e.source = SourceOfPlace(e.link, e.end, e.unit);
-            if (e.state == AlarmState::Unknown) continue;
-            Apply(e);
-            next_ = e.number + 1;
-            entries_.push_back(std::move(e));
-        }
-    }
+    LoadState state;
+    for (const std::string& path : files) ReadBack(path, state);
+    while (!state.held.empty()) JudgeOldest(state);
     Trim();
     ++version_;
+    for (const std::string& why : state.unreadable)
+        dialogs_.Message({"Alarm Journal", why + "\nThe alarm journal goes on without the entries it holds.",
+                          ui::Buttons::OK, ui::Icon::Warning});
+    if (state.skipped > 0)
+        dialogs_.Message({"Alarm Journal",
+                          std::to_string(state.skipped) + (state.skipped == 1 ? " line" : " lines")
+                              + " of the alarm journal could not be read and " + (state.skipped == 1 ? "was" : "were")
+                              + " left out, the first at " + state.firstSkipped + ". The other entries are kept.",
+                          ui::Buttons::OK, ui::Icon::Warning});
 }
 
 void AlarmJournal::Apply(AlarmEntry& e)
@@ -710,6 +856,15 @@ void AlarmJournal::Flush()
 void AlarmJournal::ReportFailure()
 {
     if (recovered_.exchange(false)) failureShown_ = false;
+    const long long dropped = dropped_.load();
+    if (dropped > droppedShown_) {
+        droppedShown_ = dropped;
+        dialogs_.Message({"Alarm Journal",
+                          std::to_string(dropped) + (dropped == 1 ? " entry" : " entries")
+                              + " of the alarm journal could not be written to \"" + FilePath()
+                              + "\" and went to standard error instead (the system log, when run as a service).",
+                          ui::Buttons::OK, ui::Icon::Warning});
+    }
     if (!failed_.exchange(false) || failureShown_) return;
     failureShown_ = true;
     std::string why;
@@ -724,20 +879,51 @@ void AlarmJournal::ReportFailure()
                       ui::Buttons::OK, ui::Icon::Warning});
 }
 
+std::string AlarmJournal::Metrics() const
+{
+    return "# HELP kestro_journal_waiting_entries Alarm-journal entries waiting for the file to take them.\n"
+           "# TYPE kestro_journal_waiting_entries gauge\n"
+           "kestro_journal_waiting_entries " + std::to_string(WaitingCount()) + "\n"
+           "# HELP kestro_journal_dropped_entries_total Alarm-journal entries that could not be written to the file "
+           "and went to standard error instead.\n"
+           "# TYPE kestro_journal_dropped_entries_total counter\n"
+           "kestro_journal_dropped_entries_total " + std::to_string(DroppedCount()) + "\n";
+}
+
+void AlarmJournal::Spill(const std::deque<std::pair<std::string, std::string>>& lines, std::size_t count,
+                         const char* why, const std::string& error)
+{
+    if (count == 0) return;
+    dropped_ += static_cast<long long>(count);
+    if (!options_.spill) return;
+    std::fprintf(options_.spill, "kestro: Alarm Journal: %zu %s could not be written to \"%s\" (%s) and %s here%s%s\n",
+                 count, count == 1 ? "entry" : "entries", FilePath().c_str(), why, count == 1 ? "follows" : "follow",
+                 error.empty() ? "" : "; the file's trouble: ", error.c_str());
+    for (std::size_t i = 0; i < count && i < lines.size(); ++i) {
+        std::string line = lines[i].first;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        std::fprintf(options_.spill, "%s\n", line.c_str());
+    }
+    std::fflush(options_.spill);
+}
+
 void AlarmJournal::WriterLoop()
 {
     std::deque<std::pair<std::string, std::string>> backlog;
+    std::string lastError;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (queue_.empty() && stop_) break;
+        const auto ready = [this] { return stop_ || !queue_.empty(); };
+        // Lines waiting for the disk are tried again on their own, not only when the next entry comes.
+        if (backlog.empty()) wake_.wait(lock, ready);
+        else wake_.wait_for(lock, std::chrono::milliseconds(options_.retryMs), ready);
+        const bool stopping = stop_;
         busy_ = true;
         while (!queue_.empty()) {
             backlog.push_back(std::move(queue_.front()));
             queue_.pop_front();
         }
         lock.unlock();
-        while (backlog.size() > kBacklogLines) backlog.pop_front();
         // A line at a time, so the file is renamed between the lines where it passes its size.
         std::string error;
         bool ok = true;
@@ -745,6 +931,18 @@ void AlarmJournal::WriterLoop()
             ok = WriteLine(backlog.front().first, backlog.front().second, error);
             if (ok) backlog.pop_front();
         }
+        if (!ok) lastError = error;
+        if (backlog.size() > options_.backlog) {
+            // Never dropped without a word: the oldest go to the spill stream, counted.
+            const std::size_t over = backlog.size() - options_.backlog;
+            Spill(backlog, over, "too many were waiting", lastError);
+            backlog.erase(backlog.begin(), backlog.begin() + static_cast<std::ptrdiff_t>(over));
+        }
+        if (stopping && !backlog.empty()) {
+            Spill(backlog, backlog.size(), "the program stopped before the file could take them", lastError);
+            backlog.clear();
+        }
+        waiting_ = static_cast<long long>(backlog.size());
         lock.lock();
         if (ok) {
             if (!failure_.empty()) recovered_ = true;
@@ -755,11 +953,11 @@ void AlarmJournal::WriterLoop()
         }
         busy_ = false;
         if (queue_.empty()) drained_.notify_all();
+        if (stopping && queue_.empty()) break;
     }
     busy_ = false;
     drained_.notify_all();
 }
-
 bool AlarmJournal::WriteLine(const std::string& lines, const std::string& date, std::string& error)
 {
     const std::string path = FilePath();
@@ -772,10 +970,17 @@ bool AlarmJournal::WriteLine(const std::string& lines, const std::string& date, 
     // whole, so that every file keeps one header for all its lines.
     bool olderColumns = false;
     if (!headerChecked_ && regular && size > 0) {
-        std::string head, ignored;
-        if (ReadFile(path, head, ignored)) {
-            const std::string ours = kBom + AlarmCsvHeader();
-            olderColumns = head.compare(0, ours.size(), ours) != 0;
+        // Its first bytes only: the file may be large.
+        const std::string ours = kBom + AlarmCsvHeader();
+        std::uint64_t ignored = 0;
+        std::string why;
+        const int fd = OpenForReading(path, static_cast<std::uint64_t>(-1), ignored, why);
+        if (fd >= 0) {
+            std::string head(ours.size(), '\0');
+            const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+            ::close(fd);
+            olderColumns = n < 0 || head.compare(0, static_cast<std::size_t>(n), ours, 0, static_cast<std::size_t>(n)) != 0
+                           || static_cast<std::size_t>(n) < ours.size();
         }
     }
     headerChecked_ = true;
@@ -792,7 +997,20 @@ bool AlarmJournal::WriteLine(const std::string& lines, const std::string& date, 
         }
         size = 0;
     }
-    const std::string content = size == 0 ? kBom + AlarmCsvHeader() + lines : lines;
+    // A last line cut off (the program killed while writing it, an edit by hand)
+    // is ended first, so the new entry starts a line of its own.
+    std::string content = size == 0 ? kBom + AlarmCsvHeader() + lines : lines;
+    if (size > 0) {
+        std::uint64_t ignored = 0;
+        std::string why;
+        const int fd = OpenForReading(path, static_cast<std::uint64_t>(-1), ignored, why);
+        char last = '\n';
+        if (fd >= 0) {
+            if (::pread(fd, &last, 1, static_cast<off_t>(size - 1)) != 1) last = '\n';
+            ::close(fd);
+        }
+        if (last != '\n') content = "\r\n" + content;
+    }
     return AppendToFile(path, content, error);
 }
 

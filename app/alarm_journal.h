@@ -10,9 +10,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,12 +73,42 @@ std::string AlarmCsvLine(const AlarmEntry& e);
 // and line ends. A UTF-8 byte-order mark at the start is skipped.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text);
 
+// The same, fed piece by piece, so a file is read without holding it whole: each
+// record is handed on as it ends, with the line it began on. A record longer
+// than maxRecordBytes is handed on empty, marked too long, and not kept.
+class CsvReader {
+public:
+    using Sink = std::function<void(std::vector<std::string>& fields, long long line, bool tooLong)>;
+    CsvReader(Sink sink, std::size_t maxRecordBytes) : sink_(std::move(sink)), max_(maxRecordBytes) {}
+    void Feed(std::string_view text);
+    void Finish();
+
+private:
+    void EndRecord();
+    Sink sink_;
+    std::size_t max_;
+    std::vector<std::string> fields_;
+    std::string field_;
+    std::size_t bytes_ = 0;
+    bool quoted_ = false, any_ = false, tooLong_ = false, started_ = false, quoteEnded_ = false;
+    long long line_ = 1, recordLine_ = 1;
+    int bomSeen_ = 0;
+};
+
+struct LoadState;
+
 class AlarmJournal : public IPollWatcher {
 public:
     struct Options {
         std::string folder;                        // empty: the program folder
         long long rotateBytes = 10LL * 1024 * 1024; // the file is renamed once it passes this size
         std::size_t keep = 200000;                 // entries kept in memory, newest
+        // While the file cannot be written, entries wait and are tried again this
+        // often; beyond `backlog` waiting, the oldest go to `spill` instead (and
+        // what still waits at the end goes there too), each said so.
+        int retryMs = 5000;
+        std::size_t backlog = 10000;
+        std::FILE* spill = stderr;
     };
     static constexpr int PortSource = 44 * 4;
     static constexpr int SourceCount = PortSource + 1;
@@ -127,6 +159,13 @@ public:
     // Waits until every queued entry is on the disk, then reports a failure (tests, quitting).
     void Flush();
     std::string FilePath() const;
+    // Entries that could not be written to the file and went to the spill
+    // stream instead (a backlog too long, or still waiting at the end).
+    long long DroppedCount() const { return dropped_.load(); }
+    // Entries waiting for the file to take them.
+    long long WaitingCount() const { return waiting_.load(); }
+    // The journal's figures in the Prometheus text format.
+    std::string Metrics() const;
     // Which unit a record's unit is: record 1..44, unit 0..3.
     static int SourceOf(int record, Unit u) { return (record - 1) * 4 + static_cast<int>(u); }
 
@@ -147,6 +186,10 @@ private:
     void ReportFailure();
     void WriterLoop();
     bool WriteLine(const std::string& line, const std::string& date, std::string& error);
+    void Spill(const std::deque<std::pair<std::string, std::string>>& lines, std::size_t count, const char* why,
+               const std::string& error);
+    void ReadBack(const std::string& path, LoadState& state);
+    void JudgeOldest(LoadState& state);
 
     const DeviceTable& table_;
     ui::IDialogs& dialogs_;
@@ -169,6 +212,8 @@ private:
     std::atomic<bool> failed_{false};
     std::atomic<bool> recovered_{false};
     bool headerChecked_ = false;     // the writer thread's: the file's header was compared with ours
+    std::atomic<long long> dropped_{0}, waiting_{0};
+    long long droppedShown_ = 0;
     std::thread writer_;
 };
 

@@ -15,6 +15,7 @@
 #include "polling/poller.h"
 #include "serial/comms.h"
 #include "serial/port_problem.h"
+#include "support/folder.h"
 #include "support/options.h"
 #include "support/support6.h"
 #include "system/setup_files.h"
@@ -81,6 +82,7 @@ std::unique_ptr<Northbound> StartNorthbound(Poller& poller, const std::optional<
 {
     if (!listen) return nullptr;
     auto nb = std::make_unique<Northbound>(poller);
+    nb->server.log = log; // refusals, at a bounded rate
     if (!nb->server.Listen(*listen, error)) return nullptr;
     const QByteArray where = listen->address.toString().toUtf8() + ":" + QByteArray::number(nb->server.Port());
     if (!IsLoopback(listen->address))
@@ -117,6 +119,7 @@ void ConnectJournal(StationStatus& status, const AlarmJournal& journal)
     status.ActiveAlarms = [&journal] { return journal.ActiveCount(); };
     status.UnacknowledgedAlarms = [&journal] { return journal.UnacknowledgedCount(); };
     status.Changes = [&journal](ChangeResult r) { return journal.ChangeCount(r); };
+    status.MoreMetrics.push_back([&journal] { return journal.Metrics(); });
     struct StateCode {
         AlarmState state;
         int result;
@@ -204,6 +207,14 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
     Printing().active = false;
     poller.LoadStation();
     comms.LoadCommsFile();
+    if (comms.PortText().empty() || comms.BaudText().empty()) {
+        // A port of no number would be reported as "Com ()": say which file is wrong, and how.
+        std::fprintf(stderr,
+                     "kestro: \"%s\" names no port and speed Kestro knows: it should hold one line such as "
+                     "\"1,9600\" (the port's number, then its baud rate)\n",
+                     ProgramFile("comms.txt").c_str());
+        return 1;
+    }
     comms.Serial1.SetBaudrate(TextToInteger(comms.BaudText()));
     comms.Serial1.SetPort(TextToInteger(comms.PortText()));
     comms.Serial1.SetActive(true);
@@ -221,8 +232,16 @@ int RunHeadless(const std::optional<ListenAddress>& listen)
     if (poller.Sampling.On())
         std::fprintf(stderr, "kestro: sampling the modems' link quality every %d min into \"%s\"\n",
                      options.options.Trends.IntervalMinutes, recording.Store()->Path().c_str());
+    int units = 0;
+    for (int rec = 1; rec <= RecordCount; ++rec)
+        if (poller.Table.EndActive(rec))
+            for (Unit u : AllUnits) units += poller.Table[rec].Enabled(u) ? 1 : 0;
     if (!poller.SystemActive())
         std::fprintf(stderr, "kestro: warning: the set-up \"%s\" has no active end: there is nothing to poll\n",
+                     SetupDiskName(poller.Setup.FileName).c_str());
+    else if (units == 0)
+        std::fprintf(stderr, "kestro: warning: the set-up \"%s\" names no unit in its active ends: there is nothing "
+                     "to poll (kestro_configured_units is 0)\n",
                      SetupDiskName(poller.Setup.FileName).c_str());
     comms.OnPortLost = [&] {
         poller.PortLost();

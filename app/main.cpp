@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStyleFactory>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -99,7 +100,16 @@ int main(int argc, char** argv)
             const kestro::FolderChoice folder = kestro::InitProgramFolder(QCoreApplication::applicationDirPath().toStdString());
             if (!folder.error.empty()) std::fprintf(stderr, "kestro: %s\n", kestro::FolderNote(folder).c_str());
             std::ios::sync_with_stdio(true);
-            return kestro::ExportTrendsCommand(std::vector<std::string>(argv + i + 1, argv + argc), std::cout, std::cerr);
+            const int code =
+                kestro::ExportTrendsCommand(std::vector<std::string>(argv + i + 1, argv + argc), std::cout, std::cerr);
+            // What is still buffered must reach standard output too, or the table is not whole.
+            errno = 0;
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                std::fprintf(stderr, "kestro: the CSV could not be written to standard output: %s\n",
+                             errno ? std::strerror(errno) : "the output failed");
+                return 1;
+            }
+            return code;
         }
         if (!std::strcmp(argv[i], "--headless")) {
             headless = true;

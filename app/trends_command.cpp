@@ -16,8 +16,9 @@ const char* const kExportTrendsUsage =
     "                           as CSV (time,address,reading,value; times in UTC)\n"
     "                           from the start of FROM to the end of TO (UTC days,\n"
     "                           both included; either may be left out) and exit:\n"
-    "                           1 when the database cannot be read, 2 when the\n"
-    "                           arguments are wrong.\n";
+    "                           1 when the database cannot be read or the CSV\n"
+    "                           cannot be written, 2 when the arguments are wrong.\n"
+    "                           The database is only read, never changed.\n";
 
 namespace {
 
@@ -68,18 +69,17 @@ int ExportTrendsCommand(const std::vector<std::string>& args, std::ostream& out,
                "(sampling is turned on in Options, or by [Trends] Sample=true in Kestro.ini).\n";
         return 1;
     }
+    // Read, never written: a database of an older kind is said, not converted.
     TrendStore::Options options;
     options.path = file;
-    options.retryMs = 3600 * 1000; // nothing is written here: one try to bring the file up to date is enough
+    options.readOnly = true;
     TrendStore store(options, {});
-    store.Flush();
     std::string error;
     long long rows = 0;
     if (!WriteTrendsCsv(store, address, span->from, span->to, out, error, &rows)) {
         err << "kestro: " << error << "\n";
         return 1;
     }
-    out.flush();
     if (rows == 0) err << "kestro: no samples of unit " << address << " in that span.\n";
     return 0;
 }

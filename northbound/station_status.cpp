@@ -350,6 +350,12 @@ std::string StationStatus::Metrics() const
             out += std::string("kestro_changes_total{result=\"") + ChangeResultLabel(r) + "\"} "
                    + std::to_string(Changes(r)) + "\n";
     }
+    // A set-up with nothing in it polls nothing and so raises no alarm: a rule on this can.
+    out += "# HELP kestro_configured_units Units the polling covers in the set-up (those of the active ends).\n"
+           "# TYPE kestro_configured_units gauge\n";
+    out += "kestro_configured_units " + std::to_string(rows.size()) + "\n";
+    for (const auto& more : MoreMetrics)
+        if (more) out += more();
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "polling/poll_watch.h"
 #include "polling/sampler.h"
@@ -43,6 +44,9 @@ public:
     // Operators' changes to units since the program started, by the unit's answer
     // (when an alarm journal keeps them).
     std::function<long long(ChangeResult)> Changes;
+    // Further figures of the program's other parts (the alarm journal's file),
+    // each already in the Prometheus text format, added after the station's.
+    std::vector<std::function<std::string()>> MoreMetrics;
     // The link-quality sampling, whose latest samples are exported while it is on; not owned.
     const Sampler* Sampling = nullptr;
 

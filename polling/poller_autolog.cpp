@@ -71,7 +71,9 @@ bool Poller::OpenLinkLog(const std::string& address, int logUnit, bool& created)
 {
     logAddress_ = address;
     const std::string path = LogPath();
-    created = !FileExists(path);
+    // A log left empty (its first line refused by a full disk) still needs its heading.
+    struct stat st {};
+    created = ::stat(path.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0 && !ReadOnly(path));
     if (created) {
         const int link = LinkOfRecord(LoggingInProgress ? logLink_ : Engine.CurrentDevice);
         const int rec = logUnit <= 2 ? LocalRecord(link) : DistantRecord(link);

@@ -1,8 +1,8 @@
 #include "serial/portname.h"
 
 #include <cstdlib>
-#include <fstream>
 
+#include "support/files.h"
 #include "support/folder.h"
 
 namespace kestro::serial {
@@ -21,11 +21,12 @@ std::string Trim(const std::string& s)
 // wins, so an operator can append a correction without editing the rest.
 std::string FromPortsFile(int port)
 {
-    std::ifstream in(ProgramFile("ports.txt"));
-    std::string line;
+    // Read as every file is read: a pipe or device of the name is passed over, never waited on.
+    std::string content, error;
+    if (!ReadFile(ProgramFile("ports.txt"), content, error, 1024 * 1024)) return {};
     std::string found;
     const std::string number = std::to_string(port);
-    while (std::getline(in, line)) {
+    for (const std::string& line : SplitLines(content)) {
         const auto eq = line.find('=');
         if (eq == std::string::npos) continue;
         if (Trim(line.substr(0, eq)) != number) continue;

@@ -1,6 +1,7 @@
 #include "support/files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
@@ -97,15 +98,21 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
 
 bool AppendToFile(const std::string& path, const std::string& content, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Not blocking: a pipe of that name with nobody reading would hold the writer for ever.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
-        error = "Cannot write \"" + path + "\": " + Reason(errno) + ".";
+        error = "Cannot write \"" + path + "\": " + (errno == ENXIO ? "it is not a regular file" : Reason(errno)) + ".";
         return false;
     }
     // A line cut off by a full disk would run into the next line written once
     // there is room again: what did not fit is taken back off.
     struct stat st {};
     const bool sized = ::fstat(fd, &st) == 0;
+    if (sized && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "Cannot write \"" + path + "\": it is not a regular file.";
+        return false;
+    }
     bool ok = WriteAll(fd, content);
     const int err = errno;
     if (!ok && sized) (void)::ftruncate(fd, st.st_size);
@@ -118,20 +125,54 @@ bool AppendToFile(const std::string& path, const std::string& content, std::stri
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& content, std::string& error)
+int OpenForReading(const std::string& path, std::uint64_t maxBytes, std::uint64_t& size, std::string& error)
+{
+    // Not blocking: opening a pipe with nobody writing would wait for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "Cannot read \"" + path + "\": " + Reason(errno) + ".";
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "Cannot read \"" + path + "\": it is not a regular file.";
+        return -1;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        error = "Cannot read \"" + path + "\": it is larger than " + std::to_string(maxBytes / (1024 * 1024))
+                + " MiB, far more than such a file holds.";
+        return -1;
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+}
+
+bool ReadFile(const std::string& path, std::string& content, std::string& error, std::uint64_t maxBytes)
 {
     content.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "Cannot read \"" + path + "\": " + Reason(errno) + ".";
-        return false;
-    }
+    std::uint64_t size = 0;
+    const int fd = OpenForReading(path, maxBytes, size, error);
+    if (fd < 0) return false;
+    content.reserve(static_cast<std::size_t>(size));
     char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
-    const bool bad = std::ferror(f);
-    std::fclose(f);
+    bool bad = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) bad = true;
+        if (n <= 0) break;
+        // A file that grows while it is read is read no further than its bound.
+        if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
+            bad = true;
+            break;
+        }
+        content.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
     if (bad) {
+        content.clear();
         error = "Cannot read \"" + path + "\".";
         return false;
     }

@@ -1,6 +1,8 @@
 #include "trends/trend_export.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "trends/trend_store.h"
@@ -90,12 +92,38 @@ bool WriteTrendsCsv(const TrendStore& store, const std::string& address, UtcSeco
     std::vector<Reading> readings;
     for (const HeldUnit& u : held)
         if (u.address == address) readings = u.readings;
-    std::vector<Sample> samples;
-    if (!readings.empty() && !store.Read(address, readings, from, to, samples, error)) return false;
-
-    out << TrendsCsv(samples);
-    if (rows) *rows = static_cast<long long>(samples.size());
-    return true;
+    // Every write is checked: a table cut short must not look whole.
+    const auto written = [&out, &error] {
+        if (out) return true;
+        error = std::string("The CSV could not be written: ") + (errno ? std::strerror(errno) : "the output failed")
+                + ".";
+        return false;
+    };
+    errno = 0;
+    out << kTrendsCsvHeader << "\r\n";
+    if (!written()) return false;
+    long long count = 0;
+    std::string line;
+    const bool ok = readings.empty()
+                    || store.ReadEach(address, readings, from, to,
+                                      [&](const Sample& s) {
+                                          line = IsoUtc(s.time);
+                                          line += ',';
+                                          line += s.address;
+                                          line += ',';
+                                          line += ReadingName(s.reading);
+                                          line += ',';
+                                          if (s.value) line += CsvNumber(*s.value);
+                                          line += "\r\n";
+                                          out << line;
+                                          ++count;
+                                          return static_cast<bool>(out);
+                                      },
+                                      error);
+    if (rows) *rows = count;
+    if (!ok && !error.empty()) return false;
+    out.flush();
+    return written();
 }
 
 } // namespace kestro

@@ -39,9 +39,10 @@ std::string CsvNumber(double value);
 // The header and one row per sample, in the order given.
 std::string TrendsCsv(std::span<const Sample> samples);
 
-// Writes every reading held for the unit with from <= time < to. False with
-// error when the database cannot be read (nothing has then been written);
-// `rows` counts the samples written.
+// Writes every reading held for the unit with from <= time < to, row by row as
+// the database hands them over, checking every write. False with error when the
+// database cannot be read (before the header: nothing has then been written) or
+// `out` fails; `rows` counts the samples written.
 bool WriteTrendsCsv(const TrendStore& store, const std::string& address, UtcSeconds from, UtcSeconds to,
                     std::ostream& out, std::string& error, long long* rows = nullptr);
 

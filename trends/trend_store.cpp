@@ -14,6 +14,10 @@
 
 #include "support/folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kestro {
 
 namespace {
@@ -141,6 +145,7 @@ public:
             why = "Qt's SQLite driver is not installed (Debian package libqt6sql6-sqlite)";
             return false;
         }
+        MatchCompanions();
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
             added_ = true;
@@ -243,6 +248,29 @@ public:
     }
 
 private:
+    // SQLite makes the "-wal" and "-shm" files with the database file's own
+    // permissions: made while the file was read-only, they stay read-only after
+    // it is writable again, and SQLite then opens the file read-only for ever.
+    // They are given the file's permissions back before each open.
+    // As this process may use it now (its effective rights, not its real ones).
+    static bool Writable(const std::string& path, int mode)
+    {
+        return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+    }
+
+    void MatchCompanions() const
+    {
+        struct stat db {};
+        if (::stat(path_.c_str(), &db) != 0 || !S_ISREG(db.st_mode) || !Writable(path_, W_OK)) return;
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const std::string companion = path_ + suffix;
+            struct stat st {};
+            if (::lstat(companion.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (Writable(companion, R_OK | W_OK)) continue;
+            (void)::chmod(companion.c_str(), (st.st_mode | (db.st_mode & 0666)) & 07777);
+        }
+    }
+
     bool Migrate(QSqlDatabase& db, std::string& why)
     {
         QSqlQuery q(db);
@@ -354,7 +382,7 @@ TrendStore::TrendStore(Options options, NoticeHandler onNotice)
 {
     path_ = options_.path.empty() ? ProgramFile(kFileName) : options_.path;
     readConnection_ = ConnectionName("read", this);
-    thread_ = std::thread([this] { WriterLoop(); });
+    if (!options_.readOnly) thread_ = std::thread([this] { WriterLoop(); });
 }
 
 TrendStore::~TrendStore()
@@ -364,7 +392,7 @@ TrendStore::~TrendStore()
         stop_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     CloseReader();
 }
 
@@ -402,6 +430,7 @@ void TrendStore::ApplyRetention(int days)
 
 void TrendStore::Flush()
 {
+    if (options_.readOnly) return;
     {
         std::unique_lock<std::mutex> lock(mutex_);
         const long long ticket = ++flushWanted_;
@@ -534,7 +563,17 @@ void TrendStore::WriterLoop()
         flushDone_ = std::max(flushDone_, ticket);
         tried_.notify_all();
         if (changed) PostDeliver();
-        if (stopping) break;
+        if (stopping) {
+            // The last try failed: what waits is lost, and said so with its count.
+            if (!ok && !backlog.empty() && options_.lostTo) {
+                std::fprintf(options_.lostTo,
+                             "kestro: Trends: %zu samples could not be written to \"%s\" before the program stopped "
+                             "and are lost: %s\n",
+                             backlog.size(), path_.c_str(), why.c_str());
+                std::fflush(options_.lostTo);
+            }
+            break;
+        }
     }
     lock.unlock();
     writer.Close();
@@ -551,7 +590,8 @@ bool TrendStore::OpenReader(std::string& error) const
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), readConnection_);
         db.setDatabaseName(QString::fromStdString(path_));
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options_.busyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options_.busyTimeoutMs)
+                             + (options_.readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
         readerOpen_ = true; // added: CloseReader removes it
         if (!db.open()) {
             error = "The trends database \"" + path_ + "\" cannot be read: " + Why(db.lastError()) + ".";
@@ -572,7 +612,10 @@ bool TrendStore::OpenReader(std::string& error) const
     if (version != kSchemaVersion) {
         error = "The trends database \"" + path_ + "\" cannot be read: "
                 + (version > kSchemaVersion ? "it was written by a newer version of Kestro."
-                                            : "it is not ready yet (schema version " + std::to_string(version) + ").");
+                   : !options_.readOnly      ? "it is not ready yet (schema version " + std::to_string(version) + ")."
+                   : version == 0            ? "it holds no samples' tables yet; it is left as it is."
+                                             : "it is of an older kind (schema version " + std::to_string(version)
+                                                   + "); Kestro brings it up to date when it next samples into it.");
         return false;
     }
     return true;
@@ -681,6 +724,79 @@ bool TrendStore::ReadSpan(const std::string& address, std::span<const Reading> r
                 && (best == each.size() || each[i][next[i]].time < each[best][next[best]].time))
                 best = i;
         out.push_back(std::move(each[best][next[best]++]));
+    }
+    return true;
+}
+
+bool TrendStore::ReadEach(const std::string& address, std::span<const Reading> readings, UtcSeconds from,
+                          UtcSeconds to, const std::function<bool(const Sample&)>& each, std::string& error) const
+{
+    error.clear();
+    std::map<long long, Place> places;
+    if (!OpenReader(error) || !ReadPlaces(places, error)) {
+        CloseReader();
+        return false;
+    }
+    const QSqlDatabase db = QSqlDatabase::database(readConnection_, false);
+    // The series asked for, each with its place in the order asked for.
+    std::vector<std::pair<qlonglong, std::size_t>> series;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT id, reading FROM series WHERE address = ?"));
+        q.bindValue(0, QString::fromStdString(address));
+        if (!q.exec()) {
+            error = "The trends database \"" + path_ + "\" cannot be read: " + Why(q.lastError()) + ".";
+            CloseReader();
+            return false;
+        }
+        while (q.next())
+            for (std::size_t i = 0; i < readings.size(); ++i)
+                if (Text(q.value(1).toString()) == ReadingName(readings[i])) series.emplace_back(q.value(0).toLongLong(), i);
+    }
+    if (series.empty()) return true;
+    // One query ordered by time (and within a second by the order asked for): the
+    // database sorts, in its own bounded memory, and the rows come one by one.
+    QString ids, order = QStringLiteral("CASE series");
+    for (const auto& [id, i] : series) {
+        ids += (ids.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
+        order += QStringLiteral(" WHEN %1 THEN %2").arg(id).arg(i);
+    }
+    order += QStringLiteral(" END");
+    std::map<qlonglong, Reading> readingOf;
+    for (const auto& [id, i] : series) readingOf[id] = readings[i];
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT time, status, value, place, series FROM samples WHERE series IN (%1) "
+                             "AND time >= ? AND time < ? ORDER BY time, %2")
+                  .arg(ids, order));
+    q.bindValue(0, static_cast<qlonglong>(from));
+    q.bindValue(1, static_cast<qlonglong>(to));
+    if (!q.exec()) {
+        error = "The trends database \"" + path_ + "\" cannot be read: " + Why(q.lastError()) + ".";
+        CloseReader();
+        return false;
+    }
+    const Place unknown;
+    Sample s;
+    s.address = address;
+    while (q.next()) {
+        s.time = q.value(0).toLongLong();
+        s.reading = readingOf[q.value(4).toLongLong()];
+        s.status = StatusFromCode(q.value(1).toInt()).value_or(SampleStatus::NotAvailable);
+        const QVariant value = q.value(2);
+        s.value = value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+        const auto it = places.find(q.value(3).toLongLong());
+        const Place& place = it == places.end() ? unknown : it->second;
+        s.link = place.link;
+        s.end = place.end;
+        s.model = place.model;
+        if (!each(s)) return false;
+    }
+    if (q.lastError().isValid()) {
+        error = "The trends database \"" + path_ + "\" cannot be read: " + Why(q.lastError()) + ".";
+        CloseReader();
+        return false;
     }
     return true;
 }

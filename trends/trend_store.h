@@ -14,6 +14,7 @@
 // the database is in WAL mode, so they never wait for the writer.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -57,6 +58,12 @@ public:
         int gatherMs = 1000;              // the writer gathers samples this long before a transaction
         int retryMs = 30000;              // the wait before another try while the file cannot be written
         int busyTimeoutMs = 2000;         // how long a write waits for another program's lock
+        // Only reads, never a write: no writer is started, the file is opened
+        // read-only, and one of an older schema is refused rather than converted.
+        bool readOnly = false;
+        // Samples that still cannot be written when the store is closed are
+        // counted here, with the reason, since nothing else will tell of them.
+        std::FILE* lostTo = stderr;
     };
     using NoticeHandler = std::function<void(const TrendNotice&)>;
 
@@ -82,6 +89,11 @@ public:
     // error when the file cannot be read.
     bool Read(const std::string& address, std::span<const Reading> readings, UtcSeconds from, UtcSeconds to,
               std::vector<Sample>& out, std::string& error) const;
+    // The same one sample at a time, as the database hands them over, so that no
+    // span is held whole; `each` returns false to stop (false is then returned
+    // with error left empty).
+    bool ReadEach(const std::string& address, std::span<const Reading> readings, UtcSeconds from, UtcSeconds to,
+                  const std::function<bool(const Sample&)>& each, std::string& error) const;
     // The units held, by address, each with the readings held for it.
     bool Held(std::vector<HeldUnit>& out, std::string& error) const;
 

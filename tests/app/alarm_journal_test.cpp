@@ -6,10 +6,18 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QTest>
 #include <QTime>
 
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -21,6 +29,7 @@
 #include "support/clock.h"
 #include "support/support6.h"
 #include "tests/common/guards.h"
+#include "tests/common/peak_memory.h"
 #include "tests/common/scripted_dialogs.h"
 #include "tests/common/temp_folder.h"
 
@@ -60,11 +69,31 @@ protected:
     }
     std::size_t keepInMemory = AlarmJournal::Options{}.keep;
 
+    // What the journal says of entries it could not write (standard error in the program).
+    char* spillText = nullptr;
+    std::size_t spillSize = 0;
+    std::FILE* spill = ::open_memstream(&spillText, &spillSize);
+    std::size_t backlog = 10000;
+
+    ~JournalTest() override
+    {
+        journal.reset();
+        std::fclose(spill);
+        std::free(spillText);
+    }
+    std::string Spilled()
+    {
+        std::fflush(spill);
+        return std::string(spillText, spillSize);
+    }
     void Open(long long rotateBytes = 10LL * 1024 * 1024)
     {
         AlarmJournal::Options o;
         o.rotateBytes = rotateBytes;
         o.keep = keepInMemory;
+        o.retryMs = 50;
+        o.backlog = backlog;
+        o.spill = spill;
         journal = std::make_unique<AlarmJournal>(table, dialogs, o);
         journal->Load();
     }
@@ -121,6 +150,9 @@ TEST_F(JournalTest, EachChangeOfWhatAnIconMeansIsOneEntryAndNothingElseIs)
         {{4, Unit::Trans2, ResultNoComms, "TNo comms"}, true, AlarmState::NoComms, AlarmState::Unknown, "No reply"},
         {{41, Unit::Modem1, ResultFault, "=0101000000000"}, true, AlarmState::Fault, AlarmState::Unknown,
          "+5V PSU-A under; +5V PSU-B under"},
+        // A garbled word the decoder finds no fault in is shown as read, never as an empty fault.
+        {{41, Unit::Modem1, ResultFault, "=00000000X0000"}, true, AlarmState::Fault, AlarmState::Fault,
+         "Fault word not understood: =00000000X0000"},
         {{42, Unit::Modem1, ResultFault, "=\x01\x02"}, true, AlarmState::Fault, AlarmState::Unknown,
          "Unit: Invalid code rcvd: ?; TX: Invalid code recvd: ?"},
         {{42, Unit::Modem1, ResultWaiting, "counted out"}, false, {}, {}, ""},
@@ -146,7 +178,7 @@ TEST_F(JournalTest, EachChangeOfWhatAnIconMeansIsOneEntryAndNothingElseIs)
     const Where where[] = {
         {1, 1, "Local", "Modem 1", "LAGOS-1"},           {7, 1, "Local", "Transceiver 1", "LAGOS-1"},
         {9, 2, "Distant", "Transceiver 2", "ABUJA-2"},   {10, 0, "Switch", "Switch 1", "SW-NORTH"},
-        {11, 0, "Redundant modem", "Redundant modem 1", ""},
+        {12, 0, "Redundant modem", "Redundant modem 1", ""},
     };
     for (const Where& w : where) {
         const AlarmEntry* e = journal->Find(w.number);
@@ -157,7 +189,7 @@ TEST_F(JournalTest, EachChangeOfWhatAnIconMeansIsOneEntryAndNothingElseIs)
         EXPECT_EQ(e->linkId, w.linkId);
     }
     EXPECT_EQ(journal->ActiveCount(), 5) << "Modem 2, Transceiver 1, Transceiver 2 of link 2, the switch, the redundant modem";
-    EXPECT_EQ(journal->UnacknowledgedCount(), 10);
+    EXPECT_EQ(journal->UnacknowledgedCount(), 11);
 }
 
 // A 710 answers with a fourth group, the open-network (framed interface) alarms:
@@ -478,6 +510,209 @@ TEST_F(JournalTest, AFileThatCannotBeWrittenGivesOneMessageAndLosesNoEntry)
     EXPECT_EQ(records[1][0], "1");
     EXPECT_EQ(records[7][0], "7");
     EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// ---- A disk that fills and empties, a file cut off or damaged, a file that is no file ----------
+
+// Entries that cannot be written wait and are tried again on their own; beyond
+// the backlog, and at the end, what cannot be written goes to standard error,
+// counted, never dropped without a word.
+TEST_F(JournalTest, EntriesHeldBackByAFullDiskAreWrittenWhenItEmptiesOrToldWhenTheyCannotBe)
+{
+    journal.reset();
+    backlog = 3;
+    Open();
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});
+    journal->Flush();
+    const auto size = static_cast<rlim_t>(folder.read("AlarmLog.csv").size());
+    {
+        test::DiskFullPast full(size);
+        for (int i = 0; i < 2; ++i) {
+            Feed({1, Unit::Modem1, i % 2 ? ResultFault : ResultOK, i % 2 ? "=10000" : "=00000"});
+            journal->Flush();
+        }
+        EXPECT_EQ(journal->WaitingCount(), 2);
+        EXPECT_NE(dialogs.LastText().find("cannot be written"), std::string::npos);
+    }
+    // Room again: the two reach the file with no entry to bring them.
+    const bool written = QTest::qWaitFor([&] { return ParseCsv(folder.read("AlarmLog.csv")).size() == 4; }, 3000);
+    EXPECT_TRUE(written) << "held back until the next entry";
+    EXPECT_EQ(journal->WaitingCount(), 0);
+
+    // Full again, and more waiting than the backlog holds: the oldest are told, counted.
+    const auto now = static_cast<rlim_t>(folder.read("AlarmLog.csv").size());
+    test::DiskFullPast full(now);
+    for (int i = 0; i < 5; ++i) {
+        Feed({1, Unit::Modem1, i % 2 ? ResultFault : ResultOK, i % 2 ? "=10000" : "=00000"});
+        journal->Flush();
+    }
+    EXPECT_EQ(journal->DroppedCount(), 2);
+    std::string said = Spilled();
+    EXPECT_NE(said.find("1 entry could not be written to \"" + journal->FilePath() + "\" (too many were waiting)"),
+              std::string::npos) << said;
+    EXPECT_NE(said.find("the file has grown to the largest size allowed"), std::string::npos) << said;
+    EXPECT_NE(said.find("\n4,2026-12-13 14:02:31 +01:00,1,Local,Modem 1,0100,"), std::string::npos) << said;
+    EXPECT_NE(said.find("\n5,"), std::string::npos) << said;
+    EXPECT_NE(dialogs.LastText().find("2 entries of the alarm journal could not be written"), std::string::npos)
+        << dialogs.LastText();
+    EXPECT_NE(journal->Metrics().find("kestro_journal_dropped_entries_total 2\n"), std::string::npos);
+    EXPECT_NE(journal->Metrics().find("kestro_journal_waiting_entries 3\n"), std::string::npos);
+    // Stopped with three still waiting: they are told as well.
+    journal.reset();
+    said = Spilled();
+    EXPECT_NE(said.find("3 entries could not be written to"), std::string::npos) << said;
+    EXPECT_NE(said.find("the program stopped"), std::string::npos) << said;
+    for (const char* n : {"\n6,", "\n7,", "\n8,"}) EXPECT_NE(said.find(n), std::string::npos) << n << said;
+    EXPECT_EQ(ParseCsv(folder.read("AlarmLog.csv")).size(), 4u);
+}
+
+TEST_F(JournalTest, AnEntryAfterALastLineCutOffStartsALineOfItsOwn)
+{
+    Feed({1, Unit::Modem1, ResultFault, "=10000"});
+    journal->Flush();
+    journal.reset();
+    // The program was killed while it wrote its second entry.
+    const std::string whole = folder.read("AlarmLog.csv");
+    folder.write("AlarmLog.csv", whole + "2,2026-12-13 14:02:31 +01:00,1,Local,Mod");
+    Open();
+    Feed({1, Unit::Modem1, ResultNoComms, "TNo comms"});
+    const AlarmEntry recorded = Last();
+    journal->Flush();
+    const std::string text = folder.read("AlarmLog.csv");
+    EXPECT_NE(text.find("Mod\r\n" + AlarmCsvLine(recorded)), std::string::npos) << text;
+    Restart();
+    ASSERT_FALSE(journal->Entries().empty());
+    EXPECT_EQ(Last().number, recorded.number);
+    EXPECT_EQ(Last().state, AlarmState::NoComms);
+    EXPECT_EQ(Last().time, recorded.time);
+}
+
+TEST_F(JournalTest, ALineThatCannotBeReadIsLeftOutAndSaidAndTheRestIsKept)
+{
+    const std::string head = std::string("\xEF\xBB\xBF") + AlarmCsvHeader();
+    auto line = [](long long n, AlarmState state, long long acks = 0) {
+        AlarmEntry e;
+        e.number = n;
+        e.time = "2026-12-01 10:00:0" + std::to_string(n % 10) + " +01:00";
+        e.link = 1;
+        e.end = "Local";
+        e.unit = "Modem 1";
+        e.address = "0100";
+        e.state = state;
+        e.fault = state == AlarmState::Fault ? "Unit: PSU fault, 5V" : "";
+        e.acknowledges = acks;
+        return AlarmCsvLine(e);
+    };
+    struct Case {
+        const char* what;
+        std::string content;
+        std::size_t entries;
+        int unacknowledged;
+        const char* says; // "": no message
+    } cases[] = {
+        {"a number damaged into a larger one",
+         head + line(1, AlarmState::Fault) + line(2, AlarmState::Normal) + line(3, AlarmState::Fault)
+             + "99999999" + line(4, AlarmState::Normal).substr(1) + line(5, AlarmState::Fault)
+             + line(6, AlarmState::Acknowledged, 3) + line(7, AlarmState::Acknowledged, 5),
+         6, 1, "1 line of the alarm journal could not be read and was left out, the first at line 5 of"},
+        {"a number damaged into a smaller one",
+         head + line(1, AlarmState::Fault) + line(2, AlarmState::Normal) + "1" + line(3, AlarmState::Fault).substr(1)
+             + line(4, AlarmState::Normal),
+         3, 1, "1 line of the alarm journal could not be read and was left out, the first at line 4 of"},
+        {"junk", "this is\nno journal\x01\x02,\"at all\r\n", 0, 0, "2 lines of the alarm journal could not be read"},
+        {"a line beyond any entry's length", head + line(1, AlarmState::Fault) + std::string(200000, 'x') + "\r\n"
+             + line(2, AlarmState::Fault), 2, 2, "1 line of the alarm journal could not be read and was left out, the first at line 3"},
+        {"a whole journal", head + line(1, AlarmState::Fault) + line(2, AlarmState::Acknowledged, 1), 2, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal.reset();
+        folder.write("AlarmLog.csv", c.content);
+        dialogs.messages.clear();
+        Open();
+        EXPECT_EQ(journal->Entries().size(), c.entries);
+        EXPECT_EQ(journal->UnacknowledgedCount(), c.unacknowledged);
+        if (*c.says) {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_NE(dialogs.LastText().find(c.says), std::string::npos) << dialogs.LastText();
+            EXPECT_NE(dialogs.LastText().find("AlarmLog.csv"), std::string::npos) << dialogs.LastText();
+        } else {
+            EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
+        }
+    }
+}
+
+// Runs `work` on a thread of its own, giving it `ms` to end; a pipe it waits on
+// is then given a writer and a reader so it ends after all. False when it hung.
+bool EndsInTime(const std::function<void()>& work, const std::string& fifo, int ms = 3000)
+{
+    auto done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready) return true;
+    for (int i = 0; i < 50 && done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready; ++i) {
+        const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    return false;
+}
+
+TEST_F(JournalTest, AJournalThatIsAPipeOrADeviceIsRefusedWithAMessageAndNothingWaits)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to an endless device", [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+    };
+    const std::string path = folder.file("AlarmLog.csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal.reset();
+        ::unlink(path.c_str());
+        c.make(path);
+        dialogs.messages.clear();
+        EXPECT_TRUE(EndsInTime([&] { Open(); }, path)) << "the start waited on the journal";
+        ASSERT_TRUE(journal);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_NE(dialogs.LastText().find("is not a regular file"), std::string::npos) << dialogs.LastText();
+        // Entries go on in memory; writing them is refused, not waited on.
+        Feed({1, Unit::Modem1, ResultFault, "=10000"});
+        EXPECT_TRUE(EndsInTime([&] { journal->Flush(); }, path)) << "the writer waited on the journal";
+        EXPECT_EQ(journal->Entries().size(), 1u);
+        EXPECT_NE(dialogs.LastText().find("cannot be written"), std::string::npos) << dialogs.LastText();
+        EXPECT_TRUE(EndsInTime([&] { journal.reset(); }, path));
+        EXPECT_NE(Spilled().find("1 entry could not be written"), std::string::npos);
+    }
+}
+
+TEST_F(JournalTest, AJournalOfTenMegabytesIsReadBackInMemoryNearItsSize)
+{
+    journal.reset();
+    std::string text = std::string("\xEF\xBB\xBF") + AlarmCsvHeader();
+    AlarmEntry e;
+    e.time = "2026-12-01 10:00:00 +01:00";
+    e.link = 3;
+    e.end = "Local";
+    e.unit = "Modem 1";
+    e.address = "0301";
+    e.linkId = "LAGOS-3";
+    for (long long n = 1; text.size() < 10 * 1024 * 1024; ++n) {
+        e.number = n;
+        e.state = n % 2 ? AlarmState::Fault : AlarmState::Normal;
+        e.previous = n % 2 ? AlarmState::Normal : AlarmState::Fault;
+        e.fault = n % 2 ? "Unit: PSU fault, 5V; RX: Demodulator unlocked" : "";
+        text += AlarmCsvLine(e);
+    }
+    folder.write("AlarmLog.csv", text);
+    const auto size = static_cast<long long>(text.size());
+    text = std::string();
+    const long long before = test::PeakBytes(true);
+    if (before < 0) GTEST_SKIP() << "no /proc/self/clear_refs here";
+    Open();
+    const long long grown = test::PeakBytes(false) - before;
+    EXPECT_GT(journal->Entries().size(), 50000u);
+    EXPECT_LT(grown, 6 * size) << "the start took " << grown / (1024 * 1024) << " MB for a journal of "
+                               << size / (1024 * 1024) << " MB";
 }
 
 // ---- Operators' changes ------------------------------------------------------------------------------

@@ -17,14 +17,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -434,6 +438,24 @@ TEST_F(StatusFromPolls, EveryLinkIdIsALabelValueTheRealPromtoolReads)
     EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString() << "\n" << page;
 }
 
+TEST_F(StatusFromPolls, TheConfiguredUnitsAreCountedSoAPollerWithNothingToWatchCanBeSeen)
+{
+    std::string problem;
+    auto m = ParseExposition(status.Metrics(), problem);
+    ASSERT_EQ(problem, "");
+    int polled = 0;
+    for (const Sample& s : m) polled += s.name == "kestro_unit_state" ? 1 : 0;
+    ASSERT_GT(polled, 0);
+    EXPECT_EQ(Of(m, "kestro_configured_units"), polled);
+    DeviceTable empty;
+    StationStatus idle(empty);
+    m = ParseExposition(idle.Metrics(), problem);
+    ASSERT_EQ(problem, "");
+    bool found = false;
+    for (const Sample& s : m) found = found || (s.name == "kestro_configured_units" && s.value == 0);
+    EXPECT_TRUE(found) << idle.Metrics();
+}
+
 // ---- Over HTTP, against the simulated station --------------------------------------------------
 
 class NorthboundTest : public test::SimStationTest {
@@ -708,6 +730,190 @@ TEST_F(NorthboundTest, AClientThatDoesNotReadItsAnswersIsClosed)
     EXPECT_EQ(Get(server->Port(), "/metrics").status, 200);
 }
 
+// A connection that holds its slot: it sends `request` one byte every `everyMs`
+// (nothing at all when the request is empty), from the loopback address `from`.
+class Trickler {
+public:
+    Trickler(quint16 port, QByteArray request, int everyMs, const char* from = "127.0.0.1")
+        : request_(std::move(request))
+    {
+        socket.bind(QHostAddress(from));
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (request_.isEmpty()) return;
+        QObject::connect(&timer_, &QTimer::timeout, &socket, [this] {
+            if (socket.state() == QAbstractSocket::ConnectedState && sent_ < request_.size())
+                socket.write(request_.mid(sent_++, 1));
+        });
+        timer_.start(everyMs);
+    }
+    bool Open() const { return socket.state() == QAbstractSocket::ConnectedState; }
+    QTcpSocket socket;
+
+private:
+    QByteArray request_;
+    qsizetype sent_ = 0;
+    QTimer timer_;
+};
+
+class CrowdedNorthbound : public NorthboundTest {
+protected:
+    std::unique_ptr<NorthboundServer> nb;
+    std::string logged;
+    std::FILE* logFile = nullptr;
+    char* logText = nullptr;
+    std::size_t logSize = 0;
+
+    void SetUp() override
+    {
+        NorthboundTest::SetUp();
+        nb = std::make_unique<NorthboundServer>(*status);
+    }
+    void Start()
+    {
+        logFile = ::open_memstream(&logText, &logSize);
+        nb->log = logFile;
+        std::string error;
+        ASSERT_TRUE(nb->Listen(ListenAddress{}, error)) << error;
+    }
+    std::string Logged()
+    {
+        std::fflush(logFile);
+        return std::string(logText, logSize);
+    }
+    void TearDown() override
+    {
+        nb.reset();
+        if (logFile) std::fclose(logFile);
+        std::free(logText);
+        NorthboundTest::TearDown();
+    }
+};
+
+TEST_F(CrowdedNorthbound, SlowAndSilentClientsNeverLockAScrapeOut)
+{
+    // Every slot held by clients that trickle a request or send nothing, each one
+    // keeping well inside any idle time: a scrape still gets in at once, and the
+    // tricklers go when their request time is up, however many bytes still come.
+    nb->maxConnections = 4;
+    nb->requestMs = 600;
+    nb->idleMs = 60000;
+    nb->logIntervalMs = 60000;
+    Start();
+    const QByteArray request = "GET /metrics HTTP/1.1\r\nHost: localhost\r\nX-Slow: " + QByteArray(200, 'z') + "\r\n\r\n";
+    std::vector<std::unique_ptr<Trickler>> held;
+    for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<Trickler>(nb->Port(), i % 2 ? request : "", 50));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nb->Connections() == 4; }, 2000));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(Get(nb->Port(), "/metrics").status, 200) << "a scrape finds a slot while every slot is held";
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nb->Connections() == 0; }, 3000))
+        << "a request not whole within its time is closed, trickling or not: " << nb->Connections() << " open";
+    EXPECT_GE(nb->Refused(NorthboundServer::Refusal::TooSlow) + nb->Refused(NorthboundServer::Refusal::Crowded), 4);
+    // Told once, not once a connection: the rest wait for the interval to end.
+    const std::string said = Logged();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("kestro: northbound: closed a connection from 127.0.0.1"), std::string::npos) << said;
+    // And the counts are in the server's own metrics.
+    std::string problem;
+    const auto m = ParseExposition(Get(nb->Port(), "/metrics").body, problem);
+    EXPECT_EQ(problem, "");
+    double refused = 0;
+    for (const Sample& s : m)
+        if (s.name == "kestro_northbound_refusals_total") refused += s.value;
+    EXPECT_GE(refused, 4);
+}
+
+TEST_F(CrowdedNorthbound, OneAddressHoldsNoMoreThanItsShare)
+{
+    nb->maxConnections = 6;
+    nb->maxPerAddress = 2;
+    nb->requestMs = 60000;
+    Start();
+    // Another loopback address (the whole 127/8 is this machine's) opens five and
+    // keeps two; this one's four are all kept beside them.
+    std::vector<std::unique_ptr<Trickler>> other, ours;
+    for (int i = 0; i < 5; ++i) other.push_back(std::make_unique<Trickler>(nb->Port(), "", 0, "127.0.0.2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nb->Refused(NorthboundServer::Refusal::Crowded) == 3; }, 3000))
+        << nb->Refused(NorthboundServer::Refusal::Crowded);
+    for (int i = 0; i < 2; ++i) ours.push_back(std::make_unique<Trickler>(nb->Port(), "", 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nb->Connections() == 4; }, 3000)) << nb->Connections();
+    QTest::qWait(100);
+    EXPECT_EQ(nb->Connections(), 4);
+    int otherOpen = 0;
+    for (auto& t : other) otherOpen += t->Open() ? 1 : 0;
+    EXPECT_EQ(otherOpen, 2) << "the newest two of the other address";
+    EXPECT_TRUE(other.back()->Open());
+    for (auto& t : ours) EXPECT_TRUE(t->Open());
+}
+
+TEST_F(NorthboundTest, AnAnswerEndsTheConnectionWhenTheClientAsksOrSpeaksHttp10)
+{
+    struct Case {
+        const char* request;
+        bool closes;
+    } cases[] = {
+        {"GET /metrics HTTP/1.0\r\n\r\n", true},
+        {"HEAD /status.json HTTP/1.0\r\nHost: x\r\n\r\n", true},
+        {"GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", true},
+        {"GET /nowhere HTTP/1.1\r\nConnection: Keep-Alive, Close\r\n\r\n", true},
+        {"GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n", false},
+        {"GET /metrics HTTP/1.1\r\nConnection: keep-alive\r\n\r\n", false},
+    };
+    for (const Case& c : cases) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, server->Port());
+        ASSERT_TRUE(s.waitForConnected(2000));
+        s.write(c.request);
+        QByteArray got;
+        const bool closed = QTest::qWaitFor(
+            [&] {
+                got += s.readAll();
+                return s.state() == QAbstractSocket::UnconnectedState;
+            },
+            c.closes ? 3000 : 500);
+        got += s.readAll();
+        EXPECT_EQ(closed, c.closes) << c.request;
+        EXPECT_TRUE(got.startsWith("HTTP/1.1 ")) << c.request << got.left(100).toStdString();
+        EXPECT_EQ(got.count("HTTP/1.1 "), 1) << "one answer";
+        EXPECT_EQ(got.contains("Connection: close\r\n"), c.closes) << c.request;
+    }
+}
+
+TEST_F(NorthboundTest, AnUpgradeRequestGetsOneAnswerAndNothingIsLogged)
+{
+    const QByteArray upgrade = "GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    std::string stderrText;
+    {
+        // Whatever the server or its library writes to standard error while it answers.
+        fflush(stderr);
+        const int saved = ::dup(2);
+        char path[] = "/tmp/kestro-stderr-XXXXXX";
+        const int fd = ::mkstemp(path);
+        ::dup2(fd, 2);
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, server->Port());
+        ASSERT_TRUE(s.waitForConnected(2000));
+        s.write(upgrade + upgrade);
+        QByteArray got;
+        (void)QTest::qWaitFor([&] { got += s.readAll(); return got.count("HTTP/1.1 ") > 2; }, 800);
+        fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        std::FILE* f = std::fopen(path, "r");
+        char buf[4096];
+        std::size_t n;
+        while (f && (n = std::fread(buf, 1, sizeof buf, f)) > 0) stderrText.append(buf, n);
+        if (f) std::fclose(f);
+        ::close(fd);
+        ::unlink(path);
+        EXPECT_EQ(got.count("HTTP/1.1 "), 2) << "one answer to each of two requests";
+        EXPECT_EQ(got.count("HTTP/1.1 200 OK"), 2) << got.left(200).toStdString();
+    }
+    EXPECT_EQ(stderrText, "");
+}
+
 // ---- The headless poller as a process ----------------------------------------------------------
 
 class HeadlessProcess : public ::testing::Test {
@@ -892,6 +1098,73 @@ TEST_F(HeadlessProcess, WhatCannotBeOpenedEndsWithAMessageAndAnError)
     ASSERT_TRUE(kestro.waitForFinished(10000));
     EXPECT_EQ(kestro.exitCode(), 1);
     EXPECT_NE(kestro.readAllStandardError().toStdString().find("cannot listen"), std::string::npos);
+}
+
+TEST_F(HeadlessProcess, HostileFilesAtStartAreRefusedWithAMessageAndNothingHangs)
+{
+    struct Case {
+        const char* file;
+        const char* what; // "fifo", "zero" or the file's content
+        bool polls;       // polling goes on (else: exit 1)
+        const char* says;
+    } cases[] = {
+        {"SysSetup.txt", "fifo", true, "SysSetup.txt\": it is not a regular file"},
+        {"AlarmLog.csv", "fifo", true, "AlarmLog.csv\": it is not a regular file"},
+        {"AlarmLog.csv", "zero", true, "AlarmLog.csv\": it is not a regular file"},
+        {"comms.txt", "fifo", true, "comms.txt\": it is not a regular file"},
+        {"comms.txt", "junk,junk\n", false, "comms.txt\" names no port and speed Kestro knows"},
+        {"SysSetup.txt", "", true, "there is nothing to poll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.what);
+        const QString path = home.filePath(c.file);
+        const QString saved = path + ".saved";
+        if (QFile::exists(path)) {
+            ASSERT_TRUE(QFile::rename(path, saved));
+        }
+        const std::string what = c.what;
+        if (what == "fifo") ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+        else if (what == "zero") ASSERT_EQ(::symlink("/dev/zero", path.toLocal8Bit().constData()), 0);
+        else if (what.empty()) {
+            // Every end active, no unit in any.
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            QFile demo(saved);
+            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+            const QByteArray all = demo.readAll();
+            // Each unit's address is a line of four digits of its own.
+            static const QRegularExpression address("^[0-9]{4}\\r?$");
+            for (const QByteArray& line : all.split('\n'))
+                f.write((address.match(QString::fromLatin1(line)).hasMatch() ? QByteArray() : line) + "\n");
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.what);
+        }
+        QProcess kestro;
+        kestro.setProcessEnvironment(Environment(home.filePath("ttyCOM1")));
+        kestro.start(KESTRO_BIN_PATH, {"--headless"});
+        ASSERT_TRUE(kestro.waitForStarted(5000));
+        std::string said;
+        if (c.polls) {
+            EXPECT_TRUE(WaitToSay(kestro, "polling on Com1", said, 10000)) << said;
+            WaitToSay(kestro, c.says, said, 2000);
+            ::kill(static_cast<pid_t>(kestro.processId()), SIGTERM);
+        }
+        const bool ended = kestro.waitForFinished(5000);
+        if (!ended) {
+            kestro.kill(); // what a hung poller needs
+            kestro.waitForFinished(3000);
+        }
+        said += kestro.readAllStandardError().toStdString();
+        EXPECT_TRUE(ended) << said;
+        EXPECT_EQ(kestro.exitCode(), c.polls ? 0 : 1) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        QFile::remove(path);
+        if (QFile::exists(saved)) {
+            ASSERT_TRUE(QFile::rename(saved, path));
+        }
+    }
 }
 
 } // namespace

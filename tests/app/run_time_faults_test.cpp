@@ -35,29 +35,7 @@
 namespace kestro {
 namespace {
 
-// The disk is "full" for files of this process past the given size: writes
-// beyond it fail with EFBIG, as they fail with ENOSPC on a full disk.
-class DiskFullPast {
-public:
-    explicit DiskFullPast(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = old_;
-        r.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~DiskFullPast()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_signal_);
-    }
-
-private:
-    rlimit old_ {};
-    void (*old_signal_)(int) = nullptr;
-};
-
+using test::DiskFullPast;
 using test::WithoutOverridingPermissions;
 
 bool EndsOnAWholeLine(const std::string& text) { return text.empty() || text.back() == '\n'; }
@@ -124,6 +102,21 @@ TEST_F(FullDiskLinkLog, LinesThatDoNotFitLeaveNoTornLineAndTheNextLogIsWhole)
     EXPECT_NE(later.find(" Auto Log at 12/12/2026 12:20:00\nUnit: OK\nTX  : Tx traffic OK\n"), std::string::npos)
         << later;
     EXPECT_EQ(later.substr(0, after.size()), after);
+}
+
+TEST_F(FullDiskLinkLog, ALogLeftEmptyByAFullDiskGetsItsHeadingOnceThereIsRoom)
+{
+    Start();
+    {
+        DiskFullPast full(0); // not even the heading fits: the file is made, and left empty
+        RunOneLog();
+    }
+    ASSERT_TRUE(folder.exists("0001.txt"));
+    EXPECT_EQ(folder.read("0001.txt"), "");
+    for (int i = 0; i < 20000 && clock.now.minute < 20; ++i) Tick();
+    RunOneLog();
+    const std::string later = folder.read("0001.txt");
+    EXPECT_EQ(later.rfind("Link ID : LAGOS-1   Local Modem 1\n Auto Log at 12/12/2026 12:20:00\n", 0), 0u) << later;
 }
 
 TEST(FullDisk, CaptureStopsOnAWholeLineWithOneMessage)

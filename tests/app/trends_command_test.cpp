@@ -3,12 +3,18 @@
 // say, and the program itself run that way.
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <streambuf>
 
 #include "app/trends_command.h"
+#include "tests/common/peak_memory.h"
 #include "tests/common/temp_folder.h"
 #include "trends/trend_store.h"
 
@@ -154,6 +160,110 @@ TEST_F(TrendsCommandTest, AMissingOrDamagedDatabaseIsSaidAndLeftAsItWas)
     EXPECT_EQ(folder.read("Trends.sqlite"), garbage);
 }
 
+// An output that takes `room` bytes and then fails, as a full disk does.
+class FullAfter : public std::streambuf {
+public:
+    explicit FullAfter(std::size_t room) : room_(room) {}
+    std::string taken;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        if (taken.size() >= room_) return traits_type::eof();
+        taken += static_cast<char>(c);
+        return c;
+    }
+
+private:
+    std::size_t room_;
+};
+
+TEST_F(TrendsCommandTest, TheDatabaseIsOnlyReadAndAnOutputThatFailsEndsInAnError)
+{
+    // Files an export once changed: an empty one was made a database, one of an
+    // older schema converted in place. Each is said and left byte for byte.
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    } cases[] = {
+        {"an empty file", [&] { folder.write("Trends.sqlite", ""); }, "holds no samples' tables yet"},
+        {"an older schema",
+         [&] {
+             {
+                 QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+                 db.setDatabaseName(QString::fromStdString(folder.file("Trends.sqlite")));
+                 ASSERT_TRUE(db.open());
+                 QSqlQuery q(db);
+                 ASSERT_TRUE(q.exec("CREATE TABLE samples (address TEXT, time INTEGER, value REAL)"));
+                 ASSERT_TRUE(q.exec("INSERT INTO samples VALUES ('0100', 1797120000, 8.5)"));
+                 ASSERT_TRUE(q.exec("PRAGMA user_version = 1"));
+                 db.close();
+             }
+             QSqlDatabase::removeDatabase("older");
+         },
+         "it is of an older kind (schema version 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const std::string before = folder.read("Trends.sqlite");
+        const Run r = Export({"0100"});
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(folder.read("Trends.sqlite"), before);
+        EXPECT_FALSE(folder.exists("Trends.sqlite-wal"));
+        QFile::remove(QString::fromStdString(folder.file("Trends.sqlite")));
+    }
+
+    // An output that fills up part way.
+    Fill();
+    for (const std::size_t room : {std::size_t{0}, std::size_t{10}, kHeader.size() + 20}) {
+        FullAfter full(room);
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(ExportTrendsCommand({"0100"}, out, err), 1) << room;
+        EXPECT_NE(err.str().find("The CSV could not be written"), std::string::npos) << err.str();
+    }
+}
+
+// An output that takes everything and keeps nothing.
+class Discard : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+TEST_F(TrendsCommandTest, ALongSpanIsWrittenWithoutHoldingItInMemory)
+{
+    // A year and more of one unit's Eb/No and BER every five minutes.
+    constexpr int kSamples = 120000;
+    {
+        TrendStore::Options options;
+        options.gatherMs = 0;
+        TrendStore store(options, nullptr);
+        std::vector<Sample> batch;
+        for (int i = 0; i < kSamples; ++i) {
+            Sample s = S("2026-12-13T00:00:00Z", "0100", i % 2 ? Reading::Ber : Reading::EbNo, 8.5 + (i % 7));
+            s.time += (i / 2) * 300;
+            batch.push_back(std::move(s));
+        }
+        store.Add(std::move(batch));
+        store.Flush();
+    }
+    Discard discard;
+    std::ostream out(&discard);
+    std::ostringstream err;
+    const long long before = test::PeakBytes(true);
+    if (before < 0) GTEST_SKIP() << "no /proc/self/clear_refs here";
+    EXPECT_EQ(ExportTrendsCommand({"0100"}, out, err), 0) << err.str();
+    const long long grown = test::PeakBytes(false) - before;
+    EXPECT_LT(grown, 12LL * 1024 * 1024) << "the export took " << grown / (1024 * 1024) << " MB for " << kSamples
+                                         << " samples";
+}
+
 #ifdef KESTRO_BIN_PATH
 TEST_F(TrendsCommandTest, TheProgramPrintsTheCsvOnStandardOutputAndSaysSoInItsHelp)
 {
@@ -169,6 +279,18 @@ TEST_F(TrendsCommandTest, TheProgramPrintsTheCsvOnStandardOutputAndSaysSoInItsHe
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.readAllStandardOutput().toStdString(),
               kHeader + "2026-12-13T06:00:00Z,0104,power_increase_db,2.5\r\n");
+
+    // Standard output that cannot be written: the disk full, or closed.
+    p.setStandardOutputFile("/dev/full");
+    p.start(KESTRO_BIN_PATH, {"--export-trends", "0104"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_NE(p.readAllStandardError().toStdString().find("could not be written"), std::string::npos);
+    p.setStandardOutputFile(QString());
+    p.start("/bin/sh", {"-c", "exec \"$0\" --export-trends 0104 >&-", KESTRO_BIN_PATH});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_NE(p.readAllStandardError().toStdString().find("could not be written"), std::string::npos);
 
     p.start(KESTRO_BIN_PATH, {"--export-trends", "0104", "--from", "yesterday"});
     ASSERT_TRUE(p.waitForFinished(30000));

@@ -1,7 +1,9 @@
 #pragma once
 // Guards for the program-wide state a test changes: each puts back what was
 // there when it was made, however the test ends.
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -81,6 +83,31 @@ private:
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved_[2]{};
     bool lowered_ = false;
+};
+
+// The disk is "full" for files of this process past the given size: writes
+// beyond it fail with EFBIG, as they fail with ENOSPC on a full disk.
+class DiskFullPast {
+public:
+    explicit DiskFullPast(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~DiskFullPast()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_signal_);
+    }
+    DiskFullPast(const DiskFullPast&) = delete;
+    DiskFullPast& operator=(const DiskFullPast&) = delete;
+
+private:
+    rlimit old_ {};
+    void (*old_signal_)(int) = nullptr;
 };
 
 } // namespace kestro::test

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 #include "serial/portname.h"
@@ -41,6 +46,27 @@ TEST(PortName, EnvironmentThenPortsFileThenOnBoardPort)
 
     com5.Set("/dev/pts/42");
     EXPECT_EQ(ResolvePortDevice(5), "/dev/pts/42");
+}
+
+TEST(PortName, APortsFileThatIsAPipeOrADeviceIsPassedOverAtOnce)
+{
+    test::TempFolder folder;
+    EnvVar com5("KESTRO_COM5");
+    const std::string path = folder.file("ports.txt");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto pipe = std::async(std::launch::async, [] { return ResolvePortDevice(5); });
+    const bool ended = pipe.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    if (!ended) { // let the waiting open go, so the test can end
+        const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    EXPECT_TRUE(ended) << "the pipe was waited on";
+    EXPECT_EQ(pipe.get(), "/dev/ttyS4");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+    auto zero = std::async(std::launch::async, [] { return ResolvePortDevice(5); });
+    ASSERT_EQ(zero.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "an endless device was read";
+    EXPECT_EQ(zero.get(), "/dev/ttyS4");
 }
 
 TEST(PortName, ComponentNamesAndResolvesItsPort)

@@ -6,10 +6,16 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/clock.h"
+#include "tests/common/guards.h"
 #include "trend_fixture.h"
 
 namespace kestro::test {
@@ -355,6 +361,54 @@ TEST_F(TrendStoreTest, SamplesHandedOverBeforeTheEndAreWrittenAtTheEnd)
     }
     Open();
     EXPECT_EQ(Read("0001", {R::EbNo}, kDay, kDay + 3600).size(), 2u);
+}
+
+// A file made read-only and then writable again: SQLite made its "-wal" and
+// "-shm" files with the file's own read-only permissions meanwhile; the store
+// writes again at its next try, without a restart.
+TEST_F(TrendStoreTest, AFileMadeReadOnlyAndWritableAgainIsWrittenAgainWithoutARestart)
+{
+    {
+        TrendStore& first = Open();
+        first.Add({S(kDay, "0001", R::EbNo, 7.0)});
+        first.Flush();
+        store.reset();
+    }
+    // Permissions hold for the writer thread too: it takes the test's lowered capabilities.
+    const WithoutOverridingPermissions lowered;
+    ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
+    if (::faccessat(AT_FDCWD, Path().c_str(), W_OK, AT_EACCESS) == 0) GTEST_SKIP() << "permissions do not stop this user";
+    TrendStore& s = Open();
+    s.Add({S(kDay + 300, "0001", R::EbNo, 7.1)});
+    s.Flush();
+    ASSERT_TRUE(s.Failing());
+    ASSERT_EQ(::chmod(Path().c_str(), 0644), 0);
+    s.Add({S(kDay + 600, "0001", R::EbNo, 7.2)});
+    s.Flush();
+    EXPECT_FALSE(s.Failing()) << (notices.empty() ? "" : notices.back().text);
+    EXPECT_EQ(s.Waiting(), 0u);
+    EXPECT_EQ(Read("0001", {R::EbNo}, kDay, kDay + 3600).size(), 3u);
+}
+
+TEST_F(TrendStoreTest, SamplesThatStillCannotBeWrittenAtTheEndAreCountedAndSaid)
+{
+    folder.write("station", "not a folder");
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* said = ::open_memstream(&text, &size);
+    TrendStore::Options o;
+    o.path = folder.file("station/Trends.sqlite");
+    o.lostTo = said;
+    {
+        TrendStore s(o, {});
+        s.Add({S(kDay, "0001", R::EbNo, 7.0), S(kDay + 300, "0001", R::EbNo, 7.5), S(kDay + 600, "0001", R::Ber, 1e-6)});
+    }
+    std::fclose(said);
+    const std::string line(text, size);
+    std::free(text);
+    EXPECT_NE(line.find("kestro: Trends: 3 samples could not be written to \"" + o.path + "\""), std::string::npos)
+        << line;
+    EXPECT_NE(line.find("are lost"), std::string::npos) << line;
 }
 
 } // namespace
