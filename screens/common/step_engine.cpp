@@ -342,6 +342,13 @@ void StepScreen::Timer2Timer()
         TakeRequest();
         RunMode();
     }
+    // A full re-read a change took over (Configure pressed again, then the change's
+    // answer, pause and read-back) has read what it could once the view is back at
+    // its idle step with nothing asked or waiting: it is over, or the screen would
+    // keep the line for a read that never comes.
+    if (ReRead && ConfigVisible() && Step == (edit_.restStep >= 0 ? edit_.restStep : edit_.idleStep) && StepRequest == 0 && PendingState.empty() &&
+        !Busy && !EditInHand() && !RequestWaiting())
+        ReRead = false;
     KeepHeldNote();
 }
 
@@ -847,12 +854,6 @@ bool StepScreen::RunEditExchange()
         held_.End();
         if (!mnemonic.empty()) held_.Paint(mnemonic);
         EditAccepted();
-        // A change that took over a full re-read has read back what it moved:
-        // back at the idle step, the re-read is over too, or the screen would
-        // keep the line for a read that never comes.
-        if (ReRead && ConfigVisible() && Step == steps::ConfigIdle) {
-            ReRead = false;
-        }
     }
     return true;
 }

@@ -110,6 +110,9 @@ struct EditOptions {
     int sendStep = steps::EditSend;
     int replyStep = steps::EditReply;
     int idleStep = steps::ConfigIdle;
+    // Where the Configuration view rests between changes, when not at `idleStep`
+    // (the transceivers and the switch wait one step on); -1: `idleStep`.
+    int restStep = -1;
     // The note after a refusal or a time-out, and where it goes (the instruction
     // line by default, else the message line, in `refusedColour`).
     std::string refusedText = "Command was not accepted; parameter re-read from unit...";

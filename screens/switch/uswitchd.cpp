@@ -34,6 +34,7 @@ TDetailSwitch::TDetailSwitch(ILink& link, ui::IDialogs& dialogs, const std::stri
     Caption = "Detail of a Vantrel Redundancy Switch";
     Maximised = true;
     StretchRow = 0;
+    edit_.restStep = ConfigWait;
 
     KCONTROL(StatusBox); KCONTROL(ConfigBox); KCONTROL(UtilitiesBox); KCONTROL(LogBox);
     KCONTROL(BtnUtilities); KCONTROL(BtnViewLog);

@@ -22,6 +22,7 @@ TDetailOrna::TDetailOrna(ILink& link, ui::IDialogs& dialogs, const std::string& 
     Maximised = true;
     StretchRow = 0;
     sentInstruction_ = "Distant modem re-configuration sent, please wait...";
+    edit_.restStep = ConfigWait;
 
     KCONTROL(StatusBox);
     KCONTROL(ConfigBox);

@@ -14,6 +14,7 @@ TDetailZel::TDetailZel(ILink& link, ui::IDialogs& dialogs, const std::string& ro
     Caption = "Detail of one Transceiver";
     Maximised = true;
     StretchRow = 0;
+    edit_.restStep = ConfigWait;
 
     KCONTROL(StatusBox);
     KCONTROL(ConfigBox);

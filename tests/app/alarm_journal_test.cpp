@@ -356,6 +356,7 @@ TEST_F(JournalTest, PastItsMemoryLimitTheUnacknowledgedCountIsThatOfTheAlarmsKep
     journal->Acknowledge({Last().number});
     ASSERT_EQ(journal->UnacknowledgedCount(), 1);
     Restart();
+    status.MoreMetrics.clear(); // the lines of the journal that is gone
     ConnectJournal(status, *journal);
     EXPECT_EQ(journal->Entries().size(), 4u);
     EXPECT_EQ(journal->UnacknowledgedCount(), 1);
@@ -707,7 +708,7 @@ TEST_F(JournalTest, AJournalOfTenMegabytesIsReadBackInMemoryNearItsSize)
     const auto size = static_cast<long long>(text.size());
     text = std::string();
     const long long before = test::PeakBytes(true);
-    if (before < 0) GTEST_SKIP() << "no /proc/self/clear_refs here";
+    if (before < 0) GTEST_SKIP() << "peak memory is not measured here (no /proc/self/clear_refs, or a sanitizer build)";
     Open();
     const long long grown = test::PeakBytes(false) - before;
     EXPECT_GT(journal->Entries().size(), 50000u);

@@ -257,7 +257,7 @@ TEST_F(TrendsCommandTest, ALongSpanIsWrittenWithoutHoldingItInMemory)
     std::ostream out(&discard);
     std::ostringstream err;
     const long long before = test::PeakBytes(true);
-    if (before < 0) GTEST_SKIP() << "no /proc/self/clear_refs here";
+    if (before < 0) GTEST_SKIP() << "peak memory is not measured here (no /proc/self/clear_refs, or a sanitizer build)";
     EXPECT_EQ(ExportTrendsCommand({"0100"}, out, err), 0) << err.str();
     const long long grown = test::PeakBytes(false) - before;
     EXPECT_LT(grown, 12LL * 1024 * 1024) << "the export took " << grown / (1024 * 1024) << " MB for " << kSamples

@@ -6,9 +6,14 @@
 namespace kestro::test {
 
 // The peak resident memory since the last reset, in bytes (-1 where the system
-// does not tell); `reset` first makes the peak the present figure.
+// does not tell, or where AddressSanitizer's own bookkeeping would be counted
+// with the work); `reset` first makes the peak the present figure.
 inline long long PeakBytes(bool reset)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)reset;
+    return -1;
+#endif
     if (reset) {
         std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
         if (!f) return -1;

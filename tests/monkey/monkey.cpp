@@ -624,13 +624,7 @@ public:
                 link_->question = dialogs_.messages.back().text;
                 link_->questionOut = true;
             } else {
-                // The newest change made, not an entry still being typed (its box not yet left).
-                auto& asked = link_->asked;
-                for (auto it = asked.rbegin(); it != asked.rend(); ++it)
-                    if (!TypingInBox() || it->control != typed_->control) {
-                        asked.erase(std::next(it).base());
-                        break;
-                    }
+                WithdrawNewestAsked();
             }
             dialogs_.answers = {a.index == 1 ? ui::Answer::Yes : ui::Answer::No};
             link_->questionAnswered = true;
@@ -659,6 +653,17 @@ public:
         return Check();
     }
 
+    // No withdraws the newest change made, not an entry still being typed (its box
+    // not yet left), which Close may yet send.
+    void WithdrawNewestAsked()
+    {
+        auto& asked = link_->asked;
+        for (auto it = asked.rbegin(); it != asked.rend(); ++it)
+            if (!TypingInBox() || it->control != typed_->control) {
+                asked.erase(std::next(it).base());
+                break;
+            }
+    }
     bool QuestionOpen() const { return dialogs_.MessageOpen(); }
     const std::map<std::string, long>& Tolerated() const { return link_->tolerated; }
     bool TypingInBox() const { return typed_ && !typed_->left; }
@@ -1016,7 +1021,7 @@ private:
         if (dialogs_.MessageOpen()) {
             dialogs_.answers = {ui::Answer::No};
             dialogs_.AnswerNext();
-            if (!link_->asked.empty()) link_->asked.pop_back();
+            WithdrawNewestAsked();
         }
         link_->lastAction = "Close";
         Press(screen_->BtnCloseDetail.Name);

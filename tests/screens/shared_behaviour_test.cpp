@@ -866,8 +866,8 @@ namespace kestro::test {
 namespace {
 
 // Configure pressed again with the panel shown starts a full re-read; a change
-// made while it runs takes the line over. Once the change is read back the
-// screen is idle, and its re-read must be over with it: a screen that still
+// made while it runs takes the line over. Once the change is read back (after
+// its pause, when refused) the screen is idle, and its re-read must be over with it: a screen that still
 // thinks it is re-reading never lends the line to the rest of the station.
 TEST(ReReadWithAChange, EndsWhenTheChangeIsReadBack)
 {
@@ -878,12 +878,16 @@ TEST(ReReadWithAChange, EndsWhenTheChangeIsReadBack)
     };
     const Case cases[] = {
         {"ZEL", "AGC", 1, TDetailZel::ConfigWait},
+        {"ZEL", "LOK", 1, TDetailZel::ConfigWait}, // read back alone, the rest of the read left out
         {"ORNA", "AMP", 0, TDetailOrna::ConfigWait},
         {"switch", "SAM", 2, TDetailSwitch::ConfigWait},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.screen);
+    for (const Case& c : cases)
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(c.screen + (refused ? ", refused" : ", accepted"));
         Bench b(ScreenNamed(c.screen));
+        // A refusal is paused after and read back before the view idles again.
+        if (refused) b.UnitAnswers(c.list + "=", "*");
         b.ShowConfiguration();
         ASSERT_FALSE(b.screen->ReRead);
         b.screen->BtnConfig.OnClick();
