@@ -32,9 +32,9 @@ for arg in "$@"; do
 done
 
 # Trends.sqlite is read and written through Qt's SQLite driver, a package of its own.
-build_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libgl-dev libgtest-dev)
-fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libgtest-dev)
-package_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libgl-dev libgtest-dev dpkg-dev file desktop-file-utils groff-base)
+build_packages=(cmake ninja-build g++ qt6-base-dev qt6-websockets-dev libqt6sql6-sqlite libgl-dev libgtest-dev)
+fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev qt6-base-dev qt6-websockets-dev libgl-dev libgtest-dev)
+package_packages=(cmake ninja-build g++ qt6-base-dev qt6-websockets-dev libqt6sql6-sqlite libgl-dev libgtest-dev dpkg-dev file desktop-file-utils groff-base)
 # The fleet tests run the real Prometheus and its promtool against the shipped alert rules.
 test_packages=(prometheus)
 demo_packages=(xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core)

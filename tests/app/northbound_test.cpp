@@ -683,6 +683,7 @@ TEST_F(NorthboundTest, ConnectionsBeyondTheLimitAndIdleOnesAreClosed)
     NorthboundServer small(*status);
     small.maxConnections = 4;
     small.idleMs = 1500;
+    small.requestMs = 1500; // a connection that never asks goes as soon as one that asked and idled
     std::string error;
     ASSERT_TRUE(small.Listen(ListenAddress{}, error)) << error;
     QTcpSocket held[5];
